@@ -1,0 +1,80 @@
+# Helpers shared by every directory of the tree.
+
+# z80_library(<name> [EXCLUDE file...] [SUBDIRS dir...] [DEPENDS target...])
+# One library target per directory: a static library of the directory's
+# sources, or an INTERFACE target while the directory has none yet. Headers
+# are included by their path from the top of the tree ("linker/driver/x.h").
+function(z80_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;SUBDIRS;DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(sub ${ARG_SUBDIRS})
+    file(GLOB more CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
+    list(APPEND sources ${more})
+  endforeach()
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# z80_tool_library(<target> OUTPUT_NAME <name> [PREFIX p] [SUFFIX s]
+#                  SOURCES ... LIBS ...)
+# A shared library that a host loads (dlopen). Only the extern "C" exports
+# are visible; static cores are linked in whole.
+function(z80_tool_library target)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;PREFIX;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  if(DEFINED ARG_PREFIX)
+    set_target_properties(${target} PROPERTIES PREFIX "${ARG_PREFIX}")
+  endif()
+  if(DEFINED ARG_SUFFIX)
+    set_target_properties(${target} PROPERTIES SUFFIX "${ARG_SUFFIX}")
+  endif()
+endfunction()
+
+# z80_unit_test(<name> SOURCES ... LIBS ...)
+# A GoogleTest program in <build>/tests, registered with CTest test by test.
+function(z80_unit_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# z80_script_test(<name> COMMAND ...)
+# An end-to-end test: runs a script with the build directory's programs.
+function(z80_script_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "Z80_BUILD=${CMAKE_BINARY_DIR};Z80_SOURCE=${PROJECT_SOURCE_DIR}"
+    SKIP_RETURN_CODE 77)
+endfunction()
+
+# Adds every child directory of the current one that has a CMakeLists.txt.
+function(z80_add_child_directories)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,39 @@
+// A private growable heap for one tool run: allocations are never freed one
+// by one, the whole arena goes at once.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+class RunArena {
+ public:
+  static constexpr std::size_t kFirstChunk = 0x100000;  // 1 MB
+
+  explicit RunArena(std::size_t first_chunk = kFirstChunk);
+  ~RunArena();
+  RunArena(const RunArena&) = delete;
+  RunArena& operator=(const RunArena&) = delete;
+
+  // False when the first chunk could not be had.
+  bool ok() const { return head_ != nullptr; }
+
+  // Memory aligned for any type, or null when the system has none left.
+  void* allocate(std::size_t bytes);
+
+  // Frees every chunk; the arena can be used again afterwards.
+  void release();
+
+  // Bytes taken from the system so far.
+  std::size_t reserved() const { return reserved_; }
+
+ private:
+  struct Chunk;
+  Chunk* grow(std::size_t at_least);
+
+  std::size_t first_chunk_;
+  Chunk* head_ = nullptr;
+  std::size_t reserved_ = 0;
+};
+
+}  // namespace platform
