@@ -19,7 +19,7 @@ extern tool_host_table tool_host;
 // 0→0, 1→1, 3→3, 4→9, 6→4, 2 and 5→2, above 6→8.
 int map_exit_status(int status);
 
-// Thrown by the default exit slot with the mapped status; caught by run_dll.
+// Thrown by the default exit slot with the mapped status; caught by run_compiler_dll.
 class KeExitExceptionDll {
  public:
   explicit KeExitExceptionDll(int status) : status_(status) {}
@@ -33,7 +33,7 @@ int get_exit_code(const KeExitExceptionDll& e);
 
 // Export bodies.
 int init_dll(int version, const host_callbacks* host);                  // VyrInitDll
-int run_dll(ToolMain main, int argc, char** argv);                     // VyrRunDll
+int run_compiler_dll(ToolMain main, int argc, char** argv);            // VyrRunDll
 int proc_a_file_dll(ToolMain main, int argc, char** argv,
                     const tool_host_table* table);                     // ProcAFile_DLL
 
