@@ -1,0 +1,34 @@
+// The linker's failure paths and its own memory. None of the reporting
+// functions returns: each ends the run with exit status 3.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace linker {
+
+[[noreturn]] void internal_error(const char* function, const char* diagnostic,
+                                 std::int32_t p0, std::int32_t p1);
+[[noreturn]] void internal_error_diag(const char* diagnostic);
+[[noreturn]] void internal_error_f(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// Raises the error count, closes the files and ends the process with 3.
+[[noreturn]] void fatal_exit();
+
+// Permanent memory for linker records, never freed one by one.
+void* pool_alloc(std::size_t size);
+// One counted heap block; the out-of-memory report on failure.
+void* heap_alloc_counted(std::size_t size);
+// Prints the out-of-memory report and ends the run.
+[[noreturn]] void out_of_memory();
+
+// Bytes counted so far (the "Dynamic memory used" figure).
+std::uint32_t dynamic_memory_used();
+
+// Unit tests install a hook that runs instead of ending the process; it
+// must not return (it throws). Null restores the normal exit.
+using FatalExitHook = void (*)(int status);
+void set_fatal_exit_hook(FatalExitHook hook);
+
+}  // namespace linker
