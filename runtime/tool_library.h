@@ -31,11 +31,20 @@ class KeExitExceptionDll {
 
 int get_exit_code(const KeExitExceptionDll& e);
 
-// Export bodies.
+// Export bodies. None of them lets an exception out.
 int init_dll(int version, const host_callbacks* host);                  // VyrInitDll
 int run_compiler_dll(ToolMain main, int argc, char** argv);            // VyrRunDll
 int proc_a_file_dll(ToolMain main, int argc, char** argv,
                     const tool_host_table* table);                     // ProcAFile_DLL
+
+// GetProdInfo_DLL: selector 100 writes the product text at buffer and the
+// notice at buffer + PROD_INFO_FIELD (each cut to 63 characters and
+// terminated) and returns 0; any other selector writes nothing and returns 100.
+int get_prod_info(int selector, char* buffer, const char* product, const char* notice);
+
+// LibMain and WEP: the library's entry and exit procedures do nothing.
+int lib_main();
+int wep();
 
 // The library form of the fault guard: a library never installs signal
 // handlers in its host's process, so this only calls main and returns 0.

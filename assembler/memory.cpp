@@ -1,0 +1,64 @@
+#include "assembler/memory.h"
+
+#include <cstring>
+
+#include "assembler/core_services.h"
+#include "assembler/host.h"
+
+namespace assembler {
+namespace {
+
+// Requests are rounded to the fundamental alignment so that any record can
+// live at the returned address; the block size is a multiple of it.
+constexpr std::size_t kAlignment = alignof(std::max_align_t);
+static_assert(kMemoryBlockSize % kAlignment == 0);
+
+struct AllocatorState {
+  unsigned char* block = nullptr;
+  std::size_t offset = kMemoryBlockSize;  // the first request fetches a block
+  std::int32_t total = 0;
+};
+
+AllocatorState state;
+
+[[noreturn]] void out_of_memory() {
+  console_text("\n            * * *   A S S E M B L E R   O U T   O F   M E M O R Y   * * *\n");
+  console_text("\n                    Dynamic memory used: %ld bytes\n", static_cast<long>(state.total));
+  fatal_exit_A01();
+}
+
+void fetch_block() {
+  state.offset = 0;
+  state.total += static_cast<std::int32_t>(kMemoryBlockSize);
+  void* block = host().allocate(kMemoryBlockSize);
+  if (block == nullptr) block = host().allocate(kMemoryBlockSize);
+  if (block == nullptr) {
+    state.block = nullptr;
+    state.offset = kMemoryBlockSize;
+    out_of_memory();
+  }
+  state.block = static_cast<unsigned char*>(block);
+  std::memset(state.block, 0xFF, kMemoryBlockSize);
+}
+
+}  // namespace
+
+void* get_memory_A01(std::size_t bytes) {
+  std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+  if (rounded >= kMemoryBlockSize) {
+    // No record of the core is this large; a request that could never fit
+    // must not walk past a block.
+    internal_error_AI00("get_memory_A01", "Request larger than a block", static_cast<int>(bytes), 0);
+    fatal_exit_A01();
+  }
+  if (state.offset + rounded >= kMemoryBlockSize) fetch_block();
+  void* result = state.block + state.offset;
+  state.offset += rounded;
+  return result;
+}
+
+std::int32_t memory_total_A01() { return state.total; }
+
+void reset_memory_A01() { state = AllocatorState{}; }
+
+}  // namespace assembler

@@ -1,0 +1,48 @@
+#include "assembler/product.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "assembler/host.h"
+#include "assembler/option_state.h"
+#include "assembler/product_texts.h"
+#include "runtime/tool_host.h"
+
+namespace assembler {
+namespace {
+
+const char* year_text = kDefaultYearText;
+
+}  // namespace
+
+void set_year_text_A40(const char* year) { year_text = year; }
+void reset_product_texts_A01() { year_text = kDefaultYearText; }
+
+std::string notice_text_A01() {
+  char text[PROD_INFO_FIELD];
+  std::snprintf(text, sizeof text, kNoticeFormat, year_text);
+  return text;
+}
+
+void print_sign_on_A01() {
+  console_text(kSignOnFormat, kProcessorName, kVersion, kEdition, kHostWord);
+  console_text("    %s\n", notice_text_A01().c_str());
+}
+
+std::string version_text_A01() {
+  char text[64];
+  if (options().fixed_date)
+    std::snprintf(text, sizeof text, kVersionTextFormat, kFixedVersion, kFixedEdition, kFixedHostWord);
+  else
+    std::snprintf(text, sizeof text, kVersionTextFormat, kVersion, kEdition, kHostWord);
+  return text;
+}
+
+int get_product_info_A01(int selector, char* buffer) {
+  if (selector != PROD_INFO_SELECTOR) return PROD_INFO_SELECTOR;
+  std::snprintf(buffer, PROD_INFO_FIELD, kProductLineFormat, kProcessorName, kVersion, kEdition);
+  std::snprintf(buffer + PROD_INFO_FIELD, PROD_INFO_FIELD, "%s", notice_text_A01().c_str());
+  return 0;
+}
+
+}  // namespace assembler

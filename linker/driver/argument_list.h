@@ -1,0 +1,32 @@
+// The command line as a singly linked list of words. The first word is the
+// program name; the parser starts after it. Words from command files and
+// the environment are inserted into the list where they count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "linker/driver/diag_slots.h"
+
+namespace linker {
+
+struct ArgumentWord {
+  ArgumentWord* next = nullptr;
+  const char* text = "";
+  // 1 first and 2 last word of the environment, 4 first and 8 last word of
+  // a command file.
+  std::uint8_t markers = 0;
+  MessagePosition position;
+};
+
+// A pool record holding a copy of the text, linked after `after` (or
+// standing alone when after is null).
+ArgumentWord* insert_argument_word(ArgumentWord* after, const char* text);
+
+// One word per process argument, argv[0] first.
+ArgumentWord* build_argument_list(int argc, char** argv);
+// The same from a vector whose first entry is the program name.
+ArgumentWord* argument_list_from_words(const std::vector<std::string>& words);
+
+}  // namespace linker

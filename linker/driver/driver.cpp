@@ -1,0 +1,137 @@
+#include "linker/driver/driver.h"
+
+#include "linker/debuginfo/cfi_block_store.h"
+#include "linker/driver/argument_list.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/driver/environment.h"
+#include "linker/driver/files.h"
+#include "linker/driver/ide_agent.h"
+#include "linker/driver/input_files.h"
+#include "linker/driver/list_frame.h"
+#include "linker/driver/memory.h"
+#include "linker/driver/option_flags.h"
+#include "linker/driver/option_table.h"
+#include "linker/driver/output_requests.h"
+#include "linker/driver/phase_timer.h"
+#include "linker/driver/run_exit.h"
+#include "linker/driver/run_status.h"
+#include "linker/driver/sign_on.h"
+#include "linker/input/load_all_files.h"
+#include "linker/input/name_scope.h"
+#include "linker/output/run_dumper.h"
+#include "linker/output/segment_initialization.h"
+#include "linker/placement/address_sharing_table.h"
+#include "linker/placement/link_phase.h"
+
+namespace linker {
+namespace {
+
+// The objects the driver makes and hands to the phases.
+struct RunObjects {
+  CfiBlockStore* blocks = nullptr;
+  name_scope* global_scope = nullptr;
+  AddressSharingTable* sharing = nullptr;
+};
+
+RunObjects run;
+
+[[noreturn]] void end_run(const PhaseTimer& total) {
+  RunOutcome outcome;
+  outcome.agent = ide_agent() != nullptr;
+  outcome.forced_dump = forced_dump_flag != 0;
+  outcome.warnings_affect_status = warnings_affect_status;
+  outcome.errors = error_count();
+  outcome.warnings = warning_count();
+  int status = end_of_run_status(outcome);
+  // Under the agent a forced run with errors ends before the total time.
+  if (status != 5) report_phase_timer(total);
+  exit_run(status);
+}
+
+// Drops the first argument when it makes the IDE agent.
+void take_agent_argument(int& argc, char**& argv) {
+  if (argc < 2 || create_console_agent(argv[1]) == nullptr) return;
+  argv[1] = argv[0];
+  --argc;
+  ++argv;
+}
+
+void pre_loader(OptionTable& options, ArgumentWord* arguments, const PhaseTimer& timer) {
+  read_environment();
+  take_list_date();
+  options.parse(arguments);
+  if (terminal_output_flag != 0) print_sign_on();
+  apply_format_defaults();
+  resolve_input_files();
+  options.apply_passes();
+  if (debug_output_flag != 0 && format_option_flag != 0 && ide_agent() == nullptr) {
+    report_warning(33);
+  }
+  finish_output_requests();
+  report_phase_timer(timer);
+}
+
+void loader() {
+  PhaseTimer timer = start_phase_timer("Loader");
+  load_all_files();
+  report_phase_timer(timer);
+}
+
+void linker_phase() {
+  PhaseTimer timer = start_phase_timer("Linker");
+  if (run.sharing == nullptr) run.sharing = create_address_sharing_table();
+  run.sharing->Finish();
+  link_phase(*run.sharing, *run.blocks, false);
+  report_phase_timer(timer);
+  check_segment_initialization();
+}
+
+void dumper_and_list() {
+  if (code_generation_flag != 0) {
+    PhaseTimer timer = start_phase_timer("Dumper");
+    run_dumper(*run.blocks);
+    report_phase_timer(timer);
+  }
+  PhaseTimer timer = start_phase_timer("Listfile");
+  if (!list_file_is_html()) start_text_list();
+  finish_list();
+  report_phase_timer(timer);
+  close_files_at_exit();
+}
+
+}  // namespace
+
+void reset_run_state() {
+  reset_memory_accounting();
+  reset_diagnostics();
+  reset_option_flags();
+  reset_input_files();
+  set_list_file(nullptr, false);
+  run = RunObjects{};
+}
+
+void run_linker(int argc, char** argv) {
+  reset_run_state();
+  PhaseTimer total = start_phase_timer("Total");
+  PhaseTimer pre = start_phase_timer("Pre-loader");
+  run.blocks = new_ordered_map_object();
+  link_builtin_output_requests();
+  take_agent_argument(argc, argv);
+  run.global_scope = create_global_scope();
+  OptionTable options;
+
+  if (argc < 2) {
+    print_sign_on();
+    options.print_usage();
+    end_run(total);
+  }
+
+  ArgumentWord* arguments = build_argument_list(argc, argv);
+  pre_loader(options, arguments, pre);
+  loader();
+  linker_phase();
+  dumper_and_list();
+  end_run(total);
+}
+
+}  // namespace linker

@@ -1,0 +1,11 @@
+// The one CRC-16 of the object modules.
+#pragma once
+
+#include <cstdint>
+
+namespace toolshared {
+
+// register := ((register << 8) & 0xFFFF) ^ TA[byte] ^ TB[register >> 8]
+std::uint16_t crc16_update(std::uint16_t reg, std::uint8_t byte);
+
+}  // namespace toolshared
