@@ -73,6 +73,7 @@ inline constexpr int kMaxCommandWord = 1024;
 // Reads a command file (its name) or the extension variable (its text) and
 // inserts the words behind the current word.
 int read_command_file_A01(const char* argument, CommandSource source);
+void reset_command_files_A01();
 
 
 }  // namespace assembler

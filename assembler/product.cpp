@@ -38,11 +38,10 @@ std::string version_text_A01() {
   return text;
 }
 
-int get_product_info_A01(int selector, char* buffer) {
-  if (selector != PROD_INFO_SELECTOR) return PROD_INFO_SELECTOR;
-  std::snprintf(buffer, PROD_INFO_FIELD, kProductLineFormat, kProcessorName, kVersion, kEdition);
-  std::snprintf(buffer + PROD_INFO_FIELD, PROD_INFO_FIELD, "%s", notice_text_A01().c_str());
-  return 0;
+std::string product_line_A01() {
+  char text[PROD_INFO_FIELD];
+  std::snprintf(text, sizeof text, kProductLineFormat, kProcessorName, kVersion, kEdition);
+  return text;
 }
 
 }  // namespace assembler

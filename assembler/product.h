@@ -18,8 +18,8 @@ std::string notice_text_A01();
 void set_year_text_A40(const char* year);
 void reset_product_texts_A01();
 
-// GetProdInfo_DLL: selector 100 fills two 64-byte texts and returns 0;
-// any other selector returns 100 and writes nothing.
-int get_product_info_A01(int selector, char* buffer);
+// "Vyr Z80/64180 Assembler V4.06A/WIN", the first text of the product
+// information.
+std::string product_line_A01();
 
 }  // namespace assembler

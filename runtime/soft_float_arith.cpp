@@ -7,6 +7,9 @@
 namespace soft_float {
 namespace {
 
+// Products and dividends of two 56-bit mantissas need 112 bits.
+__extension__ using uint128 = unsigned __int128;
+
 // Addition works on 57 bits: the 56 mantissa bits with the sticky state as
 // a bit below them. Carrying the sticky through the two's complement keeps
 // a subtraction exact about which side of the halfway point it lies.
@@ -118,7 +121,7 @@ unpacked mul_values(const unpacked& a, const unpacked& b) {
   }
   // The 112-bit product times 4 puts the leading one back at bit 54 (or the
   // carry at bit 55) of the upper 56 bits; the lower 56 only feed the sticky.
-  unsigned __int128 product = static_cast<unsigned __int128>(a.bits) * b.bits * 4;
+  uint128 product = static_cast<uint128>(a.bits) * b.bits * 4;
   result.bits = static_cast<std::uint64_t>(product >> 56);
   result.sticky = (static_cast<std::uint64_t>(product) & k_mask56) != 0 ? 1 : 0;
   if (result.bits & k_overflow_bit) {
@@ -141,21 +144,13 @@ unpacked div_values(const unpacked& a, const unpacked& b) {
     warn(1);
     return zero_value();
   }
-  // Restoring division, one quotient bit per step: 53 significand bits,
-  // guard and round (one of them spare when a's mantissa is the smaller).
-  std::uint64_t remainder = a.bits >> 1;
-  std::uint64_t divisor = b.bits >> 1;
-  std::uint64_t quotient = 0;
-  for (int step = 0; step < 55; ++step) {
-    quotient <<= 1;
-    if (remainder & k_overflow_bit) internal_error(text::k_sub_mantissa, text::k_arg1_overflow);
-    std::uint64_t difference = (remainder - divisor) & k_mask56;
-    if (!(difference & k_overflow_bit)) {
-      remainder = difference;
-      quotient |= 1;
-    }
-    remainder = (remainder << 1) & k_mask56;
-  }
+  // The 55 quotient bits of restoring division on the halved mantissas:
+  // 53 significand bits and guard, plus round when a's mantissa is the
+  // larger. Whatever is left over only feeds the sticky.
+  if (a.bits & k_overflow_bit) internal_error(text::k_sub_mantissa, text::k_arg1_overflow);
+  uint128 dividend = static_cast<uint128>(a.bits) << 54;
+  std::uint64_t quotient = static_cast<std::uint64_t>(dividend / b.bits);
+  std::uint64_t remainder = static_cast<std::uint64_t>(dividend % b.bits);
   result.bits = quotient;
   result.sticky = remainder != 0 ? 1 : 0;
   if (!(result.bits & k_leading_one)) {

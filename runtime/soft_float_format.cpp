@@ -78,8 +78,8 @@ bool shift_left(unpacked& value) {
 
 int round_G03(unpacked& value) {
   bool guard = value.bits & k_guard_bit;
-  bool above_half = (value.bits & (k_round_bit | k_last_bit)) || value.sticky;
-  if (guard && above_half) {
+  bool past_half_or_odd = (value.bits & (k_round_bit | k_last_bit)) || value.sticky;
+  if (guard && past_half_or_odd) {
     value.bits += k_last_bit;
     if (value.bits > k_mask56) internal_error(text::k_round, text::k_round_carry);
     if (value.bits & k_overflow_bit) {

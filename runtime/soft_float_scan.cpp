@@ -39,6 +39,43 @@ unpacked power_of_ten(std::int64_t n) {
   return power;
 }
 
+// The digits as value = value * 10 + digit. While the value stays below
+// 2^53 every step is exact, so an integer holds it; from there on each step
+// rounds and the record takes over.
+class decimal_digits {
+ public:
+  void add(int digit) {
+    if (exact_ && whole_ < k_exact_limit / 10) {
+      whole_ = whole_ * 10 + static_cast<std::uint64_t>(digit);
+      return;
+    }
+    if (exact_) {
+      pack(from_integer_64(whole_), &record_);
+      exact_ = false;
+    }
+    mul_and_add_char_G03(&record_, digit);
+  }
+  unpacked value() const { return exact_ ? from_integer_64(whole_) : unpack(record_); }
+
+ private:
+  static constexpr std::uint64_t k_exact_limit = std::uint64_t{1} << 53;
+  static unpacked from_integer_64(std::uint64_t n) {
+    if (n == 0) return zero_value();
+    unpacked v;
+    v.exponent = k_bias + 54;
+    v.bits = n;
+    while (!(v.bits & k_leading_one)) {
+      v.bits <<= 1;
+      --v.exponent;
+    }
+    return v;
+  }
+
+  bool exact_ = true;
+  std::uint64_t whole_ = 0;
+  float_record record_{};
+};
+
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 std::int64_t add_exponent_digit(std::int64_t exponent, int digit) {
@@ -78,13 +115,13 @@ using namespace soft_float;
 
 std::int16_t scan_decimal_literal_G03(const float_char_source* source, float_record** result) {
   one_warning_scope scope;
-  float_record value{};
+  decimal_digits digits;
   std::int64_t fraction_digits = 0;
   int c = source->next(source->context);
-  for (; is_digit(c); c = source->next(source->context)) mul_and_add_char_G03(&value, c - '0');
+  for (; is_digit(c); c = source->next(source->context)) digits.add(c - '0');
   if (c == '.') {
     for (c = source->next(source->context); is_digit(c); c = source->next(source->context)) {
-      mul_and_add_char_G03(&value, c - '0');
+      digits.add(c - '0');
       if (fraction_digits < k_exponent_cap) ++fraction_digits;
     }
   }
@@ -101,7 +138,7 @@ std::int16_t scan_decimal_literal_G03(const float_char_source* source, float_rec
     for (; is_digit(c); c = source->next(source->context)) exponent = add_exponent_digit(exponent, c - '0');
   }
   std::int64_t power = negative_exponent ? -(exponent + fraction_digits) : exponent - fraction_digits;
-  unpacked scaled = scale(unpack(value), power);
+  unpacked scaled = scale(digits.value(), power);
   float_record* record = new_float_G03();
   store_checked(scaled, record);
   *result = record;

@@ -30,6 +30,11 @@ void insert_statement_record(const StatementRecord& record, SourcePositionTable&
 
 void merge_source_positions(const SourcePositionTable& source,
                             SourcePositionTable& destination) {
+  if (&source == &destination) {
+    const SourcePositionTable copy = source;
+    merge_source_positions(copy, destination);
+    return;
+  }
   auto& records = destination.statements;
   try {
     const auto old_size = static_cast<std::ptrdiff_t>(records.size());

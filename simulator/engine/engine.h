@@ -196,6 +196,7 @@ class Engine {
   const char* interrupt_name_P10(uint8_t source) const;
   bool parse_interrupt_id_P10(const char* text, uint32_t& source, uint32_t& argument) const;
   uint32_t current_position_P10() const;
+  void test_memory_location_P10(struct MemoryLocationQuery& query);
   int pc_size_P10() const { return settings.mmu ? 3 : 2; }
 
   // --- state ---------------------------------------------------------------

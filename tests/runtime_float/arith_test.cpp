@@ -8,7 +8,7 @@
 
 namespace {
 
-class ArithTest : public FloatTest {
+class FloatArithTest : public FloatTest {
  protected:
   using operation = void (*)(const float_record*, const float_record*, float_record*);
 
@@ -46,7 +46,7 @@ double random_operand(std::mt19937_64& random, int exponent) {
   return d;
 }
 
-TEST_F(ArithTest, RandomOperationsRoundLikeTheHost) {
+TEST_F(FloatArithTest, RandomOperationsRoundLikeTheHost) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 200000 && mismatches_ < 10; ++i) {
     int ea = static_cast<int>(random() % 200) - 100;
@@ -62,7 +62,7 @@ TEST_F(ArithTest, RandomOperationsRoundLikeTheHost) {
   EXPECT_TRUE(warnings().empty());
 }
 
-TEST_F(ArithTest, SmallOperandsNearHalfAUnitStillRound) {
+TEST_F(FloatArithTest, SmallOperandsNearHalfAUnitStillRound) {
   // Distances of 53 and 54 bits, where the smaller operand decides the last
   // bit, and a subtraction whose lost bits lie just below half a unit.
   const double cases[][2] = {
@@ -73,7 +73,7 @@ TEST_F(ArithTest, SmallOperandsNearHalfAUnitStillRound) {
   for (const auto& c : cases) expect_host(add_floats_G03, c[0], c[1], c[0] + c[1], "+");
 }
 
-TEST_F(ArithTest, OneMinusOneIsPositiveZero) {
+TEST_F(FloatArithTest, OneMinusOneIsPositiveZero) {
   float_record one = from_long(1);
   float_record r;
   subtract_floats_G03(&one, &one, &r);
@@ -85,7 +85,7 @@ TEST_F(ArithTest, OneMinusOneIsPositiveZero) {
   EXPECT_EQ(is_zero_float_G03(&r), 1);
 }
 
-TEST_F(ArithTest, DivisionByZeroGivesTheSignedOverflowValueAndWarning2) {
+TEST_F(FloatArithTest, DivisionByZeroGivesTheSignedOverflowValueAndWarning2) {
   float_record zero{};
   for (std::int32_t numerator : {1, -1}) {
     warnings().clear();
@@ -100,7 +100,7 @@ TEST_F(ArithTest, DivisionByZeroGivesTheSignedOverflowValueAndWarning2) {
   }
 }
 
-TEST_F(ArithTest, ResultOutOfRangeWarnsOnce) {
+TEST_F(FloatArithTest, ResultOutOfRangeWarnsOnce) {
   float_record big = from_double(0x1p1000);
   float_record tiny = from_double(0x1p-1000);
   float_record r;
@@ -120,7 +120,7 @@ TEST_F(ArithTest, ResultOutOfRangeWarnsOnce) {
   EXPECT_EQ(warnings(), (std::vector<int>{1, 1, 1, 1, 1}));
 }
 
-TEST_F(ArithTest, WarningSwitchAndLimitControlWarnings) {
+TEST_F(FloatArithTest, WarningSwitchAndLimitControlWarnings) {
   float_record one = from_long(1);
   float_record zero{};
   float_record r;
@@ -136,7 +136,7 @@ TEST_F(ArithTest, WarningSwitchAndLimitControlWarnings) {
   EXPECT_EQ(warnings().size(), 3u);
 }
 
-TEST_F(ArithTest, ResultMayBeAnOperand) {
+TEST_F(FloatArithTest, ResultMayBeAnOperand) {
   float_record x = from_long(3);
   float_record y = from_long(4);
   mul_floats_G03(&x, &y, &x);
@@ -147,7 +147,7 @@ TEST_F(ArithTest, ResultMayBeAnOperand) {
   EXPECT_EQ(float_to_long_G03(&y), 6);
 }
 
-TEST_F(ArithTest, MulAndAddCharBuildsDecimalNumbers) {
+TEST_F(FloatArithTest, MulAndAddCharBuildsDecimalNumbers) {
   float_record x{};
   for (int digit : {1, 2, 3, 15}) mul_and_add_char_G03(&x, digit);
   EXPECT_EQ(float_to_long_G03(&x), 1245);
@@ -157,7 +157,7 @@ TEST_F(ArithTest, MulAndAddCharBuildsDecimalNumbers) {
   EXPECT_EQ(warnings(), std::vector<int>{1});
 }
 
-TEST_F(ArithTest, NegationFlipsNonZeroValuesAndReturnsTheSign) {
+TEST_F(FloatArithTest, NegationFlipsNonZeroValuesAndReturnsTheSign) {
   float_record x = from_long(5);
   EXPECT_EQ(neg_float_G03(&x), 1);
   EXPECT_EQ(float_to_long_G03(&x), -5);
@@ -167,7 +167,7 @@ TEST_F(ArithTest, NegationFlipsNonZeroValuesAndReturnsTheSign) {
   EXPECT_EQ(zero.sign, 0);
 }
 
-TEST_F(ArithTest, RelationalOperators) {
+TEST_F(FloatArithTest, RelationalOperators) {
   const double values[] = {-0x1p1000, -2.5, -0x1p-1022, 0.0, 0x1p-1022, 0x1.8p-1022, 1.0, 0x1.0000000000001p0, 0x1p1023};
   const char* names[] = {"<", ">", "<=", ">=", "==", "!="};
   for (double a : values) {
@@ -185,7 +185,7 @@ TEST_F(ArithTest, RelationalOperators) {
   EXPECT_TRUE(warnings().empty());
 }
 
-TEST_F(ArithTest, ConstantsAreSetByInit) {
+TEST_F(FloatArithTest, ConstantsAreSetByInit) {
   EXPECT_EQ(float_to_long_G03(float_one_G03()), 1);
   EXPECT_EQ(float_to_long_G03(float_minus_one_G03()), -1);
   EXPECT_EQ(is_zero_float_G03(float_zero_G03()), 1);

@@ -27,9 +27,9 @@ constexpr literal_case k_literals[] = {
     {"16777219", 0x41700000, 0x30000000, 0x4B800002},
 };
 
-class ScanTest : public FloatTest {};
+class FloatScanTest : public FloatTest {};
 
-TEST_F(ScanTest, LiteralsPackToTheirImages) {
+TEST_F(FloatScanTest, LiteralsPackToTheirImages) {
   for (const literal_case& c : k_literals) {
     SCOPED_TRACE(c.text);
     scan_result r = scan(c.text);
@@ -41,14 +41,14 @@ TEST_F(ScanTest, LiteralsPackToTheirImages) {
   EXPECT_TRUE(warnings().empty());
 }
 
-TEST_F(ScanTest, OnePointFiveIsExponent1023AndMantissa0x60) {
+TEST_F(FloatScanTest, OnePointFiveIsExponent1023AndMantissa0x60) {
   scan_result r = scan("1.5");
   EXPECT_EQ(r.value.exponent, 1023);
   EXPECT_EQ(r.value.mantissa[0], 0x60);
   EXPECT_EQ(r.value.sign, 0);
 }
 
-TEST_F(ScanTest, ExponentLetterWithoutDigitsSetsTheFlag) {
+TEST_F(FloatScanTest, ExponentLetterWithoutDigitsSetsTheFlag) {
   for (const char* text : {"1e", "1E", "1e+", "1.0e-", "1ex"}) {
     SCOPED_TRACE(text);
     scan_result r = scan(text);
@@ -57,7 +57,7 @@ TEST_F(ScanTest, ExponentLetterWithoutDigitsSetsTheFlag) {
   }
 }
 
-TEST_F(ScanTest, TheCharacterAfterTheLiteralIsConsumed) {
+TEST_F(FloatScanTest, TheCharacterAfterTheLiteralIsConsumed) {
   const struct {
     const char* text;
     std::size_t consumed;
@@ -68,7 +68,7 @@ TEST_F(ScanTest, TheCharacterAfterTheLiteralIsConsumed) {
   }
 }
 
-TEST_F(ScanTest, PowersBeyondTheFormatOverflowWithOneWarning) {
+TEST_F(FloatScanTest, PowersBeyondTheFormatOverflowWithOneWarning) {
   for (const char* text : {"1e400", "1e99999999999", "1e309", "123456789e99999999999999999999"}) {
     SCOPED_TRACE(text);
     warnings().clear();
@@ -79,7 +79,7 @@ TEST_F(ScanTest, PowersBeyondTheFormatOverflowWithOneWarning) {
   }
 }
 
-TEST_F(ScanTest, TooSmallPowersGiveZeroWithOneWarning) {
+TEST_F(FloatScanTest, TooSmallPowersGiveZeroWithOneWarning) {
   for (const char* text : {"1e-400", "1e-99999999999", "0.0000001e-310"}) {
     SCOPED_TRACE(text);
     warnings().clear();
@@ -90,7 +90,7 @@ TEST_F(ScanTest, TooSmallPowersGiveZeroWithOneWarning) {
   }
 }
 
-TEST_F(ScanTest, ZeroStaysZeroWhateverThePower) {
+TEST_F(FloatScanTest, ZeroStaysZeroWhateverThePower) {
   for (const char* text : {"0e400", "0.000e-99999", "0e99999999999"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(double_image(scan(text).value), 0u);
@@ -98,7 +98,7 @@ TEST_F(ScanTest, ZeroStaysZeroWhateverThePower) {
   EXPECT_TRUE(warnings().empty());
 }
 
-TEST_F(ScanTest, WarningsAreUnlimitedAgainAfterAScan) {
+TEST_F(FloatScanTest, WarningsAreUnlimitedAgainAfterAScan) {
   scan("1e400");
   float_record one = from_long(1);
   float_record zero{};
@@ -108,10 +108,22 @@ TEST_F(ScanTest, WarningsAreUnlimitedAgainAfterAScan) {
   EXPECT_EQ(warnings(), (std::vector<int>{1, 2, 2}));
 }
 
+// Past 2^53 each digit rounds: the scan must give what the digits give one
+// by one through mul_and_add_char_G03.
+TEST_F(FloatScanTest, LongDigitStringsRoundDigitByDigit) {
+  for (const char* text : {"9007199254740993", "90071992547409930", "123456789012345678901234567890",
+                           "99999999999999999999999999999999999999999", "18446744073709551617"}) {
+    SCOPED_TRACE(text);
+    float_record expected{};
+    for (const char* c = text; *c; ++c) mul_and_add_char_G03(&expected, *c - '0');
+    EXPECT_EQ(double_image(scan(text).value), double_image(expected));
+  }
+}
+
 // Up to 15 significant digits and a combined power of ten of at most 22 in
 // magnitude, every step of the scan is exact but the last, so the result must
 // be the correctly rounded double.
-TEST_F(ScanTest, ShortLiteralsMatchHostStrtodBitForBit) {
+TEST_F(FloatScanTest, ShortLiteralsMatchHostStrtodBitForBit) {
   std::mt19937_64 random(20240611);
   int mismatches = 0;
   for (int i = 0; i < 20000 && mismatches < 10; ++i) {

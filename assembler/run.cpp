@@ -1,0 +1,109 @@
+#include "assembler/run.h"
+
+#include "assembler/assemble.h"
+#include "assembler/back_end.h"
+#include "assembler/core_services.h"
+#include "assembler/define_records.h"
+#include "assembler/diagnostics.h"
+#include "assembler/files.h"
+#include "assembler/host.h"
+#include "assembler/include_stack.h"
+#include "assembler/memory.h"
+#include "assembler/option_state.h"
+#include "assembler/options.h"
+#include "assembler/product.h"
+#include "assembler/run_profile.h"
+#include "assembler/run_state.h"
+#include "assembler/warning_switches.h"
+#include "runtime/toolshared/argument_list.h"
+
+namespace assembler {
+namespace {
+
+enum ExitStatus : int { kClean = 0, kWarnings = 1, kErrors = 2, kFatal = 3 };
+
+bool ending = false;  // the fatal stop is under way
+
+int exit_status() {
+  const RunCounters& c = counters();
+  if (c.total_errors != 0) return kErrors;
+  if (c.total_warnings == 0) return kClean;
+  // The console program reports warnings in its status only when asked to.
+  if (run_profile().console && !(options().warnings_exit_status && warnings_on())) return kClean;
+  return kWarnings;
+}
+
+void close_files_or_fail() {
+  const char* failed = close_run_files();
+  if (failed != nullptr) output_write_failed(failed);
+}
+
+}  // namespace
+
+void reset_run_A01() {
+  ending = false;
+  reset_memory_A01();
+  reset_run_state_A01();
+  reset_option_state_A01();
+  reset_option_list_A01();
+  reset_command_line_A01();
+  reset_command_files_A01();
+  reset_warning_switches_A01();
+  reset_diagnostics_A01();
+  reset_files_A01();
+  reset_include_stack_A01();
+  reset_define_records();
+  reset_product_texts_A01();
+  bind_core_services(assembler_services());
+}
+
+void end_run_fatally_A01() {
+  if (!ending) {
+    ending = true;
+    ++counters().module_errors;
+    const char* failed = close_run_files();
+    if (failed != nullptr) fatal_text("Could not write file: '%s'\n", failed);
+    // A run that stops fatally leaves no object module behind.
+    remove_output_file(run_files().object_name);
+  }
+  host_exit(kFatal);
+}
+
+int assembler_main_A01(int argc, char** argv) {
+  reset_run_A01();
+  register_options_A01();
+  if (argc <= 1) {
+    print_sign_on_A01();
+    print_usage_A01();
+    host_exit(exit_status());
+  }
+  argument_list_A01() = toolshared::make_argument_list_M00(argc, argv, get_memory_AI00);
+  if (run_profile().extend_arguments != nullptr) run_profile().extend_arguments();
+  set_warning_range_A01(true, 0, kWarningSwitches - 1);
+  set_warning_switches_A01(default_warning_setting_B00());
+  parse_command_line_A01();
+  // Line input and the preprocessor start here.
+  check_options_A01();
+  if (!options().object_name_given) open_object_file_in("");
+  if (run_profile().console) {
+    if (!options().silent) print_sign_on_A01();
+    if (run_profile().add_env_include_paths != nullptr) run_profile().add_env_include_paths();
+  }
+  add_include_path("");
+  assemble_A03();
+  if (options().ignore_errors) {
+    counters().module_errors = 0;
+    counters().total_errors = 0;
+  }
+  close_files_or_fail();
+  host_exit(exit_status());
+}
+
+int run_under_trap_A01(int argc, char** argv) {
+  int fault = run_profile().guarded_call(assembler_main_A01, argc, argv);
+  if (fault == 0) return 0;
+  internal_error_AI00("Assembler", "non-initialized parameter", 0, 0);
+  fatal_exit_A01();
+}
+
+}  // namespace assembler

@@ -1,0 +1,42 @@
+// An 18-slot host table for unit tests of the assembler core: console text
+// is collected, the exit slot throws the status, files are real files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/tool_host.h"
+
+namespace assembler_test {
+
+struct TestExit {
+  int status;
+};
+
+struct TestHost {
+  std::string console;           // everything written to the console
+  std::vector<int> exits;        // statuses given to the exit slot
+  int allocations = 0;
+  bool fail_allocations = false;
+  bool fail_fclose = false;      // fclose reports an error (lost data)
+  std::vector<std::string> removed;
+  std::vector<std::string> opened;
+};
+
+// Installs the table into the core's host table and returns the state it
+// records into; the previous state is discarded.
+TestHost& install_test_host();
+TestHost& test_host();
+tool_host_table test_host_table();
+
+// Runs the assembler's main routine with the words (argv[0] added) and
+// returns the exit status.
+int run_assembler(const std::vector<std::string>& words);
+
+// A fresh directory for the test's files; the working directory moves there.
+std::string enter_scratch_directory();
+void write_file(const std::string& name, const std::string& text);
+bool file_exists(const std::string& name);
+
+}  // namespace assembler_test
