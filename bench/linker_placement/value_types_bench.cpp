@@ -1,5 +1,6 @@
 // CheckedInt64 against plain int64_t for the hot operations (addition,
-// comparison, copy); range lists under random insertions and differences;
+// comparison, copy), as a running sum over mixed signs and in the placement
+// pattern; range lists under random insertions and differences;
 // chained buffers written in small pieces.
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,35 @@ void BM_CheckedInt64AddCompare(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_CheckedInt64AddCompare);
+
+// The placement pattern: address = start + size, checked against a limit.
+// Addresses and sizes are non-negative.
+void BM_Int64PlaceAndCheck(benchmark::State& state) {
+  auto values = sample_values();
+  for (auto& v : values) v = v < 0 ? -v : v;
+  const std::int64_t limit = std::int64_t{1} << 27;
+  for (auto _ : state) {
+    int outside = 0;
+    for (int i = 0; i + 1 < kValues; ++i) outside += limit < values[i] + values[i + 1];
+    benchmark::DoNotOptimize(outside);
+  }
+  state.SetItemsProcessed(state.iterations() * (kValues - 1));
+}
+BENCHMARK(BM_Int64PlaceAndCheck);
+
+void BM_CheckedInt64PlaceAndCheck(benchmark::State& state) {
+  std::vector<CheckedInt64> values;
+  for (std::int64_t v : sample_values())
+    values.push_back(CheckedInt64::FromSigned64(v < 0 ? -v : v));
+  const CheckedInt64 limit = CheckedInt64::FromSigned64(std::int64_t{1} << 27);
+  for (auto _ : state) {
+    int outside = 0;
+    for (int i = 0; i + 1 < kValues; ++i) outside += limit < values[i] + values[i + 1];
+    benchmark::DoNotOptimize(outside);
+  }
+  state.SetItemsProcessed(state.iterations() * (kValues - 1));
+}
+BENCHMARK(BM_CheckedInt64PlaceAndCheck);
 
 void BM_CheckedInt64Copy(benchmark::State& state) {
   std::vector<CheckedInt64> from(kValues, CheckedInt64::FromSigned64(-42));

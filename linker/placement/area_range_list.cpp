@@ -41,11 +41,13 @@ void AreaRangeList::Remove(const OffsetRange& range) {
     }
     it = ranges_.erase(it);
     if (old.first < range.first) {
-      const OffsetRange left = OffsetRange::FromFirstLast(old.first, range.first - CheckedInt64::One());
+      const OffsetRange left =
+          OffsetRange::FromFirstLast(old.first, range.first - CheckedInt64::One());
       ranges_.emplace_hint(it, left.first, left);
     }
     if (range.last < old.last) {
-      const OffsetRange right = OffsetRange::FromFirstLast(range.last + CheckedInt64::One(), old.last);
+      const OffsetRange right =
+          OffsetRange::FromFirstLast(range.last + CheckedInt64::One(), old.last);
       it = ranges_.emplace_hint(it, right.first, right);
       ++it;
     }

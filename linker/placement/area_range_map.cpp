@@ -70,7 +70,8 @@ AreaRangeMap& AreaRangeMap::Subtract(const AreaRangeMap& a, AreaRangeMap& b) {
 
 AreaRangeMap AreaRangeMap::Canonical(const AreaRangeMap& map) {
   AreaRangeMap result;
-  for (const AreaRange range : map) result.Insert(AreaRange::FromOffsets(range.Offsets(), VoArea::Canonical(range.area)));
+  for (const AreaRange range : map)
+    result.Insert(AreaRange::FromOffsets(range.Offsets(), VoArea::Canonical(range.area)));
   return result;
 }
 
@@ -110,7 +111,8 @@ AreaRangeVector subtract_from_each(const AreaRangeVector& ranges, const AreaRang
     }
     AreaRangeList rest = AreaRangeList::FromRange(range);
     rest.Subtract(*taken);
-    for (const OffsetRange& piece : rest) result.push_back(AreaRange::FromOffsets(piece, range.area, range.flag));
+    for (const OffsetRange& piece : rest)
+      result.push_back(AreaRange::FromOffsets(piece, range.area, range.flag));
   }
   return result;
 }

@@ -58,9 +58,7 @@ void release_descriptor(bb_buf* chunk) {
 
 void settle_current(bb_buffer& buffer) { bb_settle_current(buffer); }
 
-std::uint64_t chunk_end(const bb_buf* chunk) {
-  return std::uint64_t{chunk->start} + chunk->length;
-}
+std::uint64_t chunk_end(const bb_buf* chunk) { return std::uint64_t{chunk->start} + chunk->length; }
 
 std::uint64_t write_position(const bb_buffer& buffer) {
   if (buffer.current == nullptr) return 0;
@@ -225,7 +223,8 @@ bb_buf* bb_find_buf(std::uint32_t offset, bb_buffer& buffer) {
   if (cached_buffer == &buffer && cached_chunk != nullptr && cached_chunk->start <= offset &&
       offset < chunk_end(cached_chunk))
     return cached_chunk;
-  if (buffer.head == nullptr) internal_error("bb_find_buf - M15", "no data", as_parameter(offset), 0);
+  if (buffer.head == nullptr)
+    internal_error("bb_find_buf - M15", "no data", as_parameter(offset), 0);
   for (bb_buf* chunk = buffer.head; chunk != nullptr; chunk = chunk->next) {
     if (offset <= chunk_end(chunk)) {
       cached_buffer = &buffer;
@@ -243,10 +242,12 @@ void bb_get_ptr_no_data(std::uint32_t offset, const bb_buf* chunk) {
 std::uint32_t bb_sum_string(bb_buffer& buffer, std::uint32_t offset, std::uint32_t n) {
   if (n == 0) return 0;
   constexpr const char* kFunction = "bb_sum_string";
-  if (buffer.head == nullptr) internal_error(kFunction, "no data", as_parameter(offset), as_parameter(n));
+  if (buffer.head == nullptr)
+    internal_error(kFunction, "no data", as_parameter(offset), as_parameter(n));
   settle_current(buffer);
   const bb_buf* chunk = first_chunk_reaching(buffer, offset);
-  if (chunk == nullptr) internal_error(kFunction, "missing data", as_parameter(offset), as_parameter(n));
+  if (chunk == nullptr)
+    internal_error(kFunction, "missing data", as_parameter(offset), as_parameter(n));
   std::uint32_t sum = 0;
   std::uint32_t at = offset - chunk->start;
   for (std::uint32_t left = n; left > 0;) {
@@ -268,10 +269,12 @@ std::uint32_t bb_sum_string(bb_buffer& buffer, std::uint32_t offset, std::uint32
 void bb_dump_string(bb_buffer& buffer, std::uint32_t offset, std::uint32_t n) {
   if (n == 0) return;
   constexpr const char* kFunction = "bb_dump_string - M15";
-  if (buffer.head == nullptr) internal_error(kFunction, "no data", as_parameter(offset), as_parameter(n));
+  if (buffer.head == nullptr)
+    internal_error(kFunction, "no data", as_parameter(offset), as_parameter(n));
   settle_current(buffer);
   const bb_buf* chunk = first_chunk_reaching(buffer, offset);
-  if (chunk == nullptr) internal_error(kFunction, "missing data", as_parameter(offset), as_parameter(n));
+  if (chunk == nullptr)
+    internal_error(kFunction, "missing data", as_parameter(offset), as_parameter(n));
   std::uint32_t at = offset - chunk->start;
   for (std::uint32_t left = n; left > 0;) {
     if (at == chunk->length) {
@@ -302,7 +305,8 @@ void bb_close(bb_buffer& buffer, bool write) {
   bool in_data = true;  // chunks after the current one hold no data
   for (bb_buf* chunk = buffer.head; chunk != nullptr;) {
     bb_buf* next = chunk->next;
-    if (write && in_data && chunk->length > 0) output_sink(output_context, chunk->data, chunk->length);
+    if (write && in_data && chunk->length > 0)
+      output_sink(output_context, chunk->data, chunk->length);
     if (chunk == buffer.current) in_data = false;
     if (buffer.owns_data) std::free(chunk->data);
     release_descriptor(chunk);

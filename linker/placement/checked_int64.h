@@ -8,6 +8,7 @@
 // operation is ever undefined on the host, whatever the operands.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -61,35 +62,42 @@ class CheckedInt64 {
     return FromWord((magnitude << 1) | (negative ? 1u : 0u));
   }
 
-  constexpr std::uint64_t Word() const {
-    return (std::uint64_t{high_} << 32) | std::uint64_t{low_};
-  }
-  constexpr std::uint32_t LowHalf() const { return low_; }
-  constexpr std::uint32_t HighHalf() const { return high_; }
+  constexpr std::uint64_t Word() const { return word_; }
+  constexpr std::uint32_t LowHalf() const { return static_cast<std::uint32_t>(word_); }
+  constexpr std::uint32_t HighHalf() const { return static_cast<std::uint32_t>(word_ >> 32); }
   constexpr std::uint64_t Magnitude() const { return Word() >> 1; }
-  constexpr bool IsNegative() const { return (low_ & 1u) != 0; }
+  constexpr bool IsNegative() const { return (word_ & 1u) != 0; }
   constexpr bool IsZero() const { return Magnitude() == 0; }
+  // The value in two's complement; every value fits.
+  constexpr std::int64_t Signed() const {
+    const std::uint64_t minus = std::uint64_t{0} - (word_ & 1u);  // all ones when negative
+    return static_cast<std::int64_t>((Magnitude() ^ minus) - minus);
+  }
 
   constexpr CheckedInt64 Negate() const {
     if (IsZero()) return *this;
     return FromWord(Word() ^ 1u);
   }
 
-  // Arithmetic in place.
+  // Arithmetic in place. Addition works on the words: with equal signs the
+  // doubled magnitudes add, and a carry out of bit 63 is a sum beyond 63 bits;
+  // with different signs the smaller doubled magnitude is taken from the
+  // larger, and the larger one's sign is kept.
   CheckedInt64& operator+=(const CheckedInt64& b) {
-    const std::uint64_t ma = Magnitude();
-    const std::uint64_t mb = b.Magnitude();
-    if (IsNegative() == b.IsNegative()) {
-      const std::uint64_t sum = ma + mb;  // both below 2^63: no host wrap
-      if (sum > kMaxMagnitude) checked_int64_detail::fail_add_overflow();
-      *this = FromParts(sum, IsNegative());
+    const std::uint64_t sa = word_ & 1u;
+    const std::uint64_t sb = b.word_ & 1u;
+    const std::uint64_t ma2 = word_ - sa;
+    const std::uint64_t mb2 = b.word_ - sb;
+    if (sa == sb) {
+      std::uint64_t sum;
+      if (__builtin_add_overflow(ma2, mb2, &sum)) checked_int64_detail::fail_add_overflow();
+      word_ = sum | sa;  // a negative sum is never zero
       return *this;
     }
-    if (ma >= mb) {
-      *this = FromParts(ma - mb, IsNegative());
-    } else {
-      *this = FromParts(mb - ma, b.IsNegative());
-    }
+    const bool b_larger = ma2 < mb2;
+    const std::uint64_t difference = b_larger ? mb2 - ma2 : ma2 - mb2;
+    const std::uint64_t sign = b_larger ? sb : sa;
+    word_ = difference == 0 ? 0 : difference | sign;
     return *this;
   }
   CheckedInt64& operator-=(const CheckedInt64& b) { return *this += b.Negate(); }
@@ -175,9 +183,7 @@ class CheckedInt64 {
 
   // Signed comparison. Zero has one form, so equal values have equal words.
   friend constexpr bool operator<(const CheckedInt64& a, const CheckedInt64& b) {
-    const bool na = a.IsNegative();
-    if (na != b.IsNegative()) return na;
-    return na ? b.Magnitude() < a.Magnitude() : a.Magnitude() < b.Magnitude();
+    return a.OrderKey() < b.OrderKey();
   }
   friend constexpr bool operator>(const CheckedInt64& a, const CheckedInt64& b) { return b < a; }
   friend constexpr bool operator<=(const CheckedInt64& a, const CheckedInt64& b) {
@@ -228,10 +234,14 @@ class CheckedInt64 {
   static constexpr CheckedInt64 One() { return FromUnsigned64(1); }
 
  private:
-  constexpr void SetWord(std::uint64_t w) {
-    low_ = static_cast<std::uint32_t>(w);
-    high_ = static_cast<std::uint32_t>(w >> 32);
+  // An unsigned key in the order of the values: 2^63 + m for a
+  // non-negative value, 2^63 - 1 - m for a negative one.
+  constexpr std::uint64_t OrderKey() const {
+    const std::uint64_t m = Magnitude();
+    return IsNegative() ? kMaxMagnitude - m : m | (std::uint64_t{1} << 63);
   }
+
+  constexpr void SetWord(std::uint64_t w) { word_ = w; }
 
   constexpr std::uint64_t Image() const {
     const std::uint64_t doubled = Magnitude() << 1;
@@ -247,10 +257,12 @@ class CheckedInt64 {
     return FromWord(doubled | 1u);
   }
 
-  std::uint32_t low_ = 0;
-  std::uint32_t high_ = 0;
+  // On the little-endian hosts the linker runs on, one 64-bit word is stored
+  // as its two 32-bit halves, low half first.
+  std::uint64_t word_ = 0;
 };
 
+static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(CheckedInt64) == 8);
 static_assert(std::is_trivially_copyable_v<CheckedInt64>);
 

@@ -69,7 +69,8 @@ void merge_sort_range(Record* records, Record* scratch, std::size_t count, Less&
   std::size_t i = 0;
   std::size_t j = half;
   std::size_t k = 0;
-  while (i < half && j < count) scratch[k++] = less(records[j], records[i]) ? records[j++] : records[i++];
+  while (i < half && j < count)
+    scratch[k++] = less(records[j], records[i]) ? records[j++] : records[i++];
   while (i < half) scratch[k++] = records[i++];
   while (j < count) scratch[k++] = records[j++];
   for (k = 0; k < count; ++k) records[k] = scratch[k];

@@ -28,8 +28,7 @@ void insert_statement_record(const StatementRecord& record, SourcePositionTable&
   }
 }
 
-void merge_source_positions(const SourcePositionTable& source,
-                            SourcePositionTable& destination) {
+void merge_source_positions(const SourcePositionTable& source, SourcePositionTable& destination) {
   if (&source == &destination) {
     const SourcePositionTable copy = source;
     merge_source_positions(copy, destination);

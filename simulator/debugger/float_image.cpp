@@ -276,11 +276,15 @@ void add_core(Image& a, Image b, std::uint32_t& flags, const Format& format) {
     return;
   }
   if (is_infinite(a)) return;
-  if (is_infinite(b) || is_zero(a)) {
+  if (is_infinite(b)) {
     a = b;
     return;
   }
   if (is_zero(b)) return;  // so -0 + +0 stays -0
+  if (is_zero(a)) {
+    a = b;
+    return;
+  }
   std::int64_t ea = effective_exponent(a, format);
   std::int64_t eb = effective_exponent(b, format);
   Image* larger = &a;

@@ -28,7 +28,7 @@ enum class Op : uint8_t {
   // CB
   rot_r, rot_m, bit_r, bit_m, res_r, res_m, set_r, set_m,
   // ED, both processors
-  in_r_c, in_c, out_c_r, sbc_hl, adc_hl, ld_nn_rr, ld_rr_nn, neg, retn, reti,
+  in_r_c, in_c, out_c_r, sbc_hl, adc_hl, ld_nn_pair, ld_pair_nn, neg, retn, reti,
   im, ld_i_a, ld_r_a, ld_a_i, ld_a_r, rrd, rld, ldi, ldd, ldir, lddr, cpi,
   cpd, cpir, cpdr, ini, ind, inir, indr, outi, outd, otir, otdr,
   // ED, HD64180 only
@@ -134,7 +134,7 @@ constexpr Decoded ed(int b) {
       case 0: return y == 6 ? Decoded{Op::in_c, 0, 0} : Decoded{Op::in_r_c, u(y), 0};
       case 1: return y == 6 ? Decoded{Op::illegal, 0, 0} : Decoded{Op::out_c_r, u(y), 0};
       case 2: return {q == 0 ? Op::sbc_hl : Op::adc_hl, u(p), 0};
-      case 3: return {q == 0 ? Op::ld_nn_rr : Op::ld_rr_nn, u(p), 0};
+      case 3: return {q == 0 ? Op::ld_nn_pair : Op::ld_pair_nn, u(p), 0};
       case 4: return b == 0x44 ? Decoded{Op::neg, 0, 0} : Decoded{Op::illegal, 0, 0};
       case 5:
         if (b == 0x45) return {Op::retn, 0, 0};

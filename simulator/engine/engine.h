@@ -167,6 +167,8 @@ class Engine {
   void remap_mmu();
   bool touch_page(int logical_page);
   uint8_t* physical_page(int page);  // allocates; null when out of memory
+  uint8_t physical_read(uint32_t physical);
+  void physical_write(uint32_t physical, uint8_t value);
   uint8_t* io_page(int page);        // allocates; null when out of memory
   void read_checks(uint32_t address, uint8_t kind, uint8_t attribute);
   void write_checks(uint32_t address, uint8_t kind, uint8_t attribute);

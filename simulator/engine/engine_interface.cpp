@@ -163,7 +163,7 @@ uint32_t Engine::dump_S00(uint32_t address, uint8_t memory_type) {
       }
       return register_value(static_cast<int>(address));
     case kMemIo: return port_read(static_cast<uint16_t>(address));
-    case kMemPhysical: return access.debugger_read(*this, physical_to_banked(address));
+    case kMemPhysical: return physical_read(address);
     case kMemLogical:
       return access.debugger_read(*this, logical_to_banked(static_cast<uint16_t>(address)));
     default:
@@ -187,7 +187,7 @@ void Engine::set_S00(uint32_t address, uint32_t value, uint8_t memory_type) {
       set_register_value(static_cast<int>(address), value);
       return;
     case kMemIo: access.port_write(*this, static_cast<uint16_t>(address), byte); return;
-    case kMemPhysical: access.debugger_write(*this, physical_to_banked(address), byte); return;
+    case kMemPhysical: physical_write(address, byte); return;
     case kMemLogical:
       access.debugger_write(*this, logical_to_banked(static_cast<uint16_t>(address)), byte);
       return;
@@ -206,7 +206,7 @@ int Engine::read_E00(uint32_t address, uint8_t memory_type, uint8_t* buffer, int
     return 0;
   }
   if (memory_type != kMemRegister) {
-    const uint8_t type = memory_type == kMemDefault ? kMemBanked : memory_type;
+    const uint8_t type = memory_type == kMemDefault ? uint8_t{kMemBanked} : memory_type;
     for (int i = 0; i < count; ++i) buffer[i] = static_cast<uint8_t>(dump_S00(address + i, type));
     return 0;
   }
@@ -243,7 +243,7 @@ int Engine::write_E00(uint32_t address, uint8_t memory_type, const uint8_t* buff
     return 0;
   }
   if (memory_type != kMemRegister) {
-    const uint8_t type = memory_type == kMemDefault ? kMemBanked : memory_type;
+    const uint8_t type = memory_type == kMemDefault ? uint8_t{kMemBanked} : memory_type;
     for (int i = 0; i < count; ++i) set_S00(address + i, buffer[i], type);
     return 0;
   }

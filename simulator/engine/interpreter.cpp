@@ -437,9 +437,9 @@ void exec_ed(Engine& e) {
       c.set_pair(kH, alu::sbc16(c, c.hl(), get_rr(c, d.a)));
     } else if constexpr (op == Op::adc_hl) {
       c.set_pair(kH, alu::adc16(c, c.hl(), get_rr(c, d.a)));
-    } else if constexpr (op == Op::ld_nn_rr) {
+    } else if constexpr (op == Op::ld_nn_pair) {
       B::write16(e, B::fetch16(e), get_rr(c, d.a));
-    } else if constexpr (op == Op::ld_rr_nn) {
+    } else if constexpr (op == Op::ld_pair_nn) {
       set_rr(c, d.a, B::read16(e, B::fetch16(e)));
     } else if constexpr (op == Op::neg) {
       const uint8_t a = r[kA];

@@ -248,7 +248,15 @@ int Engine::update_attributes_S00(uint32_t address, int operation, uint8_t bits,
   }
   switch (memory_type) {
     case kMemBanked: break;
-    case kMemPhysical: address = physical_to_banked(address); break;
+    case kMemPhysical: {
+      if (!settings.mmu) break;
+      uint8_t* page = physical_page(static_cast<int>((address >> 12) & 0xFF));
+      if (!page) return 0;
+      uint8_t& at = page[kPageSize + (address & 0xFFF)];
+      const uint8_t old = at;
+      at = operation == 3 ? (at | bits) : (at & ~bits);
+      return at != old;
+    }
     case kMemLogical: address = logical_to_banked(static_cast<uint16_t>(address)); break;
     case kMemIo: {
       const uint16_t p = static_cast<uint16_t>(address) & settings.port_mask;
@@ -262,6 +270,24 @@ int Engine::update_attributes_S00(uint32_t address, int operation, uint8_t bits,
     default: return 0;
   }
   return access.attribute_update(*this, address, operation, bits);
+}
+
+// A physical address reaches its page directly: the conversion to the banked
+// form is made for displays and does not come back to the same byte for
+// every address.
+uint8_t Engine::physical_read(uint32_t physical) {
+  if (!settings.mmu) return access.debugger_read(*this, physical & 0xFFFF);
+  const uint8_t* page = physical_page(static_cast<int>((physical >> 12) & 0xFF));
+  return page ? page[physical & 0xFFF] : 0;
+}
+
+void Engine::physical_write(uint32_t physical, uint8_t value) {
+  if (!settings.mmu) {
+    access.debugger_write(*this, physical & 0xFFFF, value);
+    return;
+  }
+  if (uint8_t* page = physical_page(static_cast<int>((physical >> 12) & 0xFF)))
+    page[physical & 0xFFF] = value;
 }
 
 int Engine::test_executed_S00(uint32_t banked) { return access.executed(*this, banked) ? 1 : 0; }

@@ -61,7 +61,11 @@ void* allocate(std::size_t bytes) {
   return block;
 }
 
-int get_char(std::FILE* file) { return file != nullptr ? std::fgetc(file) : EOF; }
+int get_char(std::FILE* file) {
+  if (file != nullptr) return std::fgetc(file);
+  ++state.console_reads;
+  return EOF;
+}
 
 int put_char(int c, std::FILE* file) {
   if (file != nullptr) return std::fputc(c, file);
@@ -135,9 +139,13 @@ TestHost& install_test_host() {
 TestHost& test_host() { return state; }
 
 int run_assembler(const std::vector<std::string>& words) {
-  std::vector<std::string> storage{"qelz80"};
+  // The words outlive the run: the core keeps pointers into argv, and tests
+  // look at the state a run leaves.
+  static std::vector<std::string> storage;
+  storage = {"qelz80"};
   storage.insert(storage.end(), words.begin(), words.end());
-  std::vector<char*> argv;
+  static std::vector<char*> argv;
+  argv.clear();
   for (std::string& word : storage) argv.push_back(word.data());
   argv.push_back(nullptr);
   try {

@@ -18,6 +18,7 @@ struct TestHost {
   std::string console;           // everything written to the console
   std::vector<int> exits;        // statuses given to the exit slot
   int allocations = 0;
+  int console_reads = 0;         // getc on the console
   bool fail_allocations = false;
   bool fail_fclose = false;      // fclose reports an error (lost data)
   std::vector<std::string> removed;

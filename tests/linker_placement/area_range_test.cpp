@@ -208,8 +208,9 @@ TEST(AreaRangeVector, CanonicalListKeepsOrderAndSubtractFromEachSplits) {
 
   const AreaRangeMap m = AreaRangeMap::FromRange(R(0x180, 0x18F));
   EXPECT_EQ(texts(subtract_from_each({R(0x100, 0x1FF)}, m)), "CODE:100-17f CODE:190-1ff");
-  EXPECT_EQ(texts(subtract_from_each({R(0x300, 0x3FF), R(0x100, 0x1FF), R(0x180, 0x18F, data())}, m)),
-            "CODE:300-3ff CODE:100-17f CODE:190-1ff DATA:180-18f");
+  EXPECT_EQ(
+      texts(subtract_from_each({R(0x300, 0x3FF), R(0x100, 0x1FF), R(0x180, 0x18F, data())}, m)),
+      "CODE:300-3ff CODE:100-17f CODE:190-1ff DATA:180-18f");
   EXPECT_TRUE(subtract_from_each({R(0x180, 0x18F)}, m).empty());
 }
 

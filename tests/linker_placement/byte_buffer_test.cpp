@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::uint8_t> pattern(std::size_t n, std::uint32_t seed = 0) {
   std::vector<std::uint8_t> bytes(n);
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) ^ (i >> 8));
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) ^ (i >> 8));
   return bytes;
 }
 
@@ -69,7 +70,8 @@ TEST_F(ByteBuffer, WritesSplitAcrossChunks) {
   EXPECT_EQ(*bb_get_ptr(0, buffer), bytes[0]);
   EXPECT_EQ(bb_find_buf(150, buffer), buffer.head->next);
   expect_internal_error([&] { bb_get_ptr(250, buffer); }, "bb_get_ptr - M15", "no data", 250, 200);
-  expect_internal_error([&] { bb_find_buf(251, buffer); }, "bb_find_buf - M15", "missing data", 251, 0);
+  expect_internal_error([&] { bb_find_buf(251, buffer); }, "bb_find_buf - M15", "missing data", 251,
+                        0);
 }
 
 TEST_F(ByteBuffer, SumsAndTheirLimits) {
@@ -90,7 +92,8 @@ TEST_F(ByteBuffer, SumsAndTheirLimits) {
   EXPECT_EQ(bb_tell(buffer), 0u);
   expect_internal_error([&] { bb_sum_string(buffer, 0, 1); }, "bb_sum_string", "no data", 0, 1);
   expect_internal_error([&] { bb_find_buf(0, buffer); }, "bb_find_buf - M15", "no data", 0, 0);
-  expect_internal_error([&] { bb_dump_string(buffer, 4, 2); }, "bb_dump_string - M15", "no data", 4, 2);
+  expect_internal_error([&] { bb_dump_string(buffer, 4, 2); }, "bb_dump_string - M15", "no data", 4,
+                        2);
 }
 
 TEST_F(ByteBuffer, SumOfUnsignedBytes) {

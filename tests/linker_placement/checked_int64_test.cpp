@@ -89,7 +89,8 @@ const ValueCase kValueCases[] = {
     {"AlignUp(5, 4)", [] { return CheckedInt64::AlignUp(I(5), I(4)); }, 8},
     {"AlignUp(8, 4)", [] { return CheckedInt64::AlignUp(I(8), I(4)); }, 8},
     {"AlignDown(7, 4)", [] { return CheckedInt64::AlignDown(I(7), I(4)); }, 4},
-    {"FromUnsigned64(2^63)", [] { return CheckedInt64::FromUnsigned64(std::uint64_t{1} << 63); }, 0},
+    {"FromUnsigned64(2^63)", [] { return CheckedInt64::FromUnsigned64(std::uint64_t{1} << 63); },
+     0},
     {"FromUnsigned64(2^63 + 5)",
      [] { return CheckedInt64::FromUnsigned64((std::uint64_t{1} << 63) + 5); }, 5},
     {"FromSigned64(-2^63)",
@@ -189,6 +190,8 @@ TEST(CheckedInt64, WordLayoutIsMagnitudeTimesTwoPlusSignLowHalfFirst) {
   std::memcpy(halves, &v, sizeof v);
   EXPECT_EQ(halves[0], v.LowHalf());
   EXPECT_EQ(halves[1], v.HighHalf());
+  EXPECT_EQ(v.Signed(), -0x123456789);
+  EXPECT_EQ(I(-kMax).Signed(), -kMax);
   // A stored negative zero is read back as positive zero.
   EXPECT_EQ(CheckedInt64::FromWord(1).Word(), 0u);
 }

@@ -35,7 +35,8 @@ ChildResult run_in_child(Body body) {
   }
   close(pipe_ends[1]);
   char chunk[512];
-  for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) result.output.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+    result.output.append(chunk, static_cast<std::size_t>(n));
   close(pipe_ends[0]);
   int wait_status = 0;
   if (waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status))

@@ -14,7 +14,7 @@ namespace {
 
 TEST(VordaVersion, IndexAndCode) {
   for (std::int32_t version = -1; version <= 12; ++version) {
-    const std::int32_t expected = version == 3 || version == 4 ? 1
+    const std::int32_t expected = version == 3 || version == 4    ? 1
                                   : version >= 5 && version <= 10 ? version - 3
                                                                   : 0;
     EXPECT_EQ(vorda_version_index(version), expected) << version;
@@ -113,10 +113,9 @@ TEST(SortTranslationRecords, StableWithTheTablesComparator) {
   std::vector<TranslationEntry> entries;
   const std::int64_t starts[] = {0x8000, -0x10, 0x4000, 0x8000, 0x4000, 0, 0x8000};
   for (int i = 0; i < 7; ++i) entries.push_back({CheckedInt64::FromSigned64(starts[i]), i});
-  sort_translation_records(entries.size(), entries.data(),
-                           [](const TranslationEntry& a, const TranslationEntry& b) {
-                             return a.logical < b.logical;
-                           });
+  sort_translation_records(
+      entries.size(), entries.data(),
+      [](const TranslationEntry& a, const TranslationEntry& b) { return a.logical < b.logical; });
   std::vector<int> order;
   for (const auto& e : entries) order.push_back(e.seq);
   EXPECT_EQ(order, (std::vector<int>{1, 5, 2, 4, 0, 3, 6}));

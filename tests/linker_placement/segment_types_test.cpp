@@ -26,7 +26,7 @@ TEST(SegmentTypes, NumbersAndCodesConvertBothWays) {
 }
 
 TEST(SegmentTypes, OutsideTheTable) {
-  EXPECT_EQ(segment_type_index_from_code(200), 0);   // no such code: UNTYPED
+  EXPECT_EQ(segment_type_index_from_code(200), 0);  // no such code: UNTYPED
   EXPECT_EQ(segment_type_code_from_index(17), -1);
   EXPECT_EQ(segment_type_code_from_index(-1), -1);
   EXPECT_EQ(segment_type_index_from_code(0x107), 2);  // only the low 8 bits count

@@ -58,7 +58,8 @@ TEST(SourcePositions, MergeInterleavesDestinationFirstAmongEquals) {
 }
 
 void note_block(const std::uint8_t* first, const std::uint8_t* end, void* context) {
-  auto* blocks = static_cast<std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>>*>(context);
+  auto* blocks =
+      static_cast<std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>>*>(context);
   blocks->emplace_back(first, end);
 }
 

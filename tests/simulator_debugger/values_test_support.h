@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "simulator/debugger/const_folding.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/debugger/type_table.h"
 #include "simulator/debugger/value_builders.h"

@@ -26,7 +26,7 @@ struct RunResult {
 };
 
 class EngineFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { fake::reset(); }
   void TearDown() override { rimz80::set_current_engine_E00(nullptr); }
 
@@ -35,13 +35,22 @@ class EngineFixture : public ::testing::Test {
     engine_ = std::make_unique<Engine>();
     rimz80::set_current_engine_E00(engine_.get());
     parse(options);
-    e().check_mmu_symbols_P10();
+    // Each start-up step runs under its own guard, as in the kernel.
+    guarded([&] { e().check_mmu_symbols_P10(); });
     rimz80::target_description target{};
-    e().fill_target_record_P10(target);
-    e().fill_engine_record_E00(record_);
-    e().init_monitor_P10();
-    e().init_target_P10();
-    e().reset_engine_E00();
+    guarded([&] { e().fill_target_record_P10(target); });
+    guarded([&] { e().fill_engine_record_E00(record_); });
+    guarded([&] { e().init_monitor_P10(); });
+    guarded([&] { e().init_target_P10(); });
+    guarded([&] { e().reset_engine_E00(); });
+  }
+
+  template <class F>
+  static void guarded(F f) {
+    try {
+      f();
+    } catch (const fake::KernelExit&) {
+    }
   }
 
   // Feeds option words to the target layer; returns the fatal numbers seen.
