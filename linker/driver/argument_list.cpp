@@ -1,9 +1,14 @@
 #include "linker/driver/argument_list.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "linker/driver/command_tokenizer.h"
+#include "linker/driver/files.h"
 #include "linker/driver/internal_error.h"
+#include "linker/driver/option_handlers.h"
+#include "linker/driver/option_table.h"
 
 namespace linker {
 namespace {
@@ -30,8 +35,11 @@ ArgumentWord* insert_argument_word(ArgumentWord* after, const char* text) {
 ArgumentWord* build_argument_list(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 0; i < argc; ++i) words.emplace_back(argv[i]);
-  if (words.empty()) words.emplace_back("tovik");
-  return argument_list_from_words(words);
+  ArgumentWord* first = argument_list_from_words(words);
+  if (const char* environment = std::getenv("TOVIK_ENVPAR")) {
+    tokenize_environment_text(first, environment);
+  }
+  return first;
 }
 
 ArgumentWord* argument_list_from_words(const std::vector<std::string>& words) {
@@ -39,6 +47,18 @@ ArgumentWord* argument_list_from_words(const std::vector<std::string>& words) {
   ArgumentWord* last = first;
   for (std::size_t i = 1; i < words.size(); ++i) last = insert_argument_word(last, words[i].c_str());
   return first;
+}
+
+// The file's words go right after the word that names it, so the parser
+// reads them next; a file that names itself, directly or through others, is
+// stopped by error 62 when it is opened again.
+void handle_command_file_option(const char* argument) {
+  ArgumentWord* cursor = current_argument_word();
+  if (cursor == nullptr) internal_error("handle_command_file_option", "no argument word", 0, 0);
+  std::string full_name;
+  std::FILE* file = open_command_file(argument, &full_name);
+  tokenize_command_file(cursor, file, full_name);
+  std::fclose(file);
 }
 
 }  // namespace linker

@@ -1,6 +1,7 @@
 // The command line as a singly linked list of words. The first word is the
-// program name; the parser starts after it. Words from command files and
-// the environment are inserted into the list where they count.
+// program name; the parser starts after it. Words from TOVIK_ENVPAR go right
+// after the program name, words of a command file right after the word that
+// names the file, so the parser meets them where they count.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,9 @@ struct ArgumentWord {
   ArgumentWord* next = nullptr;
   const char* text = "";
   // 1 first and 2 last word of the environment, 4 first and 8 last word of
-  // a command file.
+  // a command file (one word alone gets both bits of its source).
   std::uint8_t markers = 0;
+  // File (command files only), line and column of the first character.
   MessagePosition position;
 };
 
@@ -24,9 +26,11 @@ struct ArgumentWord {
 // standing alone when after is null).
 ArgumentWord* insert_argument_word(ArgumentWord* after, const char* text);
 
-// One word per process argument, argv[0] first.
+// One word per process argument, argv[0] first, then the words of
+// TOVIK_ENVPAR (when set) after the program name.
 ArgumentWord* build_argument_list(int argc, char** argv);
-// The same from a vector whose first entry is the program name.
+// The words of a vector whose first entry is the program name (no
+// environment).
 ArgumentWord* argument_list_from_words(const std::vector<std::string>& words);
 
 }  // namespace linker

@@ -106,7 +106,8 @@ void reset_run_state() {
   reset_diagnostics();
   reset_option_flags();
   reset_input_files();
-  set_list_file(nullptr, false);
+  reset_files();
+  reset_environment_settings();
   run = RunObjects{};
 }
 

@@ -1,27 +1,227 @@
 #include "linker/driver/files.h"
 
+#include <sys/stat.h>
+
+#include <set>
+
+#include "linker/driver/byte_stream.h"
+#include "linker/driver/diag_slots.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/driver/file_lookup.h"
+#include "linker/driver/ide_agent.h"
+#include "linker/driver/input_files.h"
+#include "linker/driver/internal_error.h"
+#include "linker/driver/option_flags.h"
+#include "linker/driver/output_check.h"
+#include "linker/driver/run_exit.h"
+#include "platform/paths.h"
+#include "platform/text_file.h"
+
 namespace linker {
 namespace {
-std::FILE* list_handle = nullptr;
-bool list_html = false;
+
+struct OpenFile {
+  std::FILE* handle = nullptr;
+  std::string name;
+  bool text = false;
+};
+
+struct FileState {
+  std::set<std::string> names_in_use;
+  OpenFile list;
+  OpenFile output;
+  bool test_mode = false;
+  std::uint16_t expected_crc = 0;
+  std::string object_extension;
+};
+
+FileState state;
+
+const char* fopen_mode(int mode) {
+  switch (mode) {
+    case kReadText: return "r";
+    case kReadBinary: return "rb";
+    case kWriteText: return "w";
+    case kWriteBinary: return "wb";
+    default: internal_error("open_tool_file", "unknown open mode", mode, 0);
+  }
+}
+
+bool is_reading(int mode) { return mode == kReadText || mode == kReadBinary; }
+
+// Flushes and closes; false when anything written did not reach the file.
+bool close_checked(std::FILE* file) {
+  bool ok = std::ferror(file) == 0;
+  ok = std::fflush(file) == 0 && ok;
+  return std::fclose(file) == 0 && ok;
+}
+
+// Removes what a failed or cancelled run wrote, but never a device or
+// anything else that is not a plain file.
+void remove_regular_file(const std::string& name) {
+  struct stat info;
+  std::string path = platform::host_path(name);
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
+}
+
+void report_write_error(const std::string& name) {
+  diag_text_arg(3, name);
+  report_error(74);
+}
+
+// The full name of a file about to be written; registered so that it can
+// never be an input or another output of this run.
+std::string register_output_name(const heap_path& path) {
+  std::string full = path_display_string(path);
+  register_file_name(full);
+  return full;
+}
+
 }  // namespace
 
-std::FILE* list_file() { return list_handle; }
-bool list_file_is_html() { return list_html; }
-
-void set_list_file(std::FILE* file, bool html) {
-  list_handle = file;
-  list_html = file != nullptr && html;
+void register_file_name(const std::string& full_name) {
+  if (state.names_in_use.insert(full_name).second) return;
+  diag_text_arg(3, full_name);
+  report_error(62);
 }
 
-// The write check of the list file and the removal of an incomplete output
-// arrive with the file layer; for now the list file is only closed.
+bool file_name_in_use(const std::string& full_name) {
+  return state.names_in_use.count(full_name) != 0;
+}
+
+std::FILE* open_tool_file(const std::string& name, int mode, int policy) {
+  std::string path = platform::host_path(name);
+  std::FILE* file = mode == kReadText ? platform::open_text_file(path.c_str())
+                                      : std::fopen(path.c_str(), fopen_mode(mode));
+  if (file == nullptr) {
+    if (policy == kFailSilently) return nullptr;
+    diag_text_arg(3, name);
+    report_error(12);
+    // Under "-B" error 12 alone would let the run go on.
+    if (policy == kFailAndStop) fatal_exit();
+    return nullptr;
+  }
+  std::string full = path_display_string(make_path_from_string(name));
+  if (is_reading(mode)) {
+    report_input_dependency(full.c_str());
+  } else {
+    report_output_file(full.c_str());
+  }
+  return file;
+}
+
+std::FILE* open_command_file(const char* name, std::string* full_name) {
+  heap_path path;
+  if (!resolve_default_dir_path(path, name, "xcl", true)) {
+    path = compose_path(heap_path(), name, "xcl");
+  }
+  std::string text = path_to_string(path);
+  std::FILE* file = open_tool_file(text, kReadText, kFailAndStop);
+  if (full_name != nullptr) *full_name = path_display_string(path);
+  return file;
+}
+
+void open_list_file(const char* name, bool html) { open_list_file(nullptr, name, html); }
+
+void open_list_file(const char* directory, const char* name, bool html) {
+  heap_path base = directory != nullptr ? make_path(directory) : heap_path();
+  heap_path path = compose_path(base, name, html ? "html" : "lst");
+  std::string text = path_to_string(path);
+  register_output_name(path);
+  std::FILE* file = open_tool_file(text, kWriteText, kFailAndStop);
+  set_list_file(file, html, text.c_str());
+}
+
+std::FILE* list_file() { return state.list.handle; }
+const char* list_file_name() { return state.list.name.c_str(); }
+bool list_file_is_html() { return state.list.handle != nullptr && state.list.text; }
+
+void set_list_file(std::FILE* file, bool html, const char* name) {
+  state.list.handle = file;
+  state.list.text = file != nullptr && html;
+  state.list.name = file != nullptr && name != nullptr ? name : "";
+}
+
+std::FILE* open_output_file(const std::string& name, int mode) {
+  if (mode != kWriteText && mode != kWriteBinary) {
+    internal_error("open_output_file", "not a write mode", mode, 0);
+  }
+  register_output_name(make_path_from_string(name));
+  std::FILE* file = open_tool_file(name, mode, kFailAndStop);
+  state.output = OpenFile{file, name, mode == kWriteText};
+  return file;
+}
+
+std::FILE* current_output_file() { return state.output.handle; }
+
+void check_output_crc() {
+  OpenFile output = state.output;
+  if (output.handle == nullptr) return;
+  state.output = OpenFile{};
+  bool written = true;
+  if (state.test_mode && error_count() == 0) {
+    written = std::fputs(kSelfCheckMarker, output.handle) >= 0 && std::fputc('\n', output.handle) != EOF;
+    written = close_checked(output.handle) && written;
+    if (written) {
+      std::FILE* check = open_tool_file(output.name, output.text ? kReadText : kReadBinary,
+                                        kFailAndStop);
+      verify_self_check(check, state.expected_crc);
+      std::fclose(check);
+    }
+  } else {
+    written = close_checked(output.handle);
+  }
+  if (!written) {
+    remove_regular_file(output.name);
+    report_write_error(output.name);
+    fatal_exit();
+  }
+  if (error_count() != 0 && forced_dump_flag == 0) remove_regular_file(output.name);
+}
+
+void set_output_test_mode(std::uint16_t expected) {
+  state.test_mode = true;
+  state.expected_crc = expected;
+}
+
+bool output_test_mode() { return state.test_mode; }
+
 void close_files_at_exit() {
-  if (list_handle == nullptr) return;
-  std::fclose(list_handle);
+  OpenFile list = state.list;
+  OpenFile output = state.output;
+  // Forgotten first: the error below ends the run through here again.
   set_list_file(nullptr, false);
+  state.output = OpenFile{};
+  bool list_written = list.handle == nullptr || close_checked(list.handle);
+  if (output.handle != nullptr) {
+    std::fclose(output.handle);
+    remove_regular_file(output.name);
+  }
+  if (list_written) return;
+  report_write_error(list.name);
+  fatal_exit();
 }
 
-void resolve_input_files() {}
+void set_object_file_extension(const std::string& extension) {
+  state.object_extension = extension;
+}
+
+const std::string& object_file_extension() { return state.object_extension; }
+
+void resolve_input_files() {
+  for (InputFileRequest& request : mutable_input_files()) {
+    if (request.name.empty()) continue;
+    heap_path path;
+    resolve_default_dir_path(path, request.name.c_str(), state.object_extension.c_str(), true);
+    request.resolved_name = path_to_string(path);
+  }
+}
+
+void reset_files() {
+  close_input_file();
+  state = FileState{};
+  reset_search_prefixes();
+  reset_path_layer();
+}
 
 }  // namespace linker

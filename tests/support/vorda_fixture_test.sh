@@ -28,7 +28,7 @@ restart 01 05 03 10 01 01 64 s1"m"
 3F crc FF' \
   '01 05 03 10 01 01 64 01 6d 54 17 00 00 3f d6 d9 ff'
 expect_bytes 'var:300 n4:1 s2"a b" sv"\x41\"" crc!' \
-  '80 02 00 00 00 01 00 03 61 20 62 02 41 22 d0 7c'
+  'ac 02 00 00 00 01 00 03 61 20 62 02 41 22 b7 60'
 
 printf 'restart 01\n05 zz 03\n' > "$work/bad.txt"
 if "$tool" "$work/bad.txt" "$work/bad.r01" 2> "$work/err.txt"; then

@@ -1,0 +1,208 @@
+// Operand values: an expression node holds a value that may still depend on
+// labels, segments and the linker. Operands are built as postfix lists of
+// items; evaluation folds every operation whose operands are known, and a
+// node with one item left is solved (absolute or relative to a segment).
+// What cannot be folded goes to the object module for the linker.
+#pragma once
+
+#include <cstdint>
+
+namespace assembler {
+
+struct AmBlock;
+struct IdentNode;
+struct PostfixItem;
+struct PostfixHeader;
+struct ExpressionNode;
+
+enum ExpressionState : std::int32_t {
+  kOpen = 0,         // uses an undefined label
+  kAbsolute = 1,
+  kRelative = 2,     // relative to a segment
+  kProvisional = 3,  // a label placed during the offset passes (offset in alias)
+  kComplex = 4,      // a postfix list that cannot be reduced here
+};
+
+enum ItemKind : std::int32_t {
+  kConstantItem = 1,
+  kOperatorItem = 2,
+  kLabelItem = 3,
+  kSegmentBeginItem = 4,  // operators with a data word, never folded here
+  kSegmentEndItem = 5,
+  kTextItem = 6,
+  kExternItem = 7,
+  kPlaceholderItem = 8,
+  kEndItem = 9,
+};
+
+enum ExpressionType : std::uint16_t {
+  kUntyped = 0,
+  kOffsetType = 1,
+  kLabelType = 2,
+  kNonAdditive = 128,
+};
+
+enum LimitCheck : std::uint16_t {
+  kNoLimit = 0,
+  kLowerLimit = 1,
+  kUpperLimit = 2,
+  kBothLimits = 3,
+  kLimitChecked = 0x80,
+};
+
+// Operator precedence classes.
+enum OperatorClass : std::uint16_t {
+  kUnaryClass = 1,
+  kMultiplicativeClass = 4,
+  kAndClass = 16,
+  kOrClass = 32,
+  kRelationalClass = 64,
+};
+
+// The value of an operator's definition.
+struct OperatorRecord {
+  std::uint16_t code;
+  std::uint16_t operator_class;
+  std::uint16_t unary;
+  std::int32_t spare;  // -1
+};
+
+struct UndefinedCell {
+  AmBlock* label;
+  UndefinedCell* previous;
+  UndefinedCell* next;
+};
+
+struct PostfixHeader {
+  UndefinedCell* undefined;
+  PostfixItem* first;
+  ExpressionNode* node;
+  PostfixHeader* previous;  // unsolved list
+  PostfixHeader* next;
+};
+
+struct PostfixItem {
+  std::int32_t kind;
+  std::uint16_t relocation;  // 0xFFFF in the end item
+  std::int32_t segment;      // -1 none
+  std::int32_t spare;
+  // The data word: a constant's value, an operator's code and unary flag, a
+  // label's am block, a text, an extern's data.
+  std::int32_t value;
+  std::uint16_t code;
+  std::uint16_t unary;
+  AmBlock* label;
+  const char* text;
+  std::int32_t extra;  // segment number of a segment begin or end item
+  ExpressionNode* node;
+  PostfixItem* next;
+  PostfixItem* previous;
+};
+
+struct ExpressionNode {
+  std::uint16_t relocation;  // 0 absolute, else the segment kind (1 RSEG, 2 STACK, 3 COMMON)
+  std::int32_t state;
+  std::int32_t segment;
+  std::uint16_t revisit;
+  std::uint16_t spare;
+  std::uint32_t attributes;  // the top 8 bits come from the labels used
+  std::int32_t value;
+  PostfixHeader* postfix;
+  std::int32_t alias;  // the provisional offset
+  AmBlock* owner;      // the label whose value this is
+  std::uint16_t limit;
+  std::int32_t lower;
+  std::int32_t upper;
+  const char* limit_text;
+  std::int32_t no_linker_check;
+  std::uint16_t type;
+  void* first_label;
+  IdentNode* sfr;
+  std::uint16_t label_count;
+};
+
+// Operator codes the folding knows beyond the scanner's own token codes.
+enum OperatorCode : std::uint16_t {
+  kOpMul = 5,
+  kOpAndToken = 6,
+  kOpPlus = 7,
+  kOpMinus = 8,
+  kOpNotToken = 9,
+  kOpDiv = 11,
+  kOpModToken = 12,
+  kOpShrToken = 13,
+  kOpGeToken = 14,
+  kOpGtToken = 15,
+  kOpShlToken = 16,
+  kOpLeToken = 17,
+  kOpLtToken = 18,
+  kOpNeToken = 19,
+  kOpEqToken = 21,
+  kOpLeftParen = 26,
+  kOpRightParen = 27,
+  kOpDollar = 34,
+  kOpNot = 89,
+  kOpLow = 90,
+  kOpHigh = 91,
+  kOpLwrd = 92,
+  kOpHwrd = 93,
+  kOpDate = 94,
+  kOpSfb = 95,
+  kOpSfe = 96,
+  kOpMod = 97,
+  kOpShr = 98,
+  kOpShl = 99,
+  kOpAnd = 100,
+  kOpOr = 101,
+  kOpXor = 102,
+  kOpEq = 103,
+  kOpNe = 104,
+  kOpGe = 105,
+  kOpLe = 106,
+  kOpGt = 107,
+  kOpLt = 108,
+  kOpUgt = 109,
+  kOpUlt = 110,
+  kOpCheckRange = 117,
+  kOpErrorText = 118,
+  kOpBinAnd = 120,
+  kOpBinOr = 121,
+  kOpBinXor = 122,
+  kOpBinNot = 123,
+  kOpByte2 = 124,
+  kOpByte3 = 125,
+  kOpByte4 = 126,
+  kOpNibble0 = 127,
+  kOpNibble7 = 134,
+  kOpPower = 135,
+  kOpSizeof = 136,
+};
+
+// Building. The list being built is the one whose end item is the build
+// position: only one expression is built at a time.
+ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner);
+ExpressionNode* new_constant_expression_A08(std::int32_t value);
+void new_postfix_list_A08(ExpressionNode* node);
+// kind 1: value; kind 2: an OperatorRecord*; kind 3: an AmBlock*; kinds 4
+// and 5: an OperatorRecord* with the extra word; kind 6: a text; kind 7:
+// an extern's data; kind 8: nothing.
+void push_A08(int kind, const void* data, int unary, std::int32_t extra = 0);
+void push_constant_A08(std::int32_t value);
+ExpressionNode* build_node_A08();
+
+// Evaluation.
+int evaluate_expression_A08(ExpressionNode* node, int final_flag);
+struct OperandRecord;
+int evaluate_operands_A08(OperandRecord* operands, int count);
+int limit_ok_A08(ExpressionNode* node);
+void push_check_A08(std::int32_t lower, std::int32_t upper, const char* text);
+void set_expression_type_A08(ExpressionNode* node);
+
+// Folding of one operator on known values (shared by the folding and the
+// tests); false when the code is not an operator the folding knows.
+bool fold_values_A08(std::uint16_t code, bool unary, std::int32_t left, std::int32_t right,
+                     std::int32_t* result);
+
+void reset_expressions_A08();
+
+}  // namespace assembler

@@ -1,0 +1,102 @@
+// The records of a segment's chain: statement records, marker records and
+// the machine records of the object writer share one header. Pass 1 makes
+// one statement record per source statement; the offset passes, the object
+// writer and the listing walk the chains.
+#pragma once
+
+#include <cstdint>
+
+namespace assembler {
+
+struct ExpressionNode;
+struct OperandRecord;
+struct IdentNode;
+struct InstructionForm;  // the back end's description of an instruction
+struct BackEndBlock;
+
+inline constexpr std::int32_t kStatementTag = -500;
+
+enum MarkerCode : std::int32_t {
+  kChainEnd = -127,
+  kProgramModuleStart = -101,
+  kLibraryModuleStart = -100,
+  kSegmentDeclaration = -102,
+  kSegmentCodeStart = -103,
+};
+
+enum StatementKind : std::uint16_t {
+  kUnclassified = 0,
+  kAsegOrigin = 1,
+  kInstruction = 2,
+  kBadInstruction = 3,
+  kOrg = 4,
+  kLabelAlone = 5,
+  kGeneratedDeclaration = 6,
+  kStorage = 7,
+  kDirective = 8,
+  kEmptyLine = 9,
+  kAlignment = 10,
+  kSegmentPart = 11,
+  kModuleStart = 12,
+  kNoCode = 17,
+};
+
+struct ChainRecord {
+  ChainRecord* next;
+  ChainRecord* previous;
+  std::int32_t tag;  // kStatementTag, a marker code, or a machine record's byte count
+};
+
+struct DiagnosticLine {
+  const char* text;  // at most 128 characters
+  DiagnosticLine* next;
+};
+
+enum Severity : std::int16_t { kNoDiagnostic = 0, kWarningSeverity = 1, kErrorSeverity = 2 };
+
+struct LineBlock {
+  std::int32_t line;
+  std::int32_t reserved[2];
+  const char* file;  // shared by the records of one file
+  const char* text;  // the line with its line feed, or a generated line
+  std::int16_t severity;
+  DiagnosticLine* diagnostics;
+};
+
+struct LabelListCell;
+struct StorageList;
+struct MacroCallPosition;
+
+struct StatementRecord : ChainRecord {
+  std::uint16_t kind;
+  std::uint16_t offset_final;
+  std::uint16_t label_flag;
+  std::int32_t segment;
+  std::int32_t end_offset;  // offset just after the statement; the origin of an origin statement
+  std::int32_t size;
+  std::uint16_t size_state;  // 1 final; 2 to be settled by the form's hook
+  ExpressionNode* origin;
+  ExpressionNode* alignment;
+  IdentNode* operation;
+  LabelListCell* labels;
+  const InstructionForm* form;
+  OperandRecord* operands;
+  std::uint16_t operand_count;
+  std::uint16_t encoding_variant;  // 255 when cleared
+  std::uint16_t third_halfword;
+  LineBlock* line;
+  std::uint16_t label_column;
+  std::uint16_t operation_column;
+  std::uint16_t operand_column;
+  StorageList* storage;
+  std::uint32_t listing_flags;
+  std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
+  std::uint16_t generated_flags;
+  ExpressionNode* cycle_counter;
+  std::int32_t min_cycles;
+  std::int32_t max_cycles;
+  BackEndBlock* back_end;
+  MacroCallPosition* macro_call;
+};
+
+}  // namespace assembler

@@ -1,0 +1,200 @@
+#include "linker/driver/byte_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "linker/driver/diag_slots.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/driver/files.h"
+#include "linker/driver/internal_error.h"
+
+namespace linker {
+namespace {
+
+constexpr int kMaxVarintGroups = 5;
+
+// The one input file of the linker and its block buffer.
+struct InputFile {
+  stream_M02 stream;
+  bool open = false;
+};
+InputFile input;
+std::uint8_t input_block[kStreamBlockSize];
+
+bool memory_stream_underflow(stream_M02&) {
+  internal_error("string stream - M02", "Unexpected EOF", 0, 0);
+}
+
+// Reads the block that follows the buffer.
+bool file_stream_underflow(stream_M02& stream) {
+  stream_update_checksum(stream);
+  stream.file_offset += stream.valid;
+  stream.mark = 0;
+  stream.position = 0;
+  stream.valid = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  if (stream.valid == 0) stream.end_of_file = true;
+  return stream.valid != 0;
+}
+
+void fold(stream_M02& stream, std::size_t from, std::size_t to) {
+  if (to > from) stream.checksum = crc16_fold(stream.checksum, stream.buffer + from, to - from);
+}
+
+std::uint32_t read_varint(stream_M02& stream, std::vector<std::uint8_t>* bytes,
+                          std::uint32_t* counter) {
+  std::uint32_t value = 0;
+  for (int group = 0;; ++group) {
+    if (group == kMaxVarintGroups) {
+      diag_text_arg(5, "variable-length number longer than 32 bits");
+      report_error(113);
+      return value;
+    }
+    std::uint8_t byte = stream_read_byte(stream);
+    if (bytes != nullptr) bytes->push_back(byte);
+    if (counter != nullptr) ++*counter;
+    value |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * group);
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+}  // namespace
+
+std::uint16_t crc16_fold(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) crc = crc16_step(crc, bytes[i]);
+  return crc;
+}
+
+void stream_init(stream_M02& stream) {
+  stream = stream_M02{};
+  stream.end_is_error = true;
+}
+
+void stream_init_memory(stream_M02& stream, const void* data, std::size_t size) {
+  stream_init(stream);
+  stream.buffer = static_cast<const std::uint8_t*>(data);
+  stream.valid = size;
+  stream.refill = memory_stream_underflow;
+}
+
+bool stream_underflow(stream_M02& stream) {
+  if (stream.refill == nullptr || !stream.refill(stream)) {
+    stream.end_of_file = true;
+    return false;
+  }
+  return stream.position < stream.valid;
+}
+
+std::uint32_t stream_read_varint(stream_M02& stream) { return read_varint(stream, nullptr, nullptr); }
+
+std::uint32_t stream_read_varint_copy(std::vector<std::uint8_t>& bytes, stream_M02& stream,
+                                      std::uint32_t* counter) {
+  return read_varint(stream, &bytes, counter);
+}
+
+std::uint32_t stream_read_index(stream_M02& stream, bool wide) {
+  return wide ? stream_read_varint(stream) : stream_read_u16(stream);
+}
+
+void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count) {
+  auto* out = static_cast<std::uint8_t*>(destination);
+  while (count > 0) {
+    if (stream.position >= stream.valid && !stream_underflow(stream)) {
+      std::memset(out, 0, count);
+      return;
+    }
+    std::size_t run = std::min(count, stream.valid - stream.position);
+    std::memcpy(out, stream.buffer + stream.position, run);
+    stream.position += run;
+    out += run;
+    count -= run;
+  }
+}
+
+void stream_skip_bytes(std::size_t count, stream_M02& stream) {
+  while (count > 0) {
+    if (stream.position >= stream.valid && !stream_underflow(stream)) return;
+    std::size_t run = std::min(count, stream.valid - stream.position);
+    stream.position += run;
+    count -= run;
+  }
+}
+
+std::size_t stream_read_pstring(stream_M02& stream, std::uint8_t** result) {
+  std::uint8_t length = stream_read_byte(stream);
+  *result = nullptr;
+  if (length == 0) return 1;
+  auto* text = static_cast<std::uint8_t*>(heap_alloc_counted(std::size_t{length} + 1));
+  text[0] = length;
+  stream_read_bytes(text + 1, stream, length);
+  *result = text;
+  return std::size_t{length} + 1;
+}
+
+void stream_seek(stream_M02& stream, std::uint64_t offset, std::uint16_t checksum) {
+  if (offset >= stream.file_offset && offset - stream.file_offset < stream.valid) {
+    stream.position = static_cast<std::size_t>(offset - stream.file_offset);
+    // The mark never stands after the position.
+    if (stream.mark > stream.position) stream.mark = stream.position;
+    return;
+  }
+  if (stream.file == nullptr) {
+    if (offset == stream.valid) {
+      stream.position = stream.valid;
+      return;
+    }
+    internal_error("string stream - M02", "Unexpected EOF", static_cast<std::int32_t>(offset), 0);
+  }
+  std::uint64_t block = offset & ~std::uint64_t{kStreamBlockSize - 1};
+  if (std::fseek(stream.file, static_cast<long>(block), SEEK_SET) != 0) {
+    report_error(25);
+  }
+  stream.file_offset = block;
+  stream.end_of_file = false;
+  stream.valid = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  stream.position = static_cast<std::size_t>(offset - block);
+  if (stream.position > stream.valid) stream.position = stream.valid;
+  stream.mark = stream.position;
+  stream.checksum = checksum;
+}
+
+std::uint16_t stream_update_checksum(stream_M02& stream) {
+  fold(stream, stream.mark, stream.position);
+  stream.mark = stream.position;
+  return stream.checksum;
+}
+
+void stream_checksum_range(std::size_t from, std::size_t to, stream_M02& stream) {
+  fold(stream, from, std::min(to, stream.valid));
+}
+
+void stream_checksum_flush(stream_M02& stream) {
+  stream_update_checksum(stream);
+  stream.checksum = 0;
+  stream.mark = stream.position;
+}
+
+stream_M02& open_input_stream(const char* resolved_name) {
+  close_input_file();
+  std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop);
+  return open_input_stream_on(file);
+}
+
+stream_M02& open_input_stream_on(std::FILE* file) {
+  close_input_file();
+  stream_init(input.stream);
+  input.stream.buffer = input_block;
+  input.stream.file = file;
+  input.stream.refill = file_stream_underflow;
+  input.open = true;
+  return input.stream;
+}
+
+stream_M02* current_input_stream() { return input.open ? &input.stream : nullptr; }
+
+void close_input_file() {
+  if (!input.open) return;
+  if (input.stream.file != nullptr) std::fclose(input.stream.file);
+  input = InputFile{};
+}
+
+}  // namespace linker

@@ -1,0 +1,7 @@
+#include "linker/driver/overlap_settings.h"
+
+namespace linker {
+
+std::uint8_t overlap_check_settings = 0;
+
+}  // namespace linker

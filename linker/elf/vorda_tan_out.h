@@ -1,0 +1,53 @@
+// The writer through which the type model writes its name and type records
+// into the Vorda output, and the output side's symbol-index translator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "linker/elf/output_buffer.h"
+
+namespace linker {
+
+struct scoped_name;
+struct entry_record;
+
+class VoToSymbolIndex {
+ public:
+  virtual ~VoToSymbolIndex() = default;
+  // The symbol's index in the output module.
+  virtual std::uint32_t SymbolIndex(const scoped_name* symbol) = 0;
+};
+
+// Writer flags that the type model reads.
+inline constexpr std::uint32_t kTanNamesAsNumbers = 0x08;  // names as 32-bit output numbers
+inline constexpr std::uint32_t kTanNewFormat = 0x20;       // varint type indexes, full templates
+
+class VordaOutTanOut {
+ public:
+  VordaOutTanOut(object_format_output_buffer& buffer, std::uint32_t flags)
+      : buffer_(buffer), flags_(flags) {}
+  virtual ~VordaOutTanOut() = default;
+
+  std::uint32_t Flags() const { return flags_; }
+
+  virtual void Byte(std::uint32_t value);            // 0
+  virtual void Word16(std::uint32_t value);          // 1: high byte first
+  virtual void Word32(std::uint32_t value);          // 2: high half first
+  virtual void Varint(std::uint64_t value);          // 3
+  virtual void Bytes(const std::uint8_t* data, std::size_t size);  // 4
+  // 5: a length byte and the text; a text of 256 characters or more is cut
+  // to 255, with warning 58 the first time in a run.
+  virtual void Text8(std::string_view text);
+  // 6 (the output index of a type reference) comes with the type model.
+
+ private:
+  object_format_output_buffer& buffer_;
+  std::uint32_t flags_;
+};
+
+// Warning 58 is given once per run; this starts a run.
+void reset_vorda_output_warnings();
+
+}  // namespace linker

@@ -1,0 +1,271 @@
+// The records the object input makes of every input file: files, modules,
+// segment parts, segment and module names, entries, locals, externals and
+// program entries. Every record lives until the end of the run.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "linker/input/type_ref.h"
+#include "linker/placement/area_address.h"
+#include "linker/placement/area_range.h"
+#include "linker/placement/area_range_list.h"
+#include "linker/placement/byte_vector.h"
+#include "linker/placement/checked_int64.h"
+
+namespace linker {
+
+struct module_record;
+struct segment_record;
+struct segment_name_node;
+struct module_name_node;
+struct entry_record;
+struct external_record;
+struct function_info_record;
+struct module_types;
+struct source_file;
+struct position_table;
+
+// A counted array of pointers from the counted heap: {count, slots}.
+struct pointer_array {
+  std::uint32_t count;
+  void* slots[1];
+};
+// n null pointers; null for n = 0.
+pointer_array* alloc_pointer_array(std::uint32_t n);
+
+enum : std::int32_t { kLoadPlain = 1, kLoadForced = 2, kLoadConditional = 3 };
+
+struct input_file_record {
+  input_file_record* next = nullptr;
+  const char* path = nullptr;  // resolved path, set by the driver
+  const char* name = nullptr;  // as given; empty for a linker-made file
+  module_record* first_module = nullptr;
+  std::int32_t load_mode = kLoadPlain;
+  std::uint32_t option_flags = 0;  // bit 0 empty load, bit 2 every part independent
+  std::uint8_t kind_flags = 0;     // bit 0 raw binary image, bit 1 base-map file
+  // Creation order; name trees that compare files use it, never addresses.
+  std::uint32_t sequence = 0;
+};
+
+struct key_value_pair {
+  key_value_pair* next = nullptr;
+  const char* key = nullptr;
+  const char* value = nullptr;
+};
+
+struct module_record {
+  module_record* next = nullptr;
+  std::uint32_t start_offset = 0;
+  input_file_record* input_file = nullptr;
+  entry_record* locals = nullptr;
+  pointer_array* external_table = nullptr;
+  segment_record* first_part = nullptr;
+  segment_record* last_part = nullptr;
+  std::uint32_t highest_part_number = 0;
+  entry_record* entries = nullptr;
+  entry_record* dropped_entries = nullptr;
+  struct program_entry* entry_point = nullptr;
+  module_name_node* name_node = nullptr;
+  pointer_array* function_table = nullptr;
+  std::map<std::uint32_t, std::uint32_t> frame_segment_parts;
+  module_types* type_data = nullptr;
+  std::uint32_t header_position = 0;
+  std::int32_t debug_types = -1;
+  bool has_debug_record = false;
+  char debug_variant = 0;
+  bool debug_option = false;
+  std::uint8_t version = 0;
+  std::uint8_t address_type = 0;
+  std::uint8_t kind = 0;
+  std::uint8_t day = 0;
+  std::uint8_t month = 0;
+  std::uint8_t year = 0;
+  std::uint16_t aux_word = 0;
+  std::uint8_t program_flag = 0;
+  std::uint8_t load_state = 0;
+  std::uint16_t target_word = 0;
+  std::vector<AreaRange> absolute_areas;
+  std::int32_t revision_level = 1;
+  source_file* source_files = nullptr;
+  std::uint32_t line_sequence_position = 0;
+  std::uint16_t line_sequence_checksum = 0;
+  std::uint8_t content_flags = 0;
+  bool pointer_defaults_set = false;
+  std::uint8_t pointer_defaults[5] = {};
+  std::uint8_t internal_index = 0;
+  key_value_pair* key_values = nullptr;
+  const char* tool_text = nullptr;
+  pointer_array* referenced_externals = nullptr;
+  pointer_array* referenced_parts = nullptr;
+  pointer_array* referenced_bounds = nullptr;
+  ByteVector byte_store;
+  ByteVector expression_buffer;
+  std::uint32_t module_number = 0;
+  std::vector<segment_record*> part_table;
+};
+
+enum : std::uint8_t {
+  kSegmentPlacement = 1,
+  kSegmentRelocatable = 2,
+  kSegmentStack = 3,
+  kSegmentCommon = 4,
+  kSegmentNoKind = 0x4B,  // a t_seg declaration with kind bits 0
+};
+
+// Flag word A.
+enum : std::uint32_t {
+  kPartHasContents = 0x01,
+  kPartIsAbsolute = 0x02,
+  kPartKeepTogether = 0x04,
+  kPartEndsRun = 0x08,
+  kPartIndependent = 0x10,
+  kPartHasRelayCopy = 0x20,
+  kPartIsRelayCopy = 0x40,
+};
+
+// Flag byte B.
+enum : std::uint8_t {
+  kPartEmptyUnplaced = 0x01,
+  kPartSuppressed = 0x02,
+  kPartPackedMember = 0x04,
+  kPartWeakWon = 0x08,
+  kPartPlaced = 0x20,
+  kPartMultweakRelayUse = 0x40,
+  kPartOverflowPlaced = 0x80,
+};
+
+struct segment_record {
+  segment_record* next_in_name = nullptr;
+  segment_record* next_segment = nullptr;
+  segment_record* next_in_module = nullptr;
+  std::int32_t reserve = 0;
+  CheckedInt64 size;
+  AreaAddress address;
+  std::uintptr_t placement_words_a[2] = {};
+  module_record* module = nullptr;
+  AreaRange range;
+  segment_name_node* name_node = nullptr;
+  std::uintptr_t placement_words_b[3] = {};
+  std::uint8_t flag_byte = 0;
+  std::uint8_t type_copy = 0;
+  std::uint8_t alignment = 0;
+  std::uint8_t kind = 0;
+  bool stack = false;
+  std::uint8_t bank_flag = 0;
+  std::uint8_t open_closed = 0;
+  std::uint8_t origin = 0;
+  std::uint32_t part_number = 0;
+  std::uint8_t bank_kind = 0;
+  std::uint8_t segment_type = 0;
+  std::uint8_t overlayable = 0;
+  std::uint32_t flags_a = 0;
+  std::uint8_t flags_b = 0;
+  segment_record* relay_part_used = nullptr;
+  void* duplicate_data = nullptr;
+  segment_record* duplicate_source = nullptr;
+  segment_record* merged_into = nullptr;
+  segment_record* relay_partner = nullptr;
+  pointer_array* referenced_externals = nullptr;
+  pointer_array* referenced_parts = nullptr;
+  pointer_array* referenced_bounds = nullptr;
+  segment_name_node* name_before_relay = nullptr;
+  position_table* positions = nullptr;
+};
+
+enum : std::uint8_t {
+  kSegmentNameReferenced = 0x01,
+  kSegmentNameNamespace = 0x40,
+  kSegmentNamePadAtEnd = 0x80,
+};
+
+struct segment_name_node {
+  const char* name = nullptr;  // stored behind the node
+  segment_record* first_record = nullptr;
+  segment_record* last_record = nullptr;
+  segment_record* placement_declaration = nullptr;
+  std::uint16_t frame_segment = 0xFFFF;
+  // Placement attributes and results.
+  std::int32_t range_index = 0;
+  CheckedInt64 size;
+  std::uint8_t alignment = 0;
+  bool pad_at_end = false;
+  bool packed_name = false;
+  bool referenced = false;
+  AreaRangeList ranges;
+  AreaAddress start;
+  void* duplicate_data = nullptr;
+  std::uint8_t flags = 0;
+  // Module parts declared under the name so far.
+  std::uint32_t part_count = 0;
+};
+
+struct module_name_node {
+  const char* name = nullptr;  // stored behind the node
+  module_record* module = nullptr;
+  input_file_record* input_file = nullptr;
+};
+
+struct location_range {
+  location_range* next = nullptr;
+  std::uint32_t start_part = 0;
+  std::uint32_t start_offset = 0;
+  std::uint8_t byte = 0;
+  std::uint32_t end_part = 0;
+  std::uint32_t end_offset = 0;
+  module_record* module = nullptr;
+  AreaAddress address;
+};
+
+struct object_attributes {
+  bool present = false;
+  std::uint32_t value = 0;
+  ByteVector bytes;
+};
+
+// Entry flags.
+enum : std::uint8_t {
+  kEntryPubweak = 0x02,
+  kEntryOverridden = 0x04,
+  kEntryResolveOnly = 0x08,
+  kEntryMultweak = 0x10,
+  kEntryKeptFlags = 0xE0,
+};
+// Bit 31 of part_and_mark: the value is an offset in that part.
+inline constexpr std::uint32_t kEntryRelativeMark = 0x80000000u;
+
+// Entries and (without the last two fields) local symbols.
+struct entry_record {
+  scoped_name* name = nullptr;
+  std::int32_t number = -1;
+  type_ref type;
+  location_range* ranges = nullptr;
+  object_attributes attributes;
+  AreaAddress value;
+  std::uint32_t part_and_mark = 0;
+  entry_record* next = nullptr;
+  module_record* module = nullptr;
+  function_info_record* function_info = nullptr;
+  std::uint8_t flags = 0;
+};
+
+struct external_record {
+  scoped_name* name = nullptr;
+  std::int32_t number = -1;
+  type_ref type;
+  location_range* ranges = nullptr;
+  object_attributes attributes;
+  external_record* next_of_name = nullptr;
+  std::uint8_t flags = 0;  // bit 0 referenced
+};
+
+struct program_entry {
+  program_entry* next = nullptr;
+  module_record* module = nullptr;
+  AreaAddress address;
+  std::uint32_t relative = 0;
+  std::uint32_t part_number = 0;
+};
+
+}  // namespace linker

@@ -1,0 +1,131 @@
+#include "linker/input/object_records.h"
+
+#include <cstring>
+#include <new>
+
+#include "linker/driver/internal_error.h"
+#include "linker/input/module_records.h"
+#include "linker/input/name_trees.h"
+
+namespace linker {
+namespace {
+
+std::uint32_t file_sequence = 0;
+
+char* pool_copy(const char* text) {
+  const std::size_t size = text != nullptr ? std::strlen(text) : 0;
+  auto* copy = static_cast<char*>(pool_alloc(size + 1));
+  if (size != 0) std::memcpy(copy, text, size);
+  copy[size] = '\0';
+  return copy;
+}
+
+}  // namespace
+
+pointer_array* alloc_pointer_array(std::uint32_t n) {
+  if (n == 0) return nullptr;
+  const std::size_t size = offsetof(pointer_array, slots) + std::size_t{n} * sizeof(void*);
+  auto* array = static_cast<pointer_array*>(heap_alloc_counted(size));
+  array->count = n;
+  for (std::uint32_t i = 0; i < n; ++i) array->slots[i] = nullptr;
+  return array;
+}
+
+input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
+                                            std::uint32_t option_flags) {
+  auto* record = new (pool_alloc(sizeof(input_file_record))) input_file_record{};
+  record->name = pool_copy(name);
+  record->load_mode = load_mode;
+  record->option_flags = option_flags;
+  record->sequence = ++file_sequence;
+  return record;
+}
+
+module_record* create_module_record(std::uint8_t program_flag, input_file_record* file,
+                                    std::uint8_t load_state, std::uint8_t version,
+                                    std::uint8_t address_type, std::uint8_t kind,
+                                    std::uint8_t day, std::uint8_t month, std::uint8_t year) {
+  auto* module = new module_record;
+  init_module_record(*module);
+  module->program_flag = program_flag;
+  module->input_file = file;
+  module->load_state = load_state;
+  module->version = version;
+  module->address_type = address_type;
+  module->kind = kind;
+  module->day = day;
+  module->month = month;
+  module->year = year;
+  module->name_node = current_module_name();
+  return module;
+}
+
+void clear_segment_record(segment_record& record) { record = segment_record{}; }
+
+segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* name,
+                                          std::uint8_t alignment, bool stack,
+                                          std::uint8_t bank_flag, std::uint8_t open_closed,
+                                          module_record* module, std::uint8_t origin,
+                                          std::uint32_t part_number, std::uint8_t segment_type) {
+  if (kind == kSegmentPlacement && name->placement_declaration != nullptr) {
+    internal_error_diag("create_segment_record_M06 - multiple DSE segments");
+  }
+  auto* record = new segment_record;
+  record->kind = kind;
+  record->name_node = name;
+  record->alignment = alignment;
+  record->stack = stack;
+  record->bank_flag = bank_flag;
+  record->open_closed = open_closed;
+  record->module = module;
+  record->origin = origin;
+  record->part_number = part_number;
+  record->segment_type = segment_type;
+  record->type_copy = segment_type;
+  record->duplicate_data = name->duplicate_data;
+  if (kind == kSegmentPlacement) {
+    name->placement_declaration = record;
+  } else {
+    ++name->part_count;
+  }
+  return record;
+}
+
+void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_record* module,
+                       bool relative, std::uint32_t part_number, scoped_name* name) {
+  entry.name = name;
+  entry.number = -1;
+  entry.type = type_ref{};
+  entry.value = AreaAddress(value, VoArea::FromKind(1));
+  entry.part_and_mark = (part_number & ~kEntryRelativeMark) | (relative ? kEntryRelativeMark : 0);
+  entry.module = module;
+  entry.flags &= kEntryKeptFlags;
+}
+
+entry_record* create_entry_record(const CheckedInt64& value, module_record* module, bool relative,
+                                  std::uint32_t part_number, scoped_name* name) {
+  auto* entry = new entry_record;
+  init_entry_fields(*entry, value, module, relative, part_number, name);
+  return entry;
+}
+
+external_record* create_external_record(scoped_name* name, property_array*& name_properties) {
+  auto* external = new external_record;
+  external->name = name;
+  external->next_of_name =
+      static_cast<external_record*>(get_property_slot(name_properties, kPropertyExternals));
+  set_property_slot(kPropertyExternals, name_properties, external);
+  return external;
+}
+
+EntryValue entry_value_copy(const entry_record& entry) {
+  return EntryValue{entry.value.offset, entry.value.area};
+}
+
+void reset_object_records() {
+  file_sequence = 0;
+  reset_module_numbers();
+  reset_name_trees();
+}
+
+}  // namespace linker

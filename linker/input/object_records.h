@@ -1,0 +1,53 @@
+// Making the records of the object model.
+#pragma once
+
+#include <cstdint>
+
+#include "linker/input/object_model.h"
+#include "linker/input/property_array.h"
+
+namespace linker {
+
+// A file record with no path and no modules; the name is copied behind it.
+input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
+                                            std::uint32_t option_flags);
+
+// A module of the module name made current by find_or_insert_module_name;
+// debug types -1, no variant letter, revision level 1, the next module number.
+module_record* create_module_record(std::uint8_t program_flag, input_file_record* file,
+                                    std::uint8_t load_state, std::uint8_t version,
+                                    std::uint8_t address_type, std::uint8_t kind,
+                                    std::uint8_t day, std::uint8_t month, std::uint8_t year);
+
+// A segment part (or, kind 1, the placement declaration of the name: at
+// most one per name, a second one is an internal error).
+segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* name,
+                                          std::uint8_t alignment, bool stack,
+                                          std::uint8_t bank_flag, std::uint8_t open_closed,
+                                          module_record* module, std::uint8_t origin,
+                                          std::uint32_t part_number, std::uint8_t segment_type);
+void clear_segment_record(segment_record& record);
+
+// An entry with number -1, no flags and no type; the value in the area of
+// kind 1 until placement.
+entry_record* create_entry_record(const CheckedInt64& value, module_record* module, bool relative,
+                                  std::uint32_t part_number, scoped_name* name);
+// The same defaults on an existing record (a local symbol); flag bits 5 to 7 stay.
+void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_record* module,
+                       bool relative, std::uint32_t part_number, scoped_name* name);
+
+// A new external of the name, put at the head of the chain that the name's
+// property slot 3 holds. The name's property array is passed with it: the
+// name records belong to the type model.
+external_record* create_external_record(scoped_name* name, property_array*& name_properties);
+
+struct EntryValue {
+  CheckedInt64 value;
+  VoArea area;
+};
+EntryValue entry_value_copy(const entry_record& entry);
+
+// Module numbers and input-file sequence numbers start again (run start).
+void reset_object_records();
+
+}  // namespace linker

@@ -1,0 +1,30 @@
+// The small sparse pointer array that name records carry: a header word of
+// 4-bit positions (slot k in bits 4k to 4k+3, 15 = absent) followed by the
+// pointers of the present slots in the order they were added.
+#pragma once
+
+#include <cstdint>
+
+namespace linker {
+
+struct property_array;
+
+// Slots in use.
+inline constexpr int kPropertyOutputTreeFirst = 0;
+inline constexpr int kPropertyOutputTreeNext = 1;
+inline constexpr int kPropertyDefinition = 2;
+inline constexpr int kPropertyExternals = 3;
+inline constexpr int kPropertyStaticOverlay = 4;
+inline constexpr int kPropertyStructRecord = 5;
+inline constexpr int kPropertySlots = 8;
+
+// A present slot is overwritten (also with null); an absent slot with a
+// pointer makes a new array one pointer larger, which replaces the
+// holder's (the old one is freed); an absent slot with null changes
+// nothing. Returns the slot's position (15 when it stays absent).
+std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer);
+
+// The slot's pointer; null for an absent slot or no array.
+void* get_property_slot(const property_array* array, int slot);
+
+}  // namespace linker

@@ -1,0 +1,83 @@
+#include "linker/input/string_table.h"
+
+#include <cstring>
+#include <vector>
+
+#include "linker/driver/internal_error.h"
+
+namespace linker {
+namespace {
+
+struct StringNode {
+  StringNode* next;
+  std::uint32_t hash;
+  std::uint32_t size;
+  char text[1];  // the bytes and a terminating 0
+};
+
+constexpr std::size_t kInitialBuckets = 512;
+
+std::vector<StringNode*> buckets(kInitialBuckets, nullptr);
+std::size_t stored = 0;
+
+// Doubling the buckets when they hold twice their number keeps chains short
+// for the large libraries; the order of the table is never looked at.
+void grow() {
+  std::vector<StringNode*> larger(buckets.size() * 2, nullptr);
+  for (StringNode* node : buckets) {
+    while (node != nullptr) {
+      StringNode* next = node->next;
+      StringNode*& head = larger[node->hash & (larger.size() - 1)];
+      node->next = head;
+      head = node;
+      node = next;
+    }
+  }
+  buckets.swap(larger);
+}
+
+}  // namespace
+
+std::uint32_t pjw_hash(std::string_view text) {
+  std::uint32_t h = 0;
+  for (unsigned char c : text) {
+    h = (h << 4) + c;
+    const std::uint32_t top = h & 0xF0000000u;
+    if (top != 0) h ^= top >> 24;
+    h &= ~top;
+  }
+  return h;
+}
+
+void init_string_table() {
+  // The nodes are pool memory, freed with the run.
+  buckets.assign(kInitialBuckets, nullptr);
+  stored = 0;
+}
+
+const char* intern_string(std::string_view text) {
+  const std::uint32_t hash = pjw_hash(text);
+  StringNode*& head = buckets[hash & (buckets.size() - 1)];
+  for (StringNode* node = head; node != nullptr; node = node->next) {
+    if (node->hash == hash && node->size == text.size() &&
+        std::memcmp(node->text, text.data(), text.size()) == 0) {
+      return node->text;
+    }
+  }
+  auto* node = static_cast<StringNode*>(pool_alloc(offsetof(StringNode, text) + text.size() + 1));
+  node->hash = hash;
+  node->size = static_cast<std::uint32_t>(text.size());
+  if (!text.empty()) std::memcpy(node->text, text.data(), text.size());
+  node->text[text.size()] = '\0';
+  node->next = head;
+  head = node;
+  if (++stored > 2 * buckets.size()) grow();
+  return node->text;
+}
+
+const char* intern_string(const char* text) {
+  if (text == nullptr) return nullptr;
+  return intern_string(std::string_view(text));
+}
+
+}  // namespace linker

@@ -1,0 +1,109 @@
+// What the kernel uses of the debugger-expression side of the driver: the
+// program database, symbol look-up, source positions, the assembly-window
+// cache, the macro language and the expression evaluator. The program
+// database's record types are that side's; the kernel reads only the fields
+// below. debugger_services_stub.cpp gives every function a stand-in body.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "simulator/engine/kernel/rimz80_host.h"
+#include "simulator/engine/kernel_seam.h"
+
+namespace rimz80 {
+
+// --- program database ---------------------------------------------------------
+
+struct ModuleRecord {
+  ModuleRecord* next;
+  uint32_t name_index;
+  uint8_t kind;          // below 16: code, but no C-level debug information
+  uint8_t debug_level;   // 255: no debug information
+  uint8_t flags;         // bit 3: compiled with high optimisation
+  uint8_t address_byte;  // bit 0: values stored low byte first
+  uint8_t processor_options;
+  uint16_t aux_word;
+};
+
+struct SourceFileRecord;
+struct FunctionRecord;
+struct SymbolRecord;
+struct StatementEntry;
+
+ModuleRecord* first_module_M01();
+// A new, cleared module record at the end of the module list.
+ModuleRecord* append_module_M01();
+// Enters a name in the name table and tree; returns its index.
+uint32_t enter_name_M01(const char* text);
+const char* name_by_index_M01(uint32_t index);
+bool module_kind_below_16_M01(const ModuleRecord* module);
+uint8_t segment_type_of_M01(uint32_t number);
+std::string scope_name_text_M01(const void* scope);
+SourceFileRecord* find_source_file_M01(const char* path);
+FunctionRecord* find_hashed_record_M01(uint32_t address, int kind);
+bool function_has_source_M01(const FunctionRecord* record);
+const void* first_segment_of_type_M01(uint32_t address, int list_kind);
+const StatementEntry* search_segment_M01(uint32_t address, uint8_t memory_type);
+const void* search_statements_M01(uint32_t address, int list_kind);
+uint32_t prev_tree_address_M01(uint32_t address, uint8_t memory_type);
+uint32_t next_tree_address_M01(uint32_t address, uint8_t memory_type);
+void free_name_table_M01();
+
+// Set-up of the database around the first load.
+void prepare_type_table_M01();
+void default_base_sizes_M01();
+void default_pointer_sizes_M01();
+// Reads a Vorda debug-output file after its first byte.
+void load_vorda_records_M01(int first_byte);
+// Puts the default memory space first (end of every load).
+void default_mem_info_M01();
+
+// --- symbols --------------------------------------------------------------------
+// symbol_value_M60 is declared in kernel_seam.h.
+int asymbol_M60(const char* name, uint32_t* value, int* kind, const SymbolRecord** entry);
+const char* symbol_from_address_M60(uint32_t address, uint8_t memory_type, int first);
+const char* address_description_M60(uint32_t address);
+// Returns the position after the expression, or null on failure.
+const char* eval_address_expr_M60(const char* text, uint32_t* value, uint8_t* memory_type,
+                                  uint8_t default_memory_type, int flags, int validate,
+                                  int guard);
+int parse_number(const char* text, uint32_t* value, int base);
+
+// --- source positions -----------------------------------------------------------
+bool getAddressInfo_M21(const char* text, bool* found, uint32_t* address);
+bool break_position_text_M21(rimz80_command* record);
+uint32_t statement_address_M21(const SourceFileRecord* file, uint32_t line);
+void mark_break_line_M21(uint32_t address);
+void unmark_break_line_M21(uint32_t address);
+void mark_pc_line_M21(uint32_t address);
+void clear_pc_mark_M21(int redraw);
+// update_pc_position_M21 is declared in kernel_seam.h.
+void show_position_M21(rimz80_command* record);
+// Reports the current position even when it has not changed.
+void report_position_M21();
+
+// --- assembly window cache ----------------------------------------------------
+void init_asm_line_cache_M22();
+void invalidate_asm_cache_M22();
+
+// --- macro language -----------------------------------------------------------
+void register_system_macros_M13();
+void read_macro_file_M13(const char* name);
+void exec_user_hook_M13(int number);
+void load_macro_file_M13(const char* const* names, int count);
+const void* find_macro_M13(const char* name);
+std::string nth_macro_entry_M13(int index);
+// "file %s, row %d, col %d" of the macro being executed, or empty.
+std::string macro_position_text_M13(bool clear);
+
+// --- expressions ---------------------------------------------------------------
+void release_eval_state_M32(int all);
+int parse_location_M32(rimz80_command* record, int output);
+const void* check_symbol_expr_M30(const char* text);
+int eval_condition_M30(const void* condition);
+const char* run_break_expression_M30(const char* macro_text);
+const char* quote_name_M30(const char* name);
+void clear_value_stack();
+
+}  // namespace rimz80
