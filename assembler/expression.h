@@ -119,6 +119,9 @@ struct ExpressionNode {
   void* first_label;
   IdentNode* sfr;
   std::uint16_t label_count;
+  // Marks of the walk over referenced labels (evaluation and users lists).
+  std::uint32_t walk_generation;
+  std::uint8_t walk_state;
 };
 
 // Operator codes the folding knows beyond the scanner's own token codes.
@@ -202,6 +205,10 @@ void set_expression_type_A08(ExpressionNode* node);
 // tests); false when the code is not an operator the folding knows.
 bool fold_values_A08(std::uint16_t code, bool unary, std::int32_t left, std::int32_t right,
                      std::int32_t* result);
+
+// 1 when an open node is a single SFR reference (its node goes into the
+// sfr word); with warn, warning 16 for an SFR inside a compound expression.
+int sfr_operand_check_A08(ExpressionNode* node, int warn);
 
 void reset_expressions_A08();
 

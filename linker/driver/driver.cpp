@@ -9,12 +9,14 @@
 #include "linker/driver/input_files.h"
 #include "linker/driver/list_frame.h"
 #include "linker/driver/memory.h"
+#include "linker/driver/misra_options.h"
 #include "linker/driver/option_flags.h"
 #include "linker/driver/option_table.h"
 #include "linker/driver/output_requests.h"
 #include "linker/driver/phase_timer.h"
 #include "linker/driver/run_exit.h"
 #include "linker/driver/run_status.h"
+#include "linker/driver/selection_reset.h"
 #include "linker/driver/sign_on.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/name_scope.h"
@@ -60,10 +62,14 @@ void pre_loader(OptionTable& options, ArgumentWord* arguments, const PhaseTimer&
   read_environment();
   take_list_date();
   options.parse(arguments);
-  if (terminal_output_flag != 0) print_sign_on();
+  if (terminal_output_flag != 0) {
+    print_sign_on();
+    if (misrac_verbose_flag != 0) print_misra_summary();
+  }
   apply_format_defaults();
   resolve_input_files();
   options.apply_passes();
+  write_html_preamble();
   if (debug_output_flag != 0 && format_option_flag != 0 && ide_agent() == nullptr) {
     report_warning(33);
   }
@@ -108,6 +114,7 @@ void reset_run_state() {
   reset_input_files();
   reset_files();
   reset_environment_settings();
+  reset_selection_and_list_settings();
   run = RunObjects{};
 }
 
@@ -128,6 +135,7 @@ void run_linker(int argc, char** argv) {
   }
 
   ArgumentWord* arguments = build_argument_list(argc, argv);
+  set_invocation_arguments(arguments->next);
   pre_loader(options, arguments, pre);
   loader();
   linker_phase();

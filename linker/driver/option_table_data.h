@@ -15,7 +15,11 @@
 #include <cstdint>
 
 #include "linker/driver/option_flags.h"
+#include "linker/driver/list_options.h"
+#include "linker/driver/misra_options.h"
 #include "linker/driver/option_handlers.h"
+#include "linker/driver/output_options.h"
+#include "linker/driver/processor_option.h"
 
 namespace linker {
 
@@ -29,10 +33,10 @@ struct OptionSpec {
 
 inline constexpr OptionSpec kOptionTable[] = {
     {"-o file          Put object  on: <file> <.extension>",
-     nullptr, 0x2A14, nullptr},
+     nullptr, 0x2A14, handle_output_file_option},
     {"-Oformat[,variant][=filename]\n"
      "                 Object file using format 'format'",
-     nullptr, 0x2A28, nullptr},
+     nullptr, 0x2A28, handle_extra_output_option},
     {"-Iprefix         Add search prefix for files to load",
      nullptr, 0x1A28, handle_search_prefix_option},
     {"-G               Disable global typecheck",
@@ -52,9 +56,9 @@ inline constexpr OptionSpec kOptionTable[] = {
      "    -zp          Warn for overlaps in sfr memory",
      nullptr, 0x2A12, nullptr},
     {"-l file          Generate a list on: <file> <.lst>",
-     nullptr, 0x8614, nullptr},
+     nullptr, 0x8614, handle_list_file_option},
     {"-Ldirectory      Generate a list on: <dir> <dest> <.lst>",
-     nullptr, 0x8852, nullptr},
+     nullptr, 0x8852, handle_list_directory_option},
     {"-x[s][m][n][e][o][d][h][i]\n"
      "                 Generate linker list file\n"
      "    -xs          Segment map\n"
@@ -65,7 +69,7 @@ inline constexpr OptionSpec kOptionTable[] = {
      "    -xd          Stack usage\n"
      "    -xh          HTML format\n"
      "    -xi          Include suppressed entries",
-     nullptr, 0x1A22, nullptr},
+     nullptr, 0x1A22, handle_list_contents_option},
     {"-pnn             Page listing with 'nn' lines/page (10-150)",
      nullptr, 0x1A18, handle_page_option},
     {"-Dsymbols        Define global entries: <symb a><,><symb c><=><value>",
@@ -79,11 +83,11 @@ inline constexpr OptionSpec kOptionTable[] = {
     {"-R[w]            Disable range check",
      nullptr, 0x1A12, nullptr},
     {"-ccpu            define cpu type",
-     nullptr, 0x1A18, nullptr},
+     nullptr, 0x1A18, handle_cpu_option},
     {"-Fformat         Define format type",
-     &format_option_flag, 0x1A08, nullptr},
+     &format_option_flag, 0x1A08, handle_format_option},
     {"-r[char]         Link debug system",
-     &debug_output_flag, 0x1612, nullptr},
+     &debug_output_flag, 0x1612, handle_debug_output_option},
     {"-n[c]            No local symbols\n"
      "    -n           Suppress all module-local symbols\n"
      "    -nc          Suppress only compiler-generated symbols",
@@ -111,9 +115,9 @@ inline constexpr OptionSpec kOptionTable[] = {
     {"-d               Disable code generation",
      &code_generation_flag, 0x1A11, nullptr},
     {"-Y{character}    Extended format operation",
-     nullptr, 0x2612, nullptr},
+     nullptr, 0x2612, handle_format_variant_option},
     {"-yflags          Extended format operation",
-     nullptr, 0x1852, nullptr},
+     nullptr, 0x1852, handle_format_flags_option},
     {"-a{iw(.)[.]{.}}  Overlay control",
      nullptr, 0x1A22, nullptr},
     {"-ereplacelist    Define replace names for externals:\n"
@@ -170,7 +174,7 @@ inline constexpr OptionSpec kOptionTable[] = {
      nullptr, 0x1A22, nullptr},
     {"--misrac[=arg,arg,...]\n"
      "                 Alias for --misrac1998",
-     nullptr, 0x1A22, nullptr},
+     nullptr, 0x1A22, handle_misrac1998_option},
     {"--misrac1998[=arg,arg,...]\n"
      "                 Enable MISRA-C 1998 diagnostics\n"
      "                   all       Enable all rules\n"
@@ -179,7 +183,7 @@ inline constexpr OptionSpec kOptionTable[] = {
      "                   i-j       Enable rule i through j\n"
      "                   ~i        Disable rule i\n"
      "                   ~i-j      Disable rule i through j",
-     nullptr, 0x1A22, nullptr},
+     nullptr, 0x1A22, handle_misrac1998_option},
     {"--misrac2004[=arg,arg,...]\n"
      "                 Enable MISRA-C 2004 diagnostics\n"
      "                     all       Enable all rules\n"
@@ -191,7 +195,7 @@ inline constexpr OptionSpec kOptionTable[] = {
      "                   where X and Y is one of:\n"
      "                     i         All rules in chapter i\n"
      "                     i.j       Rule i.j",
-     nullptr, 0x1A22, nullptr},
+     nullptr, 0x1A22, handle_misrac2004_option},
     {"--misrac_verbose Enable verbose MISRA C messages",
      &misrac_verbose_flag, 0x1A11, nullptr},
     {"--disable_overlay_check=seg1,seg2,seg3...",

@@ -1,4 +1,4 @@
-// Small shared helpers of the output phase.
+// The upper bound of an address range as a wide value.
 #pragma once
 
 #include "linker/placement/area_range.h"
@@ -8,8 +8,5 @@ namespace linker {
 
 // The upper bound of the range (bank lengths, "-h" ranges).
 inline void range_high(const AreaRange& range, CheckedInt64& out) { out = range.last; }
-
-// Does nothing: the shared empty callback.
-inline void nop_void() {}
 
 }  // namespace linker

@@ -39,9 +39,6 @@ class ByteEmitter {
 struct ExpressionServices {
   // Settings of the run.
   std::int32_t (*range_check_mode)() = nullptr;  // unset: 2 ("-R": 0, "-Rw": 1)
-  bool (*processor_is_78600)() = nullptr;        // unset: false
-  // The value width of a named "-V" area; unset: 32 for every area.
-  std::uint32_t (*memory_address_bits)(VoArea area) = nullptr;
   // The program of an expression macro, ending with 0xFF; null when the
   // number was never defined. Unset: no macro is defined.
   const std::vector<std::uint8_t>* (*macro_program)(std::uint32_t number) = nullptr;

@@ -96,6 +96,9 @@ std::string range_text(std::int32_t low, std::int32_t high);
 const std::string& stack_error_text();
 void set_stack_error_text(std::string text);
 
+// Back to no macro running (start of a run).
+void reset_macro_nesting();
+
 // Start of a run: takes the link time from the clock, clears the stack-error
 // text and the macro nesting depth.
 void start_expression_run();

@@ -6,6 +6,7 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
+#include "linker/driver/memory_types.h"
 #include "linker/placement/expression_services.h"
 #include "linker/placement/link_time.h"
 
@@ -65,9 +66,7 @@ void report_empty_stack() { report_error(kErrorEmptyStack); }
 }
 
 std::uint32_t area_mask(VoArea area) {
-  const ExpressionServices& services = expression_services();
-  const std::uint32_t bits =
-      services.memory_address_bits != nullptr ? services.memory_address_bits(area) : 32;
+  const std::uint32_t bits = memory_address_bits(area);
   return bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
 }
 

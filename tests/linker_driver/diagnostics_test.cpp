@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "linker/driver/available_lists.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/files.h"
 #include "linker/driver/option_flags.h"
@@ -163,7 +164,8 @@ TEST_F(DiagnosticsTest, SeverityChangesOfErrors) {
     linker::report_error(58);
   });
   EXPECT_EQ(fatal_stays.status, 3);
-  EXPECT_EQ(fatal_stays.output, std::string("Error[e58]: No format defined\n") + kFatalLine);
+  EXPECT_EQ(fatal_stays.output,
+            "Error[e58]: No format defined\n" + linker::list_available_formats() + kFatalLine);
 }
 
 TEST_F(DiagnosticsTest, WarningSwitchesAndStatus) {

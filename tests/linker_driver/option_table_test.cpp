@@ -87,11 +87,12 @@ TEST_F(OptionTableTest, RepeatsBecomeCopiesAfterTheLastCopy) {
 }
 
 TEST_F(OptionTableTest, FlagOptionsInvertTheirByteOncePerOccurrence) {
-  auto run = parse_and_apply({"x.r01", "-B", "-k", "-Fa", "-Fb", "-S"});
+  auto run = parse_and_apply({"x.r01", "-B", "-k", "-Fmotorola", "-Fdebug", "-S"});
   ASSERT_EQ(run.status, -1) << run.output;
   EXPECT_EQ(linker::forced_dump_flag, 1);
   EXPECT_EQ(linker::sorted_output_flag, 0);
-  EXPECT_EQ(linker::format_option_flag, 0);
+  // Inverted twice, then set again by the "-F" handler itself.
+  EXPECT_EQ(linker::format_option_flag, 1);
   EXPECT_EQ(linker::terminal_output_flag, 0);
   EXPECT_EQ(linker::code_generation_flag, 1);
 }

@@ -65,10 +65,13 @@ version=$'VYR TOVIK version: 5.0.0.2\n'
 check "-v -T" 0 "$version" -v -T
 check "-S -v" 0 "$version" x.r01 -S -v -o
 
-# A run with an input file has no output format yet.
-check "x.r01" 3 "$sign_on"$'\n'"Error[e58]: No format defined$fatal_line" x.r01
-check "-S x.r01" 3 "Error[e58]: No format defined$fatal_line" -S x.r01
-check "-w options" 3 "Error[e58]: No format defined$fatal_line" -S -w -ws -wt -ww2=e -we46=i x.r01
+# A run with an input file and no processor or format has no output format;
+# error 58 lists the formats.
+formats=$'\n\nAvailable formats:\n    debug           intel-extended  intel-standard  motorola        \n    raw-binary      vorda           vorda10         vorda5          \n    vorda6          vorda7          vorda8          vorda9          \n'
+no_format="Error[e58]: No format defined$formats"$'\nFatal!\a Execution terminated...\n'
+check "x.r01" 3 "$sign_on"$'\n'"$no_format" x.r01
+check "-S x.r01" 3 "$no_format" -S x.r01
+check "-w options" 3 "$no_format" -S -w -ws -wt -ww2=e -we46=i x.r01
 
 [ $failures -eq 0 ] && echo "all command lines as expected"
 exit $((failures != 0))

@@ -46,7 +46,7 @@ TEST_F(SkipRecordTest, RecordTagSlotNamesTheRecord) {
     linker::diag_record_tag_arg(c.tag);
     linker::TextSink* sink = linker::sink_open_string();
     linker::expand_message_text(sink, "\t");
-    EXPECT_EQ(linker::sink_get_string(sink), c.text);
+    EXPECT_EQ(std::string(linker::sink_get_string(sink)), c.text);
     linker::sink_close(sink);
   }
 }
@@ -94,6 +94,21 @@ TEST_F(SkipRecordTest, OverlongVarIsError113) {
                             "module m ( /objs/m.r01 )"),
             std::string::npos)
       << run.output;
+}
+
+TEST_F(SkipRecordTest, WalksTheLinkersByteStream) {
+  FixtureWriter body(10);
+  body.n2(2).s1("a.c").s2("x").s2("yz");
+  body.byte(vorda::t_push_ext).idx(300).n4(0);
+  linker::stream_M02 stream;
+  linker::stream_init_memory(stream, body.bytes().data(), body.bytes().size());
+  const vorda::RecordIndex& index = linker::record_index();
+  linker::skip_record(stream, index.Row(vorda::t_file)->syntax.data(), true, true, vorda::t_file);
+  EXPECT_EQ(linker::stream_offset(stream), 13u);
+  EXPECT_EQ(linker::stream_read_byte(stream), vorda::t_push_ext);
+  linker::skip_record(stream, index.Row(vorda::t_push_ext)->syntax.data(), true, true,
+                      vorda::t_push_ext);
+  EXPECT_EQ(linker::stream_offset(stream), body.bytes().size());
 }
 
 constexpr vorda::SubTagRow kTwiceScoped[] = {{0x01, "Scoped_NAME", "S4 N4"},

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "simulator/engine/disasm/code_view.h"
 #include "simulator/engine/disasm/text_buffer.h"
@@ -83,8 +84,9 @@ class Disassembler {
   uint32_t data_high_ = 0;
 };
 
-// The kernel's disassembler: created at every kernel start, gone at exit.
-void start_disassembler(Engine& engine, CodeView& view);
+// The kernel's disassembler: created at every kernel start over the view of
+// that run (which it keeps), gone at exit.
+void start_disassembler(Engine& engine, std::unique_ptr<CodeView> view);
 void stop_disassembler();
 Disassembler* current_disassembler();
 

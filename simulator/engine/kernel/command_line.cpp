@@ -1,5 +1,6 @@
 // The driver's command line: the command text the host passes, with the
 // words of the environment variable QKZ80 appended.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>

@@ -8,6 +8,7 @@
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/kernel/program_loader.h"
+#include "simulator/engine/target.h"
 
 namespace rimz80 {
 

@@ -1,0 +1,140 @@
+// Building expressions: nodes, postfix lists and the items pushed onto the
+// list at the build position.
+#include <cstring>
+
+#include "assembler/core_services.h"
+#include "assembler/expression.h"
+#include "assembler/labels.h"
+#include "assembler/expr_internal.h"
+
+namespace assembler {
+namespace {
+
+PostfixItem* build_position = nullptr;
+
+template <class T>
+T* allocate() {
+  void* memory = get_memory_AI00(sizeof(T));
+  std::memset(memory, 0, sizeof(T));
+  return static_cast<T*>(memory);
+}
+
+PostfixItem* new_end_item(ExpressionNode* node) {
+  PostfixItem* end = allocate<PostfixItem>();
+  end->kind = kEndItem;
+  end->relocation = 0xFFFF;
+  end->segment = -1;
+  end->node = node;
+  return end;
+}
+
+}  // namespace
+
+ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner) {
+  ExpressionNode* e = (node != nullptr && *node != nullptr && always_new == 0) ? *node : nullptr;
+  if (e == nullptr) e = allocate<ExpressionNode>();
+  std::memset(e, 0, sizeof *e);
+  e->segment = current_segment_A08();
+  e->owner = owner;
+  e->label_count = 0xFFFF;
+  if (node != nullptr) *node = e;
+  return e;
+}
+
+ExpressionNode* new_constant_expression_A08(std::int32_t value) {
+  ExpressionNode* e = init_expression_A08(nullptr, 1, nullptr);
+  e->state = kAbsolute;
+  e->value = value;
+  return e;
+}
+
+void new_postfix_list_A08(ExpressionNode* node) {
+  PostfixHeader* header = allocate<PostfixHeader>();
+  header->node = node;
+  header->first = new_end_item(node);
+  node->postfix = header;
+  node->state = kOpen;
+  build_position = header->first;
+}
+
+ExpressionNode* build_node_A08() { return build_position != nullptr ? build_position->node : nullptr; }
+
+void push_A08(int kind, const void* data, int unary, std::int32_t extra) {
+  PostfixItem* item = build_position;
+  if (item == nullptr) {
+    internal_error_AI00("push_A08 in A08", "No expression", kind, 0);
+    return;
+  }
+  item->kind = kind;
+  item->relocation = 0;
+  item->segment = -1;
+  switch (kind) {
+    case kConstantItem:
+      item->value = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(data));
+      break;
+    case kOperatorItem:
+    case kSegmentBeginItem:
+    case kSegmentEndItem: {
+      const auto* op = static_cast<const OperatorRecord*>(data);
+      item->code = op->code;
+      item->unary = static_cast<std::uint16_t>(unary);
+      item->extra = extra;
+      break;
+    }
+    case kLabelItem: {
+      auto* am = const_cast<AmBlock*>(static_cast<const AmBlock*>(data));
+      item->label = am;
+      if (am == nullptr || am->kind != kLabelKindNumber) {
+        internal_error_AI00("push_A08 in A08", "Illegal desc", am != nullptr ? am->kind : 0, 0);
+        break;
+      }
+      const LabelRecord* label = am_pointer<LabelRecord>(am);
+      item->relocation = static_cast<std::uint16_t>(label->segment_kind);
+      item->segment = label->segment;
+      break;
+    }
+    case kTextItem:
+      item->text = static_cast<const char*>(data);
+      break;
+    case kExternItem:
+      item->label = const_cast<AmBlock*>(static_cast<const AmBlock*>(data));
+      break;
+    case kPlaceholderItem:
+      break;
+    default:
+      internal_error_AI00("push_A08 in A08", "Not a type", kind, 0);
+      break;
+  }
+  PostfixItem* end = new_end_item(item->node);
+  end->previous = item;
+  item->next = end;
+  build_position = end;
+}
+
+void push_constant_A08(std::int32_t value) {
+  push_A08(kConstantItem, reinterpret_cast<const void*>(static_cast<std::intptr_t>(value)), 0);
+}
+
+void reopen_as_list_A08(ExpressionNode* node) {
+  if (node->postfix == nullptr) {
+    const std::int32_t value = node->value;
+    const std::uint16_t relocation = node->relocation;
+    const std::int32_t segment = node->segment;
+    const std::int32_t state = node->state;
+    new_postfix_list_A08(node);
+    push_constant_A08(value);
+    node->postfix->first->relocation = relocation;
+    node->postfix->first->segment = segment;
+    node->state = state;
+    return;
+  }
+  PostfixItem* item = node->postfix->first;
+  while (item->kind != kEndItem && item->next != nullptr) item = item->next;
+  build_position = item;
+}
+
+void reset_build_position_A08() { build_position = nullptr; }
+
+std::int32_t current_segment_A08() { return label_hooks().current_segment(); }
+
+}  // namespace assembler

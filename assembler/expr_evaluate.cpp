@@ -1,0 +1,274 @@
+// Evaluating an expression node: type it once, enter it in the users lists
+// of its labels, evaluate the labels it references (referenced labels
+// first, with an explicit stack), fold, and compute the new state.
+#include <vector>
+
+#include "assembler/core_services.h"
+#include "assembler/expr_internal.h"
+#include "assembler/expr_lists.h"
+
+namespace assembler {
+
+int fold_operator_A08(PostfixItem* op);
+
+namespace {
+
+constexpr int kIllegalSymbolType = 84;
+constexpr std::uint32_t kInheritedBits = 0xFF000000u;
+
+std::uint32_t walk_generation = 0;
+
+enum WalkState : std::uint8_t { kUnvisited = 0, kInProgress = 1, kDone = 2 };
+
+PostfixItem* first_item(const ExpressionNode* node) {
+  return node->postfix != nullptr ? node->postfix->first : nullptr;
+}
+
+bool open_with_list(const ExpressionNode* e) {
+  return e != nullptr && e->postfix != nullptr && (e->state == kOpen || e->state == kProvisional ||
+                                                   e->state == kComplex);
+}
+
+void gather_attributes(ExpressionNode* node) {
+  for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
+    if (const LabelRecord* label = item_label(item)) node->attributes |= label->flags & kInheritedBits;
+    if (item->kind == kExternItem && item->label != nullptr && item->label->kind == kLabelKindNumber)
+      node->attributes |= am_pointer<LabelRecord>(item->label)->flags & kInheritedBits;
+  }
+}
+
+int fold_loop(ExpressionNode* node) {
+  int folded = 0;
+  PostfixItem* item = first_item(node);
+  while (item != nullptr && item->kind != kEndItem) {
+    if (item->kind == kSegmentBeginItem || item->kind == kSegmentEndItem) break;
+    if (item->kind != kOperatorItem) {
+      item = item->next;
+      continue;
+    }
+    PostfixItem* before = item->unary ? item->previous : (item->previous ? item->previous->previous : nullptr);
+    folded = fold_operator_A08(item);
+    if (!folded || before == nullptr) break;
+    item = before->next;
+  }
+  return folded;
+}
+
+}  // namespace
+
+int item_count(const ExpressionNode* node) {
+  int n = 0;
+  for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) ++n;
+  return n;
+}
+
+void set_expression_type_A08(ExpressionNode* node) {
+  int labels = 0;
+  int run = 0;
+  bool non_additive = false;
+  bool difference = false;
+  node->first_label = nullptr;
+  for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
+    switch (item->kind) {
+      case kLabelItem: {
+        const LabelRecord* label = item_label(item);
+        if (label != nullptr && (label->flags & kLabelEquate)) break;
+        if (labels++ == 0) node->first_label = item->label;
+        ++run;
+        break;
+      }
+      case kExternItem:
+        if (labels++ == 0) node->first_label = item->label;
+        ++run;
+        break;
+      case kOperatorItem:
+        if (run == 2) {
+          switch (item->code) {
+            case kOpMul: case kOpPlus: case kOpDiv: case kOpModToken: case kOpShrToken:
+            case kOpShlToken: case kOpShr: case kOpShl:
+              non_additive = true;
+              break;
+            case kOpMinus:
+              difference = true;
+              break;
+            default:
+              break;
+          }
+        }
+        break;
+      case kConstantItem: case kSegmentBeginItem: case kSegmentEndItem: case kTextItem:
+      case kPlaceholderItem:
+        run = 0;
+        break;
+      default:
+        internal_error_AI00("set_expression_type in A08", "Illegal tag", item->kind, 0);
+        break;
+    }
+  }
+  std::uint16_t type = (labels == 0 || (labels == 2 && difference)) ? kOffsetType : kLabelType;
+  if (non_additive) type = static_cast<std::uint16_t>(type + kNonAdditive);
+  node->type = type;
+  node->label_count = static_cast<std::uint16_t>(labels);
+}
+
+int solved_state_A08(ExpressionNode* node) {
+  int state = kAbsolute;
+  for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
+    switch (item->kind) {
+      case kConstantItem:
+        if (item->relocation != 0 && state < kRelative) state = kRelative;
+        break;
+      case kLabelItem: {
+        if (item->label != nullptr &&
+            (item->label->kind == kSegmentNameKindNumber || item->label->kind == kMacroKindNumber)) {
+          user_error_AI00(kIllegalSymbolType, am_name(item->label));
+          break;
+        }
+        const LabelRecord* label = item_label(item);
+        if (label == nullptr) {
+          internal_error_AI00("solved in A08", "No such tag", item->label ? item->label->kind : 0, 0);
+          break;
+        }
+        const ExpressionNode* e = label->expression;
+        if (e == nullptr || e->state == kOpen) return kOpen;
+        if (e->state > state) {
+          state = e->state;
+          node->segment = e->segment;
+        }
+        break;
+      }
+      case kExternItem:
+      case kPlaceholderItem:
+        state = kComplex;
+        break;
+      default:
+        break;
+    }
+  }
+  if (item_count(node) > 1) state = kComplex;
+  return state;
+}
+
+void take_single_item_A08(ExpressionNode* node) {
+  PostfixItem* item = first_item(node);
+  if (item == nullptr || item->kind == kEndItem) return;
+  if (node->state == kOpen) {
+    if (item->kind == kConstantItem || item->kind == kLabelItem) {
+      node->relocation = item->relocation;
+      if (item->segment != -1) node->segment = item->segment;
+    }
+    return;
+  }
+  if (item->kind == kConstantItem) {
+    node->relocation = item->relocation;
+    if (item->segment != -1) node->segment = item->segment;
+    node->value = item->value;
+    node->state = item->relocation != 0 ? kRelative : kAbsolute;
+  } else if (const LabelRecord* label = item_label(item)) {
+    const ExpressionNode* e = label->expression;
+    if (e != nullptr && (e->state == kAbsolute || e->state == kRelative) && !(label->flags & kLabelExtern)) {
+      node->relocation = static_cast<std::uint16_t>(label->segment_kind);
+      node->value = e->value;
+      node->segment = e->segment;
+      node->attributes = (node->attributes & kInheritedBits) | (e->attributes & ~kInheritedBits);
+      node->state = node->relocation != 0 ? kRelative : kAbsolute;
+    } else if (e != nullptr && e->state == kProvisional) {
+      node->state = kProvisional;
+      node->alias = e->alias;
+      node->attributes |= e->attributes;
+    }
+    node->attributes |= label->flags & kInheritedBits;
+  }
+  if ((node->state == kAbsolute || node->state == kRelative) && node->owner != nullptr &&
+      node->owner->kind == kLabelKindNumber) {
+    LabelRecord* own = am_pointer<LabelRecord>(node->owner);
+    own->segment_kind = static_cast<std::int16_t>(node->relocation);
+    own->segment = node->segment;
+  }
+}
+
+int evaluate_one_A08(ExpressionNode* node, int final_flag) {
+  if (node->state == kAbsolute || node->state == kRelative) return 0;
+  if ((node->state == kOpen || node->state == kProvisional) && node->postfix == nullptr) return 0;
+  if (node->postfix == nullptr) return 0;
+  gather_attributes(node);
+  if (node->type == kUntyped) {
+    set_expression_type_A08(node);
+    enter_users_A08(node);
+  }
+  const int folded = fold_loop(node);
+  const int previous = node->state;
+  const int state = solved_state_A08(node);
+  switch (state) {
+    case kOpen:
+      node->state = kOpen;
+      mark_undefs(node->postfix);
+      break;
+    case kAbsolute:
+    case kRelative:
+      node->postfix->undefined = nullptr;
+      node->state = state;
+      break;
+    case kProvisional:
+      node->state = state;
+      break;
+    default:
+      if (!(final_flag && previous != kOpen)) node->state = kComplex;
+      break;
+  }
+  if (node->state == kComplex && !node->revisit) mark_or_get_expression_A08(1, node, 0);
+  if (item_count(node) == 1) take_single_item_A08(node);
+  if (node->limit != kNoLimit) limit_ok_A08(node);
+  return folded;
+}
+
+// The labels a node references are evaluated before the node itself, in
+// post-order, with an explicit stack: a long chain of forward equates is
+// settled in one call and no host stack grows with it. A label met again
+// while its own evaluation is open closes a cycle: the cycle is cut there,
+// and its expressions go on the revisit list so that the offset passes
+// report them as unsolved.
+int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
+  if (final_flag || !open_with_list(node)) return evaluate_one_A08(node, final_flag);
+  struct Frame {
+    ExpressionNode* node;
+    PostfixItem* next;
+  };
+  const std::uint32_t generation = ++walk_generation;
+  std::vector<Frame> stack;
+  node->walk_generation = generation;
+  node->walk_state = kInProgress;
+  stack.push_back({node, first_item(node)});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    PostfixItem* item = top.next;
+    if (item == nullptr || item->kind == kEndItem) {
+      ExpressionNode* done = top.node;
+      stack.pop_back();
+      done->walk_state = kDone;
+      if (done != node) evaluate_one_A08(done, 0);
+      continue;
+    }
+    top.next = item->next;
+    const LabelRecord* label = item_label(item);
+    if (label == nullptr) continue;
+    ExpressionNode* e = label->expression;
+    if (!open_with_list(e)) continue;
+    if (e->walk_generation == generation) {
+      if (e->walk_state == kInProgress) {
+        bool in_cycle = false;
+        for (const Frame& f : stack) {
+          in_cycle = in_cycle || f.node == e;
+          if (in_cycle) mark_or_get_expression_A08(1, f.node, 0);
+        }
+      }
+      continue;
+    }
+    e->walk_generation = generation;
+    e->walk_state = kInProgress;
+    stack.push_back({e, first_item(e)});
+  }
+  return evaluate_one_A08(node, 0);
+}
+
+}  // namespace assembler

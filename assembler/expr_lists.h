@@ -1,0 +1,25 @@
+// The lists the offset passes work from: the unsolved operand expressions,
+// the undefined labels of each open expression, and the expressions to
+// revisit before the object module is written.
+#pragma once
+
+#include "assembler/expression.h"
+
+namespace assembler {
+
+// Mode 0 append, 2 next (null at the end, then from the start), 3 empty,
+// 4 count the undefined-label cells of open expressions into node->value,
+// 5 from the start.
+PostfixHeader* mark_or_get_unsolved_A08(int mode, ExpressionNode* node);
+// Mode 0 puts the label in front of the header's list, 2 empties it.
+void mark_or_get_undef_A08(int mode, PostfixHeader* header, AmBlock* label);
+void mark_undefs(PostfixHeader* header);
+// Mode 0 empties, 1 appends once, 2 next (from the start with restart).
+ExpressionNode* mark_or_get_expression_A08(int mode, ExpressionNode* node, int restart);
+
+void print_expression_A08(const char* prefix, ExpressionNode* node);
+void string_to_expression_A08(const char* text, ExpressionNode* node, int search_kind_flag);
+
+void reset_expression_lists_A08();
+
+}  // namespace assembler

@@ -1,0 +1,76 @@
+// Questions other parts ask about expressions: the SFR reference check, the
+// diagnostics with arguments, and the evaluation of a statement's operands.
+#include "assembler/back_end.h"
+#include "assembler/core_services.h"
+#include "assembler/diagnostics.h"
+#include "assembler/expr_internal.h"
+#include "assembler/expr_lists.h"
+#include "assembler/operand_record.h"
+
+namespace assembler {
+namespace {
+
+constexpr int kSuspiciousSfr = 16;
+constexpr std::uint32_t kSfrInCompound = 8;
+
+}  // namespace
+
+int sfr_operand_check_A08(ExpressionNode* node, int warn) {
+  if (node == nullptr || (node->state != kOpen && node->state != kComplex) || node->postfix == nullptr)
+    return 0;
+  int operands = 0;
+  bool sfr_met = false;
+  bool minus = false;
+  for (PostfixItem* item = node->postfix->first; item != nullptr && item->kind != kEndItem; item = item->next) {
+    if (item->kind == kOperatorItem) {
+      if (item->code == kOpMinus) {
+        minus = true;
+        break;
+      }
+      continue;
+    }
+    if (++operands > 1) break;
+    const LabelRecord* label = item_label(item);
+    if (label != nullptr && (label->flags & kLabelSfr)) {
+      sfr_met = true;
+      node->sfr = item->label->owner;
+    }
+  }
+  if (sfr_met && operands == 1 && !minus) return 1;
+  if (sfr_met && warn && (get_target_limits_B00() & kSfrInCompound) == 0)
+    user_warning_AI00(kSuspiciousSfr, nullptr);
+  return 0;
+}
+
+void limit_exceeded_A08(int number, const char* text, std::int32_t value) {
+  set_number_argument_A01(value);
+  user_error_AI00(number, text != nullptr ? text : "");
+}
+
+int evaluate_operands_A08(OperandRecord* operands, int count) {
+  for (int i = 0; i < count; ++i) {
+    ExpressionNode* e = operands[i].expression;
+    if (e == nullptr || e->state != kOpen) continue;
+    const int state = solved_state_A08(e);
+    if (state == kOpen) return 0;
+    e->state = state;
+    take_single_item_A08(e);
+    if (e->state == kComplex && !e->revisit) mark_or_get_expression_A08(1, e, 0);
+  }
+  return 1;
+}
+
+const OperatorRecord* register_check_operator_A08(const char* name, std::uint16_t code,
+                                                  const OperatorRecord* fallback) {
+  (void)name;
+  (void)code;
+  return fallback;
+}
+
+void reset_expressions_A08() {
+  reset_build_position_A08();
+  reset_users_A08();
+  reset_expression_lists_A08();
+}
+
+}  // namespace assembler

@@ -1,0 +1,427 @@
+#include "assembler/ident_tree.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "assembler/core_services.h"
+#include "assembler/labels.h"
+#include "assembler/option_state.h"
+#include "assembler/search_kinds.h"
+
+namespace assembler {
+namespace {
+
+// First byte signed, the rest unsigned: bytes 0x80..0xFF sort before ASCII
+// in the first position and after it elsewhere.
+struct NameOrder {
+  bool operator()(const char* a, const char* b) const {
+    signed char first_a = static_cast<signed char>(a[0]);
+    signed char first_b = static_cast<signed char>(b[0]);
+    if (first_a != first_b) return first_a < first_b;
+    if (a[0] == '\0') return false;
+    return std::strcmp(a + 1, b + 1) < 0;
+  }
+};
+
+constexpr int kUpperBufferSize = 2048;
+
+struct TreeState {
+  std::map<const char*, IdentNode*, NameOrder> names;
+  IdentNode* current = nullptr;
+  IdentNode* predecessor = nullptr;
+  int search_kind = 1;
+  int last_result = 0;
+  bool case_sensitive = true;
+  std::vector<IdentNode*> removal_queue;
+  std::size_t oldest_queued = 0;
+};
+
+TreeState tree;
+char upper_name[kUpperBufferSize];
+
+bool no_saving() { return false; }
+void no_save(IdentNode*) {}
+LocalSaving local_saving{no_saving, no_save};
+
+IdentNode* fresh_node() {
+  auto* node = static_cast<IdentNode*>(get_memory_AI00(sizeof(IdentNode)));
+  *node = IdentNode{};
+  return node;
+}
+
+bool has_lower_case(const char* name) {
+  for (const char* p = name; *p != '\0'; ++p)
+    if (*p >= 'a' && *p <= 'z') return true;
+  return false;
+}
+
+// Upper-case copy into the shared buffer, cut to its size.
+const char* upper_copy(const char* name) {
+  std::size_t i = 0;
+  for (; name[i] != '\0' && i + 1 < sizeof upper_name; ++i) {
+    char c = name[i];
+    upper_name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  upper_name[i] = '\0';
+  return upper_name;
+}
+
+bool kind_matches(const IdentNode* node, int kind) {
+  if (node->am == nullptr) return false;
+  int k = node->am->kind;
+  if (kind == kAnyOtherKind) return k != kMnemonicKind && k != kDirectiveKind && k != kPreprocessorPlaceholderKind;
+  return k == kind;
+}
+
+// The first node of the chain with that kind; prev receives the node before it.
+IdentNode* find_in_chain(IdentNode* chain, int kind, IdentNode** prev) {
+  IdentNode* before = nullptr;
+  for (IdentNode* n = chain; n != nullptr; before = n, n = n->next) {
+    if (kind_matches(n, kind)) {
+      *prev = before;
+      return n;
+    }
+  }
+  return nullptr;
+}
+
+void make_current(IdentNode* node, IdentNode* predecessor) {
+  tree.current = node;
+  tree.predecessor = predecessor;
+}
+
+void select_if_duplicates(IdentNode* chain, int kind) {
+  make_current(chain, nullptr);
+  if (chain->next != nullptr) select_ident_definition_A07(chain, nullptr, kind);
+}
+
+int definition_kind(const IdentNode* node) { return node != nullptr && node->am != nullptr ? node->am->kind : -1; }
+
+bool is_placeholder(const IdentNode* node) {
+  int kind = definition_kind(node);
+  return kind == kPreprocessorPlaceholderKind || kind == kMacroPlaceholderKind;
+}
+
+IdentNode* link_new_node(const char* name, int size) {
+  IdentNode* node = fresh_node();
+  set_ident_name_A07(node, name, size);
+  tree.names.emplace(node->name, node);
+  make_current(node, nullptr);
+  return node;
+}
+
+// Puts replacement where node stands: as the chain head or behind its
+// predecessor in the chain.
+void put_in_place_of(IdentNode* node, IdentNode* replacement) {
+  auto it = tree.names.find(node->name);
+  if (it == tree.names.end()) {
+    internal_error_AI00("to_parent_pointer():A05", "Missing parent", 0, 0);
+    return;
+  }
+  if (it->second == node) {
+    it->second = replacement;
+    return;
+  }
+  for (IdentNode* n = it->second; n != nullptr; n = n->next) {
+    if (n->next == node) {
+      n->next = replacement;
+      return;
+    }
+  }
+  internal_error_AI00("to_parent_pointer():A05", "Missing parent", 0, 0);
+}
+
+}  // namespace
+
+IdentNode* current_ident() { return tree.current; }
+void set_current_ident(IdentNode* node) { make_current(node, nullptr); }
+IdentNode* ident_predecessor() { return tree.predecessor; }
+int search_kind() { return tree.search_kind; }
+void set_search_kind(int kind) { tree.search_kind = kind; }
+int last_lookup_result() { return tree.last_result; }
+
+bool case_sensitive_symbols() { return tree.case_sensitive; }
+void set_case_sensitivity(bool on) { tree.case_sensitive = on; }
+void set_default_case_sensitivity_A40(int on) {
+  if (!options().case_given) tree.case_sensitive = on != 0;
+}
+
+void set_local_saving(const LocalSaving& saving) { local_saving = saving; }
+
+IdentNode* search_ident_tree_A07(const char* name) {
+  auto it = tree.names.find(name);
+  return it == tree.names.end() ? nullptr : it->second;
+}
+
+bool copy_upcased_A07(char* destination, const char* name) {
+  bool changed = false;
+  for (; *name != '\0'; ++name, ++destination) {
+    char c = *name;
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      changed = true;
+    }
+    *destination = c;
+  }
+  *destination = '\0';
+  return changed;
+}
+
+void upcase_string_A07(char* name) { copy_upcased_A07(name, name); }
+
+int select_ident_definition_A07(IdentNode* chain, IdentNode* upper_chain, int kind) {
+  if (kind < 1 || kind >= kSearchKinds) return kFoundAsWritten;
+  const SearchKindRow& row = kSearchKindTable[static_cast<std::size_t>(kind)];
+  for (int i = 0; i < row.count; ++i) {
+    IdentNode* prev = nullptr;
+    if (IdentNode* n = find_in_chain(chain, row.kinds[i], &prev)) {
+      make_current(n, prev);
+      return kFoundAsWritten;
+    }
+    if (IdentNode* n = find_in_chain(upper_chain, row.kinds[i], &prev)) {
+      make_current(n, prev);
+      return kFoundUpperCase;
+    }
+  }
+  return kFoundAsWritten;
+}
+
+int check_ident(const char* name, int kind, IdentLookup* found) {
+  IdentLookup local;
+  IdentLookup& out = found != nullptr ? *found : local;
+  out = IdentLookup{};
+  if (tree.names.empty()) {
+    internal_error_AI00("check_ident - A07", "No symb_tree_root_A07", 0, 0);
+    make_current(nullptr, nullptr);
+    return kNotFound;
+  }
+  IdentNode* written = search_ident_tree_A07(name);
+  out.as_written = written;
+  if (!has_lower_case(name)) {
+    if (written == nullptr) {
+      make_current(nullptr, nullptr);
+      return kNotFound;
+    }
+    select_if_duplicates(written, kind);
+    return kFoundAsWritten;
+  }
+  IdentNode* upper = search_ident_tree_A07(upper_copy(name));
+  out.upper_case = upper;
+  if (written == nullptr && upper == nullptr) {
+    make_current(nullptr, nullptr);
+    return kNotFound;
+  }
+  if (upper == nullptr) {
+    select_if_duplicates(written, kind);
+    return kFoundAsWritten;
+  }
+  if (written == nullptr) {
+    select_if_duplicates(upper, kind);
+    return kFoundUpperCase;
+  }
+  if (name_entry_flags().macro_body_scan && definition_kind(written) == kMacroPlaceholderKind) {
+    make_current(written, nullptr);
+    return kFoundAsWritten;
+  }
+  if (definition_kind(written) == kPreprocessorPlaceholderKind) {
+    select_if_duplicates(upper, kind);
+    return kFoundUpperCase;
+  }
+  make_current(written, nullptr);
+  return select_ident_definition_A07(written, upper, kind);
+}
+
+void set_ident_name_A07(IdentNode* node, const char* name, int size) {
+  std::size_t length = std::strlen(name);
+  if (size > 0 && length > static_cast<std::size_t>(size - 1)) length = static_cast<std::size_t>(size - 1);
+  node->name = static_cast<char*>(get_memory_AI00(length + 1));
+  std::memcpy(node->name, name, length);
+  node->name[length] = '\0';
+  node->state = kInTree;
+  node->am = nullptr;
+  node->define = nullptr;
+  node->next = nullptr;
+}
+
+int enter_ident_A07(const char* name, int size, bool user_symbol, bool need_definition) {
+  if (tree.names.empty()) {
+    link_new_node(name, size);
+    tree.last_result = kNotFound;
+    return kNotFound;
+  }
+  IdentLookup found;
+  int result = check_ident(name, tree.search_kind, &found);
+  if (result == kFoundUpperCase && !user_symbol) {
+    if (found.as_written != nullptr) {
+      make_current(found.as_written, nullptr);
+      result = kFoundAsWritten;
+    } else {
+      result = kNotFound;
+    }
+  }
+  bool entered = false;
+  if (result == kNotFound && tree.current == nullptr) {
+    bool store_upper = user_symbol && !tree.case_sensitive;
+    link_new_node(store_upper ? upper_copy(name) : name, size);
+    entered = true;
+  } else if (result == kNotFound) {
+    // Only the upper-case spelling exists; this one gets its own node.
+    link_new_node(name, size);
+    entered = true;
+  }
+  if (local_saving.active()) {
+    IdentNode* saved = tree.current;
+    local_saving.save(saved);
+    replace_by_copy_A07(saved);
+    if (entered) saved->state = kSavedLocal;
+  }
+  if (result != kNotFound && need_definition && tree.current->am == nullptr) result = kNotFound;
+  if (result != kNotFound && is_placeholder(tree.current) &&
+      (result == kFoundAsWritten || !tree.case_sensitive))
+    result = kNotFound;
+  tree.last_result = result;
+  return result;
+}
+
+int add_ident_kind_A07(int kind) {
+  IdentNode* prev = tree.predecessor;
+  IdentNode* last = nullptr;
+  for (IdentNode* n = tree.current; n != nullptr; prev = n, n = n->next) {
+    if (definition_kind(n) == kind) {
+      make_current(n, prev);
+      return 0;
+    }
+    last = n;
+  }
+  if (last == nullptr) return 0;
+  IdentNode* added = fresh_node();
+  set_ident_name_A07(added, last->name, static_cast<int>(std::strlen(last->name)) + 1);
+  last->next = added;
+  make_current(added, last);
+  return 1;
+}
+
+int find_ident_A07(const char* name, int kind) { return check_ident(name, kind, nullptr); }
+
+int lookup_ident_A05(const char* name) {
+  tree.last_result = check_ident(name, tree.search_kind, nullptr);
+  return tree.last_result;
+}
+
+IdentNode* mark_unmark_node_A05(int mode, IdentNode* node) {
+  switch (mode) {
+    case 1:
+      if (node->state == kQueuedForRemoval) return nullptr;
+      if (node->state != kInTree)
+        internal_error_AI00("mark_unmark_node_A05", "Illegal case", node->state, 0);
+      else
+        node->state = kQueuedForRemoval;
+      tree.removal_queue.push_back(node);
+      return node;
+    case 2:
+      while (tree.oldest_queued < tree.removal_queue.size()) {
+        IdentNode* next = tree.removal_queue[tree.oldest_queued++];
+        if (next != nullptr) return next;
+      }
+      tree.removal_queue.clear();
+      tree.oldest_queued = 0;
+      return nullptr;
+    case 0:
+      for (std::size_t i = tree.oldest_queued; i < tree.removal_queue.size(); ++i) {
+        if (tree.removal_queue[i] == node) {
+          tree.removal_queue[i] = nullptr;
+          return node;
+        }
+      }
+      internal_error_AI00("mark_unmark_node", "node not found", 0, 0);
+      return nullptr;
+    default:
+      internal_error_AI00("mark_unmark_node", "node not found", mode, 0);
+      return nullptr;
+  }
+}
+
+IdentNode* recollect_ident_node_A07(IdentNode* node) {
+  for (const char* spelling : {static_cast<const char*>(node->name), upper_copy(node->name)}) {
+    for (IdentNode* n = search_ident_tree_A07(spelling); n != nullptr; n = n->next)
+      if (n == node) return n;
+  }
+  internal_error_AI00("recollect_ident_node_A07", "Didn't find node", 0, 0);
+  return nullptr;
+}
+
+void delete_node_A05(IdentNode* node) {
+  if (node == nullptr || node->state == kRemoved) return;
+  auto it = tree.names.find(node->name);
+  if (it == tree.names.end()) {
+    internal_error_AI00("delete_node_A05", "Not found", 0, 0);
+  } else if (it->second == node) {
+    if (node->next != nullptr)
+      it->second = node->next;
+    else
+      tree.names.erase(it);
+  } else {
+    IdentNode* before = it->second;
+    while (before->next != nullptr && before->next != node) before = before->next;
+    if (before->next == nullptr)
+      internal_error_AI00("delete_node_A05", "Duplicate not found", 0, 0);
+    else
+      before->next = node->next;
+  }
+  node->state = kRemoved;
+}
+
+AmBlock* am_memory(int mode, IdentNode* node) {
+  if (mode == 1) {
+    auto* am = static_cast<AmBlock*>(get_memory_AI00(sizeof(AmBlock)));
+    *am = AmBlock{};
+    return am;
+  }
+  if (mode == 0) {
+    if (node != nullptr) node->am = nullptr;
+    return nullptr;
+  }
+  internal_error_AI00("am_memory", "Illegal case", mode, 0);
+  return nullptr;
+}
+
+IdentNode* node_memory(int mode, IdentNode* node) {
+  if (mode == 1) return fresh_node();
+  if (mode == 0) {
+    am_memory(0, node);
+    delete_node_A05(node);
+    return nullptr;
+  }
+  internal_error_AI00("am_memory", "Illegal case", mode, 0);
+  return nullptr;
+}
+
+void replace_by_copy_A07(IdentNode* node) {
+  IdentNode* copy = fresh_node();
+  *copy = *node;
+  put_in_place_of(node, copy);
+  node->state = kRemoved;
+  make_current(copy, nullptr);
+  create_label_definition_A05(copy, false);
+}
+
+void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context) {
+  for (auto& entry : tree.names) visit(entry.second, context);
+}
+
+bool ident_tree_empty() { return tree.names.empty(); }
+
+void reset_ident_tree_A07() {
+  tree.names.clear();
+  tree.current = nullptr;
+  tree.predecessor = nullptr;
+  tree.search_kind = 1;
+  tree.last_result = 0;
+  tree.case_sensitive = true;
+  tree.removal_queue.clear();
+  tree.oldest_queued = 0;
+  local_saving = LocalSaving{no_saving, no_save};
+}
+
+}  // namespace assembler

@@ -1,0 +1,111 @@
+// The identifier tree: every name the assembler knows, each spelling with
+// a chain of definitions of different kinds. Look-ups are made under a
+// search kind that says which identifier kinds count where the name stands.
+//
+// Names order by their first byte as a signed value, then by the rest as
+// unsigned bytes. Nodes never move: the current identifier, its
+// predecessor and the records of later passes point at them.
+#pragma once
+
+#include <cstdint>
+
+namespace assembler {
+
+struct DefineRecord;
+struct IdentNode;
+
+// A definition of a name.
+struct AmBlock {
+  std::int32_t kind;    // identifier kind (token_codes.h)
+  std::int32_t number;  // sub-kind: directive kind, mnemonic number, ...
+  std::intptr_t value;  // kind-dependent: a record or handler address, or a code
+  std::int32_t spare1;
+  std::int32_t spare2;
+  IdentNode* owner;
+};
+
+template <class T>
+T* am_pointer(const AmBlock* am) {
+  return reinterpret_cast<T*>(am->value);
+}
+
+enum NodeState : std::int16_t {
+  kInTree = 0,
+  kRemoved = 1,
+  kQueuedForRemoval = 2,
+  kSavedLocal = 3,
+};
+
+struct IdentNode {
+  std::int16_t state;
+  AmBlock* am;           // null while the name has no definition
+  char* name;
+  DefineRecord* define;  // non-null while the name is a #define name
+  IdentNode* next;       // next definition of the same spelling
+};
+
+enum LookupResult : int { kNotFound = 0, kFoundAsWritten = 1, kFoundUpperCase = 2 };
+
+// What check_ident found for the two spellings (chain heads).
+struct IdentLookup {
+  IdentNode* as_written = nullptr;
+  IdentNode* upper_case = nullptr;
+};
+
+// The node the last look-up or entry produced, and the node before it in
+// its duplicate chain (null for a chain head).
+IdentNode* current_ident();
+void set_current_ident(IdentNode* node);
+IdentNode* ident_predecessor();
+
+int search_kind();
+void set_search_kind(int kind);
+int last_lookup_result();
+
+// Case sensitivity of user symbols; "-s" decides, else the back end.
+bool case_sensitive_symbols();
+void set_case_sensitivity(bool on);
+void set_default_case_sensitivity_A40(int on);
+
+int check_ident(const char* name, int search_kind, IdentLookup* found);
+int select_ident_definition_A07(IdentNode* chain, IdentNode* upper_chain, int search_kind);
+// The chain head of exactly this spelling, or null.
+IdentNode* search_ident_tree_A07(const char* name);
+bool copy_upcased_A07(char* destination, const char* name);
+void upcase_string_A07(char* name);
+
+// 0 entered new, 1 or 2 found (as check_ident); the node is current.
+int enter_ident_A07(const char* name, int size, bool user_symbol, bool need_definition);
+void set_ident_name_A07(IdentNode* node, const char* name, int size);
+int add_ident_kind_A07(int kind);
+int find_ident_A07(const char* name, int search_kind);
+int lookup_ident_A05(const char* name);
+int lookup_token_ident_A05();
+
+// The removal queue: mode 1 queues (returns the node, or null when it was
+// queued already), 2 takes the oldest (null when empty), 0 unqueues.
+IdentNode* mark_unmark_node_A05(int mode, IdentNode* node);
+
+void delete_node_A05(IdentNode* node);
+IdentNode* recollect_ident_node_A07(IdentNode* node);
+// Mode 1 takes a fresh item; mode 0 releases the node's definition (and
+// for node_memory unlinks the node).
+AmBlock* am_memory(int mode, IdentNode* node);
+IdentNode* node_memory(int mode, IdentNode* node);
+void replace_by_copy_A07(IdentNode* node);
+
+// Local-definition saving of the symbol directives: while active, every
+// entered node is handed to save and replaced in the tree by a copy.
+struct LocalSaving {
+  bool (*active)();
+  void (*save)(IdentNode* node);
+};
+void set_local_saving(const LocalSaving& saving);
+
+// Every chain head in name order.
+void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context);
+bool ident_tree_empty();
+
+void reset_ident_tree_A07();
+
+}  // namespace assembler

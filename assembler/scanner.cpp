@@ -1,0 +1,437 @@
+// lex_token: the new-line steps, comments and inactive blocks, then one
+// token by the current character.
+#include <array>
+#include <cstring>
+
+#include "assembler/char_sources.h"
+#include "assembler/diagnostics.h"
+#include "assembler/ident_tree.h"
+#include "assembler/include_stack.h"
+#include "assembler/line_skippers.h"
+#include "assembler/scanner.h"
+#include "assembler/scanner_internal.h"
+#include "assembler/source_reader.h"
+#include "assembler/token_codes.h"
+#include "assembler/token_front_end.h"
+
+namespace assembler {
+namespace {
+
+using namespace scan;
+
+struct SingleChar {
+  char c;
+  int code;
+};
+
+constexpr std::array<SingleChar, 11> kSingleChars = {{{'*', kStarToken},
+                                                     {'~', kTildeToken},
+                                                     {'^', kCaretToken},
+                                                     {';', kSemicolonToken},
+                                                     {',', kCommaToken},
+                                                     {'(', kOpenParenToken},
+                                                     {')', kCloseParenToken},
+                                                     {'[', kOpenBracketToken},
+                                                     {']', kCloseBracketToken},
+                                                     {'{', kOpenBraceToken},
+                                                     {'}', kCloseBraceToken}}};
+
+constexpr int kIncludeNameLimit = 2046;
+
+int consume_and_look_up(const char* spelling, int fixed_code) {
+  advance_char();
+  return look_up_spelling(spelling, fixed_code);
+}
+
+// The second character of a pair is consumed only when the pair is
+// registered.
+int registered_pair_or_single(char second, const char* pair, const char* single, int single_code) {
+  advance_char();
+  if (current_char() == second) {
+    int kind = registered_kind(pair);
+    if (kind >= 0) {
+      advance_char();
+      return kind;
+    }
+  }
+  return look_up_spelling(single, single_code);
+}
+
+bool dot_registered(int* kind) {
+  *kind = registered_kind(".");
+  return *kind >= 0;
+}
+
+bool is_registered_with_kind(const char* spelling, int kind) {
+  for (IdentNode* n = search_ident_tree_A07(spelling); n != nullptr; n = n->next)
+    if (n->am != nullptr && n->am->kind == kind) return true;
+  return false;
+}
+
+class Lexer {
+ public:
+  int run();
+
+ private:
+  int dispatch();
+  int name_or_number_start();
+  int dollar();
+  int percent();
+  int at_sign();
+  int point();
+  int colon();
+  int less();
+  int greater();
+  int bang();
+  int slash();
+  int blanks();
+  int hash();
+  int preprocessor_line();
+  int end_of_input();
+  int other(int c);
+  void include_line();
+
+  int prefix_ = 0;
+  ScannerState& s_ = scanner();
+  ScannerFlags& f_ = scanner_flags();
+};
+
+void new_line_steps() {
+  ScannerState& s = scanner();
+  if (scanner_flags().macro_expansion) scanner_hooks().macro_end_of_line();
+  s.new_line_pending = false;
+  s.line_start = true;
+  advance_char();
+  scanner_hooks().new_statement();
+  s.mnemonic_field = false;
+}
+
+int Lexer::run() {
+  if (!s_.new_line_pending) {
+    if (!f_.keep_line_start) s_.line_start = false;
+    f_.keep_line_start = false;
+  }
+  for (;;) {
+    if (s_.new_line_pending) new_line_steps();
+    if (current_input().comment_depth != 0) {
+      skip_comment_body();
+      scanner_hooks().list_line();
+      scanner_hooks().new_statement();
+      continue;
+    }
+    int state = f_.conditional_state;
+    if (state == 1 || state == 4 || state == 5) scanner_hooks().skip_inactive_block();
+    int code = dispatch();
+    if (code != kContinue) return code;
+  }
+}
+
+int Lexer::dispatch() {
+  int c = current_char();
+  if (prefix_ == 0) s_.token_column = line_buffer()->read - pushed_back_count();
+  if (prefix_ > 0) return scan_name(prefix_);
+  if (is_letter(c) || c == '_' || c == '?' || c == 1) return scan_name(0);
+  if (is_digit(c)) return scan_number();
+  for (const SingleChar& single : kSingleChars) {
+    if (single.c != c) continue;
+    char spelling[2] = {single.c, '\0'};
+    return consume_and_look_up(spelling, single.code);
+  }
+  switch (c) {
+    case '$': return dollar();
+    case '%': return percent();
+    case '@': return at_sign();
+    case '\'':
+    case '"': return scan_quoted(c);
+    case '`': return scan_back_quoted_name();
+    case '\\': {
+      int next = peek_char();
+      if (next != '\'' && next != '\\') return consume_and_look_up("\\", kBackslashToken);
+      advance_char();
+      advance_char();
+      s_.token_value = next;
+      return kCharToken;
+    }
+    case '.': return point();
+    case ':': return colon();
+    case '<': return less();
+    case '>': return greater();
+    case '=':
+      advance_char();
+      if (current_char() == '=') return consume_and_look_up("==", kEqualEqualToken);
+      return look_up_spelling("=", kEqualToken);
+    case '!': return bang();
+    case '&': return registered_pair_or_single('&', "&&", "&", kAmpersandToken);
+    case '|': return registered_pair_or_single('|', "||", "|", kBarToken);
+    case '+': return registered_pair_or_single('+', "++", "+", kPlusToken);
+    case '-': return registered_pair_or_single('-', "--", "-", kMinusToken);
+    case '/': return slash();
+    case ' ':
+    case '\t':
+    case '\f': return blanks();
+    case '\n':
+      s_.new_line_pending = true;
+      return look_up_spelling(kNewLineSpelling, kEndOfLineToken);
+    case '#': return hash();
+    case -1: return end_of_input();
+    default: return other(c);
+  }
+}
+
+void Lexer::include_line() {
+  advance_char();
+  while (current_char() == ' ' || current_char() == '\t') advance_char();
+  char* name = s_.token_text;
+  int length = 0;
+  for (int c = current_char(); c != ' ' && c != '\t' && c != '\n' && c != -1; c = current_char()) {
+    if (length < kIncludeNameLimit) name[length++] = static_cast<char>(c);
+    advance_char();
+  }
+  name[length] = '\0';
+  if (f_.macro_expansion) {
+    user_error_A01(99, nullptr);
+    return;
+  }
+  include_file(name, true);
+}
+
+int Lexer::dollar() {
+  if (s_.line_start) {
+    include_line();
+    return kContinue;
+  }
+  advance_char();
+  if (!is_hex_digit(current_char())) return look_up_spelling("$", kDollarToken);
+  return convert_integer_literal(16, scan_hex_number(0));
+}
+
+int Lexer::percent() {
+  advance_char();
+  bool digit = is_digit(current_char());
+  if (f_.macro_name || (f_.operation_field && !digit)) {
+    s_.token_text[0] = '%';
+    prefix_ = 1;
+    return kContinue;
+  }
+  if (!digit) return look_up_spelling("%", kPercentToken);
+  bool suffix = false;
+  return convert_integer_literal(2, scan_radix_digits(0, &suffix));
+}
+
+int Lexer::at_sign() {
+  if (is_registered_with_kind("@", kPartOfIdentifierKind)) return scan_name(0);
+  advance_char();
+  if (!is_digit(current_char())) return look_up_spelling("@", kAtToken);
+  bool suffix = false;
+  return convert_integer_literal(8, scan_radix_digits(0, &suffix));
+}
+
+int Lexer::point() {
+  int before = previous_char();
+  int kind = -1;
+  if (f_.directive || f_.label_field || !dot_registered(&kind)) return consume_and_look_up(".", kPointToken);
+  if (s_.mnemonic_field) {
+    advance_char();
+    return kPointToken;
+  }
+  bool fraction = prefix_ == 0 && is_delimiter_char(before);
+  if (kind != kPartOfIdentifierKind) {
+    if (fraction && is_digit(peek_char())) return scan_number();
+    advance_char();
+    return kind;
+  }
+  advance_char();
+  int next = current_char();
+  if (is_digit(next) && fraction) {
+    unget_current_char();
+    set_current_char('.');
+    return scan_number();
+  }
+  if (is_letter(next)) {
+    s_.token_text[0] = '.';
+    prefix_ = 1;
+    return kContinue;
+  }
+  return kPointToken;
+}
+
+// ':' followed by hexadecimal digits: up to four bytes, high nibble first.
+int hex_byte_string() {
+  ScannerState& s = scanner();
+  int digits[9];
+  int count = 0;
+  bool too_many = false;
+  while (is_hex_digit(current_char())) {
+    if (count < 8)
+      digits[count++] = hex_value(current_char());
+    else
+      too_many = true;
+    advance_char();
+  }
+  if (too_many) {
+    user_error_A01(56, nullptr);
+    return kHexBytesToken;
+  }
+  if (count % 2 != 0) digits[count++] = 0;
+  char bytes[5] = {0, 0, 0, 0, 0};
+  for (int i = 0; i < count; i += 2) bytes[i / 2] = static_cast<char>(digits[i] * 16 + digits[i + 1]);
+  auto* record = static_cast<StringRecord*>(get_memory_AI00(sizeof(StringRecord)));
+  record->text = static_cast<char*>(get_memory_AI00(5));
+  std::memcpy(record->text, bytes, 5);
+  record->length = 5;
+  record->quote_kind = 0;
+  s.string = record;
+  return kHexBytesToken;
+}
+
+int Lexer::colon() {
+  if (!f_.directive && !f_.macro_recording) {
+    if (!f_.segment_name && is_registered_with_kind(":", kPartOfIdentifierKind)) {
+      advance_char();
+      if (!is_letter(current_char())) return kColonToken;
+      s_.token_text[0] = ':';
+      prefix_ = 1;
+      return kContinue;
+    }
+    int next = peek_char();
+    if (next >= 0) {
+      char follower[2] = {static_cast<char>(next), '\0'};
+      int kind = search_kind() == 4 ? 12 : search_kind();
+      if (find_ident_A07(follower, kind) != kNotFound && current_ident()->am != nullptr &&
+          current_ident()->am->kind == kSuffixKind)
+        s_.suffix = true;
+    }
+  }
+  advance_char();
+  int kind = registered_kind(":");
+  if (kind >= 0) return kind;
+  if (is_hex_digit(current_char())) return hex_byte_string();
+  return kColonToken;
+}
+
+int Lexer::less() {
+  advance_char();
+  switch (current_char()) {
+    case '<': return consume_and_look_up("<<", kShiftLeftToken);
+    case '=': return consume_and_look_up("<=", kLessEqualToken);
+    case '>': return consume_and_look_up("<>", kNotEqualToken);
+    default: return look_up_spelling("<", kLessToken);
+  }
+}
+
+int Lexer::greater() {
+  advance_char();
+  switch (current_char()) {
+    case '=': return consume_and_look_up(">=", kGreaterEqualToken);
+    case '>': return consume_and_look_up(">>", kShiftRightToken);
+    default: return look_up_spelling(">", kGreaterToken);
+  }
+}
+
+int Lexer::bang() {
+  advance_char();
+  int c = current_char();
+  if (c == '=') return consume_and_look_up("!=", kNotEqualToken);
+  if (c == '>' || c == '<' || c == '.' || c == '+' || c == '^' || c == 'x' || c == 'X') {
+    char pair[3] = {'!', static_cast<char>(c), '\0'};
+    int kind = registered_kind(pair);
+    if (kind >= 0) {
+      advance_char();
+      return kind;
+    }
+  }
+  return look_up_spelling("!", kBangToken);
+}
+
+int Lexer::slash() {
+  advance_char();
+  if (current_char() == '*') {
+    advance_char();
+    current_input().comment_depth = 1;
+    skip_comment_body();
+    return kContinue;
+  }
+  if (current_char() == '/') {
+    skip_rest_of_line();
+    return look_up_spelling(kNewLineSpelling, kEndOfLineToken);
+  }
+  return look_up_spelling("/", kSlashToken);
+}
+
+int Lexer::blanks() {
+  s_.mnemonic_field = false;
+  while (is_blank(current_char())) advance_char();
+  if (current_char() == '#' && s_.line_start) {
+    advance_char();
+    return preprocessor_line();
+  }
+  if (!f_.define_body && is_comment_char(current_char(), s_.line_start)) {
+    while (current_char() != '\n' && current_char() != -1) {
+      if (continuation_mark()) scanner_hooks().list_line();
+      advance_char();
+    }
+  }
+  return look_up_spelling(kBlankSpelling, kBlankToken);
+}
+
+int Lexer::hash() {
+  advance_char();
+  if (current_char() == '#') {
+    advance_char();
+    return kHashHashToken;
+  }
+  if (!s_.line_start || f_.macro_recording)
+    return f_.define_body ? kHashToken : look_up_spelling("#", kHashToken);
+  return preprocessor_line();
+}
+
+int Lexer::preprocessor_line() {
+  int saved = search_kind();
+  set_search_kind(6);
+  f_.directive = true;
+  scanner_hooks().run_directive();
+  f_.directive = false;
+  set_search_kind(saved);
+  f_.label_field = true;
+  return kContinue;
+}
+
+int Lexer::end_of_input() {
+  if (scanner_hooks().open_if_blocks() > 0) user_error_A01(14, nullptr);
+  return look_up_spelling(kEndOfInputSpelling, kEndOfInputToken);
+}
+
+int Lexer::other(int c) {
+  int next = peek_char();
+  if (c != 0 && next > 0) {
+    char pair[3] = {static_cast<char>(c), static_cast<char>(next), '\0'};
+    int kind = registered_kind(pair);
+    if (kind >= 0) {
+      advance_char();
+      advance_char();
+      return kind;
+    }
+  }
+  if (c != 0) {
+    char single[2] = {static_cast<char>(c), '\0'};
+    int kind = registered_kind(single);
+    if (kind >= 0) {
+      advance_char();
+      return kind;
+    }
+  }
+  advance_char();
+  if (f_.preprocessor_line) return kColonToken;
+  if (c >= 128) return kContinue;
+  user_error_A01(15, char_text(c));
+  return kContinue;
+}
+
+}  // namespace
+
+int lex_token() {
+  Lexer lexer;
+  return lexer.run();
+}
+
+}  // namespace assembler

@@ -1,0 +1,37 @@
+// The physical-line reader of the source and include files: the bottom
+// character source of every module.
+#pragma once
+
+#include <cstdint>
+
+namespace assembler {
+
+// A line holds at most this many bytes with its new line.
+inline constexpr int kLineBufferSize = 2048;
+
+struct LineBuffer {
+  char text[kLineBufferSize + 1];  // NUL after the line
+  int length;
+  int read;  // position of the next character to serve
+};
+
+// The buffer the reader fills; macro replay puts its own there for a while.
+LineBuffer* line_buffer();
+void set_line_buffer(LineBuffer* buffer);
+LineBuffer* reader_line_buffer();
+
+int source_file_getch();
+
+// File name and line number of the line in the buffer.
+const char* position_file();
+std::int32_t position_line();
+// Physical lines read in the run.
+std::int32_t total_lines_read();
+// The first character after a continued (backslash-joined) line is being
+// served: the line skippers hand the finished line to the listing then.
+bool continuation_mark();
+bool line_continued();
+
+void reset_source_reader_A05();
+
+}  // namespace assembler

@@ -1,0 +1,87 @@
+#include "hosts/rimz80-run/actions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace rimz80run {
+
+namespace {
+
+constexpr int kStartFlags = 8;
+constexpr int kDecimal = 2;
+constexpr uint32_t kBytesPerLine = 16;
+
+struct RegisterInfo {
+  std::string name;
+  int number = 0, kind = 0, width = 0;
+};
+
+std::vector<RegisterInfo> register_list(const Driver& d) {
+  std::vector<RegisterInfo> rows;
+  RegisterInfo r;
+  for (const char* name = d.register_info(1, &r.number, &r.kind, &r.width); name;
+       name = d.register_info(0, &r.number, &r.kind, &r.width)) {
+    r.name = name;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+void print_register(const Driver& d, const RegisterInfo& r) {
+  const uint32_t value = d.get_register(r.number);
+  if (r.kind == kDecimal)
+    std::printf("%s=%lu\n", r.name.c_str(), static_cast<unsigned long>(value));
+  else
+    std::printf("%s=%0*lX\n", r.name.c_str(), r.width, static_cast<unsigned long>(value));
+}
+
+bool print_memory(const Driver& d, uint32_t address, uint32_t count) {
+  std::vector<uint8_t> bytes(kBytesPerLine);
+  for (uint32_t done = 0; done < count; done += kBytesPerLine) {
+    const uint32_t n = std::min(kBytesPerLine, count - done);
+    rimz80_memory record{};
+    record.mode = 1;
+    record.address = address + done;
+    record.space = 1;
+    record.count = n;
+    record.buffer = bytes.data();
+    if (!d.read_memory(&record)) {
+      std::fprintf(stderr, "rimz80-run: cannot read memory at %04lX\n",
+                   static_cast<unsigned long>(record.address));
+      return false;
+    }
+    std::printf("%04lX:", static_cast<unsigned long>(record.address));
+    for (uint32_t i = 0; i < n; ++i) std::printf(" %02X", bytes[i]);
+    std::printf("\n");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
+  switch (action.kind) {
+    case Action::flags:
+      std::printf("flags:");
+      for (int i = 0; i < kStartFlags; ++i) std::printf(" %lu", static_cast<unsigned long>(flags[i]));
+      std::printf("\n");
+      return true;
+    case Action::regs:
+      for (const RegisterInfo& r : register_list(d)) print_register(d, r);
+      return true;
+    case Action::reg:
+      for (const RegisterInfo& r : register_list(d)) {
+        if (r.name != action.name) continue;
+        print_register(d, r);
+        return true;
+      }
+      std::fprintf(stderr, "rimz80-run: no register %s\n", action.name.c_str());
+      return false;
+    case Action::mem: return print_memory(d, action.address, action.count);
+  }
+  return false;
+}
+
+}  // namespace rimz80run

@@ -1,0 +1,48 @@
+#include "hosts/rimz80-run/driver.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace rimz80run {
+
+std::string default_driver_path() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  std::string self = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : "";
+  const std::size_t slash = self.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
+  return dir + "/../lib/rimz80.vdr";
+}
+
+namespace {
+
+template <class F>
+bool look_up(void* handle, const char* name, F& f, const std::string& path) {
+  f = reinterpret_cast<F>(::dlsym(handle, name));
+  if (f) return true;
+  std::fprintf(stderr, "rimz80-run: %s has no export %s\n", path.c_str(), name);
+  return false;
+}
+
+}  // namespace
+
+bool load_driver(const std::string& path, Driver& d) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::fprintf(stderr, "rimz80-run: cannot load %s: %s\n", path.c_str(), ::dlerror());
+    return false;
+  }
+  return look_up(handle, "processCommandLine_M00", d.process_command_line, path) &&
+         look_up(handle, "startKernel_M00", d.start_kernel, path) &&
+         look_up(handle, "exitKernel_M00", d.exit_kernel, path) &&
+         look_up(handle, "SetMainWindowHandle_T00", d.set_main_window, path) &&
+         look_up(handle, "InitRegisterInfo_M23", d.register_info, path) &&
+         look_up(handle, "GetReg_M23", d.get_register, path) &&
+         look_up(handle, "readMemory_M51", d.read_memory, path) &&
+         look_up(handle, "GetRunStatus_T00", d.run_status, path);
+}
+
+}  // namespace rimz80run

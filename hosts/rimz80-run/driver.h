@@ -1,0 +1,25 @@
+// The driver's exports that rimz80-run calls, looked up after dlopen.
+#pragma once
+
+#include <string>
+
+#include "simulator/engine/kernel/rimz80_host.h"
+
+namespace rimz80run {
+
+struct Driver {
+  processCommandLine_M00_fn process_command_line = nullptr;
+  startKernel_M00_fn start_kernel = nullptr;
+  exitKernel_M00_fn exit_kernel = nullptr;
+  SetMainWindowHandle_T00_fn set_main_window = nullptr;
+  InitRegisterInfo_M23_fn register_info = nullptr;
+  GetReg_M23_fn get_register = nullptr;
+  readMemory_M51_fn read_memory = nullptr;
+  GetRunStatus_T00_fn run_status = nullptr;
+};
+
+// ../lib/rimz80.vdr from the directory of the running program.
+std::string default_driver_path();
+bool load_driver(const std::string& path, Driver& driver);
+
+}  // namespace rimz80run

@@ -1,0 +1,55 @@
+// rimz80-run: loads the simulator driver, starts its kernel on a program
+// file and runs the requested actions. Without --host it runs the driver the
+// way a batch run does (no window); with --host it plays the debugger host's
+// part of the window messages. The exit status tells how the session ended.
+#include <cstdio>
+#include <string>
+
+#include "hosts/rimz80-run/actions.h"
+#include "hosts/rimz80-run/driver.h"
+#include "hosts/rimz80-run/host_window.h"
+#include "hosts/rimz80-run/options.h"
+
+namespace {
+
+constexpr int kStatusError = 1;
+constexpr int kStatusTimeout = 3;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rimz80run::Options options;
+  if (!rimz80run::parse_options(argc, argv, options)) return rimz80run::kUsageStatus;
+  rimz80run::Driver driver;
+  const std::string path =
+      options.driver.empty() ? rimz80run::default_driver_path() : options.driver;
+  if (!rimz80run::load_driver(path, driver)) return kStatusError;
+
+  rimz80run::HostWindowState state;
+  state.timeout_seconds = options.timeout_seconds;
+  rimz80_host_window window{};
+  if (options.host) {
+    rimz80run::install_interrupt_handler();
+    window = rimz80run::make_host_window(state);
+    driver.set_main_window(&window, rimz80run::host_callback);
+  }
+  char program[RIMZ80_PROGRAM_NAME_SIZE] = {};
+  driver.process_command_line(options.command.c_str(), program);
+  uint32_t flags[8] = {};
+  driver.start_kernel(program, options.host ? 1 : 0, flags);
+  bool actions_done = true;
+  for (const rimz80run::Action& action : options.actions) {
+    std::fflush(stdout);
+    if (!rimz80run::run_action(driver, action, flags)) {
+      actions_done = false;
+      break;
+    }
+  }
+  std::fflush(stdout);
+  driver.exit_kernel();
+  std::fflush(stdout);
+  if (state.error_reported) return kStatusError;
+  if (!actions_done) return rimz80run::kUsageStatus;
+  if (state.timed_out) return kStatusTimeout;
+  return driver.run_status();
+}

@@ -1,0 +1,96 @@
+#include "hosts/rimz80-run/options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace rimz80run {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs]\n"
+    "                  [--reg NAME]... [--mem A:N]... driver-words...\n";
+
+bool usage(const char* problem, const char* word) {
+  std::fprintf(stderr, "rimz80-run: %s%s%s\n%s", problem, word ? ": " : "", word ? word : "",
+               kUsage);
+  return false;
+}
+
+bool parse_unsigned(const char* text, int base, uint32_t& value) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text, &end, base);
+  if (errno || *end || v > 0xFFFFFFFFull || text[0] == '-' || text[0] == '+') return false;
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+// "A:N": A in hexadecimal, N in decimal.
+bool parse_memory_range(const char* text, Action& action) {
+  const char* colon = std::strchr(text, ':');
+  if (!colon) return false;
+  const std::string address(text, colon);
+  return parse_unsigned(address.c_str(), 16, action.address) &&
+         parse_unsigned(colon + 1, 10, action.count);
+}
+
+// A word with blanks goes in double quotes; one that also holds a double
+// quote cannot be passed.
+bool append_word(std::string& command, const std::string& word) {
+  const bool blanks = word.find_first_of(" \t") != std::string::npos || word.empty();
+  if (!command.empty()) command += ' ';
+  if (!blanks) {
+    command += word;
+    return true;
+  }
+  if (word.find('"') != std::string::npos) return false;
+  command += '"' + word + '"';
+  return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string w = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (w.rfind("--", 0) != 0) {
+      if (!append_word(options.command, w)) return usage("cannot pass a word with blanks and quotes", w.c_str());
+      continue;
+    }
+    if (w == "--host") {
+      options.host = true;
+    } else if (w == "--flags") {
+      options.actions.push_back({Action::flags, {}, 0, 0});
+    } else if (w == "--regs") {
+      options.actions.push_back({Action::regs, {}, 0, 0});
+    } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--timeout") {
+      if (!next) return usage("missing value after", w.c_str());
+      ++i;
+      if (w == "--driver") {
+        options.driver = next;
+      } else if (w == "--reg") {
+        options.actions.push_back({Action::reg, next, 0, 0});
+      } else if (w == "--mem") {
+        Action a{Action::mem, {}, 0, 0};
+        if (!parse_memory_range(next, a)) return usage("--mem wants A:N (A hexadecimal, N decimal)", next);
+        options.actions.push_back(a);
+      } else {
+        char* end = nullptr;
+        options.timeout_seconds = std::strtod(next, &end);
+        if (!*next || *end || !(options.timeout_seconds > 0))
+          return usage("--timeout wants a positive number of seconds", next);
+      }
+    } else {
+      return usage("unknown option", w.c_str());
+    }
+  }
+  if (options.timeout_seconds > 0 && !options.host) return usage("--timeout needs --host", nullptr);
+  return true;
+}
+
+}  // namespace rimz80run

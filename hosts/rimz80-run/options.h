@@ -1,0 +1,31 @@
+// The command line of rimz80-run: its own options, and the words it hands
+// the driver as one command text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rimz80run {
+
+constexpr int kUsageStatus = 64;
+
+struct Action {
+  enum Kind { flags, regs, reg, mem } kind;
+  std::string name;        // reg
+  uint32_t address = 0;    // mem
+  uint32_t count = 0;      // mem
+};
+
+struct Options {
+  std::string driver;      // empty: ../lib/rimz80.vdr from the program's directory
+  bool host = false;
+  double timeout_seconds = 0;  // 0: none
+  std::vector<Action> actions; // in the order given
+  std::string command;     // the driver's command text
+};
+
+// Parses argv; on a usage error prints it and returns false.
+bool parse_options(int argc, char** argv, Options& options);
+
+}  // namespace rimz80run

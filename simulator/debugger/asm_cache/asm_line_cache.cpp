@@ -1,0 +1,81 @@
+#include "simulator/debugger/asm_cache/asm_line_cache.h"
+
+#include <memory>
+
+#include "simulator/engine/kernel/rimz80_host.h"
+
+namespace rimz80 {
+
+namespace {
+
+constexpr uint8_t kCodeMemory = 1;
+constexpr uint8_t kQueryCodeSpace = 3;
+constexpr uint8_t kByteWideUnit = 8;
+
+struct LineCache {
+  AsmCacheNode nodes[kAsmCacheNodes];
+  char texts[kAsmCacheNodes][kAsmCacheTextSize];
+  AsmCacheControl control;
+};
+
+std::unique_ptr<LineCache> g_cache;
+AsmCodeSpace g_code_space{0, 0xFFFF, 1};
+uint32_t g_memory_changes = 0;
+
+void link_ring(LineCache& cache) {
+  for (int k = 0; k < kAsmCacheNodes; ++k) {
+    AsmCacheNode& node = cache.nodes[k];
+    node.previous = &cache.nodes[(k + kAsmCacheNodes - 1) % kAsmCacheNodes];
+    node.next = &cache.nodes[(k + 1) % kAsmCacheNodes];
+    node.address = 0xFFFFFFFF;
+    node.flags = 0;
+    node.text = cache.texts[k];
+    node.text[0] = '\0';
+    node.source_item = nullptr;
+    node.line_count = 0;
+  }
+  cache.control.head = &cache.nodes[0];
+}
+
+AsmCodeSpace query_code_space(MemoryLocationTest test_location) {
+  rimz80_location record{};
+  record.kind = kQueryCodeSpace;
+  record.address = 0;
+  record.space = kCodeMemory;
+  if (test_location) test_location(&record);
+  AsmCodeSpace space;
+  space.first = record.block_start;
+  space.last = record.block_size ? record.block_start + record.block_size - 1 : record.block_start;
+  space.scale = record.display[0] > kByteWideUnit ? 2 : 1;
+  return space;
+}
+
+}  // namespace
+
+void init_asm_line_cache_M22(MemoryLocationTest test_location) {
+  g_code_space = query_code_space(test_location);
+  if (!g_cache) g_cache = std::make_unique<LineCache>();
+  link_ring(*g_cache);
+  invalidate_asm_cache_M22();
+}
+
+void invalidate_asm_cache_M22() {
+  note_memory_change_M22();
+  if (!g_cache) return;
+  AsmCacheControl& c = g_cache->control;
+  c.tail = c.head;
+  c.top = c.head;
+  c.subline = 1;
+}
+
+AsmCacheControl* asm_cache_control_M22() { return g_cache ? &g_cache->control : nullptr; }
+
+const AsmCodeSpace& asm_code_space_M22() { return g_code_space; }
+
+bool asm_cache_empty_M22() { return !g_cache || g_cache->control.tail == g_cache->control.head; }
+
+uint32_t memory_change_count_M22() { return g_memory_changes; }
+
+void note_memory_change_M22() { ++g_memory_changes; }
+
+}  // namespace rimz80

@@ -1,0 +1,60 @@
+// The assembly window's line cache: a ring of 201 lines around the lines the
+// window shows, so scrolling does not disassemble the same code again. This
+// file sets the cache up at kernel start and empties it when target memory
+// has changed; filling and scrolling belong to the assembly window.
+#pragma once
+
+#include <cstdint>
+
+struct rimz80_location;
+
+namespace rimz80 {
+
+constexpr int kAsmCacheNodes = 201;
+constexpr int kAsmCacheTextSize = 128;
+
+struct AsmCacheNode {
+  AsmCacheNode* previous;
+  AsmCacheNode* next;
+  uint32_t address;         // all ones while the node holds no line
+  uint8_t flags;            // bit 0 current PC, bit 2 breakpoint
+  char* text;               // kAsmCacheTextSize characters
+  const void* source_item;  // the source-file record of a source entry
+  uint16_t line_count;
+};
+
+struct AsmCacheControl {
+  AsmCacheNode* top;   // the node of the window's first line
+  AsmCacheNode* head;  // the oldest node
+  AsmCacheNode* tail;  // the last node written; empty while equal to head
+  uint16_t subline;    // 1-based line of the top node that the window starts with
+};
+
+// Code memory as the window sees it; addresses exchanged with the host are
+// in units of scale bytes.
+struct AsmCodeSpace {
+  uint32_t first;
+  uint32_t last;
+  uint32_t scale;
+};
+
+// The kernel's memory-location query (testMemoryLocation_M51).
+using MemoryLocationTest = void (*)(rimz80_location* record);
+
+// At kernel start: takes the code space from the query for code memory,
+// allocates the ring once (later starts reuse it) and empties the cache.
+void init_asm_line_cache_M22(MemoryLocationTest test_location);
+// Target memory changed under the window: the change counter moves on and
+// the cache is emptied, keeping its nodes.
+void invalidate_asm_cache_M22();
+
+AsmCacheControl* asm_cache_control_M22();  // null before the first init
+const AsmCodeSpace& asm_code_space_M22();
+bool asm_cache_empty_M22();
+
+// Counts changes of target memory; whoever keeps results read from target
+// memory compares it with the value it saw then.
+uint32_t memory_change_count_M22();
+void note_memory_change_M22();
+
+}  // namespace rimz80

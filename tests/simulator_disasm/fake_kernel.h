@@ -1,0 +1,23 @@
+// The kernel services the engine and the disassembler call, answered by a
+// fake: a symbol table the test fills, and numbered errors that leave by the
+// kernel's recovery point.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace disasm_fake {
+
+struct Kernel {
+  std::map<std::string, uint32_t> symbols;
+  std::vector<int> errors, fatals, warnings;
+  std::vector<std::string> internals;
+  bool fatal_seen = false;
+};
+
+Kernel& kernel();
+void reset_kernel();
+
+}  // namespace disasm_fake
