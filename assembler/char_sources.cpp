@@ -163,7 +163,6 @@ void reset_char_sources_A05(CharSource bottom) {
   s.current = -1;
   s.previous = -1;
   s.source = bottom;
-  s.macro = MacroCharHooks{no_pending, no_record};
   s.tap = nullptr;
   handle_save_getch(nullptr, 3);
 }

@@ -76,7 +76,7 @@ void push_A08(int kind, const void* data, int unary, std::int32_t extra) {
     case kSegmentBeginItem:
     case kSegmentEndItem: {
       const auto* op = static_cast<const OperatorRecord*>(data);
-      item->code = op->code;
+      item->code = static_cast<std::uint16_t>(op->code);
       item->unary = static_cast<std::uint16_t>(unary);
       item->extra = extra;
       break;

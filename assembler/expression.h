@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "assembler/registration.h"
+
 namespace assembler {
 
 struct AmBlock;
@@ -59,13 +61,8 @@ enum OperatorClass : std::uint16_t {
   kRelationalClass = 64,
 };
 
-// The value of an operator's definition.
-struct OperatorRecord {
-  std::uint16_t code;
-  std::uint16_t operator_class;
-  std::uint16_t unary;
-  std::int32_t spare;  // -1
-};
+// The value of an operator's definition (OperatorRecord) is made by the
+// operator registration.
 
 struct UndefinedCell {
   AmBlock* label;

@@ -421,7 +421,6 @@ void reset_ident_tree_A07() {
   tree.case_sensitive = true;
   tree.removal_queue.clear();
   tree.oldest_queued = 0;
-  local_saving = LocalSaving{no_saving, no_save};
 }
 
 }  // namespace assembler

@@ -14,6 +14,7 @@
 #include "assembler/product.h"
 #include "assembler/run_profile.h"
 #include "assembler/run_state.h"
+#include "assembler/source_input.h"
 #include "assembler/warning_switches.h"
 #include "runtime/toolshared/argument_list.h"
 
@@ -53,6 +54,7 @@ void reset_run_A01() {
   reset_files_A01();
   reset_include_stack_A01();
   reset_define_records();
+  reset_source_input_A05();
   reset_product_texts_A01();
   bind_core_services(assembler_services());
 }
@@ -82,7 +84,7 @@ int assembler_main_A01(int argc, char** argv) {
   set_warning_range_A01(true, 0, kWarningSwitches - 1);
   set_warning_switches_A01(default_warning_setting_B00());
   parse_command_line_A01();
-  // Line input and the preprocessor start here.
+  init_source_input_A05();
   check_options_A01();
   if (!options().object_name_given) open_object_file_in("");
   if (run_profile().console) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assembler/char_sources.h"
+#include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
 #include "assembler/ident_tree.h"
 #include "assembler/include_stack.h"

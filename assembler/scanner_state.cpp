@@ -68,7 +68,6 @@ void reset_scanner_A05() {
   std::memset(&state, 0, sizeof state);
   state.new_line_pending = true;
   flags = ScannerFlags{};
-  hooks = default_scanner_hooks();
 }
 
 }  // namespace assembler

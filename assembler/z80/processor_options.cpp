@@ -42,7 +42,11 @@ void reset_processor_options_B00() { state = ProcessorState{}; }
 
 namespace assembler {
 
+// Called once per run while the options are registered, before the
+// command line is read: the count starts again at 0.
 void init_undoc_option_B00() {
+  z80::state.undocumented = 0;
+  z80::state.flags = 0;
   add_option_A01("-uu           Enable undocumented instructions", z80::undoc_option_B00, nullptr,
                  0x1A18);
 }

@@ -95,7 +95,7 @@ void BM_SkipRecords(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kMegabytes << 20)));
   benchmark::DoNotOptimize(records);
 }
-BENCHMARK(BM_SkipRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkipRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlainFread(benchmark::State& state) {
   const std::string& path = records_file(kMegabytes);
@@ -109,17 +109,18 @@ void BM_PlainFread(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kMegabytes << 20)));
 }
-BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_InternMillionNames(benchmark::State& state) {
   std::vector<std::string> names;
-  for (int i = 0; i < 1000000; ++i) names.push_back("?symbol_" + std::to_string(i * 7919));
+  for (std::uint64_t i = 0; i < 1000000; ++i) names.push_back("?symbol_" + std::to_string(i * 7919));
   for (auto _ : state) {
     linker::init_string_table();
     for (const std::string& name : names) benchmark::DoNotOptimize(linker::intern_string(name));
   }
 }
-BENCHMARK(BM_InternMillionNames)->Unit(benchmark::kMillisecond);
+// Pool memory is never given back, so the runs are few and fixed.
+BENCHMARK(BM_InternMillionNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SortedNameInsertion(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
@@ -138,6 +139,6 @@ void BM_SortedNameInsertion(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_SortedNameInsertion)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+BENCHMARK(BM_SortedNameInsertion)->RangeMultiplier(10)->Range(1000, 100000)->Iterations(5)->Complexity();
 
 }  // namespace

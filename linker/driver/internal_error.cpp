@@ -52,12 +52,17 @@ void print_banner(const char* function, const char* diagnostic, std::int32_t p0,
   for (const char* line : kSupportRequest) std::printf("%s\n", line);
 }
 
+InternalErrorHook internal_error_hook = nullptr;
+
 }  // namespace
+
+void set_internal_error_hook(InternalErrorHook hook) { internal_error_hook = hook; }
 
 void internal_error(const char* function, const char* diagnostic, std::int32_t p0,
                     std::int32_t p1) {
   if (function == nullptr) function = "";
   if (diagnostic == nullptr) diagnostic = "";
+  if (internal_error_hook != nullptr) internal_error_hook(function, diagnostic, p0, p1);
   if (runtime::KeConsoleAgent* agent = ide_agent()) {
     send_to_agent(*agent, function, diagnostic, p0, p1);
   } else {

@@ -31,4 +31,11 @@ std::uint32_t dynamic_memory_used();
 using FatalExitHook = void (*)(int status);
 void set_fatal_exit_hook(FatalExitHook hook);
 
+// Unit tests that check failure texts install a hook that sees an internal
+// error before it is reported; it must not return (it throws). Null restores
+// the normal report.
+using InternalErrorHook = void (*)(const char* function, const char* diagnostic,
+                                   std::int32_t p0, std::int32_t p1);
+void set_internal_error_hook(InternalErrorHook hook);
+
 }  // namespace linker

@@ -42,9 +42,9 @@ std::int32_t selected_cpu_row() { return selected_row; }
 void select_cpu(std::int32_t row) {
   if (!valid_row(row)) return;
   selected_row = row;
-  const std::string suffix = family_of(row).suffix;
-  set_object_file_extension("r" + suffix);
-  output_extension = "a" + suffix;
+  const char* suffix = family_of(row).suffix;
+  set_object_file_extension(std::string("r").append(suffix));
+  output_extension = std::string("a").append(suffix);
   // The address spaces of the segment types follow the processor.
   set_selected_cpu_row_source(&selected_row_for_spaces);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,17 +59,21 @@ class LinkerTest : public testing::Test {
   }
   void TearDown() override { linker::set_fatal_exit_hook(nullptr); }
 
-  // Parses the words (an input file is added) and applies both passes, as
-  // the driver does up to its step 13.
+  // A new run: every setting back to its start.
+  void restart() { linker::reset_run_state(); }
+
+  // Parses the words (an input file is added) with a new option table and
+  // applies both passes, as the driver does up to its step 13.
   Captured run_options(std::vector<std::string> words) {
     words.insert(words.begin(), {"tovik", "x.r01"});
+    table_ = std::make_unique<linker::OptionTable>();
     return capture([&] {
-      table_.parse(linker::argument_list_from_words(words));
-      table_.apply_passes();
+      table_->parse(linker::argument_list_from_words(words));
+      table_->apply_passes();
     });
   }
 
-  linker::OptionTable table_;
+  std::unique_ptr<linker::OptionTable> table_;
 };
 
 }  // namespace options_test

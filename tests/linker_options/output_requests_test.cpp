@@ -61,13 +61,10 @@ TEST_F(OutputRequestsTest, TheListInWritingOrder) {
       {{"-FIntel-Standard"}, {"1:-:-"}},
   };
   for (const Case& c : cases) {
-    linker::reset_run_state();
-    linker::OptionTable table;
+    restart();
     Captured run = finished(c.words);
     ASSERT_EQ(run.status, -1) << c.words.front() << run.output;
     EXPECT_EQ(requests(), c.expected) << c.words.back();
-    table_.~OptionTable();
-    new (&table_) linker::OptionTable();
   }
 }
 
@@ -92,8 +89,7 @@ TEST_F(OutputRequestsTest, Errors) {
       {{}, "Error[e58]: No format defined"},
   };
   for (const Case& c : cases) {
-    linker::reset_run_state();
-    new (&table_) linker::OptionTable();
+    restart();
     Captured run = finished(c.words);
     EXPECT_EQ(run.status, 3) << c.first_line;
     EXPECT_EQ(run.output.substr(0, std::string(c.first_line).size()), c.first_line);
@@ -109,26 +105,22 @@ TEST_F(OutputRequestsTest, ModifierListsOfTheFormats) {
             "  1   End with PGMENTRY, else :00000001FF\n");
   EXPECT_EQ(run.status, 3);
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   run = finished({"-Fmotorola", "-Y1"});
   EXPECT_EQ(run.output, "Error[e81]: Unknown flag in extended format option -Y1\n"
                         "No format variants exist for this format");
 
   // Under "-B" the error would let the run go on; the modifier check stops.
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   run = finished({"-B", "-Fmotorola", "-Yq"});
   EXPECT_EQ(run.status, 3);
 
   for (const char* good : {"-Y1", "-Y0", "-Y01", "-Y"}) {
-    linker::reset_run_state();
-    new (&table_) linker::OptionTable();
+    restart();
     run = finished({"-Fintel-extended", good});
     EXPECT_EQ(run.status, -1) << good << run.output;
   }
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   run = finished({"-Fdebug", "-Y#"});
   EXPECT_EQ(run.status, -1) << run.output;
   EXPECT_EQ(linker::main_output_request().variant.vorda_version, 1);
@@ -141,29 +133,25 @@ TEST_F(OutputRequestsTest, VariantRecords) {
   EXPECT_EQ(main_variant.number, 10);
   EXPECT_STREQ(main_variant.option, "-Y");
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-cz80", "-Y12"}).status, -1);
   EXPECT_EQ(linker::main_output_request().variant.number, 0x12);
   EXPECT_EQ(linker::main_output_request().variant.character, 0);
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-cz80", "-y,2"}).status, -1);
   EXPECT_FALSE(linker::main_output_request().variant.text);
   EXPECT_EQ(linker::debug_output_request().variant.character, '2');
   EXPECT_EQ(linker::debug_output_request().variant.argument, ",2");
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-cz80", "-yabc,xyz", "-rT"}).status, -1);
   EXPECT_EQ(linker::main_output_request().variant.text.value_or(""), "abc");
   EXPECT_EQ(linker::debug_output_request().variant.text.value_or(""), "xyz");
   EXPECT_EQ(linker::debug_output_character(), 'T');
 
   // "-y" alone leaves the second file without a variant.
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-cz80", "-yabc"}).status, -1);
   EXPECT_EQ(linker::debug_output_request().variant.character, 0);
   EXPECT_FALSE(linker::debug_output_request().variant.text);
@@ -173,8 +161,7 @@ TEST_F(OutputRequestsTest, WarningsOfTheFinishingStep) {
   Captured run = finished({"-Fmotorola", "-Fintel-standard"});
   EXPECT_EQ(run.output, "Warning[w32]: Format option set more than once. Using intel-standard format\n");
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-Fdebug", "-Omotorola=m"}).status, -1);
   linker::note_address_translation_in_use();
   run = options_test::capture([] {
@@ -186,8 +173,7 @@ TEST_F(OutputRequestsTest, WarningsOfTheFinishingStep) {
             "'debug'. The output file will be generated but noaddress translation will be "
             "performed.\n");
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-Fintel-standard"}).status, -1);
   linker::declare_relocation_area("ROM", linker::VoArea::Get(1, "ROM"), 16);
   run = options_test::capture([] {
@@ -202,14 +188,12 @@ TEST_F(OutputRequestsTest, WarningsOfTheFinishingStep) {
 TEST_F(OutputRequestsTest, NamesAndLimits) {
   EXPECT_EQ(linker::default_output_name(), "aout");
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-cz80", "-o", "out/prog.hex"}).status, -1);
   EXPECT_EQ(linker::default_output_name(), "out/prog");
   EXPECT_EQ(linker::debug_output_request().file_name.value_or(""), "out/prog.hex");
 
-  linker::reset_run_state();
-  new (&table_) linker::OptionTable();
+  restart();
   ASSERT_EQ(run_options({"-cz80", "-Oraw-binary=img/a.bin"}).status, -1);
   EXPECT_EQ(linker::default_output_name(), "img/a");
 

@@ -1,31 +1,24 @@
 // The assembly window's line cache at kernel start and after memory changed.
 #include <gtest/gtest.h>
 
+#include "fake_kernel.h"
 #include "simulator/debugger/asm_cache/asm_line_cache.h"
-#include "simulator/engine/kernel/rimz80_host.h"
 
 namespace rimz80 {
 namespace {
 
-uint8_t g_unit_bits = 8;
-rimz80_location g_asked{};
+class DisasmAsmLineCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override { disasm_fake::reset_kernel(); }
+};
 
-void answer_location(rimz80_location* record) {
-  g_asked = *record;
-  record->block_start = 0;
-  record->block_size = 0x10000;
-  record->display[0] = g_unit_bits;
-  record->display[1] = 1;
-}
-
-TEST(AsmLineCache, StartsEmptyWithARingOf201Lines) {
-  g_unit_bits = 8;
-  init_asm_line_cache_M22(answer_location);
-  EXPECT_EQ(g_asked.space, 1);
-  EXPECT_EQ(g_asked.kind, 3);
-  EXPECT_EQ(g_asked.address, 0u);
+TEST_F(DisasmAsmLineCacheTest, StartsEmptyWithARingOf201Lines) {
+  disasm_fake::kernel().code_size = 0x1000000;
+  init_asm_line_cache_M22();
+  EXPECT_EQ(disasm_fake::kernel().queried_spaces, std::vector<uint8_t>{1});
+  EXPECT_EQ(disasm_fake::kernel().queried_kinds, std::vector<uint8_t>{3});
   EXPECT_EQ(asm_code_space_M22().first, 0u);
-  EXPECT_EQ(asm_code_space_M22().last, 0xFFFFu);
+  EXPECT_EQ(asm_code_space_M22().last, 0xFFFFFFu);
   EXPECT_EQ(asm_code_space_M22().scale, 1u);
   AsmCacheControl* c = asm_cache_control_M22();
   ASSERT_NE(c, nullptr);
@@ -44,29 +37,29 @@ TEST(AsmLineCache, StartsEmptyWithARingOf201Lines) {
   EXPECT_EQ(count, kAsmCacheNodes);
 }
 
-TEST(AsmLineCache, InvalidateEmptiesTheCacheAndCountsTheChange) {
-  init_asm_line_cache_M22(answer_location);
+TEST_F(DisasmAsmLineCacheTest, InvalidateEmptiesTheCacheAndCountsTheChange) {
+  init_asm_line_cache_M22();
   AsmCacheControl* c = asm_cache_control_M22();
   AsmCacheNode* head = c->head;
   c->tail = head->next->next;  // as if two lines were cached
   c->top = head->next;
   c->subline = 2;
   EXPECT_FALSE(asm_cache_empty_M22());
-  const uint32_t before = memory_change_count_M22();
+  const uint32_t before = disasm_fake::kernel().memory_writes;
   invalidate_asm_cache_M22();
-  EXPECT_EQ(memory_change_count_M22(), before + 1);
+  EXPECT_EQ(disasm_fake::kernel().memory_writes, before + 1);
   EXPECT_TRUE(asm_cache_empty_M22());
   EXPECT_EQ(c->head, head);
   EXPECT_EQ(c->top, head);
   EXPECT_EQ(c->subline, 1);
 }
 
-TEST(AsmLineCache, CodeMemoryWiderThanABytePairsItsAddresses) {
-  g_unit_bits = 16;
-  init_asm_line_cache_M22(answer_location);
+TEST_F(DisasmAsmLineCacheTest, CodeMemoryWiderThanABytePairsItsAddresses) {
+  disasm_fake::kernel().unit_bits = 16;
+  init_asm_line_cache_M22();
   EXPECT_EQ(asm_code_space_M22().scale, 2u);
-  g_unit_bits = 8;
-  init_asm_line_cache_M22(answer_location);
+  disasm_fake::kernel().unit_bits = 8;
+  init_asm_line_cache_M22();
   EXPECT_EQ(asm_code_space_M22().scale, 1u);
 }
 

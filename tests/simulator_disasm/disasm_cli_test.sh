@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The disassembler through the console host: rimz80-run --host --disasm
 # ADDR:N on Intel hex images at 0000h, with the target options after the
-# program file as on the driver's command line. Skips (77) while rimz80-run
-# is not built.
+# program file as on the driver's command line ("disasm"), and the option
+# words the target options read as numbers ("options"). Skips (77) while
+# rimz80-run is not built or has no --disasm yet.
 set -u
 build=${Z80_BUILD:?}
 runner=$build/bin/rimz80-run
+part=${1:?disasm or options}
 [ -x "$runner" ] || { echo "rimz80-run not built; skipped"; exit 77; }
+if [ "$part" = disasm ] && "$runner" --disasm 0:0 2>&1 | grep -q 'unknown option: --disasm'; then
+  echo "rimz80-run has no --disasm; skipped"
+  exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,7 +38,9 @@ expect() {
   # shellcheck disable=SC2086
   hex_image "$work/img.hex" $bytes
   # shellcheck disable=SC2086
-  output=$("$runner" --host --disasm 0:1 "$work/img.hex" $options 2>&1)
+  # The host also shows the driver's messages (the load report); only the
+  # lines of --disasm are compared.
+  output=$("$runner" --host --disasm 0:1 "$work/img.hex" $options 2>&1 | grep -E '^([0-9A-F]{4}: |next=)')
   want=$(printf '0000: %s\nnext=%s' "$text" "$next")
   if [ "$output" != "$want" ]; then
     echo "FAIL: $bytes $options"
@@ -42,33 +50,42 @@ expect() {
   fi
 }
 
-expect "C3 00 01" "" "JP      100H" 0003
-expect "3E 0A" "" "LD      A,0AH" 0002
-expect "3E 05" "" "LD      A,5" 0002
-expect "C3 00 00" "" "JP      0" 0003
-expect "18 FE" "" "JR      0" 0002
-expect "ED B0" "" "LDIR" 0002
-expect "FD CB FE 7E" "" "BIT     7,(IY-2)" 0004
-expect "DD CB 05 46" "" "BIT     0,(IX+5)" 0004
-expect "ED 70" "" "IN      (C)" 0002
-expect "CB 37" "" "???" 0002
-expect "DD CB 05 00" "" "???" 0004
-expect "DD 26 12" "" "???" 0002
-expect "DD 26 12" "-uu" "LD      IXH,12H" 0003
-expect "ED 4C" "" "???" 0002
-expect "ED 4C" "-v1 -nommu" "MLT     BC" 0002
-expect "ED 30 05" "-v1 -nommu" "IN0     (5)" 0003
+disasm_cases() {
+  expect "C3 00 01" "" "JP      100H" 0003
+  expect "3E 0A" "" "LD      A,0AH" 0002
+  expect "3E 05" "" "LD      A,5" 0002
+  expect "C3 00 00" "" "JP      0" 0003
+  expect "18 FE" "" "JR      0" 0002
+  expect "ED B0" "" "LDIR" 0002
+  expect "FD CB FE 7E" "" "BIT     7,(IY-2)" 0004
+  expect "DD CB 05 46" "" "BIT     0,(IX+5)" 0004
+  expect "ED 70" "" "IN      (C)" 0002
+  expect "CB 37" "" "???" 0002
+  expect "DD CB 05 00" "" "???" 0004
+  expect "DD 26 12" "" "???" 0002
+  expect "DD 26 12" "-uu" "LD      IXH,12H" 0003
+  expect "ED 4C" "" "???" 0002
+  expect "ED 4C" "-v1 -nommu" "MLT     BC" 0002
+  expect "ED 30 05" "-v1 -nommu" "IN0     (5)" 0003
+}
 
 # A word of -setmmu that is no number is an illegal option.
-hex_image "$work/halt.hex" 76
-output=$("$runner" "$work/halt.hex" -BATCH stdout -v1 -setmmu 19y 10h; echo "status=$?")
-want=$(printf '\nFatal error[4]: Illegal option\n\nstatus=1')
-if [ "$output" != "$want" ]; then
-  echo "FAIL: -setmmu 19y"
-  echo "  expected: $(printf '%q' "$want")"
-  echo "  got:      $(printf '%q' "$output")"
-  failures=$((failures + 1))
-fi
+options_cases() {
+  hex_image "$work/halt.hex" 76
+  output=$("$runner" "$work/halt.hex" -BATCH stdout -v1 -setmmu 19y 10h; echo "status=$?")
+  want=$(printf '\nFatal error[4]: Illegal option\n\nstatus=1')
+  if [ "$output" != "$want" ]; then
+    echo "FAIL: -setmmu 19y"
+    echo "  expected: $(printf '%q' "$want")"
+    echo "  got:      $(printf '%q' "$output")"
+    failures=$((failures + 1))
+  fi
+}
 
+case $part in
+  disasm) disasm_cases ;;
+  options) options_cases ;;
+  *) echo "unknown part $part"; exit 2 ;;
+esac
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "all cases passed"

@@ -1,5 +1,6 @@
 #include "fake_kernel.h"
 
+#include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/recovery_point.h"
 #include "simulator/engine/kernel_seam.h"
 
@@ -58,6 +59,17 @@ int symbol_value_M60(const char* name, uint32_t* value, uint8_t* memory_kind) {
 }
 
 void update_pc_position_M21(uint32_t) {}
+
+void testMemoryLocation_M51(rimz80_location* record) {
+  kernel().queried_spaces.push_back(record->space);
+  kernel().queried_kinds.push_back(record->kind);
+  record->block_start = 0;
+  record->block_size = kernel().code_size;
+  record->display[0] = kernel().unit_bits;
+  record->display[1] = 1;
+}
+
+uint32_t& memory_write_counter_M51() { return kernel().memory_writes; }
 int open_termio_log_M02(const char*) { return 0; }
 
 }  // namespace rimz80

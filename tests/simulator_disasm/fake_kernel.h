@@ -15,6 +15,11 @@ struct Kernel {
   std::vector<int> errors, fatals, warnings;
   std::vector<std::string> internals;
   bool fatal_seen = false;
+  // What the memory-location query answers for code memory.
+  uint32_t code_size = 0x10000;
+  uint8_t unit_bits = 8;
+  std::vector<uint8_t> queried_spaces, queried_kinds;
+  uint32_t memory_writes = 0;
 };
 
 Kernel& kernel();

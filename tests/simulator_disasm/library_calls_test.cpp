@@ -8,7 +8,7 @@
 namespace disasm_test {
 namespace {
 
-class LibraryCallTest : public DisasmTest {
+class DisasmLibraryCallTest : public DisasmTest {
  protected:
   void start_with_library(std::initializer_list<std::string> options = {}) {
     symbol("?ENT_AUTO_L09", 0x10);
@@ -24,7 +24,7 @@ class LibraryCallTest : public DisasmTest {
 };
 
 // The bytes of the program's own cross-check with rimz80-run.
-TEST_F(LibraryCallTest, LibraryCallsAndRestartsInInstructionForm) {
+TEST_F(DisasmLibraryCallTest, LibraryCallsAndRestartsInInstructionForm) {
   start_with_library();
   view().add_label(0x10, "?ENT_AUTO_L09");
   view().add_label(0x28, "?BANK_CALL_L08");
@@ -45,7 +45,7 @@ TEST_F(LibraryCallTest, LibraryCallsAndRestartsInInstructionForm) {
   EXPECT_EQ(address, 0x0Fu);
 }
 
-TEST_F(LibraryCallTest, DataItemsInListingForm) {
+TEST_F(DisasmLibraryCallTest, DataItemsInListingForm) {
   start_with_library();
   poke(0x100, {0xCD, 0x00, 0x03, 0x34, 0x12, 0xAB, 0x00});
   uint32_t address = 0x100;
@@ -55,7 +55,7 @@ TEST_F(LibraryCallTest, DataItemsInListingForm) {
   EXPECT_EQ(listing(address), "0106  00" + sp(12) + "NOP");
 }
 
-TEST_F(LibraryCallTest, LongSwitchTablesShowAsDoubleWords) {
+TEST_F(DisasmLibraryCallTest, LongSwitchTablesShowAsDoubleWords) {
   start_with_library();
   // ?C_S_SWITCH_L06 with n = 1 at p+1: 2n+5 = 7 bytes.
   poke(0x100, {0xCD, 0x00, 0x04, 0x11, 0x01, 0x00, 0x22, 0x33, 0x44, 0x55, 0x00});
@@ -67,7 +67,7 @@ TEST_F(LibraryCallTest, LongSwitchTablesShowAsDoubleWords) {
   EXPECT_EQ(instruction(address), "NOP");
 }
 
-TEST_F(LibraryCallTest, CallsOfOtherRoutinesCarryNoData) {
+TEST_F(DisasmLibraryCallTest, CallsOfOtherRoutinesCarryNoData) {
   start_with_library();
   poke(0x100, {0xCD, 0x00, 0x02, 0x00, 0xC4, 0x10, 0x00, 0x00});
   uint32_t address = 0x100;
@@ -77,7 +77,7 @@ TEST_F(LibraryCallTest, CallsOfOtherRoutinesCarryNoData) {
   EXPECT_EQ(instruction(address), "NOP");
 }
 
-TEST_F(LibraryCallTest, RestartCommentsNeedTheSymbolAtTheVector) {
+TEST_F(DisasmLibraryCallTest, RestartCommentsNeedTheSymbolAtTheVector) {
   symbol("?ENT_PARM_L09", 0x08);
   symbol("?LEAVE_L09", 0x21);  // not at its vector
   symbol("?BANK_CALL_EXAF_L08", 0x28);
@@ -94,7 +94,7 @@ TEST_F(LibraryCallTest, RestartCommentsNeedTheSymbolAtTheVector) {
   EXPECT_EQ(address, 5u);
 }
 
-TEST_F(LibraryCallTest, InlineDataLengths) {
+TEST_F(DisasmLibraryCallTest, InlineDataLengths) {
   start_with_library();
   // ?C_S_SWITCH_L06: n at p+1, 2n+5 bytes; more than 100 is no inline data.
   poke(0x200, {0x00, 0x03, 0x00});
@@ -113,7 +113,7 @@ TEST_F(LibraryCallTest, InlineDataLengths) {
   EXPECT_EQ(disasm().inline_data_length(0x500, 0x20C), 0);
 }
 
-TEST_F(LibraryCallTest, EverySwitchTableKindReadsItsCount) {
+TEST_F(DisasmLibraryCallTest, EverySwitchTableKindReadsItsCount) {
   symbol("?L_V_SWITCH_L06", 0x607);
   symbol("?S_V_SWITCH_L06", 0x606);
   symbol("?C_V_SWITCH_L06", 0x605);
@@ -128,7 +128,7 @@ TEST_F(LibraryCallTest, EverySwitchTableKindReadsItsCount) {
   EXPECT_EQ(disasm().inline_data_length(0x603, 0x200), 2 * 3 + 6);
 }
 
-TEST_F(LibraryCallTest, StepOverAddresses) {
+TEST_F(DisasmLibraryCallTest, StepOverAddresses) {
   start_with_library();
   poke(0x100, {0xC4, 0x00, 0x02, 0xFF, 0xCD, 0x10, 0x00, 0xD7, 0x3E, 0x05, 0xCD, 0x00, 0x02});
   struct Case {
@@ -153,7 +153,7 @@ TEST_F(LibraryCallTest, StepOverAddresses) {
   }
 }
 
-TEST_F(LibraryCallTest, RestartTenWithoutTheEntryRoutineIsOneByte) {
+TEST_F(DisasmLibraryCallTest, RestartTenWithoutTheEntryRoutineIsOneByte) {
   start();
   poke(0x100, {0xD7});
   uint32_t next = 0;
@@ -161,7 +161,7 @@ TEST_F(LibraryCallTest, RestartTenWithoutTheEntryRoutineIsOneByte) {
   EXPECT_EQ(next, 0x101u);
 }
 
-TEST_F(LibraryCallTest, StepOverACallUnderTheMmuUsesTheLiveBank) {
+TEST_F(DisasmLibraryCallTest, StepOverACallUnderTheMmuUsesTheLiveBank) {
   // ?ENT_AUTO_L09 in bank 2's window: the live BBR decides.
   symbol("?ENT_AUTO_L09", 0x25000);
   start({"-v1", "-setmmu", "84", "10"});

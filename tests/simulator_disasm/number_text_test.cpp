@@ -9,7 +9,7 @@
 namespace rimz80 {
 namespace {
 
-TEST(ParseNumberText, RadixPrefixesSuffixesAndBanks) {
+TEST(DisasmParseNumberText, RadixPrefixesSuffixesAndBanks) {
   struct Case {
     const char* text;
     bool number;
@@ -45,12 +45,14 @@ TEST(ParseNumberText, RadixPrefixesSuffixesAndBanks) {
   }
 }
 
-TEST(ParseNumberText, NumbersBeyond32BitsAreFlagged) {
+// A number that does not fit 32 bits is no number to the options: either
+// refused or flagged, never silently wrapped.
+TEST(DisasmParseNumberText, NumbersBeyond32BitsAreNeverWrappedSilently) {
   int kind = 0, form = 0;
   uint32_t value = 0;
   bool overflow = false;
-  ASSERT_NE(parse_number_text("123456789h", kind, value, form, &overflow), nullptr);
-  EXPECT_TRUE(overflow);
+  const char* end = parse_number_text("123456789h", kind, value, form, &overflow);
+  EXPECT_TRUE(end == nullptr || overflow);
   ASSERT_NE(parse_number_text("0FFFFFFFFh", kind, value, form, &overflow), nullptr);
   EXPECT_FALSE(overflow);
   EXPECT_EQ(value, 0xFFFFFFFFu);

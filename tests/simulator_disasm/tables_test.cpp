@@ -12,7 +12,7 @@
 namespace rimz80::disasm {
 namespace {
 
-TEST(DecodeTables, IndexedRowsHoldTheirOpcode) {
+TEST(DisasmDecodeTables, IndexedRowsHoldTheirOpcode) {
   for (int k = 0; k < 256; ++k) EXPECT_EQ(kMainRows[k].opcode, k);
   for (int k = 0; k < 64; ++k) EXPECT_EQ(kCbRows[k].opcode, k);
   for (int k = 64; k < 88; ++k) {
@@ -22,7 +22,7 @@ TEST(DecodeTables, IndexedRowsHoldTheirOpcode) {
   for (int b = 0x40; b < kEdEnd; ++b) EXPECT_EQ(kEdRows[b - kEdIndexOffset].opcode, b);
 }
 
-TEST(DecodeTables, SearchedRowsAreUnique) {
+TEST(DisasmDecodeTables, SearchedRowsAreUnique) {
   std::set<int> ed, index, bits;
   for (int k = 0; k < kEdSearchedRows; ++k) EXPECT_TRUE(ed.insert(kEdRows[k].opcode).second);
   for (const DecodeRow& r : kIndexRows) EXPECT_TRUE(index.insert(r.opcode).second) << int(r.opcode);
@@ -30,14 +30,14 @@ TEST(DecodeTables, SearchedRowsAreUnique) {
   for (const DecodeRow& r : kIndexRows) EXPECT_NE(r.mnemonic, mn::UNKNOWN);
 }
 
-TEST(DecodeTables, PrefixRowsAreNeverInstructions) {
+TEST(DisasmDecodeTables, PrefixRowsAreNeverInstructions) {
   for (int prefix : {0xCB, 0xDD, 0xED, 0xFD}) EXPECT_EQ(kMainRows[prefix].mnemonic, mn::UNKNOWN);
   int unknown = 0;
   for (const DecodeRow& r : kMainRows) unknown += r.mnemonic == mn::UNKNOWN;
   EXPECT_EQ(unknown, 4);
 }
 
-TEST(DecodeTables, HD64180RowsAreTheOnesWithoutZ80Flag) {
+TEST(DisasmDecodeTables, HD64180RowsAreTheOnesWithoutZ80Flag) {
   std::set<int> hd;
   for (const EdRow& r : kEdRows)
     if (!r.z80) hd.insert(r.opcode);
@@ -46,7 +46,7 @@ TEST(DecodeTables, HD64180RowsAreTheOnesWithoutZ80Flag) {
   EXPECT_EQ(hd, expected);
 }
 
-TEST(MnemonicNames, DirectivesAreNumbers78To84) {
+TEST(DisasmMnemonicNames, DirectivesAreNumbers78To84) {
   const char* directives[] = {"DEFB", "DEFW", "DEFD", "DEFL", "DEFS", "DEFM", "END"};
   for (int k = 0; k < 7; ++k) EXPECT_STREQ(kMnemonicNames[kFirstDirective + k], directives[k]);
   EXPECT_STREQ(kMnemonicNames[0], "???");
@@ -54,7 +54,7 @@ TEST(MnemonicNames, DirectivesAreNumbers78To84) {
   EXPECT_EQ(unique.size(), 85u);
 }
 
-TEST(NumberFormat, HexWithLeadingZeroBeforeALetter) {
+TEST(DisasmNumberFormat, HexWithLeadingZeroBeforeALetter) {
   struct Case {
     uint32_t value;
     const char* text;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/rimz80_host.h"
 
 namespace rimz80 {
@@ -20,7 +21,6 @@ struct LineCache {
 
 std::unique_ptr<LineCache> g_cache;
 AsmCodeSpace g_code_space{0, 0xFFFF, 1};
-uint32_t g_memory_changes = 0;
 
 void link_ring(LineCache& cache) {
   for (int k = 0; k < kAsmCacheNodes; ++k) {
@@ -37,12 +37,12 @@ void link_ring(LineCache& cache) {
   cache.control.head = &cache.nodes[0];
 }
 
-AsmCodeSpace query_code_space(MemoryLocationTest test_location) {
+AsmCodeSpace query_code_space() {
   rimz80_location record{};
   record.kind = kQueryCodeSpace;
   record.address = 0;
   record.space = kCodeMemory;
-  if (test_location) test_location(&record);
+  testMemoryLocation_M51(&record);
   AsmCodeSpace space;
   space.first = record.block_start;
   space.last = record.block_size ? record.block_start + record.block_size - 1 : record.block_start;
@@ -52,15 +52,15 @@ AsmCodeSpace query_code_space(MemoryLocationTest test_location) {
 
 }  // namespace
 
-void init_asm_line_cache_M22(MemoryLocationTest test_location) {
-  g_code_space = query_code_space(test_location);
+void init_asm_line_cache_M22() {
+  g_code_space = query_code_space();
   if (!g_cache) g_cache = std::make_unique<LineCache>();
   link_ring(*g_cache);
   invalidate_asm_cache_M22();
 }
 
 void invalidate_asm_cache_M22() {
-  note_memory_change_M22();
+  ++memory_write_counter_M51();
   if (!g_cache) return;
   AsmCacheControl& c = g_cache->control;
   c.tail = c.head;
@@ -73,9 +73,5 @@ AsmCacheControl* asm_cache_control_M22() { return g_cache ? &g_cache->control : 
 const AsmCodeSpace& asm_code_space_M22() { return g_code_space; }
 
 bool asm_cache_empty_M22() { return !g_cache || g_cache->control.tail == g_cache->control.head; }
-
-uint32_t memory_change_count_M22() { return g_memory_changes; }
-
-void note_memory_change_M22() { ++g_memory_changes; }
 
 }  // namespace rimz80

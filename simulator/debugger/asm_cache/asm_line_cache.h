@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct rimz80_location;
-
 namespace rimz80 {
 
 constexpr int kAsmCacheNodes = 201;
@@ -38,23 +36,17 @@ struct AsmCodeSpace {
   uint32_t scale;
 };
 
-// The kernel's memory-location query (testMemoryLocation_M51).
-using MemoryLocationTest = void (*)(rimz80_location* record);
-
-// At kernel start: takes the code space from the query for code memory,
-// allocates the ring once (later starts reuse it) and empties the cache.
-void init_asm_line_cache_M22(MemoryLocationTest test_location);
-// Target memory changed under the window: the change counter moves on and
-// the cache is emptied, keeping its nodes.
+// At kernel start: takes the code space from the kernel's memory-location
+// query for code memory, allocates the ring once (later starts reuse it) and
+// empties the cache.
+void init_asm_line_cache_M22();
+// Target memory changed under the window: the kernel's memory-change counter
+// moves on, so cached reads of target memory are made again, and the cache
+// is emptied, keeping its nodes.
 void invalidate_asm_cache_M22();
 
 AsmCacheControl* asm_cache_control_M22();  // null before the first init
 const AsmCodeSpace& asm_code_space_M22();
 bool asm_cache_empty_M22();
-
-// Counts changes of target memory; whoever keeps results read from target
-// memory compares it with the value it saw then.
-uint32_t memory_change_count_M22();
-void note_memory_change_M22();
 
 }  // namespace rimz80

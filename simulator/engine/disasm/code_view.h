@@ -17,6 +17,9 @@ namespace rimz80::disasm {
 
 class CodeView {
  public:
+  // Room for the longest address text, "%02lX:%04lX", and its zero.
+  static constexpr int kAddressTextSize = 16;
+
   virtual ~CodeView() = default;
   // One byte of code memory (memory type 1) at a normalised address.
   virtual uint8_t read_code_byte(uint32_t address) = 0;

@@ -32,7 +32,7 @@ const char* Disassembler::disassemble_instruction(uint32_t& address, int form) {
 
   if (form_ == kListingForm) {
     put_label_lines(address);
-    char at[16];
+    char at[CodeView::kAddressTextSize];
     view_.address_text(at, address);
     text_.put(at);
   }

@@ -2,15 +2,14 @@
 // the kernel's cached code reads, address text and register table, and the
 // program database's labels and address tree. Header only, so that the
 // disassembler's library does not depend on the kernel; the kernel starts
-// the disassembler with it at every kernel start:
-//
-//   rimz80::disasm::start_disassembler(kernel_engine(),
-//       std::make_unique<rimz80::disasm::KernelCodeView>(kernel_engine()));
+// the disassembler with start_kernel_disassembler at every kernel start.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "simulator/engine/disasm/code_view.h"
+#include "simulator/engine/disasm/disassembler.h"
 #include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel_seam.h"
@@ -34,9 +33,11 @@ class KernelCodeView : public EngineCodeView {
     return address_text_P00(text, kAddressTextSize, address);
   }
   const RegisterRow* register_row(int index) override { return register_row_P00(index); }
-
-  // The callers' buffers hold "%02lX:%04lX" and its terminating zero.
-  static constexpr int kAddressTextSize = 16;
 };
+
+// After the target layer's set-up, which fills the library-routine table.
+inline void start_kernel_disassembler(Engine& engine) {
+  start_disassembler(engine, std::make_unique<KernelCodeView>(engine));
+}
 
 }  // namespace rimz80::disasm

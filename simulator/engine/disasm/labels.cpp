@@ -19,7 +19,7 @@ bool same_ignoring_case(const char* a, const char* b) {
 }  // namespace
 
 void Disassembler::put_label_lines(uint32_t address) {
-  char at[16];
+  char at[CodeView::kAddressTextSize];
   view_.address_text(at, address);
   for (const char* name = view_.label_at(address, true); name; name = view_.label_at(address, false)) {
     text_.put(at);

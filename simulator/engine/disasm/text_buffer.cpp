@@ -9,6 +9,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void TextBuffer::clear() {
   position_ = 0;
+  line_start_ = 0;
   overflow_ = 0;
   byte_column_ = -1;
   text_[0] = '\0';
@@ -18,6 +19,7 @@ void TextBuffer::put(char c) {
   if (overflow_ == 0) {
     if (position_ < kOverflowAt) {
       text_[position_++] = c;
+      if (c == '\n') line_start_ = position_;
       return;
     }
     overflow();  // the character that arrived at the limit is dropped
@@ -25,6 +27,7 @@ void TextBuffer::put(char c) {
   }
   if (c == '\n') {
     position_ = overflow_;
+    line_start_ = overflow_;
     return;
   }
   if (position_ < kSize - 1) text_[position_++] = c;
@@ -35,26 +38,19 @@ void TextBuffer::put(const char* text) {
 }
 
 void TextBuffer::overflow() {
-  const int line_start = position_ - column();
   for (const char* p = kOverflowText; *p; ++p) text_[position_++] = *p;
   overflow_ = position_;
   // Bytes of an instruction line cut by the message continue after it, so
   // they never overwrite the message.
-  if (byte_column_ >= line_start) byte_column_ = overflow_;
-}
-
-int TextBuffer::column() const {
-  int start = position_;
-  while (start > 0 && text_[start - 1] != '\n') --start;
-  return position_ - start;
+  if (byte_column_ >= line_start_) byte_column_ = overflow_;
+  line_start_ = overflow_;
 }
 
 void TextBuffer::pad_to_column(int n) {
-  for (int c = column(); c < n; ++c) {
+  while (column() < n) {
     const int before = position_;
     put(' ');
-    if (position_ <= before) return;  // cut at the buffer's end
-    if (overflow_ != 0 && before < overflow_) c = column() - 1;
+    if (position_ == before) return;  // cut at the buffer's end
   }
 }
 

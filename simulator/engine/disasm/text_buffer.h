@@ -32,10 +32,12 @@ class TextBuffer {
 
  private:
   void overflow();
-  int column() const;
+  // Columns count from the last newline in the buffer.
+  int column() const { return position_ - line_start_; }
 
   char text_[kSize] = {};
   int position_ = 0;
+  int line_start_ = 0;     // just after the last newline
   int overflow_ = 0;       // end of the overflow message, 0 while none
   int byte_column_ = -1;   // -1 until noted in this call
 };

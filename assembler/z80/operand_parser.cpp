@@ -1,0 +1,642 @@
+// A hand-written parser of the operand grammar. Its nesting is bounded like
+// the table-driven parser's 200-entry stack; running past it is reported as
+// that parser's stack overflow.
+#include "assembler/z80/operand_parser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "assembler/core_services.h"
+#include "assembler/expr_lists.h"
+#include "assembler/expression.h"
+#include "assembler/ident_tree.h"
+#include "assembler/labels.h"
+#include "assembler/memory.h"
+#include "assembler/operand_record.h"
+#include "assembler/scanner.h"
+#include "assembler/token_codes.h"
+#include "assembler/token_front_end.h"
+#include "assembler/z80/back_end_reports.h"
+#include "assembler/z80/registers.h"
+
+namespace assembler::z80 {
+namespace {
+
+constexpr int kInvalidSyntax = 0;
+constexpr int kSegmentMustBeRelocatable = 69;
+constexpr int kStringOperatorExpected = 421;
+constexpr int kOnlyIndexRegisters = 424;
+constexpr int kOnlyHL = 429;
+
+enum TokenType {
+  tEnd, tComma, tOpen, tClose, tNumber, tString, tLabel, tSegment, tDollar, tRegister,
+  tCondition, tPlus, tMinus, tStar, tSfbSfe, tSizeof, tOperator, tError,
+};
+
+struct Token {
+  TokenType type = tError;
+  int code = 0;             // register or condition code, operator code
+  std::int32_t value = 0;   // number, segment number
+  AmBlock* am = nullptr;    // label
+  const OperatorRecord* op = nullptr;
+  const char* text = nullptr;
+  int op_class = 0;
+};
+
+struct Parser {
+  ParserRun* run = nullptr;
+  Token tok;
+  int depth = 0;
+  bool failed = false;
+  OperandRecord* cursor = nullptr;
+  ExpressionNode* current = nullptr;
+};
+
+Parser p;
+LocationLabel location_source = nullptr;
+
+struct SyntaxError {};
+
+const char* copy_text(const char* text) {
+  const std::size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(get_memory_AI00(n));
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+int class_bit(int operator_class) {
+  for (int b : {1, 2, 4, 8, 16, 32, 64})
+    if (operator_class & b) return b;
+  return 0;
+}
+
+Token operator_token(const OperatorRecord* op) {
+  Token t;
+  t.op = op;
+  t.code = op->code;
+  t.op_class = op->operator_class;
+  switch (op->code) {
+    case kOpLeftParen: t.type = tOpen; return t;
+    case kOpRightParen: t.type = tClose; return t;
+    case kOpDollar: t.type = tDollar; return t;
+    case kOpPlus: t.type = tPlus; return t;
+    case kOpMinus: t.type = tMinus; return t;
+    case kOpMul: t.type = tStar; return t;
+    case kOpSfb: case kOpSfe: t.type = tSfbSfe; return t;
+    case kOpSizeof: t.type = tSizeof; return t;
+    default: break;
+  }
+  if (class_bit(op->operator_class) == 0) {
+    internal_error_AI00("yylex (B03)", "Illegal operator", op->code, op->operator_class);
+    t.type = tError;
+    return t;
+  }
+  t.type = tOperator;
+  return t;
+}
+
+Token delimiter_token(int code) {
+  Token t;
+  t.code = code;
+  switch (code) {
+    case kOpenParenToken: t.type = tOpen; break;
+    case kCloseParenToken: t.type = tClose; break;
+    case kCommaToken: t.type = tComma; break;
+    case kEndOfInputToken: case kEndOfLineToken: t.type = tEnd; break;
+    default:
+      internal_error_AI00("yylex (B03)", "Illegal delimiter", code, 0);
+      t.type = tError;
+      break;
+  }
+  return t;
+}
+
+// The grammar token of a token code; blanks are to be read over.
+Token classify(int code, bool* skip) {
+  *skip = false;
+  {
+    const IdentNode* node = current_ident();
+    const AmBlock* am = node != nullptr ? node->am : nullptr;
+    Token t;
+    switch (code) {
+      case kBlankToken: *skip = true; return t;
+      case kStringToken:
+        t.type = tString;
+        t.text = copy_text(scanner().string != nullptr ? scanner().string->text : "");
+        return t;
+      case kIntegerToken: case kCharToken:
+        t.type = tNumber;
+        t.value = scanner().token_value;
+        return t;
+      case kEndOfInputToken: case kEndOfLineToken: case kCommentCharKind:
+        t.type = tEnd;
+        return t;
+      case kCommaToken: t.type = tComma; return t;
+      case kOpenParenToken: t.type = tOpen; return t;
+      case kCloseParenToken: t.type = tClose; return t;
+      default: break;
+    }
+    if (am == nullptr) return t;
+    switch (code) {
+      case kSegmentNameKind:
+        t.type = tSegment;
+        t.value = static_cast<std::int32_t>(am->value);
+        return t;
+      case kLabelKind:
+        t.type = tLabel;
+        t.am = const_cast<AmBlock*>(am);
+        return t;
+      case kRegisterKind:
+        if (am->value < kFirstRegister || am->value > kLastRegister || am->value == 265) {
+          internal_error_AI00("yylex (b03)", "Illegal register", static_cast<int>(am->value), 0);
+          return t;
+        }
+        t.type = tRegister;
+        t.code = static_cast<int>(am->value);
+        return t;
+      case kOperatorKind: return operator_token(am_pointer<OperatorRecord>(am));
+      case kDelimiterKind:
+        if (am->value == kBlankToken) {
+          *skip = true;
+          return t;
+        }
+        return delimiter_token(static_cast<int>(am->value));
+      case kFirstTargetSymbolKind:
+        t.type = tCondition;
+        t.code = static_cast<int>(am->value);
+        return t;
+      default:
+        return t;
+    }
+  }
+}
+
+Token lex() {
+  for (;;) {
+    bool skip = false;
+    Token t = classify(get_next_token(), &skip);
+    if (!skip) return t;
+  }
+}
+
+void advance() { p.tok = lex(); }
+
+[[noreturn]] void syntax_error() {
+  yyerror("syntax error");
+  throw SyntaxError{};
+}
+
+void expect(TokenType type) {
+  if (p.tok.type != type) syntax_error();
+  advance();
+}
+
+void enter() {
+  if (++p.depth > kParserStackSize) {
+    yyerror("parser internal stack overflow");
+    throw SyntaxError{};
+  }
+}
+
+struct Nested {
+  Nested() { enter(); }
+  ~Nested() { --p.depth; }
+};
+
+bool at_end_of_operand() {
+  return p.tok.type == tEnd || p.tok.type == tComma;
+}
+
+// Expressions -------------------------------------------------------------
+
+void start_expression() {
+  if (p.current != nullptr) return;
+  if (p.run->expression != nullptr) {
+    p.current = p.run->expression;
+  } else {
+    ExpressionNode* node = nullptr;
+    p.current = init_expression_A08(&node, 1, nullptr);
+  }
+  new_postfix_list_A08(p.current);
+}
+
+// The finished expression: typed, evaluated and, while open, listed as
+// unsolved. The next primary starts a fresh node.
+ExpressionNode* finish_expression() {
+  ExpressionNode* e = p.current;
+  p.current = nullptr;
+  if (e == nullptr) return nullptr;
+  if (e->postfix != nullptr) {
+    evaluate_expression_A08(e, 0);
+    if (e->state == kOpen) mark_or_get_unsolved_A08(0, e);
+  }
+  return e;
+}
+
+int binary_level(const Token& t) {
+  switch (t.type) {
+    case tPlus: case tMinus: return 4;
+    case tStar: return 5;
+    case tOperator:
+      switch (class_bit(t.op_class)) {
+        case 64: return 1;
+        case 32: return 2;
+        case 16: return 3;
+        case 8: return 4;
+        case 4: return 5;
+        case 2: return 6;
+        case 1: return 7;
+        default: return 0;
+      }
+    default: return 0;
+  }
+}
+
+void parse_expression();
+
+void push_segment_item(const Token& op, std::int32_t segment) {
+  push_A08(op.code == kOpSfb ? kSegmentBeginItem : kSegmentEndItem, op.op, 0, segment);
+}
+
+void parse_sfb_sfe() {
+  const Token op = p.tok;
+  advance();
+  if (p.tok.type == tSegment) {
+    start_expression();
+    push_constant_A08(0);
+    push_segment_item(op, p.tok.value);
+    advance();
+    return;
+  }
+  expect(tOpen);
+  if (p.tok.type != tSegment) syntax_error();
+  const std::int32_t segment = p.tok.value;
+  advance();
+  if (p.tok.type == tClose) {
+    advance();
+    start_expression();
+    push_constant_A08(0);
+    push_segment_item(op, segment);
+    return;
+  }
+  parse_expression();
+  expect(tClose);
+  if (p.current == nullptr) {
+    internal_error_AI00("b03.y", "No expr in SFB or SFE", 0, 0);
+    return;
+  }
+  push_segment_item(op, segment);
+}
+
+void parse_sizeof() {
+  advance();
+  if (p.tok.type != tSegment) syntax_error();
+  const std::int32_t segment = p.tok.value;
+  advance();
+  if (segment < 2) report_error(kSegmentMustBeRelocatable);
+  start_expression();
+  const OperatorRecord sfe{kOpSfe, kUnaryClass, 1, -1};
+  const OperatorRecord sfb{kOpSfb, kUnaryClass, 1, -1};
+  push_constant_A08(0);
+  push_A08(kSegmentEndItem, &sfe, 0, segment);
+  push_constant_A08(0);
+  push_A08(kSegmentBeginItem, &sfb, 0, segment);
+  if (find_ident_A07("-", 4) == 0 || current_ident() == nullptr || current_ident()->am == nullptr ||
+      current_ident()->am->kind != kOperatorKind) {
+    internal_error_AI00("sizeof (B03)", "Can't find '-'", 0, 0);
+    return;
+  }
+  push_A08(kOperatorItem, am_pointer<OperatorRecord>(current_ident()->am), 0);
+}
+
+void parse_primary() {
+  switch (p.tok.type) {
+    case tNumber:
+      start_expression();
+      push_constant_A08(p.tok.value);
+      advance();
+      return;
+    case tLabel:
+      start_expression();
+      push_A08(kLabelItem, p.tok.am, 0);
+      advance();
+      return;
+    case tDollar: {
+      start_expression();
+      AmBlock* here = statement_location_label();
+      if (here != nullptr) push_A08(kLabelItem, here, 0);
+      advance();
+      return;
+    }
+    case tOpen: {
+      Nested nested;
+      advance();
+      parse_expression();
+      expect(tClose);
+      return;
+    }
+    default:
+      syntax_error();
+  }
+}
+
+// One unary operator at most before a primary.
+void parse_unary() {
+  if (p.tok.type == tSfbSfe) return parse_sfb_sfe();
+  if (p.tok.type == tSizeof) return parse_sizeof();
+  const bool unary = p.tok.type == tPlus || p.tok.type == tMinus ||
+                     (p.tok.type == tOperator && class_bit(p.tok.op_class) == 1);
+  if (!unary) return parse_primary();
+  const Token op = p.tok;
+  advance();
+  parse_primary();
+  push_A08(kOperatorItem, op.op, 1);
+}
+
+// The binary levels, loosest first; all are left-associative.
+void parse_rest(int min_level) {
+  for (;;) {
+    const int level = binary_level(p.tok);
+    if (level == 0 || level < min_level) return;
+    const Token op = p.tok;
+    advance();
+    parse_unary();
+    parse_rest(level + 1);
+    push_A08(kOperatorItem, op.op, 0);
+  }
+}
+
+bool relation_token(const Token& t) { return t.type == tOperator || t.type == tPlus || t.type == tMinus || t.type == tStar; }
+
+void compare_strings() {
+  const char* left = p.tok.text;
+  advance();
+  int result = 0;
+  if (relation_token(p.tok)) {
+    const int code = p.tok.code;
+    advance();
+    if (p.tok.type != tString) syntax_error();
+    const int order = std::strcmp(left, p.tok.text);
+    advance();
+    if (code == kOpNeToken)
+      result = order;
+    else if (code == kOpEqToken)
+      result = order == 0;
+    else
+      report_error(kStringOperatorExpected);
+  } else if (p.tok.type == tComma && p.run->expression == nullptr) {
+    advance();
+    if (p.tok.type != tString) syntax_error();
+    result = std::strcmp(left, p.tok.text);
+    advance();
+  } else {
+    syntax_error();
+  }
+  start_expression();
+  push_constant_A08(result);
+}
+
+void parse_expression() {
+  if (p.tok.type == tString) return compare_strings();
+  parse_unary();
+  parse_rest(1);
+}
+
+// A parenthesised expression already read continues as a value when an
+// operator follows it.
+void continue_value() { parse_rest(1); }
+
+// Operands -------------------------------------------------------------
+
+OperandRecord& next_slot() {
+  if (p.cursor == nullptr || p.cursor >= p.run->slots + p.run->slot_count) syntax_error();
+  OperandRecord& slot = *p.cursor++;
+  ++*p.run->operand_count;
+  return slot;
+}
+
+void fill(int operand_class, int code, ExpressionNode* e) {
+  OperandRecord& slot = next_slot();
+  slot.operand_class = static_cast<std::uint16_t>(operand_class);
+  slot.code = static_cast<std::uint16_t>(code);
+  slot.expression = e;
+}
+
+void value_operand() {
+  parse_expression();
+  fill(kValue, 0, finish_expression());
+}
+
+bool index_register(int code) { return code == kIX || code == kIY; }
+
+// "(" register ... ")" after the "(" and the register.
+void register_in_parentheses(int code, bool bit_operand) {
+  advance();
+  if (p.tok.type == tClose) {
+    advance();
+    if (bit_operand && code != kHL) report_error(kOnlyHL);
+    fill(kRegisterIndirect, code, nullptr);
+    return;
+  }
+  if (!index_register(code)) report_error(kOnlyIndexRegisters);
+  parse_expression();
+  expect(tClose);
+  fill(kIndexed, code, finish_expression());
+}
+
+// After "(" and an expression: direct memory, or the first primary of a
+// longer value.
+void parenthesised_operand(int alone_class) {
+  parse_expression();
+  expect(tClose);
+  if (at_end_of_operand()) {
+    fill(alone_class, 0, finish_expression());
+    return;
+  }
+  continue_value();
+  fill(kValue, 0, finish_expression());
+}
+
+void operand() {
+  if (p.tok.type == tRegister) {
+    fill(kRegister, p.tok.code, nullptr);
+    advance();
+    return;
+  }
+  if (p.tok.type == tOpen) {
+    advance();
+    if (p.tok.type == tRegister) return register_in_parentheses(p.tok.code, false);
+    return parenthesised_operand(kDirectMemory);
+  }
+  value_operand();
+}
+
+void condition_target() {
+  if (p.tok.type == tEnd) return;
+  expect(tComma);
+  if (p.tok.type == tOpen) {
+    advance();
+    return parenthesised_operand(kDirectMemory);
+  }
+  value_operand();
+}
+
+void condpart() {
+  if (p.tok.type == tEnd) return;  // RET
+  if (p.tok.type == tCondition || (p.tok.type == tRegister && p.tok.code == kC)) {
+    fill(kCondition, p.tok.type == tCondition ? p.tok.code : kCarry, nullptr);
+    advance();
+    return condition_target();
+  }
+  if (p.tok.type == tOpen) {
+    advance();
+    if (p.tok.type == tRegister) {
+      const int code = p.tok.code;
+      advance();
+      expect(tClose);
+      fill(kRegisterIndirect, code, nullptr);
+      return;
+    }
+    parse_expression();
+    expect(tClose);
+    continue_value();
+    fill(kValue, 0, finish_expression());
+    return;
+  }
+  value_operand();
+}
+
+void bitpart() {
+  parse_expression();
+  ExpressionNode* number = finish_expression();
+  fill(kBitNumber, 0, number);
+  expect(tComma);
+  if (p.tok.type == tRegister) {
+    fill(kRegister, p.tok.code, nullptr);
+    advance();
+    return;
+  }
+  expect(tOpen);
+  if (p.tok.type != tRegister) syntax_error();
+  register_in_parentheses(p.tok.code, true);
+}
+
+// "(" register ")" or "(" expression ")" of a port.
+void port() {
+  expect(tOpen);
+  if (p.tok.type == tRegister) {
+    const int code = p.tok.code;
+    advance();
+    expect(tClose);
+    fill(kRegisterIndirect, code, nullptr);
+    return;
+  }
+  parse_expression();
+  expect(tClose);
+  fill(kValue, 0, finish_expression());
+}
+
+void portpart() {
+  if (p.tok.type == tRegister) {
+    fill(kRegister, p.tok.code, nullptr);
+    advance();
+    expect(tComma);
+    return port();
+  }
+  port();
+  if (p.tok.type != tComma) return;
+  advance();
+  if (p.tok.type != tRegister) syntax_error();
+  fill(kRegister, p.tok.code, nullptr);
+  advance();
+}
+
+void expression_mode() {
+  parse_expression();
+  ExpressionNode* e = finish_expression();
+  (void)e;
+  if (p.tok.type == tOpen) {
+    // The alignment of an ASEG operand: a second expression in parentheses.
+    ExpressionNode* saved = p.run->expression;
+    p.run->expression = nullptr;
+    advance();
+    parse_expression();
+    expect(tClose);
+    p.run->alignment = finish_expression();
+    p.run->expression = saved;
+  }
+  if (!at_end_of_operand()) syntax_error();
+}
+
+void statement() {
+  if (p.run->expression != nullptr) return expression_mode();
+  switch (p.run->family) {
+    case kConditionFamily: condpart(); break;
+    case kBitFamily: bitpart(); break;
+    case kPortFamily: portpart(); break;
+    default:
+      if (p.tok.type == tEnd) return;
+      operand();
+      if (p.tok.type == tComma) {
+        advance();
+        operand();
+      }
+      break;
+  }
+  if (p.tok.type != tEnd) syntax_error();
+}
+
+}  // namespace
+
+void yyerror(const char* text) {
+  if (p.failed) return;
+  p.failed = true;
+  if (p.run != nullptr) p.run->error_reported = true;
+  if (std::strncmp(text, "syntax", 6) == 0) {
+    report_error(kInvalidSyntax);
+    return;
+  }
+  char diagnostic[80];
+  std::snprintf(diagnostic, sizeof diagnostic, "YACC error [%s]", text);
+  internal_error_AI00("yyerror (B03)", diagnostic, 0, 0);
+}
+
+void operand_parser_setup_B03(ParserRun* run) {
+  p = Parser{};
+  p.run = run;
+  p.cursor = run->slots;
+  if (run->operand_count != nullptr) *run->operand_count = 0;
+  run->error_reported = false;
+  run->alignment = nullptr;
+}
+
+int operand_parser_B03() {
+  if (p.run->token_already_read) {
+    // The caller has read the first token: take it as it stands.
+    bool skip = false;
+    p.tok = classify(current_token(), &skip);
+    if (skip) advance();
+  } else {
+    advance();
+  }
+  try {
+    statement();
+  } catch (const SyntaxError&) {
+    return 1;
+  }
+  return p.failed ? 1 : 0;
+}
+
+void bind_location_label(LocationLabel source) { location_source = source; }
+
+AmBlock* statement_location_label() {
+  if (location_source != nullptr) return location_source();
+  IdentNode* node = new_internal_label_A08(true, 1);
+  LabelRecord* label = label_of(node);
+  if (label == nullptr) return nullptr;
+  label->flags |= kLabelConstantLike;
+  return node->am;
+}
+
+}  // namespace assembler::z80

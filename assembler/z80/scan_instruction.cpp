@@ -1,0 +1,130 @@
+// Pass 1 of an instruction statement: parse the operands, check the JR
+// condition, choose the form and mark whether its size is settled later.
+#include <cstring>
+
+#include "assembler/back_end.h"
+#include "assembler/core_services.h"
+#include "assembler/expression.h"
+#include "assembler/ident_tree.h"
+#include "assembler/line_skippers.h"
+#include "assembler/operand_record.h"
+#include "assembler/statement_record.h"
+#include "assembler/token_codes.h"
+#include "assembler/z80/back_end_reports.h"
+#include "assembler/z80/form_selection.h"
+#include "assembler/z80/forms.h"
+#include "assembler/z80/operand_parser.h"
+#include "assembler/z80/processor_options.h"
+#include "assembler/z80/registers.h"
+#include "assembler/z80/scan_instruction.h"
+
+namespace assembler::z80 {
+namespace {
+
+constexpr int kInvalidConditionForJR = 433;
+constexpr std::uint16_t kEncodingVariantCleared = 255;
+
+int largest_operand_count(const InstructionForm* first) {
+  int count = 0;
+  for (const InstructionForm* f = first;; ++f) {
+    if (f->operand_count > count) count = f->operand_count;
+    if (f->flags & kLastForm) return count;
+  }
+}
+
+OperandRecord* operand_slots(StatementRecord* s, int count) {
+  // Every mnemonic of this target takes at most two operands, so reused
+  // slots always have room.
+  if (s->operands != nullptr) {
+    for (int i = 0; i < count; ++i) {
+      s->operands[i] = OperandRecord{};
+      s->operands[i].marker = 255;
+      reset_operand_extension_B00(&s->operands[i].extension);
+    }
+    return s->operands;
+  }
+  auto* slots = static_cast<OperandRecord*>(get_memory_AI00(sizeof(OperandRecord) * static_cast<std::size_t>(count)));
+  for (int i = 0; i < count; ++i) {
+    slots[i] = OperandRecord{};
+    slots[i].marker = 255;
+    init_operand_extension_B00(&slots[i].extension);
+  }
+  return slots;
+}
+
+bool jr_condition_refused(const StatementRecord* s, int mnemonic) {
+  return mnemonic == kJR && s->operand_count >= 1 && s->operands[0].operand_class == kCondition &&
+         s->operands[0].code >= kPO;
+}
+
+}  // namespace
+
+int operand_family(int mnemonic) {
+  switch (mnemonic) {
+    case kBIT: case kRES: case kSET: return kBitFamily;
+    case kCALL: case kRET: case kJP: case kJR: return kConditionFamily;
+    case kIN: case kOUT: return kPortFamily;
+    case kIN0: case kOUT0: return processor_flag() == 1 ? kPortFamily : kNoFamily;
+    default: return kNoFamily;
+  }
+}
+
+bool scan_statement_operands(StatementRecord* s, int mnemonic, const InstructionForm* first) {
+  s->form = first;
+  if (s->back_end != nullptr) {
+    s->back_end->jump_optimisation = jump_optimisation() ? 1 : 0;
+    s->back_end->first_form = first;
+  }
+  s->min_cycles = 0;
+  s->max_cycles = 0;
+  const int count = largest_operand_count(first) > 2 ? largest_operand_count(first) : 2;
+  s->operands = operand_slots(s, count);
+  s->operand_count = 0;
+  s->encoding_variant = 0;
+
+  ParserRun run;
+  run.slots = s->operands;
+  run.slot_count = count;
+  run.operand_count = &s->operand_count;
+  run.family = operand_family(mnemonic);
+  operand_parser_setup_B03(&run);
+  operand_parser_B03();
+  bool diagnosed = run.error_reported;
+
+  const InstructionForm* chosen = nullptr;
+  if (!diagnosed && jr_condition_refused(s, mnemonic)) {
+    report_error(kInvalidConditionForJR);
+    diagnosed = true;
+  } else if (!diagnosed) {
+    const FormChoice choice = select_instruction_form_B00(first, s->operand_count, s, 1);
+    chosen = choice.form;
+    if (chosen == nullptr) {
+      report_error(form_diagnosis_message(choice.diagnosis));
+      s->operands[0].operand_class = kUnmatched;
+      diagnosed = true;
+    }
+  }
+  s->form = chosen;
+  s->size_state = (chosen != nullptr && chosen->hook != nullptr) ? 2 : 1;
+  if (chosen == nullptr) s->size = 0;
+  return !diagnosed;
+}
+
+}  // namespace assembler::z80
+
+namespace assembler {
+
+void scan_instruction_B00() {
+  StatementRecord* s = get_backend_ptr_AI00();
+  if (s == nullptr) return;
+  const AmBlock* am = s->operation != nullptr ? s->operation->am : nullptr;
+  if (am == nullptr || am->kind != kMnemonicKind) {
+    internal_error_AI00("scan_instruction_B00", "No mnemonic", am != nullptr ? am->kind : 0, 0);
+    skip_statement_rest();
+    return;
+  }
+  z80::scan_statement_operands(s, am->number, am_pointer<const InstructionForm>(am));
+  skip_statement_rest();
+}
+
+}  // namespace assembler
