@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "assembler/char_sources.h"
 #include "assembler/core_services.h"
@@ -41,7 +42,11 @@ struct Collection {
   std::string recording;
 };
 
+// A replacement text ends when the character after its last name is read,
+// before that name is classified; the symbol stays active until then, so
+// that the name is seen as a recursive use.
 struct ExpansionState {
+  std::vector<DefineRecord*> finished;
   Frame frames[kMaxExpansionDepth];
   int depth = 0;
   Replay replay;
@@ -310,7 +315,7 @@ int pop_io_status() {
   }
   IdentNode* ident = x.replay.ident;
   if (ident != nullptr && ident->define != nullptr) {
-    ident->define->active = 0;
+    x.finished.push_back(ident->define);
     if (ident->define->parameter_count > 0)
       release_slots(x.replay.argument_base, ident->define->parameter_count);
   }
@@ -359,6 +364,11 @@ void note_define_use(DefinePosition** uses) {
   *tail = position;
 }
 
+void release_finished_expansions() {
+  for (DefineRecord* define : x.finished) define->active = 0;
+  x.finished.clear();
+}
+
 void clear_expansion_counter() { x.guard_count = 0; }
 
 void reset_define_expansion_A05() {
@@ -371,6 +381,7 @@ void reset_define_expansion_A05() {
   x.collecting = 0;
   x.guard_line = -1;
   x.guard_count = 0;
+  x.finished.clear();
   set_char_tap(nullptr);
 }
 

@@ -20,6 +20,9 @@ int pop_io_status();
 bool expanding_defines();
 int define_text_getch();
 void note_define_use(DefinePosition** uses);
+// Symbols whose replacement text has ended are no longer active once the
+// token after it has been classified.
+void release_finished_expansions();
 // #endif clears the runaway counter.
 void clear_expansion_counter();
 

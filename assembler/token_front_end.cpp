@@ -83,6 +83,7 @@ int classify_name(IdentNode* node) {
 // Steps 3 to 5: one token from the scanner, with #define names expanded.
 int front_token() {
   for (;;) {
+    release_finished_expansions();
     int code = lex_token();
     if (code == kIdentToken) {
       IdentNode* node = current_ident();

@@ -74,14 +74,20 @@ function(z80_unit_test name)
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# z80_script_test(<name> COMMAND ...)
+# z80_script_test(<name> COMMAND ... [LABELS label...])
 # An end-to-end test: runs a script with the build directory's programs.
+# Its CTest labels are "e2e" unless LABELS names others, so that one label
+# selects every run of the real programs (the sanitizer build runs them).
 function(z80_script_test name)
-  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "COMMAND;LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS e2e)
+  endif()
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "Z80_BUILD=${CMAKE_BINARY_DIR};Z80_SOURCE=${PROJECT_SOURCE_DIR}"
-    SKIP_RETURN_CODE 77)
+    SKIP_RETURN_CODE 77
+    LABELS "${ARG_LABELS}")
 endfunction()
 
 # Adds every child directory of the current one that has a CMakeLists.txt.

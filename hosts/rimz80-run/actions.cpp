@@ -80,6 +80,17 @@ bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
       std::fprintf(stderr, "rimz80-run: no register %s\n", action.name.c_str());
       return false;
     case Action::mem: return print_memory(d, action.address, action.count);
+    case Action::disasm: {
+      uint32_t address = action.address;
+      for (uint32_t k = 0; k < action.count; ++k) {
+        char line[512] = "";
+        const uint32_t next = d.assemble(address, line);
+        std::printf("%04lX: %s\n", static_cast<unsigned long>(address), line);
+        address = next;
+      }
+      std::printf("next=%04lX\n", static_cast<unsigned long>(address));
+      return true;
+    }
   }
   return false;
 }

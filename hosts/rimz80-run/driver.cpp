@@ -42,7 +42,8 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "InitRegisterInfo_M23", d.register_info, path) &&
          look_up(handle, "GetReg_M23", d.get_register, path) &&
          look_up(handle, "readMemory_M51", d.read_memory, path) &&
-         look_up(handle, "GetRunStatus_T00", d.run_status, path);
+         look_up(handle, "GetRunStatus_T00", d.run_status, path) &&
+         look_up(handle, "assemble_M22", d.assemble, path);
 }
 
 }  // namespace rimz80run

@@ -16,6 +16,7 @@ struct Driver {
   GetReg_M23_fn get_register = nullptr;
   readMemory_M51_fn read_memory = nullptr;
   GetRunStatus_T00_fn run_status = nullptr;
+  uint32_t (*assemble)(uint32_t address, char* line) = nullptr;
 };
 
 // ../lib/rimz80.vdr from the directory of the running program.

@@ -68,13 +68,17 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.actions.push_back({Action::flags, {}, 0, 0});
     } else if (w == "--regs") {
       options.actions.push_back({Action::regs, {}, 0, 0});
-    } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--timeout") {
+    } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--disasm" || w == "--timeout") {
       if (!next) return usage("missing value after", w.c_str());
       ++i;
       if (w == "--driver") {
         options.driver = next;
       } else if (w == "--reg") {
         options.actions.push_back({Action::reg, next, 0, 0});
+      } else if (w == "--disasm") {
+        Action a{Action::disasm, {}, 0, 0};
+        if (!parse_memory_range(next, a)) return usage("--disasm wants A:N (A hexadecimal, N decimal)", next);
+        options.actions.push_back(a);
       } else if (w == "--mem") {
         Action a{Action::mem, {}, 0, 0};
         if (!parse_memory_range(next, a)) return usage("--mem wants A:N (A hexadecimal, N decimal)", next);

@@ -11,7 +11,7 @@ namespace rimz80run {
 constexpr int kUsageStatus = 64;
 
 struct Action {
-  enum Kind { flags, regs, reg, mem } kind;
+  enum Kind { flags, regs, reg, mem, disasm } kind;
   std::string name;        // reg
   uint32_t address = 0;    // mem
   uint32_t count = 0;      // mem

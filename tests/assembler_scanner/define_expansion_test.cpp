@@ -33,7 +33,7 @@ class DefineExpansion : public ::testing::Test {
 TEST_F(DefineExpansion, ParametersJoinIntoOneName) {
   open("F(x, y)\n");
   define_parameterised("F", 2, "\x01\x01\x01\x02");
-  EXPECT_EQ(describe(h.front()), "name:xy\n59\n");
+  EXPECT_EQ(describe(h.front()), "75:xy\n59\n");
 }
 
 TEST_F(DefineExpansion, PlainSymbolsExpandFully) {
@@ -68,13 +68,13 @@ TEST_F(DefineExpansion, TooManyArgumentsIsMessage31) {
 TEST_F(DefineExpansion, TooFewArgumentsIsMessage32AndRepeatsTheLastOne) {
   open("F(a)\n");
   define_parameterised("F", 2, "\x01\x01-\x01\x02");
-  EXPECT_EQ(describe(h.front()), "name:a [Error[32]: Macro 'F' called with too few parameters]\n8\nname:a\n59\n");
+  EXPECT_EQ(describe(h.front()), "75:a [Error[32]: Macro 'F' called with too few parameters]\n8\n75:a\n59\n");
 }
 
 TEST_F(DefineExpansion, ArgumentBlanksAndCommentsCollapse) {
   open("S( a  b /*c*/ )\n");
   define_parameterised("S", 1, "[\x01\x01]");
-  EXPECT_EQ(describe(h.front()), "28\nname:a\n58\nname:b\n29\n59\n");
+  EXPECT_EQ(describe(h.front()), "28\n75:a\n58\n75:b\n29\n59\n");
 }
 
 TEST_F(DefineExpansion, QuotedCommaStaysInOneArgument) {
@@ -101,12 +101,20 @@ TEST_F(DefineExpansion, LineNumberOfTheCurrentLine) {
   EXPECT_EQ(describe(h.front(3)), "59\n59\nint:3\n59\n");
 }
 
-TEST_F(DefineExpansion, FiftyOneNestedCollectionsAreMessage28) {
+// G1(G2(...Gn(x)...)): every call is collected inside its caller's arguments.
+std::string nested_calls(int depth) {
   std::string source;
-  for (int i = 0; i < 51; ++i) source += "G(";
-  source += "x" + std::string(51, ')') + "\n";
-  open(source);
-  define_parameterised("G", 1, "\x01\x01");
+  for (int i = 1; i <= depth; ++i) {
+    std::string name = "G" + std::to_string(i);
+    define_parameterised(name.c_str(), 1, "\x01\x01");
+    source += name + "(";
+  }
+  return source + "x" + std::string(static_cast<std::size_t>(depth), ')') + "\n";
+}
+
+TEST_F(DefineExpansion, FiftyOneNestedCollectionsAreMessage28) {
+  open("\n");
+  open(nested_calls(51));
   h.front();
   EXPECT_TRUE(h.stopped());
   EXPECT_NE(assembler_test::test_host().console.find("Error[28]: Too many nested parameterized macros (max is 50)"),
@@ -114,18 +122,21 @@ TEST_F(DefineExpansion, FiftyOneNestedCollectionsAreMessage28) {
 }
 
 TEST_F(DefineExpansion, FiftyNestedCollectionsWork) {
-  std::string source;
-  for (int i = 0; i < 50; ++i) source += "G(";
-  source += "x" + std::string(50, ')') + "\n";
-  open(source);
-  define_parameterised("G", 1, "\x01\x01");
-  EXPECT_EQ(describe(h.front()), "name:x\n59\n");
+  open("\n");
+  open(nested_calls(50));
+  EXPECT_EQ(describe(h.front()), "75:x\n59\n");
+}
+
+TEST_F(DefineExpansion, NameInsideItsOwnArgumentsIsARecursiveUse) {
+  open("G(G(x))\n");
+  define_parameterised("G", 1, "[\x01\x01]");
+  EXPECT_EQ(describe(h.front()), "28\n75:G\n26\n75:x\n27\n29\n59\n");
 }
 
 TEST_F(DefineExpansion, CharacterAfterTheNameFollowsTheReplacement) {
   open("A,B\n");
   assembler::define_symbol("A", "1", 0);
-  EXPECT_EQ(describe(h.front()), "int:1\n25\nname:B\n59\n");
+  EXPECT_EQ(describe(h.front()), "int:1\n25\n75:B\n59\n");
 }
 
 TEST(CommandLineDefines, DefineAndUndefine) {

@@ -46,7 +46,8 @@ TEST_F(IdentTree, CaseInsensitiveSymbolsAreStoredUpperCase) {
 
 TEST_F(IdentTree, SearchKindDecidesBetweenMnemonicAndLabel) {
   assembler::init_mnemonic_A07("LD", nullptr, 1, 0);
-  enter_user("ld");
+  // The scanner enters a case-sensitive label beside a keyword as written.
+  assembler::enter_ident_A07("ld", 3, false, false);
   assembler::create_label_definition_A05(assembler::current_ident(), false);
   EXPECT_EQ(assembler::check_ident("ld", 1, nullptr), assembler::kFoundUpperCase);
   EXPECT_EQ(current_kind(), assembler::kMnemonicKind);

@@ -12,6 +12,7 @@
 #include "assembler/source_input.h"
 #include "assembler/token_codes.h"
 #include "assembler/token_front_end.h"
+#include "platform/paths.h"
 #include "test_host.h"
 
 namespace assembler {
@@ -58,7 +59,7 @@ Harness::~Harness() {
 }
 
 void Harness::open(const std::string& text, const std::string& name) {
-  assembler_test::write_file(name, text);
+  assembler_test::write_file(platform::host_path(name), text);
   static std::string stored_name;
   stored_name = name;
   std::FILE* file = assembler_test::test_host_table().fopen(stored_name.c_str(), "rt");

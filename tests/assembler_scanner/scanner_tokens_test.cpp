@@ -70,7 +70,7 @@ const Case kLiterals[] = {
     {"\"\\q\"\n", kPlain, "string:q/2/1 [Warning[2]: Unknown escape sequence]\n59\n"},
     {"\"abc\n", kPlain,
      "string:/1/1 [Error[13]: Missing delimiter in literal or character constant]\n59\n"},
-    {"\\' \\\\\n", kPlain, "char:39\n58\nchar:92\n59\n"},
+    {"\\' \\\\ \n", kPlain, "char:39\n58\nchar:92\n58\n59\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Literals, ScannerTokens, ::testing::ValuesIn(kLiterals));
 
@@ -83,7 +83,7 @@ const Case kNames[] = {
     {"NOP /*\n*/ X\n", kPlain, "name:NOP\n58\n58\nname:X\n59\n"},
     {"NOP ; note\n", kPlain, "name:NOP\n58\n59\n"},
     {"X // note\n", kPlain, "name:X\n58\n59\n"},
-    {"X #\n", kPlain, "name:X\n58\n33\n"},
+    {"X #\n", kPlain, "name:X\n58\n33\n59\n"},
     {"`a b`\n", kPlain, "name:a b\n59\n"},
     {"Q'9\n", kPlain, "name:Q\n-1 [Error[13]: Missing delimiter in literal or character constant]\n59\n"},
     {"A<=B<>C!=D\n", kPlain, "name:A\n17\nname:B\n19\nname:C\n19\nname:D\n59\n"},

@@ -104,8 +104,6 @@ void update_pc_position_M21(uint32_t) {}
 void show_position_M21(rimz80_command*) {}
 void report_position_M21() {}
 
-void init_asm_line_cache_M22() {}
-void invalidate_asm_cache_M22() {}
 
 void register_system_macros_M13() {}
 void read_macro_file_M13(const char*) {}

@@ -21,6 +21,9 @@ struct ReadCache {
   uint32_t address = 0;
   uint8_t memory_type = 0;
   uint32_t run_counter = 0;
+  // Host writes and the line assembler change memory without a run; they
+  // advance the memory-change counter, so the cache must follow it too.
+  uint32_t write_counter = 0;
   bool valid = false;
 };
 
@@ -34,7 +37,8 @@ ProcessorState g;
 
 bool served_by_cache(uint32_t address, uint8_t memory_type, int length) {
   const ReadCache& c = g.cache;
-  if (!c.valid || c.run_counter != g.run_counter) return false;
+  if (!c.valid || c.run_counter != g.run_counter || c.write_counter != memory_write_counter_M51())
+    return false;
   if (c.memory_type != kMemBanked || memory_type != kMemBanked) return false;
   return address >= c.address &&
          static_cast<uint64_t>(address) + static_cast<uint64_t>(length) <=
@@ -45,6 +49,7 @@ void fill_cache(uint32_t address, uint8_t memory_type, int length) {
   ReadCache& c = g.cache;
   c = ReadCache{};
   c.run_counter = g.run_counter;
+  c.write_counter = memory_write_counter_M51();
   const int n = memory_type == kMemBanked ? kCacheSize : length;
   kernel_engine().read_E00(address, memory_type, c.bytes, n);
   c.address = address;

@@ -1,5 +1,6 @@
 // Kernel shut-down: the exit hook, the state the host keeps for the next
 // session, and the release of the engine, the files and the databases.
+#include "simulator/engine/disasm/disassembler.h"
 #include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/host_notify.h"
@@ -51,6 +52,7 @@ void exitKernel_M00() {
     if (!command_line_results_M00().batch) under_recovery_point(hand_state_to_host);
   }
   under_recovery_point([] { set_kernel_state(kStateExit); });
+  rimz80::disasm::stop_disassembler();
   under_recovery_point([] { release_kernel_engine(); });
   under_recovery_point([] { close_all_files_M02(); });
   under_recovery_point([] {

@@ -1,7 +1,10 @@
 // Kernel start-up: the program file is loaded, the engine and the target
 // layer are initialised, and the eight start-up flags go to the host.
 #include <cstring>
+#include <memory>
 
+#include "simulator/debugger/asm_cache/asm_line_cache.h"
+#include "simulator/engine/disasm/kernel_code_view.h"
 #include "simulator/engine/kernel/batch_mode.h"
 #include "simulator/engine/kernel/command_table.h"
 #include "simulator/engine/kernel/debugger_services.h"
@@ -75,6 +78,8 @@ void initialise_layers() {
   init_AE_M50();
   e.init_target_P10();
   select_register_table_P00();
+  rimz80::disasm::start_kernel_disassembler(e);
+  init_asm_line_cache_M22();
   place_exit_break_M40();
   init_interrupt_list_M70();
   set_message_mode_M00(kModeNormal);
