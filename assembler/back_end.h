@@ -58,6 +58,11 @@ std::uint32_t processor_flags_B00();
 // The size-settling step: runs the hook of the statement's form, if any.
 bool has_size_hook_B00(const StatementRecord* statement);
 void settle_size_B00(StatementRecord* statement);
+// The operand parser in expression mode: one expression into the node,
+// starting at the current token; 0 when it was accepted.
+struct ExpressionNode;
+int expression_operand_B00(ExpressionNode* node);
+
 // The nesting depth of open structured-assembly blocks.
 int structured_depth_B00();
 

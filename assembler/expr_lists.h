@@ -17,6 +17,10 @@ void mark_undefs(PostfixHeader* header);
 // Mode 0 empties, 1 appends once, 2 next (from the start with restart).
 ExpressionNode* mark_or_get_expression_A08(int mode, ExpressionNode* node, int restart);
 
+// The directives' operand reader: one expression into the node; 0 when
+// the parser accepted it.
+int parse_operand_expression_A07(ExpressionNode* node, int search_kind_flag, int no_advance);
+
 void print_expression_A08(const char* prefix, ExpressionNode* node);
 void string_to_expression_A08(const char* text, ExpressionNode* node, int search_kind_flag);
 

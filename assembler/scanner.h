@@ -53,7 +53,8 @@ struct ScannerFlags {
 ScannerFlags& scanner_flags();
 
 // The steps other parts own; each default does nothing, except that a
-// preprocessor line is skipped to its end.
+// preprocessor line is skipped to its end. Hooks are bindings: the reset at
+// the start of a run leaves them installed.
 struct ScannerHooks {
   void (*new_statement)();        // a new statement record unless the current one is empty
   void (*list_line)();            // the lines read so far go to the listing

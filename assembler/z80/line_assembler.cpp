@@ -1,5 +1,6 @@
 #include "assembler/z80/line_assembler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assembler/back_end.h"
@@ -16,6 +17,7 @@
 #include "assembler/option_state.h"
 #include "assembler/scanner.h"
 #include "assembler/source_input.h"
+#include "assembler/source_reader.h"
 #include "assembler/statement_record.h"
 #include "assembler/token_codes.h"
 #include "assembler/token_front_end.h"
@@ -34,9 +36,6 @@ constexpr std::int32_t kLargestOffset = 0xFFFFFF;
 constexpr std::int32_t kAseg = 1;
 
 struct Session {
-  const char* text = "";
-  std::size_t at = 0;
-  bool line_end_served = false;
   LineResult* result = nullptr;
   StatementRecord* record = nullptr;
   std::int32_t address = 0;
@@ -45,16 +44,22 @@ struct Session {
 
 Session session;
 
+// The statement is the one line of the input; the scanner takes its
+// columns from the line buffer.
+LineBuffer line;
+
+void load_line(const char* text) {
+  const std::size_t n = std::min(std::strlen(text), static_cast<std::size_t>(kLineBufferSize - 1));
+  std::memcpy(line.text, text, n);
+  line.text[n] = '\n';
+  line.text[n + 1] = '\0';
+  line.length = static_cast<int>(n + 1);
+  line.read = 0;
+  set_line_buffer(&line);
+}
+
 int line_getch() {
-  const char c = session.text[session.at];
-  if (c != '\0') {
-    ++session.at;
-    return static_cast<unsigned char>(c);
-  }
-  if (!session.line_end_served) {
-    session.line_end_served = true;
-    return '\n';
-  }
+  if (line.read < line.length) return static_cast<unsigned char>(line.text[line.read++]);
   return -1;
 }
 
@@ -199,7 +204,9 @@ bool operands_known(StatementRecord* s) {
 
 void statement(std::int32_t address) {
   StatementRecord* s = session.record;
+  ScannerFlags& fields = scanner_flags();
   set_search_kind(1);
+  fields.label_field = true;
   int code = get_next_token();
   if (code == kLabelKind && label_of(current_ident()) != nullptr) {
     if (address > kLargestOffset || address < 0) {
@@ -208,11 +215,17 @@ void statement(std::int32_t address) {
       fatal_exit_A01();
     }
     place_label(label_of(current_ident()), address);
+    fields.label_field = false;
+    fields.operation_field = true;
     code = next_nonblank();
     if (carried_code(code) == kColonToken) code = next_nonblank();
   } else if (is_blank(code)) {
+    fields.label_field = false;
+    fields.operation_field = true;
     code = next_nonblank();
   }
+  fields.label_field = false;
+  fields.operation_field = false;
   if (code != kMnemonicKind || current_ident() == nullptr) {
     s->kind = kBadInstruction;
     line_error(kBadInstructionMessage, nullptr);
@@ -253,9 +266,6 @@ LineResult assemble_statement(const char* text, std::int32_t address, const Line
     ~RestoreHooks() { set_label_hooks(hooks); }
   } restore{saved_hooks};
   Bindings bindings;
-  session.text = text;
-  session.at = 0;
-  session.line_end_served = false;
   session.result = &result;
   session.address = address;
   start_vocabulary(line);
@@ -263,6 +273,7 @@ LineResult assemble_statement(const char* text, std::int32_t address, const Line
   hooks.current_statement = current_record;
   hooks.new_value_expression = label_value;
   set_label_hooks(hooks);
+  load_line(text);
   reset_char_sources_A05(line_getch);
   init_floats_G03(get_memory_AI00, float_error, float_warning);
   clear_collected_code();

@@ -182,6 +182,14 @@ Token lex() {
 
 void advance() { p.tok = lex(); }
 
+// Only the first error of a statement reaches the user.
+void parser_error(int number) {
+  if (p.failed) return;
+  p.failed = true;
+  p.run->error_reported = true;
+  report_error(number);
+}
+
 [[noreturn]] void syntax_error() {
   yyerror("syntax error");
   throw SyntaxError{};
@@ -294,7 +302,7 @@ void parse_sizeof() {
   if (p.tok.type != tSegment) syntax_error();
   const std::int32_t segment = p.tok.value;
   advance();
-  if (segment < 2) report_error(kSegmentMustBeRelocatable);
+  if (segment < 2) parser_error(kSegmentMustBeRelocatable);
   start_expression();
   const OperatorRecord sfe{kOpSfe, kUnaryClass, 1, -1};
   const OperatorRecord sfb{kOpSfb, kUnaryClass, 1, -1};
@@ -384,7 +392,7 @@ void compare_strings() {
     else if (code == kOpEqToken)
       result = order == 0;
     else
-      report_error(kStringOperatorExpected);
+      parser_error(kStringOperatorExpected);
   } else if (p.tok.type == tComma && p.run->expression == nullptr) {
     advance();
     if (p.tok.type != tString) syntax_error();
@@ -435,11 +443,11 @@ void register_in_parentheses(int code, bool bit_operand) {
   advance();
   if (p.tok.type == tClose) {
     advance();
-    if (bit_operand && code != kHL) report_error(kOnlyHL);
+    if (bit_operand && code != kHL) parser_error(kOnlyHL);
     fill(kRegisterIndirect, code, nullptr);
     return;
   }
-  if (!index_register(code)) report_error(kOnlyIndexRegisters);
+  if (!index_register(code)) parser_error(kOnlyIndexRegisters);
   parse_expression();
   expect(tClose);
   fill(kIndexed, code, finish_expression());

@@ -128,3 +128,17 @@ void scan_instruction_B00() {
 }
 
 }  // namespace assembler
+
+namespace assembler {
+
+int expression_operand_B00(ExpressionNode* node) {
+  std::uint16_t count = 0;
+  z80::ParserRun run;
+  run.operand_count = &count;
+  run.expression = node;
+  run.token_already_read = true;
+  z80::operand_parser_setup_B03(&run);
+  return z80::operand_parser_B03();
+}
+
+}  // namespace assembler

@@ -1,8 +1,10 @@
-// The permanent pool and the counted heap. Nothing here is ever freed: the
-// process ends with its records.
+// The permanent pool and the counted heap. Nothing here is freed during a
+// run: the process ends with its records. The blocks are remembered only so
+// that a caller of many runs in one process can give them back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "linker/driver/internal_error.h"
 #include "linker/driver/memory.h"
@@ -14,6 +16,7 @@ std::uint32_t memory_used = 0;
 unsigned char* pool_block = nullptr;
 std::size_t pool_used = kPoolBlockSize;  // the first request opens a block
 bool fail_next = false;
+std::vector<void*> pool_blocks;
 
 void* heap_request(std::size_t size) {
   if (fail_next) {
@@ -21,6 +24,13 @@ void* heap_request(std::size_t size) {
     return nullptr;
   }
   return std::malloc(size == 0 ? 1 : size);
+}
+
+void* pool_request(std::size_t size) {
+  void* block = heap_request(size);
+  if (block == nullptr) out_of_memory();
+  pool_blocks.push_back(block);
+  return block;
 }
 
 // Records hold pointers and 64-bit values, so pool sizes are kept to
@@ -34,6 +44,13 @@ void reset_memory_accounting() {
   pool_block = nullptr;
   pool_used = kPoolBlockSize;
   fail_next = false;
+}
+
+void release_pool_memory() {
+  for (void* block : pool_blocks) std::free(block);
+  pool_blocks.clear();
+  pool_block = nullptr;
+  pool_used = kPoolBlockSize;
 }
 
 void fail_next_heap_request() { fail_next = true; }
@@ -56,17 +73,14 @@ void* heap_alloc_counted(std::size_t size) {
 void* pool_alloc(std::size_t size) {
   size = round_pool_size(size);
   if (size > kPoolBlockSize) {
-    void* own = heap_request(size);
-    if (own == nullptr) out_of_memory();
+    void* own = pool_request(size);
     memory_used += static_cast<std::uint32_t>(size);
     return own;
   }
   // A zero-size request before any block exists still needs a real address.
   if (pool_used + size > kPoolBlockSize || pool_block == nullptr) {
     memory_used += static_cast<std::uint32_t>(kPoolBlockSize);
-    void* block = heap_request(kPoolBlockSize);
-    if (block == nullptr) out_of_memory();
-    pool_block = static_cast<unsigned char*>(block);
+    pool_block = static_cast<unsigned char*>(pool_request(kPoolBlockSize));
     pool_used = 0;
   }
   void* result = pool_block + pool_used;

@@ -14,6 +14,12 @@ inline constexpr std::size_t kPoolBlockSize = 32700;
 // allocated; records in them may still be referenced).
 void reset_memory_accounting();
 
+// Frees every pool block handed out since the last release. Only for a
+// caller that runs the linker many times in one process and knows that no
+// record of the runs before is referenced any more; a normal run never
+// frees its pool.
+void release_pool_memory();
+
 // Makes the next heap request of the pool or the counted heap fail, so the
 // out-of-memory path can be exercised.
 void fail_next_heap_request();

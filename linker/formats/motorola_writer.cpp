@@ -24,7 +24,7 @@ void put_record(OgBuffer::Out& sink, const char* lead, int address_bytes, std::u
                 const std::uint8_t* data, std::size_t count) {
   HexRecordText record;
   record.Begin(lead);
-  record.Byte(static_cast<std::uint8_t>(address_bytes + count + 1));
+  record.Byte(static_cast<std::uint8_t>(static_cast<std::size_t>(address_bytes) + count + 1));
   record.Number(address, address_bytes);
   record.Bytes(data, count);
   record.End(static_cast<std::uint8_t>(~record.Sum()), sink);

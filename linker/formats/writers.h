@@ -54,8 +54,4 @@ void write_motorola(const OutputImage& image, OgBuffer::Out& sink,
 void write_raw_binary(const OutputImage& image, OgBuffer::Out& sink,
                       const WriterSettings& settings);
 
-// The writer of a format code (null for the formats these writers do not
-// serve).
-ImageWriter image_writer(std::int32_t format_code);
-
 }  // namespace linker

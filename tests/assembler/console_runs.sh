@@ -36,7 +36,7 @@ expect() {
   rm -f ./*.r01 ./*.lst
 }
 
-signon='\n    Vyr Z80/64180 Assembler V4.06A/WIN\n    Copyright 1987-1999 Vyr Systems\n'
+signon='\n    Vyr Z80/64180 Assembler V4.06A/WIN\n    Copyright 1987-2001 Vyr Systems\n'
 
 expect 3 '\nError in command line: Option '"'"'-o'"'"' cannot be combined with the '"'"'-O'"'"' option\n' -o a.r01 -Op/ t.s01
 expect 3 '\nError in command line: Option '"'"'-x'"'"' also requires the '"'"'-l'"'"' or the '"'"'-L'"'"' option\n' -x t.s01

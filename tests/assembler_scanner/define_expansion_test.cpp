@@ -113,7 +113,6 @@ std::string nested_calls(int depth) {
 }
 
 TEST_F(DefineExpansion, FiftyOneNestedCollectionsAreMessage28) {
-  open("\n");
   open(nested_calls(51));
   h.front();
   EXPECT_TRUE(h.stopped());
@@ -122,7 +121,6 @@ TEST_F(DefineExpansion, FiftyOneNestedCollectionsAreMessage28) {
 }
 
 TEST_F(DefineExpansion, FiftyNestedCollectionsWork) {
-  open("\n");
   open(nested_calls(50));
   EXPECT_EQ(describe(h.front()), "75:x\n59\n");
 }
@@ -130,7 +128,7 @@ TEST_F(DefineExpansion, FiftyNestedCollectionsWork) {
 TEST_F(DefineExpansion, NameInsideItsOwnArgumentsIsARecursiveUse) {
   open("G(G(x))\n");
   define_parameterised("G", 1, "[\x01\x01]");
-  EXPECT_EQ(describe(h.front()), "28\n75:G\n26\n75:x\n27\n29\n59\n");
+  EXPECT_EQ(describe(h.front()), "28\nname:G [Warning[12]: Recursive macro]\n26\n75:x\n27\n29\n59\n");
 }
 
 TEST_F(DefineExpansion, CharacterAfterTheNameFollowsTheReplacement) {

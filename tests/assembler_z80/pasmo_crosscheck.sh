@@ -57,7 +57,7 @@ cat > "$dir/list.txt" <<'LIST'
  JP M,100H
  DJNZ $
  JR $+10
- JR NC,$-2
+ JR NC,$
  LDIR
  CPDR
  OTIR

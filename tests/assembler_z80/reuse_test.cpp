@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "assembler/code_writer.h"
+#include "assembler/expression.h"
 #include "assembler/memory.h"
+#include "assembler/statement_record.h"
+#include "assembler/z80/encoders.h"
 #include "line_services.h"
 
 namespace {
@@ -29,11 +33,23 @@ TEST(Reuse, LabelOnTheStatementIsItsAddress) {
   EXPECT_EQ(hex(line("HERE: JP HERE", 0x1234).code), "C3 34 12");
 }
 
-TEST(Reuse, RelativeJumpToAnUnknownTargetGoesToTheLinker) {
-  // The object stream of a complex target: the target's items, the end
-  // offset, t_minus, t_check -128..127, t_pop_8.
-  const auto result = line(" JR 5 + $ * 0", 0);
-  EXPECT_EQ(hex(result.code), "18 03");
+TEST(Reuse, RelativeJumpToAnExternalTargetGoesToTheLinker) {
+  z80_test::bind_test_services();
+  assembler::clear_collected_code();
+  assembler::bind_code_writer(assembler::byte_collector());
+  assembler::ExpressionNode* target = assembler::init_expression_A08(nullptr, 1, nullptr);
+  assembler::new_postfix_list_A08(target);
+  assembler::push_A08(assembler::kExternItem, nullptr, 0);
+  target->state = assembler::kComplex;
+  assembler::StatementRecord s{};
+  s.segment = 1;  // ASEG
+  s.end_offset = 2;
+  assembler::z80::relative_displacement(&s, target);
+  // The target's tags, t_push_abs of the end offset, t_minus, t_check
+  // -128..127, t_pop_8.
+  EXPECT_EQ(hex(assembler::collected_code().object),
+            "5D 00 00 00 00 00 00 61 00 00 00 02 64 73 FF FF FF 80 00 00 00 7F 5A");
+  EXPECT_EQ(assembler::collected_code().counted, 1);
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ TEST(FormTable, EveryMnemonicsFormsAreConsecutiveAndEndWithTheLastFlag) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     const bool last = i + 1 == table.size() || table[i + 1].mnemonic != table[i].mnemonic;
     EXPECT_EQ((table[i].flags & assembler::kLastForm) != 0, last) << i;
-    if (i == 0 || table[i - 1].mnemonic != table[i].mnemonic)
+    if (i == 0 || table[i - 1].mnemonic != table[i].mnemonic) {
       EXPECT_TRUE(seen.insert(table[i].mnemonic).second) << "mnemonic " << int(table[i].mnemonic);
+    }
   }
   EXPECT_EQ(seen.size(), 77u);
 }

@@ -67,6 +67,19 @@ TEST_F(PoolTest, CountedHeapAddsItsSize) {
   std::free(block);
 }
 
+// A host of many runs gives the blocks back; the pool then starts afresh
+// (under the sanitizer build a block kept or freed twice is a report).
+TEST_F(PoolTest, ReleasedBlocksAreFreedAndThePoolReopens) {
+  pool_alloc(100);
+  pool_alloc(40000);
+  linker::release_pool_memory();
+  linker::reset_run_state();
+  auto* a = static_cast<char*>(pool_alloc(16));
+  a[15] = 1;
+  EXPECT_EQ(dynamic_memory_used(), 32700u);
+  linker::release_pool_memory();
+}
+
 constexpr char kOutOfMemory[] =
     "\n            * * *   L I N K E R   O U T   O F   M E M O R Y   * * *\n"
     "\n                    Dynamic memory used: ";

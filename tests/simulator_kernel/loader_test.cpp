@@ -122,6 +122,12 @@ TEST_F(Loader, CachedReadsHoldUntilTheNextRun) {
   EXPECT_EQ(rimz80::VIRTUAL_READ(1, 1, 0), 0x22u);
   ++rimz80::run_counter_M50();
   EXPECT_EQ(rimz80::VIRTUAL_READ(1, 1, 2), 0x3399u);
+  // A host write or the line assembler advances the memory-change counter:
+  // the next read sees the new bytes without a run.
+  const uint8_t patched = 0x77;
+  rimz80::kernel_engine().write_E00(1, 1, &patched, 1);
+  ++rimz80::memory_write_counter_M51();
+  EXPECT_EQ(rimz80::VIRTUAL_READ(1, 1, 1), 0x77u);
   host.callbacks.clear();
   rimz80::VIRTUAL_SET(2, 300, 1);
   EXPECT_EQ(memory(2, 1), (std::vector<uint8_t>{0x2C}));

@@ -80,6 +80,9 @@ bool in_file_open_M02();
 const char* program_name_part_M02(int part);
 int read_load_byte_M02();
 uint32_t& load_crc_M02();
+// The bytes of the program file not read yet; the loader checks every length
+// it takes from the file against it.
+uint32_t load_bytes_left_M02();
 
 // --- embedded sources and temporary directories ------------------------------------
 std::string extract_source_file_M02(const char* name, uint32_t line_count);

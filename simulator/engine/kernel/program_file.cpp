@@ -87,6 +87,10 @@ const char* program_name_part_M02(int part) {
 
 uint32_t& load_crc_M02() { return g.crc; }
 
+uint32_t load_bytes_left_M02() {
+  return g.stream && g.remaining > 0 ? static_cast<uint32_t>(g.remaining) : 0;
+}
+
 int read_load_byte_M02() {
   const int c = g.stream ? std::fgetc(g.stream) : EOF;
   if (c == EOF) {

@@ -1,0 +1,52 @@
+#!/bin/bash
+# Outputs on a full device: each program that writes files must report its
+# write error, end with its error status, leave no partial file and never
+# remove the device. The output names carry their default extensions, so
+# each run writes through a link to /dev/full in a scratch directory.
+set -u
+[ -c /dev/full ] || { echo "no /dev/full"; exit 77; }
+tovik="${Z80_BUILD:?}/bin/tovik"
+[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# expect_write_error NAME STATUS MESSAGE COMMAND...: the run ends with STATUS
+# and prints MESSAGE; the link and the device are still there afterwards.
+expect_write_error() {
+  local name=$1 status=$2 message=$3
+  shift 3
+  local output got
+  output=$("$@" 2>&1)
+  got=$?
+  [ "$got" = "$status" ] || fail "$name: status $got (want $status)"
+  grep -qF -- "$message" <<<"$output" || { fail "$name: no \"$message\" in:"; printf '%s\n' "$output"; }
+  [ -c /dev/full ] || fail "$name: /dev/full is no longer a character device"
+}
+
+# A module from the fixture writer to link.
+fixture="$Z80_BUILD/tests/vorda-fixture"
+[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
+printf 'restart 01 05 03 10 01 01 64 s1"m"\n3F crc FF\n' > m.txt
+"$fixture" m.txt m.r01 || { echo "vorda-fixture failed"; exit 1; }
+cases=0
+
+# The linker's list file ("-l full" writes full.lst), once the same run
+# with a plain list file succeeds.
+if "$tovik" m.r01 -Fdebug -l ok >/dev/null 2>&1 && [ -s ok.lst ]; then
+  cases=$((cases + 1))
+  ln -s /dev/full full.lst
+  expect_write_error "tovik -l" 3 "Error[e74]: There was an error when writing to file full.lst" \
+    "$tovik" m.r01 -Fdebug -l full
+  [ -L full.lst ] || fail "tovik -l: the link to /dev/full was removed"
+else
+  echo "skipped: tovik does not link the fixture module yet"
+fi
+
+[ "$failures" = 0 ] || exit 1
+[ "$cases" -gt 0 ] || exit 77
