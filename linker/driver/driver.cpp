@@ -20,6 +20,7 @@
 #include "linker/driver/sign_on.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/name_scope.h"
+#include "linker/output/list_primitives.h"
 #include "linker/output/run_dumper.h"
 #include "linker/output/segment_initialization.h"
 #include "linker/placement/address_sharing_table.h"
@@ -115,6 +116,7 @@ void reset_run_state() {
   reset_files();
   reset_environment_settings();
   reset_selection_and_list_settings();
+  reset_list_primitives();
   run = RunObjects{};
 }
 

@@ -24,9 +24,11 @@ void write_to_file(const char* text, void* user) {
   std::fprintf(static_cast<std::FILE*>(user), "%s", text);
 }
 
+void append_to_string(TextSink* sink, const char* text);
+
 void emit(TextSink* sink, const char* text) {
   if (sink->kind == 1) {
-    sink_append(sink, text);
+    append_to_string(sink, text);
   } else if (sink->write != nullptr) {
     sink->write(text, sink->user);
   } else if (sink->user != nullptr) {
@@ -61,7 +63,12 @@ void sink_close(TextSink* sink) {
 
 const char* sink_get_string(const TextSink* sink) { return sink->text != nullptr ? sink->text : ""; }
 
-void sink_append(TextSink* sink, const char* text) {
+// Any sink takes appended text; only a string sink keeps it in memory.
+void sink_append(TextSink* sink, const char* text) { emit(sink, text); }
+
+namespace {
+
+void append_to_string(TextSink* sink, const char* text) {
   std::size_t add = std::strlen(text);
   if (sink->capacity - sink->length < add + 1) {
     std::size_t capacity = sink->capacity * 2;
@@ -77,6 +84,8 @@ void sink_append(TextSink* sink, const char* text) {
   std::memcpy(sink->text + sink->length, text, add + 1);
   sink->length += add;
 }
+
+}  // namespace
 
 int sink_printf(TextSink* sink, const char* format, ...) {
   va_list args;

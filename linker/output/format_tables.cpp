@@ -15,10 +15,10 @@ namespace {
 // Every format here has an order key of 2: none has to come before or after
 // the others.
 constexpr FormatCapabilityRow kFormatCapabilityTable[] = {
-    {kIntelStandardFormat, kTextOutput, nullptr, true, 0x10000, intel_standard_variants, 2},
-    {kIntelExtendedFormat, kTextOutput, nullptr, true, 0, intel_extended_variants, 2},
-    {kMotorolaFormat, kTextOutput, nullptr, true, 0x1000000, nullptr, 2},
-    {kRawBinaryFormat, kBinaryOutput, nullptr, true, 0, nullptr, 2},
+    {kIntelStandardFormat, kTextOutput, write_intel_standard, true, 0x10000, intel_standard_variants, 2},
+    {kIntelExtendedFormat, kTextOutput, write_intel_extended, true, 0, intel_extended_variants, 2},
+    {kMotorolaFormat, kTextOutput, write_motorola, true, 0x1000000, nullptr, 2},
+    {kRawBinaryFormat, kBinaryOutput, write_raw_binary, true, 0, nullptr, 2},
     {kDebugOutputFormat, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
     {31, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
     {32, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},

@@ -7,6 +7,7 @@
 
 #include "linker/driver/table_name_lookup.h"
 #include "linker/formats/format_variant.h"
+#include "linker/formats/writers.h"
 
 namespace linker {
 
@@ -54,7 +55,7 @@ inline constexpr std::uint8_t kTextOutput = 2;
 inline constexpr std::uint8_t kBinaryOutput = 3;
 
 // Writes one output file; each format's writer fills its entry.
-using FormatWriter = void (*)();
+using FormatWriter = ImageWriter;
 
 struct FormatCapabilityRow {
   std::int32_t code;

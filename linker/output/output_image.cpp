@@ -7,7 +7,11 @@ void OutputImage::Put(VoArea area, std::uint64_t address, const std::uint8_t* by
   if (count == 0) return;
   byte_count_ += count;
   if (current_ != nullptr && current_->area == area && current_->end() == address) {
-    current_->bytes.insert(current_->bytes.end(), bytes, bytes + count);
+    if (count == 1) {
+      current_->bytes.push_back(*bytes);  // the record loop's usual step
+    } else {
+      current_->bytes.insert(current_->bytes.end(), bytes, bytes + count);
+    }
     return;
   }
   const auto sequence = static_cast<std::uint32_t>(made_.size());

@@ -1,8 +1,9 @@
 // Fuzz target: the platform's text-mode reader.
 //
 // The first input byte steers the reads, the second can move the text to
-// just before the reader's block boundary (32 KiB of filler in front), the
-// rest is the file. The reader must give exactly the file without every CR
+// just before the reader's block boundary (32 KiB of filler in front, with
+// fewer operations, as each seek reads again from the start), the rest is
+// the file. The reader must give exactly the file without every CR
 // that stands right before an LF, through getc, fread, ftell and seeks to
 // absolute and relative positions; anything else aborts the run.
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 15;
 constexpr int kOperations = 24;
+constexpr int kOperationsAtBoundary = 4;
 
 std::string filtered(const std::string& raw) {
   std::string out;
@@ -95,9 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   Steering steering{0x9E3779B9u ^ data[0] ^ static_cast<std::uint32_t>(size) << 8};
   std::string raw;
-  if (data[1] & 0x80) raw.assign(kBlock - (data[1] & 0x3F), 'x');
-  raw.append(reinterpret_cast<const char*>(data + 2), size - 2);
-  std::string expected = filtered(raw);
+  bool at_boundary = data[1] >= 0xF0;
+  if (at_boundary) raw.assign(kBlock - (data[1] & 0x0F), 'x');
+  std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+  // The filler holds no CR, so it passes through unchanged.
+  std::string expected = raw + filtered(text);
+  raw += text;
 
   // One byte more than the file, so that an empty file has a buffer too.
   std::string storage = raw + '\0';
@@ -105,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file == nullptr) std::abort();
 
   Checker check(file, expected);
-  for (int i = 0; i < kOperations; ++i) {
+  int operations = at_boundary ? kOperationsAtBoundary : kOperations;
+  for (int i = 0; i < operations; ++i) {
     std::uint32_t choice = steering.next();
     switch (choice % 8) {
       case 0:

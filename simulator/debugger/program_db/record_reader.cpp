@@ -44,6 +44,14 @@ char* read_text_M01(uint32_t length) {
 }
 
 char* read_counted_text_M01() { return read_text_M01(read_u8_M01()); }
+std::string read_counted_string_M01() {
+  const uint8_t length = read_u8_M01();
+  require_bytes_M01(length);
+  std::string text(length, '\0');
+  for (auto& c : text) c = static_cast<char>(read_u8_M01());
+  return text;
+}
+
 char* read_text16_M01() { return read_text_M01(read_u16_M01()); }
 
 uint8_t* read_byte_list_M01(uint32_t count) {

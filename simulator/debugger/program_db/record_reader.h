@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace rimz80 {
 
@@ -18,6 +19,8 @@ void require_bytes_M01(uint64_t count);
 // A text of the length given, copied into the database's arena.
 char* read_text_M01(uint32_t length);
 char* read_counted_text_M01();  // 8-bit length
+// A text of 8-bit length as a host string, for texts that are interned.
+std::string read_counted_string_M01();
 char* read_text16_M01();        // 16-bit length
 uint8_t* read_byte_list_M01(uint32_t count);
 

@@ -92,6 +92,14 @@ struct rimz80_location {
   uint8_t display[2];
 };
 
+/* Source-file record of message 1130: a source file of the loaded program;
+ * the date fields are 0 for a file carried inside the program file. */
+struct rimz80_source_file {
+  const char *path;
+  uint16_t year, month, day, hour, minute, second;
+  uint8_t is_c;
+};
+
 /* One function's line of ReportProfiling_M40. */
 struct rimz80_profile_line {
   const char *name; /* "module\function" */
