@@ -198,7 +198,7 @@ inline constexpr Row kRows[] = {
     {t_source_line_sequence, t_source_line_sequence, C(K::kLineSequence)},
     {t_source_range1, t_source_range1, C(K::kSkip)},
     {t_resource_tuple, t_resource_tuple, C(K::kResourceTuple)},
-    {0xDC, 0xDC, E(K::kTry, 0)},
+    {t_try, t_try, E(K::kTry, 0)},
     {0xDD, 0xDD, E(K::kDropMask, 0)},
     {t_asm_mode_change, t_asm_mode_change, C(K::kSkip)},
     {t_vorda_eof, t_vorda_eof, C(K::kEndOfFile)},

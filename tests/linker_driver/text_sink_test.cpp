@@ -49,8 +49,10 @@ TEST_F(TextSinkTest, FileAndCallbackSinksWriteThrough) {
       [](const char* t, void* user) { *static_cast<std::string*>(user) += t; }, &collected);
   linker::sink_printf(to_callback, "%s", "ab");
   linker::sink_printf(to_callback, "%02x", 10);
+  // Appending works on every kind of sink, not only on a string.
+  linker::sink_append(to_callback, "!");
   linker::sink_close(to_callback);
-  EXPECT_EQ(collected, "ab0a");
+  EXPECT_EQ(collected, "ab0a!");
 }
 
 TEST(ConversionsTest, CompareAndNumberTexts) {

@@ -1,0 +1,57 @@
+// Creating and filling the statement records of pass 1 and the marker
+// records of the segment chains.
+#pragma once
+
+#include <cstdint>
+
+#include "assembler/statement_parts.h"
+
+namespace assembler {
+
+// The record most recently placed in the current segment's chain; new
+// records are linked in behind it.
+ChainRecord* current_record_A08();
+void set_current_record_A08(ChainRecord* record);
+// The current record when it is a statement record, else null.
+StatementRecord* current_statement_A08();
+// The nearest statement record at or before the current record.
+StatementRecord* nearest_statement_A08();
+
+void new_avm_record_A08(int force);
+StatementRecord* insert_avm_struct_A08(ChainRecord* before);
+void clear_avm_record_A08(StatementRecord* record);
+void kill_backend_struct_A08();
+ChainRecord* new_marker_record_A08(int code);
+void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels);
+
+// A label list of one label (null for none).
+LabelListCell* single_label_list(IdentNode* label);
+inline bool is_statement(const ChainRecord* r) { return r != nullptr && r->tag == kStatementTag; }
+inline StatementRecord* as_statement(ChainRecord* r) {
+  return is_statement(r) ? static_cast<StatementRecord*>(r) : nullptr;
+}
+
+// Zeroed memory from the run's allocator (which fills with 0xFF).
+void* cleared_memory(std::size_t bytes);
+template <class T>
+T* cleared() {
+  return static_cast<T*>(cleared_memory(sizeof(T)));
+}
+char* copy_text(const char* text);
+
+// The columns of the statement being read, kept by the statement driver.
+struct StatementColumns {
+  int label = 0;
+  int operation = 0;
+};
+StatementColumns& statement_columns();
+
+// Cycle mode for new records (CYCMAX, CYCMIN, CYCMEAN).
+int& cycle_mode_A10();
+
+// The diagnostics engine's view of the records.
+void install_record_seam_A08();
+
+void reset_avm_records_A08();
+
+}  // namespace assembler
