@@ -1,19 +1,108 @@
 #include "linker/driver/input_files.h"
 
+#include <cstring>
+#include <map>
+
+#include "linker/driver/diag_slots.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/input/object_records.h"
+
 namespace linker {
 namespace {
-std::vector<InputFileRequest> requests;
-}  // namespace
 
-// Load modes, merged properties and the name checks come with the
-// input-file options; every word is recorded as it stands until then.
-void register_input_file(const char* name, int load_mode, std::uint32_t properties) {
-  requests.push_back(InputFileRequest{name, load_mode, properties, {}});
+constexpr std::uint32_t kMergedProperties = kInputEmptyLoad | kInputForcedRoot;
+
+struct InputFileState {
+  std::vector<InputFileRequest> requests;
+  std::map<std::string, std::size_t, std::less<>> by_name;
+  input_file_record* first = nullptr;
+  input_file_record* last = nullptr;
+};
+
+InputFileState state;
+
+void set_mode(InputFileRequest& request, int mode, std::uint32_t properties) {
+  request.load_mode = mode;
+  request.properties = properties;
+  if (request.record == nullptr) return;
+  request.record->load_mode = mode;
+  request.record->option_flags = properties;
 }
 
-const std::vector<InputFileRequest>& registered_input_files() { return requests; }
-std::vector<InputFileRequest>& mutable_input_files() { return requests; }
+input_file_record* add_new(const std::string& name, int mode, std::uint32_t properties) {
+  if (mode == kLoadPlain && name.size() > kMaxInputFileName) report_error(34);
+  input_file_record* record = create_input_file_record(name.c_str(), mode, properties);
+  if (state.last == nullptr) {
+    state.first = record;
+  } else {
+    state.last->next = record;
+  }
+  state.last = record;
+  state.by_name.emplace(name, state.requests.size());
+  state.requests.push_back(InputFileRequest{name, mode, properties, {}, record});
+  return record;
+}
 
-void reset_input_files() { requests.clear(); }
+void merge(InputFileRequest& request, int mode, std::uint32_t properties) {
+  const int stored = request.load_mode;
+  const std::uint32_t merged = (request.properties | properties) & kMergedProperties;
+  if (stored == kLoadPlain || stored == mode) {
+    if (stored == kLoadPlain && mode == kLoadPlain &&
+        ((request.properties | properties) & kMergedProperties) == 0) {
+      diag_text_arg(3, request.name);
+      report_error(62);
+    }
+    set_mode(request, mode, merged);
+    return;
+  }
+  if (mode == kLoadPlain) return;
+  report_error(153);
+}
+
+void register_list(const char* argument, int mode, std::uint32_t properties) {
+  const char* cursor = argument;
+  while (true) {
+    const char* end = std::strchr(cursor, ',');
+    const std::string name = end != nullptr ? std::string(cursor, end) : std::string(cursor);
+    if (name.size() > kMaxInputFileName) {
+      diag_text_arg(3, name);
+      report_error(34);
+    }
+    if (!name.empty()) register_input_file(name.c_str(), mode, properties);
+    if (end == nullptr) return;
+    cursor = end + 1;
+  }
+}
+
+}  // namespace
+
+input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties) {
+  diag_text_arg(3, name);
+  auto found = state.by_name.find(std::string_view(name));
+  if (found == state.by_name.end()) return add_new(name, load_mode, properties);
+  InputFileRequest& request = state.requests[found->second];
+  merge(request, load_mode, properties);
+  return request.record;
+}
+
+const std::vector<InputFileRequest>& registered_input_files() { return state.requests; }
+std::vector<InputFileRequest>& mutable_input_files() { return state.requests; }
+input_file_record* input_file_records() { return state.first; }
+
+void handle_forced_load_option(const char* argument) { register_list(argument, kLoadForced, 0); }
+
+void handle_conditional_load_option(const char* argument) {
+  register_list(argument, kLoadConditional, 0);
+}
+
+void handle_empty_load_option(const char* argument) {
+  register_list(argument, kLoadPlain, kInputEmptyLoad);
+}
+
+void handle_forced_root_option(const char* argument) {
+  register_list(argument, kLoadPlain, kInputForcedRoot);
+}
+
+void reset_input_files() { state = InputFileState{}; }
 
 }  // namespace linker

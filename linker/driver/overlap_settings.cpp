@@ -2,6 +2,7 @@
 
 namespace linker {
 
+std::uint8_t overlap_check_on = 1;
 std::uint8_t overlap_check_settings = 0;
 
 }  // namespace linker

@@ -1,13 +1,21 @@
-// The overlap-check settings that "-z" and the processor selection share.
-// The "-z" handler and the overlap checks own their meaning; until they
-// exist only the processor selection writes the byte.
+// The overlap-check settings: "-z" sets them, the selection of the 8051 and
+// x51 processors sets bits 0 and 1, and the overlap checks read them.
 #pragma once
 
 #include <cstdint>
 
 namespace linker {
 
-// Bit 0: overlaps in bit memory are ignored; bit 1: in SFR memory.
+// 1 at the start of a run; "-z" alone switches the overlap checks off (0).
+extern std::uint8_t overlap_check_on;
+
+// Bit 0: overlaps in bit memory are ignored; bit 1: in SFR memory; bit 2:
+// absolute overlaps are ignored.
 extern std::uint8_t overlap_check_settings;
+enum : std::uint8_t {
+  kIgnoreBitOverlaps = 0x1,
+  kIgnoreSfrOverlaps = 0x2,
+  kIgnoreAbsoluteOverlaps = 0x4,
+};
 
 }  // namespace linker

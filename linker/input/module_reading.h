@@ -44,7 +44,7 @@ struct ReadState {
   segment_record* current_part = nullptr;
   std::uint32_t current_part_number = 0;
   position_table* absolute_positions = nullptr;
-  std::uint32_t data_size = 0;
+  std::uint64_t data_size = 0;
 };
 
 struct ExpressionState {
@@ -76,6 +76,8 @@ struct ModuleReading {
   // The last symbol's function-information record (sub-definitions apply to it).
   function_info_record* current_function = nullptr;
   int macro_nesting = 0;
+  // Set by a handler that already read the next record's tag.
+  bool tag_pending = false;
   // Reused text buffer of the name readers.
   std::string text;
 };
@@ -92,9 +94,17 @@ struct LoaderState {
   VersionRules rules;
   ModuleReadingTables tables;
   ReferenceSetPool module_level_pool;
+  // The program entries met, in reading order.
+  program_entry* first_program_entry = nullptr;
+  program_entry* last_program_entry = nullptr;
+  // The global input-file list, in command-line order.
+  input_file_record* first_input_file = nullptr;
 };
 
 LoaderState& loader_state();
+void append_program_entry(program_entry* entry);
+// The module's name, "" for a module without one.
+const char* module_name_text(const module_record* module);
 // Everything the reader keeps for the run, back to the start (run start).
 void reset_loader_run_state();
 

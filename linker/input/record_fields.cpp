@@ -1,5 +1,8 @@
 #include "linker/input/record_fields.h"
 
+#include <algorithm>
+
+#include "linker/input/record_handlers.h"
 #include "linker/input/record_index.h"
 #include "linker/input/skip_record.h"
 
@@ -35,10 +38,11 @@ std::string_view read_s4(ModuleReading& r) {
 }
 
 void read_sv(ModuleReading& r, std::vector<std::uint8_t>& bytes) {
-  const std::uint32_t length = read_var(r);
+  read_block(r, read_var(r), bytes);
+}
+
+void read_block(ModuleReading& r, std::uint32_t length, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  // Read in pieces so that a length from a broken file cannot make the
-  // vector larger than the file is.
   constexpr std::uint32_t kPiece = 4096;
   for (std::uint32_t done = 0; done < length && !at_end_of_data(r);) {
     const std::uint32_t piece = std::min(kPiece, length - done);
@@ -75,11 +79,12 @@ std::uint32_t collect_idx(ModuleReading& r) {
 
 void collect_byte(ModuleReading& r, std::uint8_t byte) { collect_raw(r, &byte, 1); }
 
-void skip_current_record(ModuleReading& r, std::uint8_t tag) {
+void skip_record_after(ModuleReading& r, std::uint8_t tag, int codes_read) {
   const vorda::RecordRow* row = record_index().Row(tag);
   if (row == nullptr) return;
   const VersionRules& rules = loader_state().rules;
-  skip_record(*r.stream, row->syntax.data(), rules.wide_external(), rules.varint_index, tag);
+  skip_record(*r.stream, row->syntax.data() + codes_read, rules.wide_external(),
+              rules.varint_index, tag);
 }
 
 }  // namespace linker

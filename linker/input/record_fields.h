@@ -36,6 +36,9 @@ std::string_view read_s2(ModuleReading& r);
 std::string_view read_s4(ModuleReading& r);
 // A VAR-counted byte string into the given vector.
 void read_sv(ModuleReading& r, std::vector<std::uint8_t>& bytes);
+// n bytes into the vector, read in pieces so that a length from a broken
+// file cannot make the vector larger than the file is.
+void read_block(ModuleReading& r, std::uint32_t n, std::vector<std::uint8_t>& bytes);
 void skip_s1(ModuleReading& r);
 void skip_s2(ModuleReading& r);
 
@@ -46,7 +49,5 @@ std::uint32_t collect_idx(ModuleReading& r);
 std::uint32_t collect_var(ModuleReading& r);
 void collect_byte(ModuleReading& r, std::uint8_t byte);
 
-// Reads the rest of the current record by its field syntax.
-void skip_current_record(ModuleReading& r, std::uint8_t tag);
 
 }  // namespace linker

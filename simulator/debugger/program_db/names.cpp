@@ -8,22 +8,25 @@
 
 namespace rimz80 {
 
+name_node_M01* intern_name_M01(std::string_view text, bool& made) {
+  ProgramDatabase& db = program_db();
+  auto found = db.name_tree.find(text);
+  made = found == db.name_tree.end();
+  if (!made) return found->second;
+  auto* node = db.arena.make<name_node_M01>();
+  node->text = db.arena.copy_text(text.data(), text.size());
+  node->name_index = kNoName;
+  db.name_tree.emplace(std::string_view(node->text, text.size()), node);
+  return node;
+}
+
 uint32_t enter_name_M01(const char* text) {
   ProgramDatabase& db = program_db();
-  const std::string_view key = text ? text : "";
-  auto found = db.name_tree.find(key);
-  if (found != db.name_tree.end()) {
-    db.last_name_node = found->second;
-    db.last_name_new = false;
-    return found->second->name_index;
-  }
-  auto* node = db.arena.make<name_node_M01>();
-  node->text = db.arena.copy_text(key.data(), key.size());
-  name_entry_M01 entry{kNameText, node->text, kNoName, node, 0};
-  node->name_index = append_name_entry_M01(entry);
-  db.name_tree.emplace(std::string_view(node->text, key.size()), node);
+  bool made = false;
+  name_node_M01* node = intern_name_M01(text ? text : "", made);
+  if (made) node->name_index = append_name_entry_M01({kNameText, node->text, kNoName, node, 0});
   db.last_name_node = node;
-  db.last_name_new = true;
+  db.last_name_new = made;
   return node->name_index;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "simulator/debugger/program_db/records.h"
 
@@ -14,6 +15,9 @@ namespace rimz80 {
 // kind-1 table entry when the text is new); the node is the last name node.
 uint32_t enter_name_M01(const char* text);
 name_node_M01* last_name_node_M01();
+// The tree's node of a text, made when absent (then with no table entry:
+// the caller appends the entry that the node is to keep).
+name_node_M01* intern_name_M01(std::string_view text, bool& made);
 bool last_name_was_new_M01();
 
 // Appends a table entry and returns its index.

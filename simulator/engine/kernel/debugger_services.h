@@ -8,56 +8,25 @@
 #include <cstdint>
 #include <string>
 
+#include "simulator/debugger/program_db/program_db.h"
 #include "simulator/engine/kernel/rimz80_host.h"
 #include "simulator/engine/kernel_seam.h"
 
 namespace rimz80 {
 
 // --- program database ---------------------------------------------------------
-
-struct ModuleRecord {
-  ModuleRecord* next;
-  uint32_t name_index;
-  uint8_t kind;          // below 16: code, but no C-level debug information
-  uint8_t debug_level;   // 255: no debug information
-  uint8_t flags;         // bit 3: compiled with high optimisation
-  uint8_t address_byte;  // bit 0: values stored low byte first
-  uint8_t processor_options;
-  uint16_t aux_word;
-};
-
-struct SourceFileRecord;
+// The records and queries of the loaded program are the program database's
+// own (program_db.h); the kernel's names for its records:
+using ModuleRecord = module_rec_M01;
+using SourceFileRecord = source_file_M01;
+using SymbolRecord = symbol_rec_M01;
+using StatementEntry = stmt_entry_M01;
 struct FunctionRecord;
-struct SymbolRecord;
-struct StatementEntry;
 
-ModuleRecord* first_module_M01();
-// A new, cleared module record at the end of the module list.
-ModuleRecord* append_module_M01();
-// Enters a name in the name table and tree; returns its index.
-uint32_t enter_name_M01(const char* text);
-const char* name_by_index_M01(uint32_t index);
-bool module_kind_below_16_M01(const ModuleRecord* module);
-uint8_t segment_type_of_M01(uint32_t number);
-std::string scope_name_text_M01(const void* scope);
-SourceFileRecord* find_source_file_M01(const char* path);
 FunctionRecord* find_hashed_record_M01(uint32_t address, int kind);
 bool function_has_source_M01(const FunctionRecord* record);
 const void* first_segment_of_type_M01(uint32_t address, int list_kind);
 const StatementEntry* search_segment_M01(uint32_t address, uint8_t memory_type);
-const void* search_statements_M01(uint32_t address, int list_kind);
-uint32_t prev_tree_address_M01(uint32_t address, uint8_t memory_type);
-uint32_t next_tree_address_M01(uint32_t address, uint8_t memory_type);
-void free_name_table_M01();
-
-// Set-up of the database around the first load.
-void prepare_type_table_M01();
-void default_base_sizes_M01();
-void default_pointer_sizes_M01();
-// Reads a Vorda debug-output file after its first byte.
-void load_vorda_records_M01(int first_byte);
-// Puts the default memory space first (end of every load).
-void default_mem_info_M01();
 
 // --- symbols --------------------------------------------------------------------
 // symbol_value_M60 is declared in kernel_seam.h.

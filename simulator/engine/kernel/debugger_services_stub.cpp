@@ -1,9 +1,7 @@
 // Stand-ins for the debugger-expression services until that side of the
-// driver provides them: a module list and a name table enough for
-// programs without debug information, and neutral answers elsewhere.
+// driver provides them: neutral answers. The program database and the
+// Vorda loader are real (simulator/debugger/program_db/).
 #include <cstring>
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,56 +11,10 @@
 
 namespace rimz80 {
 
-namespace {
-
-struct Database {
-  std::deque<ModuleRecord> modules;
-  std::vector<std::string> names;
-};
-
-Database g_db;
-
-}  // namespace
-
-void reset_debugger_stub_M01() { g_db = Database{}; }
-
-ModuleRecord* first_module_M01() { return g_db.modules.empty() ? nullptr : &g_db.modules.front(); }
-
-ModuleRecord* append_module_M01() {
-  g_db.modules.push_back(ModuleRecord{});
-  if (g_db.modules.size() > 1) g_db.modules[g_db.modules.size() - 2].next = &g_db.modules.back();
-  return &g_db.modules.back();
-}
-
-uint32_t enter_name_M01(const char* text) {
-  g_db.names.emplace_back(text ? text : "");
-  return static_cast<uint32_t>(g_db.names.size() - 1);
-}
-
-const char* name_by_index_M01(uint32_t index) {
-  return index < g_db.names.size() ? g_db.names[index].c_str() : "";
-}
-
-bool module_kind_below_16_M01(const ModuleRecord* module) { return module && module->kind < 16; }
-uint8_t segment_type_of_M01(uint32_t) { return 0; }
-std::string scope_name_text_M01(const void*) { return {}; }
-SourceFileRecord* find_source_file_M01(const char*) { return nullptr; }
 FunctionRecord* find_hashed_record_M01(uint32_t, int) { return nullptr; }
 bool function_has_source_M01(const FunctionRecord*) { return false; }
 const void* first_segment_of_type_M01(uint32_t, int) { return nullptr; }
 const StatementEntry* search_segment_M01(uint32_t, uint8_t) { return nullptr; }
-const void* search_statements_M01(uint32_t, int) { return nullptr; }
-uint32_t prev_tree_address_M01(uint32_t, uint8_t) { return 0; }
-uint32_t next_tree_address_M01(uint32_t, uint8_t) { return 0xFFFFFFFF; }
-void free_name_table_M01() { g_db.names.clear(); }
-
-void prepare_type_table_M01() {}
-void default_base_sizes_M01() {}
-void default_pointer_sizes_M01() {}
-
-void load_vorda_records_M01(int) { error_M00(6); }
-
-void default_mem_info_M01() {}
 
 int symbol_value_M60(const char*, uint32_t*, uint8_t*) { return 0; }
 int asymbol_M60(const char*, uint32_t*, int*, const SymbolRecord**) { return 0; }

@@ -16,7 +16,7 @@ namespace rimz80 {
 void reset_command_line_M00();
 void reset_shutdown_M00();
 void reset_start_flags_M00();
-void reset_debugger_stub_M01();
+void reset_program_database_M01();
 
 void reset_kernel_M00() {
   reset_kernel_files_M02();
@@ -30,7 +30,7 @@ void reset_kernel_M00() {
   reset_load_state_M01();
   reset_memory_access_M51();
   reset_run_control_M40();
-  reset_debugger_stub_M01();
+  reset_program_database_M01();
   reset_kernel_engine();
 }
 

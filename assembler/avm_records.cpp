@@ -1,0 +1,241 @@
+#include "assembler/avm_records.h"
+
+#include <cstring>
+
+#include "assembler/back_end.h"
+#include "assembler/core_services.h"
+#include "assembler/diagnostic_seams.h"
+#include "assembler/generated_lines.h"
+#include "assembler/include_stack.h"
+#include "assembler/labels.h"
+#include "assembler/module_output.h"
+#include "assembler/option_state.h"
+#include "assembler/passes.h"
+#include "assembler/scanner.h"
+#include "assembler/segments.h"
+#include "assembler/source_reader.h"
+
+namespace assembler {
+namespace {
+
+struct RecordState {
+  ChainRecord* current = nullptr;
+  const char* last_file_copied = nullptr;  // the shared copy
+  const char* last_file_source = nullptr;  // the name it was copied from
+  StatementColumns columns;
+  int cycle_mode = 1;
+};
+
+RecordState records;
+
+bool unclassified(const ChainRecord* r) {
+  return is_statement(r) && static_cast<const StatementRecord*>(r)->kind == kUnclassified;
+}
+
+const char* shared_file_name(const char* name) {
+  if (name == nullptr) name = "";
+  if (records.last_file_copied != nullptr && std::strcmp(records.last_file_copied, name) == 0)
+    return records.last_file_copied;
+  records.last_file_copied = copy_text(name);
+  return records.last_file_copied;
+}
+
+// The current line up to and including its line feed.
+const char* copy_current_line() {
+  const LineBuffer* line = line_buffer();
+  if (line == nullptr) return copy_text("\n");
+  const char* end = std::strchr(line->text, '\n');
+  std::size_t n = end != nullptr ? static_cast<std::size_t>(end - line->text) + 1 : std::strlen(line->text);
+  char* text = static_cast<char*>(get_memory_AI00(n + 1));
+  std::memcpy(text, line->text, n);
+  text[n] = '\0';
+  return text;
+}
+
+// ---- The diagnostics engine's record seam --------------------------------
+
+StatementRecord* seam_nearest() { return nearest_statement_A08(); }
+StatementRecord* seam_current_in_pass() { return pass_flag_A03() ? nearest_statement_A08() : nullptr; }
+StatementRecord* seam_creation_record(void* label) {
+  return label != nullptr ? static_cast<LabelRecord*>(label)->creation_record : nullptr;
+}
+SourcePosition seam_position(StatementRecord* r) {
+  if (r == nullptr || r->line == nullptr) return SourcePosition{};
+  const LineBlock* b = r->line;
+  return SourcePosition{b->text != nullptr ? b->text : "", b->file != nullptr ? b->file : "", b->line, 0};
+}
+int seam_column(StatementRecord* r, int caret) {
+  if (r == nullptr) return 0;
+  switch (caret) {
+    case kOperationColumn: return r->operation_column;
+    case kOperandColumn: return r->operand_column;
+    case kLabelColumn: return r->label_column;
+    default: return 0;
+  }
+}
+int seam_severity(StatementRecord* r) { return r != nullptr && r->line != nullptr ? r->line->severity : 0; }
+void seam_raise(StatementRecord* r, int level) {
+  if (r == nullptr || r->line == nullptr) return;
+  if (level > r->line->severity) r->line->severity = static_cast<std::int16_t>(level);
+}
+void seam_add_line(StatementRecord* r, const char* text) {
+  if (r == nullptr || r->line == nullptr) return;
+  auto* cell = cleared<DiagnosticLine>();
+  cell->text = copy_text(text);
+  DiagnosticLine** tail = &r->line->diagnostics;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  *tail = cell;
+}
+bool seam_macro_call(StatementRecord* r, SourcePosition* call) {
+  if (r == nullptr || r->macro_call == nullptr) return false;
+  const MacroCallPosition* m = r->macro_call;
+  *call = SourcePosition{m->text, m->file, m->line, m->column};
+  return true;
+}
+
+}  // namespace
+
+void* cleared_memory(std::size_t bytes) {
+  void* memory = get_memory_AI00(bytes);
+  std::memset(memory, 0, bytes);
+  return memory;
+}
+
+char* copy_text(const char* text) {
+  if (text == nullptr) text = "";
+  std::size_t n = std::strlen(text);
+  char* copy = static_cast<char*>(get_memory_AI00(n + 1));
+  std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
+StatementColumns& statement_columns() { return records.columns; }
+int& cycle_mode_A10() { return records.cycle_mode; }
+
+ChainRecord* current_record_A08() { return records.current; }
+void set_current_record_A08(ChainRecord* record) { records.current = record; }
+StatementRecord* current_statement_A08() { return as_statement(records.current); }
+
+StatementRecord* nearest_statement_A08() {
+  for (ChainRecord* r = records.current; r != nullptr; r = r->previous)
+    if (is_statement(r)) return static_cast<StatementRecord*>(r);
+  return nullptr;
+}
+
+LabelListCell* single_label_list(IdentNode* label) {
+  if (label == nullptr) return nullptr;
+  auto* cell = cleared<LabelListCell>();
+  cell->label = label;
+  return cell;
+}
+
+void clear_avm_record_A08(StatementRecord* r) {
+  ChainRecord links = *r;
+  std::memset(static_cast<void*>(r), 0, sizeof *r);
+  r->next = links.next;
+  r->previous = links.previous;
+  r->tag = kStatementTag;
+  r->label_flag = 1;
+  r->encoding_variant = 255;
+  r->segment = current_segment_A09();
+  r->line = cleared<LineBlock>();
+  r->listing_flags = options().listing_flags;
+  r->cycle_mode = static_cast<std::uint16_t>(records.cycle_mode);
+  r->back_end = cleared<BackEndBlock>();
+  init_backend_struct_B00(r->back_end);
+}
+
+void new_avm_record_A08(int force) {
+  ChainRecord* current = records.current;
+  if (current == nullptr && force == 0) return;
+  if (force == 0 && unclassified(current)) return;
+  if (force != 0 && unclassified(current)) static_cast<StatementRecord*>(current)->kind = kEmptyLine;
+  auto* r = static_cast<StatementRecord*>(get_memory_AI00(sizeof(StatementRecord)));
+  r->next = r->previous = nullptr;
+  clear_avm_record_A08(r);
+  append_record_A09(r);
+}
+
+StatementRecord* insert_avm_struct_A08(ChainRecord* before) {
+  auto* r = static_cast<StatementRecord*>(get_memory_AI00(sizeof(StatementRecord)));
+  r->next = r->previous = nullptr;
+  clear_avm_record_A08(r);
+  SegmentRecord* segment = current_segment_record_A09();
+  if (before == nullptr) return r;
+  if (before->previous == nullptr) {
+    if (segment == nullptr) {
+      internal_error_AI00("insert_avm_struct_A08", "No segment created", 0, 0);
+      return r;
+    }
+    segment->first = r;
+  } else {
+    before->previous->next = r;
+  }
+  r->previous = before->previous;
+  r->next = before;
+  before->previous = r;
+  return r;
+}
+
+void kill_backend_struct_A08() {
+  ChainRecord* current = records.current;
+  if (!unclassified(current)) return;
+  static_cast<StatementRecord*>(current)->kind = kEmptyLine;
+  if (current->previous == nullptr) {
+    internal_error_AI00("kill_backend_struct_A08", "No previous record", 0, 0);
+    return;
+  }
+  ChainRecord* before = current->previous;
+  unlink_record_A09(current);
+  records.current = before;
+}
+
+ChainRecord* new_marker_record_A08(int code) {
+  auto* marker = cleared<MarkerRecord>();
+  marker->tag = code;
+  marker->segment = current_segment_A09();
+  append_record_A09(marker);
+  return marker;
+}
+
+void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
+  StatementRecord* r = current_statement_A08();
+  if (r == nullptr) {
+    internal_error_AI00("dump_asm_op_A08", "Wrong AVM flag", records.current != nullptr ? records.current->tag : 0, 0);
+    return;
+  }
+  r->kind = static_cast<std::uint16_t>(kind);
+  r->segment = current_segment_A09();
+  r->operation = operation;
+  r->labels = labels;
+  if (labels != nullptr) {
+    LabelRecord* label = label_of(labels->label);
+    if (label != nullptr && (label->flags & kLabelInternal) == 0) label->flags |= kLabelOnStatement | kLabelOnStatement2;
+  }
+  LineBlock* block = r->line;
+  block->line = position_line();
+  block->file = shared_file_name(position_file());
+  if (generated_line_active()) {
+    block->text = copy_text(generated_line_text());
+    r->generated_flags = 0;
+  } else {
+    block->text = copy_current_line();
+    r->generated_flags = 0;
+  }
+  const InputFile& input = current_input();
+  if (options().list_included == 0 && (input.file_number > 1 || (input.file_number == 1 && input.line > 0)))
+    r->listing_flags &= ~kListOn;
+  r->label_column = static_cast<std::uint16_t>(records.columns.label);
+  r->operation_column = static_cast<std::uint16_t>(records.columns.operation);
+  r->operand_column = static_cast<std::uint16_t>(scanner().token_column);
+  module_output().offer_record(r);
+}
+
+void install_record_seam_A08() {
+  set_record_seam(RecordSeam{seam_nearest, seam_current_in_pass, seam_creation_record, seam_position, seam_column,
+                             seam_severity, seam_raise, seam_add_line, seam_macro_call});
+}
+
+void reset_avm_records_A08() { records = RecordState{}; }
+
+}  // namespace assembler

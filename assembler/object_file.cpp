@@ -1,0 +1,95 @@
+#include "assembler/object_file.h"
+
+#include <string>
+
+#include "assembler/files.h"
+#include "assembler/host.h"
+#include "assembler/object_buffer.h"
+#include "assembler/object_tags.h"
+#include "assembler/passes.h"
+#include "assembler/product.h"
+#include "runtime/toolshared/crc16.h"
+#include "runtime/toolshared/object_staging.h"
+
+namespace assembler {
+namespace {
+
+using namespace object;
+
+constexpr std::uint8_t kFinalByte = 0xFF;
+
+struct ObjectFile {
+  std::uint16_t crc = 0;
+  std::uint16_t last_crc = 0;
+  bool final_byte_written = false;
+};
+
+ObjectFile file;
+
+// A byte the host could not take means the object cannot be complete.
+void put_raw(std::uint8_t byte) {
+  RunFiles& files = run_files();
+  if (files.object == nullptr) return;
+  if (host().putc(byte, files.object) == EOF) output_write_failed(files.object_name);
+}
+
+void put_byte(std::uint8_t byte) {
+  put_raw(byte);
+  file.crc = toolshared::crc16_update(file.crc, byte);
+}
+
+void put_word(std::uint16_t value) {
+  put_byte(static_cast<std::uint8_t>(value >> 8));
+  put_byte(static_cast<std::uint8_t>(value));
+}
+
+void put_auxiliary_records() {
+  put_byte(t_aux);
+  put_word(1);
+  put_byte(t_aux_1);
+  put_word(static_cast<std::uint16_t>(target_word_A03()));
+  const std::string version = version_text_A01();
+  toolshared::put_object_string(version.c_str(), put_byte);
+}
+
+bool begins_with(const MachineRecord* r, std::uint8_t a, std::uint8_t b = 0xFF, std::uint8_t c = 0xFF) {
+  if (r->tag == 0) return false;
+  const std::uint8_t first = r->bytes[0];
+  return first == a || first == b || first == c;
+}
+
+// The CRC bytes pass through the register, but the module keeps the value
+// from before them.
+void put_crc() {
+  const std::uint16_t crc = file.crc;
+  put_word(crc);
+  file.last_crc = crc;
+  file.crc = 0;
+}
+
+}  // namespace
+
+void put_VORDA_on_file_A23(ChainRecord* module_start, bool ends_source) {
+  file.crc = 0;
+  for (ChainRecord* r = module_start; r != nullptr; r = r->next) {
+    if (!is_machine_record(r)) continue;
+    const auto* m = static_cast<const MachineRecord*>(r);
+    for (std::int32_t i = 0; i < m->tag; ++i) put_byte(m->bytes[i]);
+    if (begins_with(m, t_beg_lib, t_beg_pgm)) put_auxiliary_records();
+    if (begins_with(m, t_end_abs, t_end_rel, t_end)) break;
+  }
+  put_crc();
+  if (ends_source) write_final_byte_A23();
+}
+
+void write_final_byte_A23() {
+  if (file.final_byte_written) return;
+  file.final_byte_written = true;
+  put_raw(kFinalByte);
+}
+
+std::uint16_t current_crc_A23() { return file.last_crc; }
+
+void reset_object_file_A23() { file = ObjectFile{}; }
+
+}  // namespace assembler

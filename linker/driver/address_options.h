@@ -1,0 +1,37 @@
+// The target's address spaces: "-M" (logical-to-physical address
+// translation), "-U" (address sharing) and "-V" (relocation areas).
+#pragma once
+
+#include <vector>
+
+#include "linker/placement/address_sharing_table.h"
+#include "linker/placement/area_range.h"
+
+namespace linker {
+
+void handle_address_translation_option(const char* argument);  // "-M"
+void handle_address_sharing_option(const char* argument);      // "-U"
+void handle_relocation_area_option(const char* argument);      // "-V"
+
+// A pair of range lists from "-M" or "-U": byte k of the left ranges is
+// byte k of the right ranges.
+struct address_range_pair {
+  AreaRangeVector left;
+  AreaRangeVector right;
+};
+
+// Stand-ins for the address-translation and address-sharing tables until
+// placement keeps them: each pairs the lists (false when they do not cover
+// the same number of bytes) and records them in option order.
+bool declare_address_translation(const AreaRangeVector& logical, const AreaRangeVector& physical);
+bool declare_address_sharing(const AreaRangeVector& left, AddressSharingTable& table,
+                             const AreaRangeVector& right);
+const std::vector<address_range_pair>& address_translation_pairs();
+const std::vector<address_range_pair>& address_sharing_pairs();
+
+// The run's address-sharing table, made on first use.
+AddressSharingTable& address_sharing_table();
+
+void reset_address_options();
+
+}  // namespace linker

@@ -1,0 +1,77 @@
+// The view of the loaded program that symbol lookup and run control need:
+// modules, symbols by name and by address, statements and functions. The
+// default view answers from the kernel's module list and knows no symbol,
+// statement or function; the program database installs a full view, and
+// tests install small fakes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace rimz80 {
+
+struct ProgramModule {
+  const void* handle = nullptr;
+  const char* name = "";
+  uint8_t debug_level = 255;       // 255: no debug information
+  bool high_optimisation = false;  // compiled with high optimisation
+  bool promable = true;            // flag word bit 0
+  bool assembler_level = true;     // no C-level debug information
+  bool has_code = true;
+};
+
+struct ProgramSymbol {
+  const void* handle = nullptr;
+  const char* name = "";
+  uint8_t kind = 0;
+  uint32_t value = 0;
+  uint8_t memory_class = 0;
+  const void* owner_module = nullptr;  // the module the symbol belongs to
+  bool register_constant = false;      // kinds 9 and 11
+};
+
+struct ProgramStatement {
+  uint32_t address = 0;
+  uint8_t kind = 0;  // 9 and 13: return statements
+  const char* file_short_name = "";
+  uint32_t line = 0;
+  const void* function = nullptr;  // ProgramFunction handle, or null
+  const char* function_name = nullptr;
+  bool assembler_statement = true;
+};
+
+struct ProgramFunction {
+  const void* handle = nullptr;
+  const void* module = nullptr;
+  const char* module_name = "";
+  const char* name = "";
+  const char* declaration = "";  // the declaration text of a C function
+  uint32_t entry = 0;            // address of the entry statement
+  bool assembler_level = true;   // belongs to an assembler-level module
+  bool frame_beyond = false;     // popped when the frame lies beyond the entry's
+};
+
+class ProgramView {
+ public:
+  virtual ~ProgramView() = default;
+  virtual std::vector<ProgramModule> modules() const;
+  // The symbols of a name node, most recently made first.
+  virtual std::vector<ProgramSymbol> symbols_named(std::string_view) const { return {}; }
+  // The symbol entries at an address, in the order they were made.
+  virtual std::vector<ProgramSymbol> symbols_at(uint32_t, uint8_t) const { return {}; }
+  // A live statement exactly at the address (memory class 1).
+  virtual bool statement_at(uint32_t, ProgramStatement&) const { return false; }
+  // The module of the statement at the current position.
+  virtual const void* current_module() const { return nullptr; }
+  virtual std::vector<ProgramFunction> functions() const { return {}; }
+  virtual std::vector<ProgramStatement> function_statements(const void*) const { return {}; }
+  // The function whose code holds the address.
+  virtual const void* function_at(uint32_t) const { return nullptr; }
+};
+
+ProgramView& program_view();
+// Null goes back to the default view.
+void set_program_view(ProgramView* view);
+
+}  // namespace rimz80
