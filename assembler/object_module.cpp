@@ -14,6 +14,7 @@
 #include "assembler/labels.h"
 #include "assembler/object_buffer.h"
 #include "assembler/object_data.h"
+#include "assembler/operand_record.h"
 #include "assembler/object_tags.h"
 #include "assembler/option_state.h"
 #include "assembler/passes.h"

@@ -56,8 +56,8 @@ struct Walker {
 // Both lists cover the same number of bytes, a logical list whose current
 // range carries the open-range mark taking what is left.
 bool lists_pair_up(const AreaRangeVector& logical, const AreaRangeVector& physical) {
-  Walker left{logical};
-  Walker right{physical};
+  Walker left{logical, 0, CheckedInt64()};
+  Walker right{physical, 0, CheckedInt64()};
   left.SkipUsedUp();
   right.SkipUsedUp();
   while (!left.Done() && !right.Done()) {

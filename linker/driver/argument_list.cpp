@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "linker/driver/command_tokenizer.h"
 #include "linker/driver/files.h"
@@ -51,14 +52,20 @@ ArgumentWord* argument_list_from_words(const std::vector<std::string>& words) {
 
 // The file's words go right after the word that names it, so the parser
 // reads them next; a file that names itself, directly or through others, is
-// stopped by error 62 when it is opened again.
+// stopped by error 62 when it is opened again. The file is read whole and
+// closed before its words are made: an error in them ends the run, and the
+// file must not stay open behind it.
 void handle_command_file_option(const char* argument) {
   ArgumentWord* cursor = current_argument_word();
   if (cursor == nullptr) internal_error("handle_command_file_option", "no argument word", 0, 0);
   std::string full_name;
   std::FILE* file = open_command_file(argument, &full_name);
-  tokenize_command_file(cursor, file, full_name);
+  std::string text;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
   std::fclose(file);
+  tokenize_command_text(cursor, text, full_name);
 }
 
 }  // namespace linker

@@ -7,6 +7,8 @@
 #include "linker/driver/files.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/input_files.h"
+#include "linker/driver/link_option_records.h"
+#include "linker/driver/address_options.h"
 #include "linker/driver/list_frame.h"
 #include "linker/driver/memory.h"
 #include "linker/driver/misra_options.h"
@@ -18,8 +20,12 @@
 #include "linker/driver/run_status.h"
 #include "linker/driver/selection_reset.h"
 #include "linker/driver/sign_on.h"
+#include "linker/elf/vorda_tan_out.h"
 #include "linker/input/load_all_files.h"
+#include "linker/input/module_reading.h"
 #include "linker/input/name_scope.h"
+#include "linker/input/object_records.h"
+#include "linker/input/string_table.h"
 #include "linker/output/list_primitives.h"
 #include "linker/output/run_dumper.h"
 #include "linker/output/segment_initialization.h"
@@ -86,7 +92,7 @@ void loader() {
 
 void linker_phase() {
   PhaseTimer timer = start_phase_timer("Linker");
-  if (run.sharing == nullptr) run.sharing = create_address_sharing_table();
+  if (run.sharing == nullptr) run.sharing = &address_sharing_table();
   run.sharing->Finish();
   link_phase(*run.sharing, *run.blocks, false);
   report_phase_timer(timer);
@@ -116,6 +122,7 @@ void reset_run_state() {
   reset_files();
   reset_environment_settings();
   reset_selection_and_list_settings();
+  reset_link_option_records();
   reset_list_primitives();
   run = RunObjects{};
 }

@@ -16,7 +16,8 @@ std::uint32_t memory_used = 0;
 unsigned char* pool_block = nullptr;
 std::size_t pool_used = kPoolBlockSize;  // the first request opens a block
 bool fail_next = false;
-std::vector<void*> pool_blocks;
+// Never destroyed: the blocks stay reachable until the process has ended.
+std::vector<void*>& pool_blocks = *new std::vector<void*>;
 
 void* heap_request(std::size_t size) {
   if (fail_next) {

@@ -43,6 +43,7 @@ void handle_require_symbols_option(const char* argument) {
     state.require_all = true;
     return;
   }
+  diag_text_arg(3, "-g");
   diag_text_arg(4, argument);
   std::vector<std::string> names;
   if (!split_names(argument, names)) {
@@ -53,6 +54,7 @@ void handle_require_symbols_option(const char* argument) {
 }
 
 void handle_entry_label_option(const char* argument) {
+  diag_text_arg(3, "-s");
   diag_text_arg(4, argument);
   if (argument[0] == '\0') {
     report_error(106);

@@ -6,6 +6,7 @@
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/internal_error.h"
 #include "linker/input/format/record_tags.h"
 #include "linker/input/module_processor.h"
 #include "linker/input/name_trees.h"

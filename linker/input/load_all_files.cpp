@@ -155,16 +155,20 @@ void load_raw_binary(input_file_record& file, stream_M02& stream) {
 }  // namespace
 
 void load_file(input_file_record& file) {
+  stream_M02& stream = open_input_stream(file.path);
+  if ((file.kind_flags & 0x01) != 0) {
+    load_raw_binary(file, stream);
+  } else {
+    load_modules(file, stream);
+  }
+  close_input_file();
+}
+
+void load_modules(input_file_record& file, stream_M02& stream) {
   LoaderState& state = loader_state();
   state.current_file = &file;
   diag_text_arg(3, file.path);
   diag_text_arg(4, kNoModuleName);
-  stream_M02& stream = open_input_stream(file.path);
-  if ((file.kind_flags & 0x01) != 0) {
-    load_raw_binary(file, stream);
-    close_input_file();
-    return;
-  }
   ModuleReading r;
   r.stream = &stream;
   bool module_open = false;  // read, its end work not yet done
@@ -175,7 +179,6 @@ void load_file(input_file_record& file) {
     if (stream.end_of_file) {
       if (start == 0) {
         report_warning(57);
-        close_input_file();
         return;
       }
       unexpected_end_of_file();
@@ -216,7 +219,6 @@ void load_file(input_file_record& file) {
     load_module_body(r);
     module_open = true;
   }
-  close_input_file();
 }
 
 input_file_record* input_file_list() {

@@ -3,6 +3,7 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
+#include "linker/input/function_index.h"
 #include "linker/input/function_records.h"
 #include "linker/input/location.h"
 #include "linker/input/module_load_data.h"
@@ -147,6 +148,9 @@ void begin_module_reading(ModuleReading& r, module_record* module, stream_M02& s
   r.expression = ExpressionState{};
   r.expression.expression_start = static_cast<std::uint32_t>(module->expression_buffer.size());
   r.current_function = nullptr;
+  r.last_entry = nullptr;
+  r.last_local = nullptr;
+  r.external_numbers.clear();
   r.macro_nesting = 0;
   r.tag_pending = false;
   set_current_module(module);
@@ -174,6 +178,12 @@ void finish_module(ModuleReading& r) {
   module.function_table = number_table<function_info_record>(
       tables.highest_function(), [&](std::uint32_t n) { return tables.FindFunction(n); },
       "Non-consecutive f-index numbers");
+  if (module.function_table != nullptr) {
+    for (std::uint32_t i = 0; i < module.function_table->count; ++i) {
+      void*& slot = module.function_table->slots[i];
+      if (is_taken_without_record(static_cast<function_info_record*>(slot))) slot = nullptr;
+    }
+  }
 
   for (segment_record* part = module.first_part; part != nullptr; part = part->next_in_module) {
     const PartSlot& slot = *tables.FindPartSlot(part->part_number);

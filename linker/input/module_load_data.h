@@ -13,6 +13,7 @@ namespace linker {
 
 struct module_record;
 struct scoped_name;
+struct position_table;
 
 // An expression that refers to a relay part, for the relay placement.
 struct ReferenceItem {
@@ -34,6 +35,8 @@ struct ModuleLoadData {
   // Call-frame blocks of sub tags 1 and 5, in the order read.
   BlockCollection call_frame_blocks;
   BlockCollection resource_tuples;
+  // Source positions of the module's absolute code.
+  position_table* absolute_positions = nullptr;
 };
 
 // The module's data, made on first use.

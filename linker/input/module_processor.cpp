@@ -17,6 +17,12 @@ const char* current_module_name_text() {
   return module != nullptr && module->name_node != nullptr ? module->name_node->name : "";
 }
 
+// Slot 3 names the file in every other message of the reader.
+void restore_file_slot() {
+  const input_file_record* file = loader_state().current_file;
+  diag_text_arg(3, file != nullptr ? file->path : nullptr);
+}
+
 bool same_family(std::int32_t a, std::int32_t b) {
   return kCpuTable[a].family_row == kCpuTable[b].family_row;
 }
@@ -45,6 +51,7 @@ void check_module_processor(std::int32_t target_identifier) {
     diag_text_arg(3, current_module_name_text());
     diag_number_arg(6, target_identifier);
     report_error(112);
+    restore_file_slot();
     return;
   }
   if (same_family(row, selected)) return;
@@ -53,6 +60,7 @@ void check_module_processor(std::int32_t target_identifier) {
   diag_text_arg(4, cpu_display_name(row));
   diag_text_arg(5, cpu_display_name(selected));
   report_warning(30);
+  restore_file_slot();
 }
 
 }  // namespace linker

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "linker/driver/byte_stream.h"
@@ -73,8 +74,13 @@ struct ModuleReading {
   ExpressionState expression;
   // References made outside any part (absolute mode).
   PartSlot module_level;
-  // The last symbol's function-information record (sub-definitions apply to it).
+  // The function-information record of the current symbol's sub-definitions.
   function_info_record* current_function = nullptr;
+  // Tails of the module's entry and local lists.
+  entry_record* last_entry = nullptr;
+  entry_record* last_local = nullptr;
+  // The lowest external number of each external record the module declares.
+  std::unordered_map<const external_record*, std::uint32_t> external_numbers;
   int macro_nesting = 0;
   // Set by a handler that already read the next record's tag.
   bool tag_pending = false;

@@ -23,7 +23,7 @@ module_name_node* current_module = nullptr;
 template <class Node>
 Node* make_node(std::string_view name) {
   void* block = pool_alloc(sizeof(Node) + name.size() + 1);
-  Node* node = new (block) Node{};
+  Node* node = new (block) Node();
   char* text = static_cast<char*>(block) + sizeof(Node);
   if (!name.empty()) std::memcpy(text, name.data(), name.size());
   text[name.size()] = '\0';

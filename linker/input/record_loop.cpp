@@ -7,6 +7,7 @@
 #include "linker/driver/internal_error.h"
 #include "linker/driver/processor.h"
 #include "linker/input/record_cases.h"
+#include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
 #include "linker/input/record_index.h"
 #include "linker/input/expression_end.h"

@@ -1,6 +1,7 @@
 // Segment-part declarations and the records that move the location.
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/internal_error.h"
 #include "linker/input/format/record_tags.h"
 #include "linker/input/loader_settings.h"
 #include "linker/input/location.h"

@@ -29,7 +29,8 @@ for target in "$@"; do
   done
   (
     cd "$corpus" || exit 1
-    "$program" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+    # A fixed seed: the same inputs on every CI run, so a failure repeats.
+    "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$target/" "$corpus" "${inputs[@]}" \
       >"$artifacts/$target.log" 2>&1
     status=$?

@@ -85,7 +85,7 @@ constexpr char kOutOfMemory[] =
     "\n                    Dynamic memory used: ";
 
 TEST_F(PoolTest, FailedHeapRequestReportsOutOfMemory) {
-  linker::heap_alloc_counted(5000);
+  void* kept = linker::heap_alloc_counted(5000);
   auto heap = capture([] {
     linker::fail_next_heap_request();
     linker::heap_alloc_counted(10);
@@ -100,6 +100,7 @@ TEST_F(PoolTest, FailedHeapRequestReportsOutOfMemory) {
   });
   EXPECT_EQ(pool.status, 3);
   EXPECT_EQ(pool.output, std::string(kOutOfMemory) + "32700 bytes\n");
+  std::free(kept);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "linker/driver/input_files.h"
 #include "linker/driver/option_flags.h"
 #include "linker/driver/option_handlers.h"
+#include "linker/driver/option_table.h"
 #include "linker/driver/output_check.h"
 #include "temp_dir.h"
 #include "tests/linker_driver/run_capture.h"
@@ -63,6 +64,24 @@ TEST_F(FilesTest, CommandFileReadTwiceIsError62) {
   run = capture([&] { linker::open_command_file("./a.xcl", &full); });
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output, "Error[e62]: File name \"" + full + "\" used for multiple files\n" + kFatalLine);
+}
+
+// A command file whose words end the run (here: it has none) is closed
+// before the end; the run must leave no descriptor behind.
+TEST_F(FilesTest, CommandFileIsClosedWhenItsWordsEndTheRun) {
+  dir.write("e.xcl", " // nothing\n");
+  auto open_descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  auto before = open_descriptors();
+  auto run = capture([] {
+    linker::OptionTable options;
+    options.parse(linker::argument_list_from_words({"tovik", "-f", "e", "x.r01"}));
+  });
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.output.find("Error[e54]"), std::string::npos) << run.output;
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST_F(FilesTest, ListFileOnAFullDeviceIsError74AtClose) {

@@ -121,7 +121,10 @@ check "--IDE alone" 0 "$expected" "$tovik" --IDE
 
 # A fault while the run is blocked in opening a command file.
 mkfifo f.xcl
-"$tovik" -f f.xcl x.r01 > fifo.out &
+# The guard leaves the run's frames by a jump, so what they held is never
+# freed: no leak of a run that goes on, so the sanitizer build does not
+# count it.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$tovik" -f f.xcl x.r01 > fifo.out &
 pid=$!
 sleep 0.5
 kill -SEGV $pid

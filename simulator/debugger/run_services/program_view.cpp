@@ -6,6 +6,7 @@ namespace rimz80 {
 
 namespace {
 
+constexpr uint8_t kPromable = 0x01;
 constexpr uint8_t kHighOptimisation = 0x08;
 
 ProgramView g_default_view;
@@ -21,6 +22,7 @@ std::vector<ProgramModule> ProgramView::modules() const {
     p.name = name_by_index_M01(m->name_index);
     p.debug_level = m->debug_level;
     p.high_optimisation = (m->flags & kHighOptimisation) != 0;
+    p.promable = (m->flags & kPromable) != 0;
     p.assembler_level = module_kind_below_16_M01(m) || m->debug_level == 255;
     list.push_back(p);
   }

@@ -36,6 +36,7 @@ struct ProgramStatement {
   uint8_t kind = 0;  // 9 and 13: return statements
   const char* file_short_name = "";
   uint32_t line = 0;
+  const char* module_name = "";
   const void* function = nullptr;  // ProgramFunction handle, or null
   const char* function_name = nullptr;
   bool assembler_statement = true;

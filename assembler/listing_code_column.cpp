@@ -1,0 +1,127 @@
+#include "assembler/listing_code_column.h"
+
+#include <cstdio>
+
+#include "assembler/core_services.h"
+#include "assembler/listing_output.h"
+#include "assembler/listing_tag_table.h"
+
+namespace assembler {
+namespace {
+
+using listing::kTagEntries;
+using listing::TagShow;
+
+// A record decoded in one call stays below this many characters.
+constexpr int kMostPerCall = 10;
+
+void hex_byte(CodeColumn& c, std::uint8_t byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%.2X", byte);
+  c.pending += text;
+}
+
+void shown(CodeColumn& c, std::int32_t bytes) {
+  c.statement_left = c.statement_left > bytes ? c.statement_left - bytes : 0;
+}
+
+int block_piece(CodeColumn& c) {
+  int produced = 0;
+  if (c.block_size <= 0 || 2 * c.block_size > kMostPerCall) {
+    c.in_block = false;
+    return 0;
+  }
+  while (c.statement_left > 0 && produced + 2 * c.block_size <= kMostPerCall) {
+    for (int i = 0; i < c.block_size; ++i) hex_byte(c, c.block_value);
+    produced += 2 * c.block_size;
+    shown(c, c.block_size);
+  }
+  if (c.statement_left == 0 || c.block_size == 0) c.in_block = false;
+  return produced;
+}
+
+std::uint32_t read_long(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+void dots(CodeColumn& c, int bytes) { c.pending.append(static_cast<std::size_t>(2 * bytes), '.'); }
+
+}  // namespace
+
+int write_ABS_VORDA(CodeColumn& c) {
+  if (c.in_block) return block_piece(c);
+  if (c.record == nullptr || c.statement_left <= 0) return 0;
+  const std::int32_t end = c.record->tag;
+  while (c.position < end) {
+    const std::uint8_t* p = c.record->bytes + c.position;
+    const std::uint8_t tag = *p;
+    const listing::TagEntry& entry = kTagEntries[tag];
+    const std::int32_t left = end - c.position - 1;
+    switch (entry.show) {
+      case TagShow::value_bytes:
+      case TagShow::abs_24: {
+        const int stored = entry.show == TagShow::abs_24 ? 4 : entry.width;
+        if (left < stored) break;
+        for (int i = 0; i < entry.width; ++i) hex_byte(c, p[1 + i]);
+        c.position += 1 + stored;
+        shown(c, entry.width);
+        return 2 * entry.width;
+      }
+      case TagShow::block:
+        if (left < 9) break;
+        c.position += 1 + 9;
+        c.in_block = true;
+        c.block_size = p[1];
+        c.block_value = static_cast<std::uint8_t>(read_long(p + 2));
+        return block_piece(c);
+      case TagShow::dots: {
+        // t_ref_fnt shows four dots but stands for one code byte.
+        const int counted = tag == object::t_ref_fnt ? 1 : entry.width;
+        c.position += 1 + entry.operands;
+        dots(c, entry.width);
+        shown(c, counted);
+        return 2 * entry.width;
+      }
+      case TagShow::prm_arg: {
+        if (left < entry.operands) break;
+        const int bytes = p[1] == 1 ? 1 : 2;
+        c.position += 1 + entry.operands;
+        dots(c, bytes);
+        shown(c, bytes);
+        return 2 * bytes;
+      }
+      case TagShow::skip:
+        c.position += 1 + entry.operands;
+        continue;
+      case TagShow::counted_text:
+        c.position += 2 + (left > 0 ? p[1] : 0);
+        continue;
+      case TagShow::illegal:
+        internal_error_AI00("write_ABS_VORDA A01", "Illegal tag", tag, c.position);
+        break;
+    }
+    // A tag that cannot be read whole ends the decoding of the record.
+    c.position = end;
+  }
+  return 0;
+}
+
+bool print_code_field_A01(CodeColumn& c, const MachineRecord* record, std::int32_t size, int width, bool first) {
+  if (first) c = CodeColumn{record, 0, size, {}, false, 0, 0};
+  while (static_cast<int>(c.pending.size()) <= width && write_ABS_VORDA(c) > 0) {
+  }
+  if (static_cast<int>(c.pending.size()) > width) {
+    const int even = width & ~1;
+    list_text(c.pending.substr(0, static_cast<std::size_t>(even)));
+    if (even < width) list_char(' ');
+    c.pending.erase(0, static_cast<std::size_t>(even));
+    return true;
+  }
+  list_text(c.pending);
+  list_blanks(width - static_cast<int>(c.pending.size()));
+  c.pending.clear();
+  return false;
+}
+
+}  // namespace assembler

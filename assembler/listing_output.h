@@ -1,0 +1,39 @@
+// The list file's text: every character goes through the host's putc and
+// fprintf; lines are counted into pages with a header on each. A list
+// file that cannot take its text ends the run with the fatal file message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace assembler {
+
+// The list file is open.
+bool listing_open_A01();
+
+void list_text(const char* text);
+void list_text(const std::string& text);
+void list_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void list_char(int c);
+void list_blanks(int count);
+
+// Ends a list line (counted for paging).
+void list_newline_A01();
+// A new page: a form feed (not before page 1), the module name centred
+// and the page number.
+void page_header_A01();
+// The page's line count (the summary box starts the next page at 0).
+void set_page_line_count_A01(int count);
+// The header of a new page unless one was just written.
+void start_listing_page_A01();
+
+// The listing of the module body has begun (lines before are not paged).
+void set_listing_started_A01(bool started);
+
+// The text centred in the width: blanks before and after, one more after
+// for an odd remainder.
+std::string center_text_A03(const char* text, int width);
+
+void reset_listing_output_A01();
+
+}  // namespace assembler

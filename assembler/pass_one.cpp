@@ -1,0 +1,189 @@
+// Pass 1: every statement of a module becomes a statement record in the
+// chain of the segment that is current when it is read.
+#include <cstring>
+
+#include "assembler/avm_records.h"
+#include "assembler/back_end.h"
+#include "assembler/callbacks.h"
+#include "assembler/diagnostics.h"
+#include "assembler/directive_bodies.h"
+#include "assembler/directive_support.h"
+#include "assembler/ident_tree.h"
+#include "assembler/labels.h"
+#include "assembler/line_skippers.h"
+#include "assembler/passes.h"
+#include "assembler/scanner.h"
+#include "assembler/segments.h"
+#include "assembler/token_codes.h"
+#include "assembler/token_front_end.h"
+
+namespace assembler {
+namespace {
+
+enum Message : int { kBadInstruction = 40, kBadLabel = 41, kDuplicateLabel = 42 };
+
+// The equate directives decide about a repeated label themselves.
+bool equate_directive(const IdentNode* directive) {
+  static constexpr const char* kEquates[] = {"EQU", "=", "DEFINE", "DEFL", "ASSIGN"};
+  if (directive == nullptr || directive->name == nullptr) return false;
+  for (const char* name : kEquates)
+    if (std::strcmp(directive->name, name) == 0) return true;
+  return false;
+}
+
+bool is_comment_token(int code) {
+  return code == kCommentCharKind || carried_code(code) == kSemicolonToken || is_comment_start(scanner().token_text);
+}
+
+bool end_of_input(int code) { return carried_code(code) == kEndOfInputToken; }
+bool end_of_line(int code) { return carried_code(code) == kEndOfLineToken; }
+bool blank(int code) { return carried_code(code) == kBlankToken; }
+
+void finish_line() {
+  if (!token_is_end_of_line()) skip_statement_rest();
+}
+
+void record_alone(int kind, IdentNode* operation, IdentNode* label) {
+  StatementRecord* r = current_statement_A08();
+  if (r == nullptr || r->kind != kUnclassified) new_avm_record_A08(1);
+  dump_asm_op_A08(kind, operation, single_label_list(label));
+}
+
+struct LabelField {
+  IdentNode* label = nullptr;
+  bool duplicate = false;
+};
+
+void define_label(LabelField& field) {
+  IdentNode* node = current_ident();
+  LabelRecord* l = label_of(node);
+  field.label = node;
+  if (l == nullptr) return;
+  const bool defined = (l->flags & (kLabelOnStatement | kLabelEquate)) != 0 || l->definition_record != nullptr;
+  if (defined && (l->flags & kLabelRedefinable) == 0) {
+    user_error_A01(kDuplicateLabel, node->name);
+    field.duplicate = true;
+    return;
+  }
+  l->definition_record = current_statement_A08();
+  l->flags &= ~static_cast<std::uint32_t>(kLabelNotYetDefined);
+}
+
+void run_directive(IdentNode* directive, const LabelField& field) {
+  IdentNode* label = field.duplicate && !equate_directive(directive) ? nullptr : field.label;
+  call_callback_A14(3, reinterpret_cast<std::intptr_t>(directive));
+  DirectiveHandler handler = conditional_body_A10(directive->am->number);
+  if (handler == nullptr) handler = reinterpret_cast<DirectiveHandler>(directive->am->value);
+  if (handler != nullptr) handler(label);
+  StatementRecord* r = current_statement_A08();
+  if (r != nullptr && (r->kind == kUnclassified || r->kind == kBadInstruction))
+    dump_asm_op_A08(kDirective, directive, single_label_list(label));
+}
+
+void run_instruction(IdentNode* mnemonic, const LabelField& field) {
+  dump_asm_op_A08(kInstruction, mnemonic, single_label_list(field.duplicate ? nullptr : field.label));
+  set_backend_statement_AI00(current_statement_A08());
+  set_search_kind(4);
+  scan_instruction_B00();
+  if (SegmentRecord* s = current_segment_record_A09()) s->origin_open = 0;
+}
+
+// Returns false when the input has ended.
+bool operation_field(int code, const LabelField& field) {
+  ScannerFlags& flags = scanner_flags();
+  flags.label_field = false;
+  flags.operation_field = true;
+  IdentNode* labels_owner = field.duplicate ? nullptr : field.label;
+  statement_columns().operation = scanner().token_column;
+  if (end_of_input(code)) {
+    if (field.label != nullptr) record_alone(kLabelAlone, nullptr, labels_owner);
+    return false;
+  }
+  if (end_of_line(code)) {
+    if (field.label != nullptr) record_alone(kLabelAlone, nullptr, labels_owner);
+    return true;
+  }
+  flags.operation_field = false;
+  IdentNode* node = current_ident();
+  if (code == kMnemonicKind && node != nullptr) {
+    run_instruction(node, field);
+  } else if (code == kDirectiveKind && node != nullptr) {
+    run_directive(node, field);
+  } else if (is_comment_token(code)) {
+    record_alone(kEmptyLine, nullptr, labels_owner);
+    skip_statement_rest();
+  } else {
+    record_alone(kBadInstruction, nullptr, labels_owner);
+    user_error_A01(kBadInstruction, nullptr);
+    skip_statement_rest();
+  }
+  finish_line();
+  return true;
+}
+
+// One statement; false when the input has ended.
+bool statement() {
+  ScannerFlags& flags = scanner_flags();
+  set_search_kind(1);
+  flags.label_field = true;
+  flags.operation_field = false;
+  int code = get_next_token();
+  statement_columns().label = scanner().token_column;
+  statement_columns().operation = scanner().token_column;
+  LabelField field;
+  for (;;) {
+    if (end_of_input(code)) return false;
+    if (code == kLabelKind && label_of(current_ident()) != nullptr) {
+      define_label(field);
+      flags.label_field = false;
+      code = get_next_token();
+      if (carried_code(code) == kColonToken) code = get_next_token();
+      if (!blank(code) && !end_of_line(code) && !end_of_input(code) && !is_comment_token(code)) {
+        // Another label right behind this one.
+        if (code == kLabelKind) {
+          record_alone(kLabelAlone, nullptr, field.duplicate ? nullptr : field.label);
+          field = LabelField{};
+          continue;
+        }
+      }
+      while (blank(code)) code = get_next_token();
+      return operation_field(code, field);
+    }
+    if (blank(code)) {
+      flags.label_field = false;
+      flags.operation_field = true;
+      while (blank(code)) code = get_next_token();
+      return operation_field(code, field);
+    }
+    if (end_of_line(code)) {
+      StatementRecord* r = current_statement_A08();
+      if (r != nullptr && r->kind == kUnclassified) dump_asm_op_A08(kEmptyLine, nullptr, nullptr);
+      return true;
+    }
+    if ((code == kMnemonicKind || code == kDirectiveKind) && current_ident() != nullptr)
+      return operation_field(code, field);
+    if (is_comment_token(code)) {
+      record_alone(kEmptyLine, nullptr, nullptr);
+      skip_statement_rest();
+      return true;
+    }
+    user_error_A01(kBadLabel, nullptr);
+    flags.label_field = false;
+    code = get_next_token();
+    while (blank(code)) code = get_next_token();
+    return operation_field(code, field);
+  }
+}
+
+}  // namespace
+
+void pass_one_A03() {
+  ModuleState& m = module_state_A03();
+  while (!m.module_ended && !m.program_ended) {
+    if (!statement()) break;
+  }
+  scanner_flags().label_field = false;
+  scanner_flags().operation_field = false;
+}
+
+}  // namespace assembler
