@@ -11,6 +11,7 @@
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
 #include "assembler/generated_lines.h"
+#include "assembler/ident_tree.h"
 #include "assembler/option_state.h"
 #include "assembler/registration.h"
 #include "assembler/scanner.h"

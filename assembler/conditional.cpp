@@ -7,6 +7,7 @@
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
 #include "assembler/directive_support.h"
+#include "assembler/ident_tree.h"
 #include "assembler/line_skippers.h"
 #include "assembler/scanner.h"
 

@@ -82,12 +82,12 @@ void box_line(const char* format, long value) {
   list_text("#\n");
 }
 
-void summary_box(const RunCounters& c, bool errors, bool totals) {
+void summary_box(const RunCounters& c, std::int32_t bytes, bool errors, bool totals) {
   list_text(kBoxLine);
   if (!errors) box_line("CRC:%lX", static_cast<long>(current_crc_A23()));
   box_line("Errors:   %ld", static_cast<long>(c.module_errors));
   box_line("Warnings: %ld", static_cast<long>(c.module_warnings));
-  box_line("Bytes: %ld", static_cast<long>(module_code_bytes_A23()));
+  box_line("Bytes: %ld", static_cast<long>(bytes));
   if (counts_cycles()) box_line("Cycles:  %ld", static_cast<long>(module_cycles_A01()));
   if (totals) {
     box_line("Modules:        %ld", static_cast<long>(c.modules));
@@ -101,10 +101,10 @@ void summary_box(const RunCounters& c, bool errors, bool totals) {
   set_page_line_count_A01(0);
 }
 
-void console_summary(const RunCounters& c, bool totals) {
+void console_summary(const RunCounters& c, std::int32_t bytes, bool totals) {
   console_text("\nErrors:   %ld\n", static_cast<long>(c.module_errors));
   console_text("Warnings: %ld\n", static_cast<long>(c.module_warnings));
-  console_text("Bytes: %ld\n", static_cast<long>(module_code_bytes_A23()));
+  console_text("Bytes: %ld\n", static_cast<long>(bytes));
   if (!totals) return;
   console_text("\nModules:   %ld\n", static_cast<long>(c.modules));
   console_text("Total errors:   %ld\n", static_cast<long>(c.total_errors));
@@ -126,11 +126,12 @@ void list_module_A03(bool written, bool ends_source) {
   c.total_warnings += c.module_warnings;
   run_cycles += module_cycles_A01();
   const bool totals = ends_source && c.modules >= 2;
+  const std::int32_t bytes = written ? module_code_bytes_A23() : 0;
   if (listing_open_A01()) {
     if (options().listing_flags & kListSymbolTables) print_tables_A03();
-    summary_box(c, c.module_errors != 0, totals);
+    summary_box(c, bytes, c.module_errors != 0, totals);
   }
-  if (!options().silent) console_summary(c, totals);
+  if (!options().silent) console_summary(c, bytes, totals);
 }
 
 void reset_listing_module_A03() { run_cycles = 0; }

@@ -20,7 +20,7 @@
 namespace assembler {
 namespace {
 
-enum Message : int { kBadInstruction = 40, kBadLabel = 41, kDuplicateLabel = 42 };
+enum Message : int { kBadInstructionMessage = 40, kBadLabel = 41, kDuplicateLabel = 42 };
 
 // The equate directives decide about a repeated label themselves.
 bool equate_directive(const IdentNode* directive) {
@@ -77,7 +77,7 @@ void run_directive(IdentNode* directive, const LabelField& field) {
   if (handler != nullptr) handler(label);
   StatementRecord* r = current_statement_A08();
   if (r != nullptr && (r->kind == kUnclassified || r->kind == kBadInstruction))
-    dump_asm_op_A08(kDirective, directive, single_label_list(label));
+    dump_asm_op_A08(kDirective, directive, single_label_list(field.duplicate ? nullptr : label));
 }
 
 void run_instruction(IdentNode* mnemonic, const LabelField& field) {
@@ -114,7 +114,7 @@ bool operation_field(int code, const LabelField& field) {
     skip_statement_rest();
   } else {
     record_alone(kBadInstruction, nullptr, labels_owner);
-    user_error_A01(kBadInstruction, nullptr);
+    user_error_A01(kBadInstructionMessage, nullptr);
     skip_statement_rest();
   }
   finish_line();
@@ -136,6 +136,7 @@ bool statement() {
     if (code == kLabelKind && label_of(current_ident()) != nullptr) {
       define_label(field);
       flags.label_field = false;
+      flags.operation_field = true;
       code = get_next_token();
       if (carried_code(code) == kColonToken) code = get_next_token();
       if (!blank(code) && !end_of_line(code) && !end_of_input(code) && !is_comment_token(code)) {

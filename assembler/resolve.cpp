@@ -5,6 +5,7 @@
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
+#include "assembler/expr_internal.h"
 #include "assembler/expr_lists.h"
 #include "assembler/expression.h"
 #include "assembler/labels.h"
@@ -357,7 +358,7 @@ void check_aseg_overlap(StatementRecord* r) {
 void set_label_value(LabelListCell* labels, std::int32_t offset, bool final, std::int32_t unsolved) {
   if (labels == nullptr) return;
   LabelRecord* l = label_of(labels->label);
-  if (l == nullptr || l->expression == nullptr || (l->flags & kLabelExtern) != 0) return;
+  if (l == nullptr || l->expression == nullptr || (l->flags & (kLabelExtern | kLabelEquate)) != 0) return;
   if (static_cast<std::uint32_t>(offset) > static_cast<std::uint32_t>(kLargestOffset)) {
     set_number_argument_A01(kLargestOffset);
     user_error_pass2_A01(2, l->definition_record != nullptr ? l->definition_record : l->creation_record,

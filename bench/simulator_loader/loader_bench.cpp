@@ -15,7 +15,8 @@
 namespace {
 
 intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
-void quiet_callback(int, const char*) {}
+int g_reports = 0;
+void quiet_callback(int, const char*) { ++g_reports; }
 rimz80_host_window g_window{quiet_send, nullptr};
 
 std::string program_description(int percent) {
@@ -79,6 +80,7 @@ void BM_LoadProgram(benchmark::State& state) {
     rimz80::exitKernel_M00();
   }
   std::remove(path);
+  if (g_reports) state.SkipWithError("the load reported an error");
   state.SetComplexityN(percent);
 }
 

@@ -27,6 +27,7 @@ class ModuleLocalWalk {
 
   entry_record copy_;
   entry_record* last_ = nullptr;
+  bool finished_ = false;  // a walk that went on past its end stays there
 };
 
 ModuleLocalWalk walk;
@@ -46,6 +47,8 @@ entry_record* ModuleLocalWalk::Next(module_record* module, bool continue_walk,
   if ((module->content_flags & kModuleHasKinds) == 0) kind_filter = false;
   const bool all_suppressed = all_locals_suppressed();
   if (all_suppressed && !kind_filter) return nullptr;
+  if (continue_walk && finished_) return nullptr;
+  finished_ = false;
   entry_record* local = continue_walk && last_ != nullptr ? last_->next : module->locals;
   for (; local != nullptr; local = local->next) {
     last_ = local;
@@ -64,6 +67,7 @@ entry_record* ModuleLocalWalk::Next(module_record* module, bool continue_walk,
     return &copy_;
   }
   last_ = nullptr;
+  finished_ = true;
   return nullptr;
 }
 

@@ -17,10 +17,12 @@ const char* current_module_name_text() {
   return module != nullptr && module->name_node != nullptr ? module->name_node->name : "";
 }
 
-// Slot 3 names the file in every other message of the reader.
+// Slots 3 and 4 name the file and the module in every other message of
+// the reader.
 void restore_file_slot() {
   const input_file_record* file = loader_state().current_file;
   diag_text_arg(3, file != nullptr ? file->path : nullptr);
+  diag_text_arg(4, current_module_name_text());
 }
 
 bool same_family(std::int32_t a, std::int32_t b) {

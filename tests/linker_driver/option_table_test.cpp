@@ -61,10 +61,12 @@ TEST_F(OptionTableTest, ArgumentFormsAndPositions) {
   EXPECT_EQ(occurrences("--image_input"), std::vector<std::string>{"f,s,seg,2@5"});
   EXPECT_EQ(occurrences("--misrac"), std::vector<std::string>{"@6"});
   EXPECT_EQ(occurrences("-r"), std::vector<std::string>{"@7"});
+  // The image file of "--image_input" is an input file too.
   const auto& inputs = linker::registered_input_files();
-  ASSERT_EQ(inputs.size(), 2u);
+  ASSERT_EQ(inputs.size(), 3u);
   EXPECT_EQ(inputs[0].name, "a.r01");
-  EXPECT_EQ(inputs[1].name, "b.r01");
+  EXPECT_EQ(inputs[1].name, "f");
+  EXPECT_EQ(inputs[2].name, "b.r01");
 }
 
 TEST_F(OptionTableTest, LongNamesMatchOnlyWholeNames) {
@@ -147,6 +149,7 @@ TEST_F(OptionTableTest, GroupRulesOfTheApplyPass) {
     EXPECT_EQ(run.status, 3) << c.message;
     EXPECT_EQ(run.output, c.message + kFatalLine);
   }
+  linker::reset_run_state();
   auto fine = parse_and_apply({"x.r01", "-HFF", "-h", "-l", "map"});
   EXPECT_EQ(fine.status, -1) << fine.output;
 }

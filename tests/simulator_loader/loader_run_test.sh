@@ -179,5 +179,46 @@ D
 expect overlap 1 '\nFatal error[5]: Overlapping segments around address 2; segment Memory in module "OVL"\n\n' \
   overlap.d01 -BATCH stdout
 
+# t_sub_def_regs (B6h) is listed with length code 253: a count byte and
+# that many bytes are passed over. Tag B7h is not listed.
+make skip_listed <<'D'
+header 1 1 124
+end
+module SKIP
+raw B6 03 01 02 03
+t_org b:1 l:0
+bytes 11 22
+end
+eof
+D
+expect skip_listed 0 '0000: 11 22\n' --host --mem 0:2 skip_listed.d01
+sed 's/raw B6 03/raw B7 03/' skip_listed.txt > skip_unlisted.txt
+"$MKD01" skip_unlisted.txt skip_unlisted.d01 || fail "skip_unlisted: mkd01 failed"
+load_fault skip_unlisted "Illegal VORDA tag in load_VORDA_mod" B7
+
+# Two C modules with different memory models; the second one's aux word
+# bit 4 exempts it, the third one is refused. A module is a C module once
+# its t_debug is read, so t_debug comes before t_aux here.
+make models <<'D'
+header 1 1 124
+end
+module ONE proc=0x10
+t_debug b:0
+t_aux w:1
+t_file_ref w:0 s2:one.c b:0 b:0 b:0 b:1 b:1 b:124
+end
+module TWO proc=0x11
+t_debug b:0
+t_aux w:0x11
+t_file_ref w:0 s2:two.c b:0 b:0 b:0 b:1 b:1 b:124
+end
+module THREE proc=0x12
+t_debug b:0
+t_aux w:1
+end
+eof
+D
+load_fault models "Inconsistent C memory models detected at module: THREE" 0
+
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "all loads as expected"

@@ -110,6 +110,7 @@ type_rec_M01* read_function(uint8_t sub_tag) {
   function->convention = read_u8_M01();
   if (sub_tag == kTypeFunction1) function->extra = read_u32_M01();
   const uint8_t count = read_u8_M01();
+  require_bytes_M01(count);
   param_node_M01* tail = nullptr;
   uint16_t last = 0;
   for (int i = 0; i < count; ++i) {

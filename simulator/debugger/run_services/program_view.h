@@ -69,6 +69,8 @@ class ProgramView {
   virtual std::vector<ProgramStatement> function_statements(const void*) const { return {}; }
   // The function whose code holds the address.
   virtual const void* function_at(uint32_t) const { return nullptr; }
+  // Whether the address lies in a code range of the program.
+  virtual bool in_code(uint32_t) const { return true; }
 };
 
 ProgramView& program_view();

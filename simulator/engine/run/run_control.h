@@ -52,6 +52,7 @@ struct RunControlState {
   std::string stop_text;
   bool changed[2] = {false, false};
   bool profiling = false;
+  bool going_out = false;  // set while a go out runs
 };
 
 RunControlState& run_control();

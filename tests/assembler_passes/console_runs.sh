@@ -1,0 +1,118 @@
+#!/bin/bash
+# End-to-end runs of the console assembler over small sources: exit status
+# and the diagnostics on the console. " / " separates source lines.
+set -u
+qelz80="$Z80_BUILD/bin/qelz80"
+[ -x "$qelz80" ] || { echo "no $qelz80"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+out=""
+
+# run SOURCE STATUS [OPTIONS...]: assembles SOURCE (with -S unless the
+# first option is "--full") and checks the exit status.
+run() {
+  local source=$1 status=$2
+  shift 2
+  local silent=-S
+  if [ "${1:-}" = "--full" ]; then silent=""; shift; fi
+  printf '%s\n' "${source// \/ /$'\n'}" > t.s01
+  out=$(timeout 10 "$qelz80" $silent "$@" t.s01 </dev/null 2>&1; echo "rc=$?")
+  if [ "${out##*rc=}" != "$status" ]; then
+    echo "FAIL: exit ${out##*rc=}, wanted $status: $source"
+    printf '%s\n' "$out" | head -20
+    failures=$((failures + 1))
+  fi
+  rm -f ./*.r01 ./*.lst
+}
+
+# has TEXT [COUNT]: the last run printed TEXT (exactly COUNT times).
+has() {
+  local n
+  n=$(grep -cF -- "$1" <<<"$out")
+  if [ "${2:-}" != "" ] && [ "$n" != "$2" ]; then
+    echo "FAIL: '$1' printed $n times, wanted $2"
+    printf '%s\n' "$out" | head -20
+    failures=$((failures + 1))
+  elif [ "$n" = 0 ]; then
+    echo "FAIL: '$1' not printed"
+    printf '%s\n' "$out" | head -20
+    failures=$((failures + 1))
+  fi
+}
+lacks() {
+  if grep -qF -- "$1" <<<"$out"; then
+    echo "FAIL: '$1' printed"
+    printf '%s\n' "$out" | head -20
+    failures=$((failures + 1))
+  fi
+}
+
+# Exit codes.
+run ' NOP /  END' 0
+lacks 'Error'
+run ' MODULE X /  END' 0
+has "Warning[17]: Empty module 'X', module skipped" 1
+run ' MODULE X /  END' 1 -ws
+has "Warning[17]: Empty module 'X', module skipped"
+run ' NOP' 3
+has 'Error[4]: Unexpected end of file encountered'
+run 'X NOP / X NOP /  END' 2
+has "Error[42]: Duplicate label:'X'" 1
+run ' LD A,FOO /  LD B,FOO /  END' 2
+has "Error[50]: Undefined symbol:'FOO'" 1
+run ' BADOP /  BADOP /  BADOP /  BADOP /  BADOP /  BADOP /  END' 3 -E5
+has 'Too many errors encountered (>5).'
+run ' NOP /  BADOP /  END' 2
+has $'\n BADOP\n-^\n"t.s01",2  Error[40]: Bad instruction'
+has '"t.s01",2  Error[40]: Bad instruction' 1
+
+# Directives.
+run ' ALIGN 9 /  END' 2
+has "Limit exceeded: 'Error: Alignment expression out of range [0-8]', value is: 9 (decimal)"
+run ' ALIGNRAM 9 /  END' 0
+run ' LOCAL LX /  END' 2
+has "LOCALs not allowed in this context, ('LX')"
+run ' PUBLIC X /  EXTERN X / X NOP /  END' 2
+has "Can't be both PUBLIC and EXTERN"
+run ' EXTERN XT /  ORG XT /  END' 2
+has 'EXTERN not allowed' 1
+run ' LSTOUT * /  END' 2
+has "'+' or '-' expected"
+run ' SFR P2=100H /  END' 2
+has "Limit exceeded: 'Special Function Register (SFR) address is out of range', value is: 256 (decimal)"
+run ' RSEG SA:CODE:NOROOT /  END' 2
+has 'Invalid syntax'
+run ' RSEG SA /  STACK SA /  END' 2
+has 'Duplicate segment definitions'
+run ' RSEG A /  END' 2
+has 'Segment name expected'
+run ' ASEG /  ORG 10H /  DEFS 4 /  ORG 12H /  NOP /  END' 2
+has 'Different parts of ASEG have overlapping code' 1
+run ' .IF LX /  .ENDIF / LX NOP /  END' 2
+has 'Expression can not be forward'
+run ' .ELSE /  END' 2
+has 'ELSE without IF'
+run ' ORG 0FFFFFFH /  NOP / LX NOP /  END' 3
+has 'Segment too long (max is ffffff)'
+run ' DEFA 1.5 /  END' 2
+has 'Error[0]: Invalid syntax'
+run ' ALIGN 1 0FFH /  END' 2
+has 'Invalid syntax'
+
+# Conditional assembly.
+run ' .IF 0 /  .IF 1 /  BADOP /  .ENDIF /  BADOP /  .ELSE /  NOP /  .ENDIF /  END' 0
+run 'LB NOP /  .IF 0 /  BADOP / LBL .ELSE /  NOP /  .ENDIF /  END' 0
+run ' .IF 0 /  NOP / .ENDIF /  END' 3
+has 'Error[57]: Unbalanced conditional assembly directives'
+
+# Modules and the console summary.
+run ' NAME MA / LA NOP /  ENDMOD /  NAME MB /  NOP /  END' 0 --full
+has 'Modules:   2' 1
+has 'Total errors:   0' 1
+run ' NAME MA / LA NOP /  ENDMOD /  NAME MB /  JP LA /  END' 2
+has "Error[50]: Undefined symbol:'LA'"
+run ' NAME MA / DA DEFINE 5 / LA NOP /  ENDMOD /  NAME MB /  LD A,DA /  END' 0
+
+exit $((failures > 0))
