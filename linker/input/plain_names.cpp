@@ -1,5 +1,6 @@
 #include "linker/input/plain_names.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,8 +10,9 @@
 namespace linker {
 namespace {
 
-// Keyed by the interned text, so equal texts share one record.
-std::unordered_map<const char*, std::unique_ptr<scoped_name>> names;
+// Keyed by the interned text, so equal texts share one record. Never
+// destroyed: the names live to the end of the run.
+auto& names = *new std::unordered_map<const char*, std::unique_ptr<scoped_name>>;
 
 }  // namespace
 
@@ -24,6 +26,9 @@ scoped_name* get_plain_name(std::string_view text) {
   return it->second.get();
 }
 
-void reset_plain_names() { names.clear(); }
+void reset_plain_names() {
+  for (auto& [text, name] : names) std::free(name->properties);
+  names.clear();
+}
 
 }  // namespace linker

@@ -106,6 +106,7 @@ std::string tags_of(ExpressionNode* e) {
 TEST(ExpressionTags, SolvedValuesArePushedDirectly) {
   object_test::start_writer_test();
   EXPECT_EQ(tags_of(solved(kAbsolute, 0x1234)), "61 00 00 12 34");
+  object_test::start_writer_test();
   EXPECT_EQ(tags_of(solved(kRelative, 0x10, 3)), "5E 00 01 00 00 00 10");
 }
 

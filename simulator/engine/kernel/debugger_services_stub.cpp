@@ -16,23 +16,6 @@ bool function_has_source_M01(const FunctionRecord*) { return false; }
 const void* first_segment_of_type_M01(uint32_t, int) { return nullptr; }
 const StatementEntry* search_segment_M01(uint32_t, uint8_t) { return nullptr; }
 
-int symbol_value_M60(const char*, uint32_t*, uint8_t*) { return 0; }
-int asymbol_M60(const char*, uint32_t*, int*, const SymbolRecord**) { return 0; }
-const char* symbol_from_address_M60(uint32_t, uint8_t, int) { return nullptr; }
-const char* address_description_M60(uint32_t) { return ""; }
-
-const char* eval_address_expr_M60(const char* text, uint32_t* value, uint8_t* memory_type,
-                                  uint8_t default_memory_type, int, int, int) {
-  uint32_t v = 0;
-  const int used = text ? debugger::parse_number(text, v, 0) : 0;
-  if (used == 0) return nullptr;
-  if (value) *value = v;
-  if (memory_type) *memory_type = default_memory_type;
-  const char* end = text + used;
-  while (*end == ' ' || *end == '\t') ++end;
-  return end;
-}
-
 int parse_number(const char* text, uint32_t* value, int base) {
   uint32_t v = 0;
   const int used = debugger::parse_number(text, v, base);
