@@ -42,11 +42,16 @@ void alignment_statement(IdentNode* label, std::int32_t upper, const char* text,
   bool ok = false;
   set_search_kind(4);
   ok = parse_operand_expression_A07(e, 0, 0) == 0;
-  (void)ok;
   evaluate_expression_A08(e, 0);
   r->alignment = e;
   r->size_state = known(e) ? 2 : 0;
   if (gap) r->listing_flags |= kReservesSpace;
+  if (!ok) {
+    // The operand parser has reported the statement already.
+    new_storage_block_A10(data_flag, r);
+    skip_statement_rest();
+    return;
+  }
   alignment_fill_A10(true, data_flag);
 }
 
@@ -54,7 +59,7 @@ void constant_alignment(IdentNode* label, std::int32_t exponent) {
   StatementRecord* r = record_statement(kAlignment, label);
   r->alignment = new_constant_expression_A08(exponent);
   r->size_state = 2;
-  skip_blanks();
+  next_nonblank_token();
   alignment_fill_A10(false, 1);
 }
 
@@ -157,7 +162,12 @@ void dump_storage_A09(IdentNode* label, int unit_code, ExpressionNode* count, in
     r->size = count->value * block->unit;
     if (kind == 0) r->size_state = 1;
   } else if (count->state != kOpen && count->state != kProvisional) {
+    // Reported once: the offset passes see a constant 0.
     user_error_A01(kMustBeAbsolute, nullptr);
+    block->count = new_constant_expression_A08(0);
+    block->unit = 0;
+    r->size = 0;
+    r->size_state = 1;
   }
 }
 

@@ -134,7 +134,6 @@ void declare_debug_symbols() {
       r->kind = kGeneratedDeclaration;
       r->segment = kExternsSegment;
       r->operation = node;
-      r->labels = single_label_list(node);
       r->listing_flags |= kGeneratedListing;
       if (LabelRecord* l = label_of(node)) l->flags |= kDebugDeclaredFlags;
       after = r;

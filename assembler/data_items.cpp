@@ -43,16 +43,6 @@ float_record* copy_float(const float_record* from, bool negate) {
   return f;
 }
 
-StringRecord* copy_string(const StringRecord* from) {
-  auto* s = cleared<StringRecord>();
-  if (from == nullptr) return s;
-  s->length = from->length;
-  s->quote_kind = from->quote_kind;
-  s->text = static_cast<char*>(cleared_memory(static_cast<std::size_t>(from->length > 0 ? from->length : 1)));
-  if (from->text != nullptr && from->length > 0) std::memcpy(s->text, from->text, static_cast<std::size_t>(from->length));
-  return s;
-}
-
 HexBytes* fit_hex(const HexBytes* from, int size) {
   auto* h = cleared<HexBytes>();
   h->length = size + 1;

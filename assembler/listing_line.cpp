@@ -91,16 +91,15 @@ void print_cycles(const StatementRecord* s, const MachineRecord* m) {
       return;
     }
     const bool has_form = s->form != nullptr;
-    if (!(flags & kIndividualCycles)) {
-      list_format("%*lu ", kCycleWidth, static_cast<unsigned long>(static_cast<std::uint32_t>(state.module_cycles)));
-      if (has_form) state.module_cycles += statement_cycles(s);
-      return;
-    }
-    if (has_form) {
-      list_format("%*lu ", kCycleWidth, static_cast<unsigned long>(static_cast<std::uint32_t>(statement_cycles(s))));
-      return;
-    }
-    list_format("%*c ", kCycleWidth, ' ');
+    const std::int32_t before_statement = state.module_cycles;
+    const std::int32_t count = has_form ? statement_cycles(s) : 0;
+    state.module_cycles += count;
+    if (!(flags & kIndividualCycles))
+      list_format("%*lu ", kCycleWidth, static_cast<unsigned long>(static_cast<std::uint32_t>(before_statement)));
+    else if (has_form)
+      list_format("%*lu ", kCycleWidth, static_cast<unsigned long>(static_cast<std::uint32_t>(count)));
+    else
+      list_format("%*c ", kCycleWidth, ' ');
     return;
   }
   if (options().show_cycle_column) list_format("%*c ", kCycleWidth, ' ');

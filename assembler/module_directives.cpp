@@ -161,7 +161,7 @@ void declaration_record(IdentNode* node, int flag) {
   const std::int32_t previous = current_segment_A09();
   if (previous != kExternsSegment) switch_segment_A09(kExternsSegment);
   new_avm_record_A08(1);
-  dump_asm_op_A08(kGeneratedDeclaration, node, single_label_list(node));
+  dump_asm_op_A08(kGeneratedDeclaration, node, nullptr);
   if (StatementRecord* r = current_statement_A08(); r != nullptr && flag == kLabelExtern) {
     r->label_flag = 0;
     r->offset_final = 1;

@@ -32,7 +32,7 @@ Staging staging;
 bool fits(std::size_t bytes) { return staging.asked + bytes <= kStagingBufferSize; }
 
 void stage(std::uint8_t byte) {
-  if (fits(1)) staging.data[staging.asked] = byte;
+  if (staging.asked < kStagingBufferSize) staging.data[staging.asked] = byte;
   ++staging.asked;
 }
 
@@ -249,20 +249,23 @@ void dump_pop_16_swapped_A23() {
   pop_tag(t_pop_16, 2);
 }
 
-// Each record asks for room first, so a long padding goes on in
-// continuation records instead of past the buffer.
+// The fill value is a byte (the alignment's fill item); every byte of the
+// padding is a copy of it, also in the wider records that carry it. Each
+// record asks for room first, so a long padding goes on in continuation
+// records instead of past the buffer.
 void dump_fill_A23(std::int32_t value, std::int32_t repeat) {
+  const std::int32_t copies = static_cast<std::int32_t>((static_cast<std::uint32_t>(value) & 0xFF) * 0x01010101u);
   std::int32_t left = repeat;
   while (left >= 4) {
     ensure_room_A23(5);
-    dump_abs_32_A23(value);
+    dump_abs_32_A23(copies);
     left -= 4;
   }
   ensure_room_A23(5);
   switch (left) {
-    case 1: dump_abs_8_A23(value); break;
-    case 2: dump_abs_16_A23(value); break;
-    case 3: dump_abs_24_A23(value); break;
+    case 1: dump_abs_8_A23(copies); break;
+    case 2: dump_abs_16_A23(copies); break;
+    case 3: dump_abs_24_A23(copies); break;
     default: break;
   }
 }

@@ -9,6 +9,8 @@
 #include "assembler/host.h"
 #include "assembler/include_stack.h"
 #include "assembler/memory.h"
+#include "assembler/module_output.h"
+#include "assembler/object_output.h"
 #include "assembler/option_state.h"
 #include "assembler/options.h"
 #include "assembler/product.h"
@@ -56,6 +58,8 @@ void reset_run_A01() {
   reset_define_records();
   reset_source_input_A05();
   reset_product_texts_A01();
+  reset_object_and_listing_A23();
+  bind_module_output(object_and_listing_output_A23());
   bind_core_services(assembler_services());
 }
 

@@ -40,8 +40,8 @@ void number_externals(ChainRecord* list) {
   std::int32_t next = 0;
   for (ChainRecord* c = list; c != nullptr; c = c->next) {
     StatementRecord* r = as_statement(c);
-    if (r == nullptr || r->kind != kGeneratedDeclaration || r->labels == nullptr) continue;
-    LabelRecord* l = label_of(r->labels->label);
+    if (r == nullptr || r->kind != kGeneratedDeclaration) continue;
+    LabelRecord* l = label_of(r->operation);
     if (l == nullptr || (l->flags & kLabelExtern) == 0 || (l->flags & kLabelLocal) != 0) continue;
     if (l->word1 != kNoExternalNumber) continue;
     if (l->references > 1 || options().declare_unused_externals != 0) l->word1 = next++;

@@ -12,6 +12,12 @@ namespace {
 constexpr int kStartFlags = 8;
 constexpr int kDecimal = 2;
 constexpr uint32_t kBytesPerLine = 16;
+constexpr int kBreakList = 1;
+
+// Command codes and actions of the host protocol.
+constexpr uint8_t kCommandBreak = 1, kCommandGo = 2, kCommandTerminal = 12;
+constexpr uint32_t kActionSet = 4, kActionEnable = 8, kActionGo = 11;
+constexpr uint32_t kCodeSpace = 1, kFetchAccess = 4;
 
 struct RegisterInfo {
   std::string name;
@@ -80,6 +86,12 @@ bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
       std::fprintf(stderr, "rimz80-run: no register %s\n", action.name.c_str());
       return false;
     case Action::mem: return print_memory(d, action.address, action.count);
+    case Action::list_breaks:
+      for (int i = 0;; ++i) {
+        const char* line = d.list_line(kBreakList, i);
+        if (!line) return true;
+        std::printf("%s\n", line);
+      }
     case Action::disasm: {
       uint32_t address = action.address;
       for (uint32_t k = 0; k < action.count; ++k) {
@@ -93,6 +105,32 @@ bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
     }
   }
   return false;
+}
+
+void terminal_on(const Driver& d) {
+  rimz80_command c{};
+  c.code = kCommandTerminal;
+  c.action = kActionEnable;
+  d.command(&c);
+}
+
+void set_breakpoint(const Driver& d, const std::string& location) {
+  rimz80_command c{};
+  c.code = kCommandBreak;
+  c.action = kActionSet;
+  c.space = kCodeSpace;
+  c.length = 1;
+  c.access = kFetchAccess;
+  c.skip_count = 1;
+  c.text = location.c_str();
+  d.command(&c);
+}
+
+void go(const Driver& d) {
+  rimz80_command c{};
+  c.code = kCommandGo;
+  c.action = kActionGo;
+  d.command(&c);
 }
 
 }  // namespace rimz80run

@@ -43,7 +43,9 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "GetReg_M23", d.get_register, path) &&
          look_up(handle, "readMemory_M51", d.read_memory, path) &&
          look_up(handle, "GetRunStatus_T00", d.run_status, path) &&
-         look_up(handle, "assemble_M22", d.assemble, path);
+         look_up(handle, "assemble_M22", d.assemble, path) &&
+         look_up(handle, "command_handler_M10", d.command, path) &&
+         look_up(handle, "reportListLine_M40", d.list_line, path);
 }
 
 }  // namespace rimz80run

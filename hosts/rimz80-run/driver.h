@@ -17,6 +17,8 @@ struct Driver {
   readMemory_M51_fn read_memory = nullptr;
   GetRunStatus_T00_fn run_status = nullptr;
   uint32_t (*assemble)(uint32_t address, char* line) = nullptr;
+  command_handler_M10_fn command = nullptr;
+  reportListLine_M40_fn list_line = nullptr;
 };
 
 // ../lib/rimz80.vdr from the directory of the running program.

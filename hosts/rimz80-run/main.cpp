@@ -37,6 +37,12 @@ int main(int argc, char** argv) {
   driver.process_command_line(options.command.c_str(), program);
   uint32_t flags[8] = {};
   driver.start_kernel(program, options.host ? 1 : 0, flags);
+  constexpr int kTerminalFlag = 1;
+  if (options.host && !state.error_reported) {
+    if (flags[kTerminalFlag]) rimz80run::terminal_on(driver);
+    for (const std::string& location : options.breaks) rimz80run::set_breakpoint(driver, location);
+    if (options.go) rimz80run::go(driver);
+  }
   bool actions_done = true;
   for (const rimz80run::Action& action : options.actions) {
     std::fflush(stdout);

@@ -11,7 +11,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs]\n"
-    "                  [--reg NAME]... [--mem A:N]... driver-words...\n";
+    "                  [--reg NAME]... [--mem A:N]... [--break LOC]... [--go]\n"
+    "                  [--list-breaks] driver-words...\n";
 
 bool usage(const char* problem, const char* word) {
   std::fprintf(stderr, "rimz80-run: %s%s%s\n%s", problem, word ? ": " : "", word ? word : "",
@@ -66,13 +67,20 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.host = true;
     } else if (w == "--flags") {
       options.actions.push_back({Action::flags, {}, 0, 0});
+    } else if (w == "--go") {
+      options.go = true;
+    } else if (w == "--list-breaks") {
+      options.actions.push_back({Action::list_breaks, {}, 0, 0});
     } else if (w == "--regs") {
       options.actions.push_back({Action::regs, {}, 0, 0});
-    } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--disasm" || w == "--timeout") {
+    } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--disasm" || w == "--timeout" ||
+               w == "--break") {
       if (!next) return usage("missing value after", w.c_str());
       ++i;
       if (w == "--driver") {
         options.driver = next;
+      } else if (w == "--break") {
+        options.breaks.push_back(next);
       } else if (w == "--reg") {
         options.actions.push_back({Action::reg, next, 0, 0});
       } else if (w == "--disasm") {
@@ -94,6 +102,8 @@ bool parse_options(int argc, char** argv, Options& options) {
     }
   }
   if (options.timeout_seconds > 0 && !options.host) return usage("--timeout needs --host", nullptr);
+  if ((options.go || !options.breaks.empty()) && !options.host)
+    return usage("--go and --break need --host", nullptr);
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace rimz80run {
 constexpr int kUsageStatus = 64;
 
 struct Action {
-  enum Kind { flags, regs, reg, mem, disasm } kind;
+  enum Kind { flags, regs, reg, mem, disasm, list_breaks } kind;
   std::string name;        // reg
   uint32_t address = 0;    // mem
   uint32_t count = 0;      // mem
@@ -22,6 +22,8 @@ struct Options {
   bool host = false;
   double timeout_seconds = 0;  // 0: none
   std::vector<Action> actions; // in the order given
+  std::vector<std::string> breaks;  // --break locations, set before the go
+  bool go = false;
   std::string command;     // the driver's command text
 };
 

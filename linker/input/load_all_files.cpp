@@ -12,6 +12,7 @@
 #include "linker/input/address_type_text.h"
 #include "linker/input/format/record_tags.h"
 #include "linker/input/load_module.h"
+#include "linker/input/loader_settings.h"
 #include "linker/input/module_load_data.h"
 #include "linker/input/name_trees.h"
 #include "linker/input/object_records.h"
@@ -226,15 +227,17 @@ input_file_record* input_file_list() {
   if (state.first_input_file != nullptr) return state.first_input_file;
   input_file_record** link = &state.first_input_file;
   for (const InputFileRequest& request : registered_input_files()) {
-    std::uint32_t flags = 0;
-    if (request.properties & 1) flags |= 0x01;
-    if (request.properties & 4) flags |= 0x04;
-    input_file_record* record = create_input_file_record(request.name.c_str(), request.load_mode, flags);
+    input_file_record* record = request.record;
+    if (record == nullptr) {
+      record = create_input_file_record(request.name.c_str(), request.load_mode,
+                                        request.properties);
+    }
     const std::string& path = request.resolved_name.empty() ? request.name : request.resolved_name;
     char* copy = static_cast<char*>(pool_alloc(path.size() + 1));
     path.copy(copy, path.size());
     copy[path.size()] = '\0';
     record->path = copy;
+    record->next = nullptr;
     *link = record;
     link = &record->next;
   }
@@ -244,6 +247,7 @@ input_file_record* input_file_list() {
 void load_all_files() {
   init_record_index();
   install_record_macro_service();
+  take_loader_settings_from_options();
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     if (file->name == nullptr || file->name[0] == '\0') continue;
     load_file(*file);

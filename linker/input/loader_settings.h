@@ -1,6 +1,5 @@
-// The command-line settings the object reader acts on. The option handlers
-// store into these; until a handler exists its setting keeps the start value
-// noted beside it.
+// The command-line settings the object reader acts on, taken from the
+// option handlers when the Loader starts (tests set them directly).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +25,8 @@ struct LoaderSettings {
 };
 
 LoaderSettings& loader_settings();
+// Copies what "-z", "-n", "-g" and "-e" gave.
+void take_loader_settings_from_options();
 void reset_loader_settings();
 
 }  // namespace linker

@@ -12,8 +12,6 @@ namespace rimz80 {
 
 namespace {
 
-Engine* g_current = nullptr;
-
 constexpr uint16_t kPortCbar = 0x3A, kPortCbr = 0x38, kPortBbr = 0x39;
 constexpr uint16_t kPortReset7D = 0x7D;
 
@@ -32,15 +30,6 @@ void fatal_60(const char* text) {
 }
 
 }  // namespace
-
-void set_current_engine_E00(Engine* engine) { g_current = engine; }
-Engine* current_engine_E00() { return g_current; }
-
-Engine::Engine() = default;
-
-Engine::~Engine() {
-  if (g_current == this) g_current = nullptr;
-}
 
 const RegisterRow* Engine::register_table() const {
   return settings.mmu ? kRegisterTableMmu.data() : kRegisterTableFlat.data();

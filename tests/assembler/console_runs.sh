@@ -7,7 +7,7 @@ qelz80="$Z80_BUILD/bin/qelz80"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf ' END\n' > t.s01
+printf ' NOP\n END\n' > t.s01
 cp t.s01 t.orig
 failures=0
 
@@ -48,14 +48,16 @@ expect 3 '\nTry to open more than one source file\n' -G t.s01
 expect 3 '\nCould not open file: '"'"'nosuch.s01'"'"'\n' nosuch
 expect 3 '\nTry to overwrite file: '"'"'t.s01'"'"'\n' -l t.s01 t.s01
 expect 3 '\nError in command line: No source file specified\n' -b
-expect 0 '\nIllegal argument to -E option '"'"'0'"'"' ignored\n'"$signon" -E0 t.s01
-expect 0 '\nIllegal range in -w option: 20-10, ignored\n'"$signon" -w+20-10 t.s01
-expect 0 "$signon" 't.s01'
+# A one-byte module: the console summary follows the sign-on.
+summary='\nErrors:   0\nWarnings: 0\nBytes: 1\n'
+expect 0 '\nIllegal argument to -E option '"'"'0'"'"' ignored\n'"$signon$summary" -E0 t.s01
+expect 0 '\nIllegal range in -w option: 20-10, ignored\n'"$signon$summary" -w+20-10 t.s01
+expect 0 "$signon$summary" 't.s01'
 expect 0 '' -S 't.s01'
 
 # Backslashes in names open as '/'.
 mkdir -p sub
-printf ' END\n' > sub/u.s01
+printf ' NOP\n END\n' > sub/u.s01
 expect 0 '' -S 'sub\u'
 
 # The command line extension variable and command files.
@@ -89,7 +91,7 @@ case "$out" in
 esac
 
 # -G reads the source from standard input.
-out=$(printf ' END\n' | "$qelz80" -S -G; echo "rc=$?")
+out=$(printf ' NOP\n END\n' | "$qelz80" -S -G; echo "rc=$?")
 [ "$out" = "rc=0" ] && [ -f stdin.r01 ] || { echo "FAIL: -G run: $out"; failures=$((failures + 1)); }
 
 [ $failures = 0 ] && echo "all console runs passed"

@@ -8,7 +8,7 @@ library="$Z80_BUILD/lib/libqelz80.so"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf ' END\n' > t.s01
+printf ' NOP\n END\n' > t.s01
 failures=0
 
 # expect EXPECTED-OUTPUT ARGS...
@@ -37,9 +37,16 @@ expect "MSG kind=2 tag=0 file= pos=0,0,0,0 text=Error in command line: Option '-
 STATUS 3" -x t.s01
 expect "MSG kind=12 tag=0 file= pos=0,0,0,0 text=Error in command line option '-G': No such option
 STATUS 3" -G t.s01
+# A one-byte module: the phase notices poll the host, then the summary.
+summary="POLL 1
+POLL 2
+MSG kind=2 tag=0 file= pos=0,0,0,0 text=Errors:   0
+MSG kind=2 tag=0 file= pos=0,0,0,0 text=Warnings: 0
+MSG kind=2 tag=0 file= pos=0,0,0,0 text=Bytes: 1
+STATUS 0"
 expect "MSG kind=2 tag=0 file= pos=0,0,0,0 text=Illegal argument to -E option '0' ignored
-STATUS 0" -E0 t.s01
-expect "STATUS 0" t.s01
+$summary" -E0 t.s01
+expect "$summary" t.s01
 
 # Usage: the prompt is shown, nothing is read, the run ends with 0.
 out=$(timeout 10 "$toolhost" "$library" -- </dev/null)
@@ -49,8 +56,8 @@ case "$out" in
 esac
 
 # Two runs in one process start from scratch.
-out=$("$toolhost" --repeat 2 "$library" -- -b t.s01)
-[ "$out" = $'STATUS 0\nSTATUS 0' ] || { echo "FAIL: repeated runs: $out"; failures=$((failures + 1)); }
+out=$("$toolhost" --repeat 2 "$library" -- -S -b t.s01)
+[ "$out" = $'POLL 1\nPOLL 2\nSTATUS 0\nPOLL 3\nPOLL 4\nSTATUS 0' ] || { echo "FAIL: repeated runs: $out"; failures=$((failures + 1)); }
 
 [ $failures = 0 ] && echo "all library runs passed"
 exit $((failures > 0))

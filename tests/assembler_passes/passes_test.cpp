@@ -34,14 +34,14 @@ TEST(Segments, EachSegmentCountsItsOwnOffsets) {
     std::int32_t state;
   };
   // Labels of relocatable segments are relative (state 2), of ASEG absolute.
-  for (const Case& c : {Case{"L1", 0, 2}, Case{"L2", 2, 2}, Case{"D1", 0, 2}, Case{"L3", 3, 2}, Case{"L4", 1, 1}}) {
+  for (const Case& c : {Case{"L1", 0, 2}, Case{"L2", 2, 2}, Case{"D1", 0, 2}, Case{"L3", 3, 2}, Case{"L4", 0, 1}}) {
     ASSERT_TRUE(run.label(c.name, &l)) << c.name;
     EXPECT_EQ(l.value, c.value) << c.name;
     EXPECT_EQ(l.state, c.state) << c.name;
   }
   const auto& sizes = run.modules[0].segment_sizes;
   ASSERT_EQ(sizes.size(), 4u);
-  EXPECT_EQ(sizes[1], 2);  // ASEG: the first NOP and L4
+  EXPECT_EQ(sizes[1], 1);  // ASEG without an operand starts again at 0
   EXPECT_EQ(sizes[2], 4);  // SA
   EXPECT_EQ(sizes[3], 4);  // DAT
   ASSERT_NE(run.statement(" RSEG SA"), nullptr);
@@ -214,7 +214,7 @@ TEST(Conditional, UnbalancedDirectives) {
   };
   for (const Case& c : {Case{" .ELSE /  END", 2, "ELSE without IF"},
                         Case{" .ENDIF /  END", 2, "ENDIF without IF"},
-                        Case{" .IF 1 /  .ELSE /  .ELSE /  .ENDIF /  END", 2, "ELSE without IF"},
+                        Case{" .IF 0 /  .ELSE /  .ELSE /  .ENDIF /  END", 2, "ELSE without IF"},
                         Case{" .IF 1 /  NOP /  END", 2, "Unbalanced conditional assembly directives"},
                         Case{" .IF 0 /  NOP / .ENDIF /  END", 3, "Unbalanced conditional assembly directives"},
                         Case{" .IF LX /  .ENDIF / LX NOP /  END", 2, "Expression can not be forward"},

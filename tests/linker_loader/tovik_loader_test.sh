@@ -111,6 +111,7 @@ make class7_inside "$header $aux1 48 n2:0 $class7 49 3F crc FF"
 check class7_inside 0 "" $z80
 make overlap "$header $aux1 3A n2:0 n4:0x100 39 04 00 00 00 00 3A n2:0 n4:0x102 39 04 00 00 00 00 3F crc FF"
 check overlap 3 "Error[e76]: Absolute segments overlaps in module m ( @ )"$'\n' $z80
+check overlap 0 "Warning[w19]: Absolute segments overlaps in module m ( @ )"$'\n' $z80 -z
 make touching "$header $aux1 3A n2:0 n4:0x100 39 04 00 00 00 00 3A n2:0 n4:0x200 39 02 00 00 3A n2:0 n4:0x104 36 00 3F crc FF"
 check touching 0 "" $z80
 

@@ -9,8 +9,9 @@ tovik="${Z80_BUILD:?}/bin/tovik"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-: > x.r01
-: > e.r01
+# A module with no processor of its own: the options decide.
+printf '\x01\x05\x03\x00\x01\x01\x64\x00\x3f\xc3\x3a\xff' > x.r01
+cp x.r01 e.r01
 failures=0
 fatal_line=$'\nFatal!\a Execution terminated...\n'
 formats=$'\nAvailable formats:\n    debug           intel-extended  intel-standard  motorola        \n    raw-binary      vorda           vorda10         vorda5          \n    vorda6          vorda7          vorda8          vorda9          \n'
@@ -86,9 +87,9 @@ done <<'CASES'
 CASES
 check "-Y1 motorola" 3 $'Error[e81]: Unknown flag in extended format option -Y1\nNo format variants exist for this format' -S -Fmotorola -Y1 x.r01
 check "-Y7 intel" 3 $'Error[e81]: Unknown flag in extended format option -Y7\n\nAvailable modifiers for this format:\n  0   End only with :00000001FF\n  1   End with PGMENTRY, else :00000001FF\n' -S -Fintel-standard -Y7 x.r01
-check "w32" 0 $'Warning[w32]: Format option set more than once. Using intel-standard format\n' -S -Fmotorola -Fintel-standard x.r01
+check "w32" 0 $'Warning[w32]: Format option set more than once. Using intel-standard format\n' -S -cz80 -Fmotorola -Fintel-standard x.r01
 check "w33" 0 $'Warning[w33]: Using "-r" overrides format options. Generating debugging output for Lokar\n' -S -cz80 -r -Fmotorola x.r01
-output=$(TOVIK_FORMAT=intel-standard "$tovik" -S -Fmotorola x.r01)
+output=$(TOVIK_FORMAT=intel-standard "$tovik" -S -cz80 -Fmotorola x.r01)
 [ "$output" = "Warning[w32]: Format option set more than once. Using motorola format" ] || fail "TOVIK_FORMAT then -F: $output"
 
 # MISRA C rule sets.

@@ -1,4 +1,4 @@
-#include "simulator/debugger/engine_mmu.h"
+#include "simulator/engine/engine.h"
 #include "simulator/debugger/float_image.h"
 #include "simulator/debugger/power_table.h"
 #include "values_test_support.h"
@@ -78,15 +78,19 @@ TEST(values_table, LookupByTypeCode) {
 }
 
 TEST(values_table, AddressCodeFollowsTheMmuAtEachLookup) {
-  const int saved = engine_stub::mmu_off;
-  engine_stub::mmu_off = 1;
+  // Without an engine the memory is the flat 64 KB.
+  EXPECT_EQ(type_object_by_code(14), &type_object(TypeObject::address16));
+  rimz80::Engine engine;
+  rimz80::set_current_engine_E00(&engine);
+  engine.settings.mmu = false;
   EXPECT_EQ(type_object_by_code(14), &type_object(TypeObject::address16));
   EXPECT_EQ(type_width_bits(14), 16);
-  engine_stub::mmu_off = 0;
+  engine.settings.mmu = true;
   EXPECT_EQ(type_object_by_code(14), &type_object(TypeObject::address32));
   EXPECT_EQ(type_width_bits(14), 24);
   EXPECT_EQ(type_code_of_value(SsValue(type_object_by_code(14))), 14);
-  engine_stub::mmu_off = saved;
+  rimz80::set_current_engine_E00(nullptr);
+  EXPECT_EQ(type_width_bits(14), 16);
 }
 
 TEST(values_table, MemoryKinds) {

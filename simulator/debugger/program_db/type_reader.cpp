@@ -160,7 +160,7 @@ type_rec_M01* read_enum() {
   for (uint32_t i = 0; i < count; ++i) {
     auto* enumerator = program_db().arena.make<enumerator_M01>();
     enumerator->name_index = read_type_name();
-    enumerator->value = debugger::SsValue(value_type);
+    enumerator->value.become(debugger::SsValue(value_type));
     value_type->FromInt32(enumerator->value, static_cast<int32_t>(read_u32_M01()));
     (tail ? tail->next : enumeration->enumerators) = enumerator;
     tail = enumerator;

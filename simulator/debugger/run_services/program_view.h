@@ -1,8 +1,7 @@
 // The view of the loaded program that symbol lookup and run control need:
-// modules, symbols by name and by address, statements and functions. The
-// default view answers from the kernel's module list and knows no symbol,
-// statement or function; the program database installs a full view, and
-// tests install small fakes.
+// modules, symbols by name and by address, statements and functions, as
+// plain records. The driver's view reads the program database; tests
+// install small fakes with set_program_view.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,6 @@ struct ProgramModule {
   bool high_optimisation = false;  // compiled with high optimisation
   bool promable = true;            // flag word bit 0
   bool assembler_level = true;     // no C-level debug information
-  bool has_code = true;
 };
 
 struct ProgramSymbol {
@@ -50,31 +48,30 @@ struct ProgramFunction {
   const char* declaration = "";  // the declaration text of a C function
   uint32_t entry = 0;            // address of the entry statement
   bool assembler_level = true;   // belongs to an assembler-level module
-  bool frame_beyond = false;     // popped when the frame lies beyond the entry's
 };
 
 class ProgramView {
  public:
   virtual ~ProgramView() = default;
   virtual std::vector<ProgramModule> modules() const;
-  // The symbols of a name node, most recently made first.
-  virtual std::vector<ProgramSymbol> symbols_named(std::string_view) const { return {}; }
+  // The symbols of a name, most recently made first.
+  virtual std::vector<ProgramSymbol> symbols_named(std::string_view name) const;
   // The symbol entries at an address, in the order they were made.
-  virtual std::vector<ProgramSymbol> symbols_at(uint32_t, uint8_t) const { return {}; }
+  virtual std::vector<ProgramSymbol> symbols_at(uint32_t address, uint8_t memory_class) const;
   // A live statement exactly at the address (memory class 1).
-  virtual bool statement_at(uint32_t, ProgramStatement&) const { return false; }
+  virtual bool statement_at(uint32_t address, ProgramStatement& statement) const;
   // The module of the statement at the current position.
   virtual const void* current_module() const { return nullptr; }
-  virtual std::vector<ProgramFunction> functions() const { return {}; }
-  virtual std::vector<ProgramStatement> function_statements(const void*) const { return {}; }
+  virtual std::vector<ProgramFunction> functions() const;
+  virtual std::vector<ProgramStatement> function_statements(const void* function) const;
   // The function whose code holds the address.
-  virtual const void* function_at(uint32_t) const { return nullptr; }
+  virtual const void* function_at(uint32_t address) const;
   // Whether the address lies in a code range of the program.
   virtual bool in_code(uint32_t) const { return true; }
 };
 
 ProgramView& program_view();
-// Null goes back to the default view.
+// Null goes back to the driver's view.
 void set_program_view(ProgramView* view);
 
 }  // namespace rimz80

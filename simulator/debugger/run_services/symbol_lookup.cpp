@@ -136,13 +136,12 @@ const char* symbol_from_address_M60(uint32_t address, uint8_t memory_class, int 
 const char* address_description_M60(uint32_t address) {
   ProgramStatement st;
   if (program_view().statement_at(address, st)) {
-    char position[kDescriptionSize];
-    std::snprintf(position, sizeof position, ".%s\\%lu", st.file_short_name ? st.file_short_name : "",
-                  static_cast<unsigned long>(st.line));
+    std::string position = std::string(".") + (st.file_short_name ? st.file_short_name : "") + "\\" +
+                           std::to_string(st.line);
     if (st.assembler_statement || !st.function_name)
-      std::snprintf(g_description, sizeof g_description, "%s", position);
+      std::snprintf(g_description, sizeof g_description, "%s", position.c_str());
     else
-      std::snprintf(g_description, sizeof g_description, "%-14s (%.20s)", position,
+      std::snprintf(g_description, sizeof g_description, "%-14s (%.20s)", position.c_str(),
                     st.function_name);
     return g_description;
   }

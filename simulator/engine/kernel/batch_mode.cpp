@@ -29,7 +29,11 @@ void write_output(const std::string& text) {
 // One run; true when it was abandoned without a text.
 bool run_once(std::string& output) {
   int number = 0;
-  if (under_recovery_point([] { go_M40(); }, &number)) return false;
+  if (under_recovery_point([] { go_M40(); }, &number)) {
+    // A run that returns leaves a text only when it stopped at the stack check.
+    output = stop_text_M40();
+    return false;
+  }
   const std::string& stop = stop_text_M40();
   if (!stop.empty()) {
     output = stop;
