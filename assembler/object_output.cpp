@@ -1,5 +1,6 @@
 #include "assembler/object_output.h"
 
+#include "assembler/listing_generated_text.h"
 #include "assembler/listing_header.h"
 #include "assembler/listing_line.h"
 #include "assembler/listing_list.h"
@@ -30,6 +31,7 @@ void write_object(ChainRecord* module_list) {
 void list_module(bool written, bool ends_source) {
   list_module_A03(written, ends_source);
   clear_listing_A01();
+  clear_generated_line_text_A40();
   start_module_lines_A01();
 }
 
@@ -48,6 +50,7 @@ void reset_object_and_listing_A23() {
   reset_listing_list_A01();
   reset_listing_line_A01();
   reset_listing_module_A03();
+  clear_generated_line_text_A40();
 }
 
 }  // namespace assembler

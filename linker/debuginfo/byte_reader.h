@@ -21,6 +21,11 @@ class ByteReader {
   std::size_t Offset() const { return position_; }
   std::size_t Remaining() const { return bytes_.size() - position_; }
   std::span<const std::uint8_t> Bytes() const { return bytes_; }
+  // Moves to a position inside the bytes (at most the end).
+  void Seek(std::size_t position) {
+    if (position > bytes_.size()) Fail();
+    position_ = position;
+  }
 
   std::uint8_t Byte();
   // n bytes, high byte first (little_endian: low byte first).

@@ -13,7 +13,7 @@ bool same_or_equal_frame(const CfiFrame* a, const CfiFrame* b) {
   return a == b || (a != nullptr && b != nullptr && cfi_frame_equal(*a, *b));
 }
 
-LocationExprRef checked(const OgLocationExpr* node) {
+LocationExprRef hold(const OgLocationExpr* node) {
   return LocationExprRef(node);
 }
 
@@ -120,30 +120,30 @@ bool OgLocationLoad::Less(const OgLocationExpr& other) const {
 // ---- Factories -----------------------------------------------------------------
 
 LocationExprRef make_location_register(const CfiResource& resource) {
-  return checked(new OgLocationRegister(&resource));
+  return hold(new OgLocationRegister(&resource));
 }
 
 LocationExprRef make_location_literal_unsigned(std::uint32_t low, std::uint32_t high) {
-  return checked(new OgLocationLiteral(low, high, false));
+  return hold(new OgLocationLiteral(low, high, false));
 }
 
 LocationExprRef make_location_literal_signed(std::uint32_t low, std::uint32_t high) {
-  return checked(new OgLocationLiteral(low, high, true));
+  return hold(new OgLocationLiteral(low, high, true));
 }
 
 LocationExprRef make_location_frame_address(const CfiFrame& frame) {
-  return checked(new OgLocationFrameAddress(&frame));
+  return hold(new OgLocationFrameAddress(&frame));
 }
 
 LocationExprRef make_location_unary(std::int32_t op, LocationExprRef operand) {
   require(operand, "make_location_unary");
-  return checked(new OgLocationUnaryOp(op, std::move(operand)));
+  return hold(new OgLocationUnaryOp(op, std::move(operand)));
 }
 
 LocationExprRef make_location_binary(std::int32_t op, LocationExprRef left, LocationExprRef right) {
   require(left, "make_location_binary");
   require(right, "make_location_binary");
-  return checked(new OgLocationBinaryOp(op, std::move(left), std::move(right)));
+  return hold(new OgLocationBinaryOp(op, std::move(left), std::move(right)));
 }
 
 LocationExprRef make_location_if(LocationExprRef condition, LocationExprRef then_value,
@@ -151,14 +151,14 @@ LocationExprRef make_location_if(LocationExprRef condition, LocationExprRef then
   require(condition, "make_location_if");
   require(then_value, "make_location_if");
   require(else_value, "make_location_if");
-  return checked(new OgLocationTrinaryOp(kLocIf, std::move(condition), std::move(then_value),
+  return hold(new OgLocationTrinaryOp(kLocIf, std::move(condition), std::move(then_value),
                                          std::move(else_value)));
 }
 
 LocationExprRef make_location_load(LocationExprRef address, std::uint8_t size,
                                    std::int32_t memory_type) {
   require(address, "make_location_load");
-  return checked(new OgLocationLoad(std::move(address), size, memory_type));
+  return hold(new OgLocationLoad(std::move(address), size, memory_type));
 }
 
 LocationExprRef make_location_deref(LocationExprRef address, std::int32_t memory_type) {

@@ -28,7 +28,7 @@ class CommandLineTest : public ::testing::Test {
   void SetUp() override {
     assembler_test::enter_scratch_directory();
     install_test_host();
-    write_file("t.s01", " END\n");
+    write_file("t.s01", " NOP\n END\n");
   }
 };
 
@@ -120,7 +120,7 @@ TEST_F(CommandLineTest, OptionsSetTheirValues) {
 }
 
 TEST_F(CommandLineTest, ObjectNameFromOptionsAndSource) {
-  write_file("src/prog.s01", " END\n");
+  write_file("src/prog.s01", " NOP\n END\n");
   EXPECT_EQ(run_assembler({"src/prog"}), 0);
   EXPECT_TRUE(assembler_test::file_exists("prog.r01"));  // module name, current directory
   // Backslashes in names open as '/'; the stored names keep them.

@@ -84,7 +84,7 @@ TEST_F(FilesTest, DefaultExtensionsAndFinalPoint) {
 }
 
 TEST_F(FilesTest, SourceNameGivesModuleNameAndDirectory) {
-  write_file("dir/sub/prog.s01", " END\n");
+  write_file("dir/sub/prog.s01", " NOP\n END\n");
   assembler::open_source_file("dir\\sub\\prog.s01");
   EXPECT_STREQ(assembler::run_files().module_name, "prog");
   EXPECT_STREQ(assembler::run_files().source_directory, "dir\\sub\\");

@@ -72,7 +72,7 @@ TEST(Run, TrappedFaultIsAnInternalErrorWithStatusThree) {
 TEST(Run, LostOutputDataIsFatalAndTheFileGoes) {
   assembler_test::enter_scratch_directory();
   install_test_host();
-  assembler_test::write_file("t.s01", " END\n");
+  assembler_test::write_file("t.s01", " NOP\n END\n");
   test_host().fail_fclose = true;
   EXPECT_EQ(assembler_test::run_assembler({"t.s01"}), 3);
   EXPECT_NE(test_host().console.find("\n\xC8" "Could not write file: 't.r01'\n"), std::string::npos);
@@ -83,7 +83,7 @@ TEST(Run, LostOutputDataIsFatalAndTheFileGoes) {
 TEST(Run, FatalStopRemovesTheObjectButNotOtherFiles) {
   assembler_test::enter_scratch_directory();
   install_test_host();
-  assembler_test::write_file("t.s01", " END\n");
+  assembler_test::write_file("t.s01", " NOP\n END\n");
   EXPECT_EQ(assembler_test::run_assembler({"-o", "a.r01", "-l", "t.lst", "-DA", "-DA", "t.s01"}), 3);
   EXPECT_FALSE(assembler_test::file_exists("a.r01"));
   EXPECT_TRUE(assembler_test::file_exists("t.lst"));

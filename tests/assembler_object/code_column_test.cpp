@@ -81,3 +81,21 @@ TEST(CodeColumn, UnknownTagIsAnInternalError) {
 }
 
 }  // namespace
+
+#include "assembler/listing_generated_text.h"
+
+namespace {
+
+TEST(GeneratedLineText, PendingTextFollowsTheCurrentOne) {
+  assembler::clear_generated_line_text_A40();
+  assembler::set_generated_line_text_A40("A\n", 1);
+  assembler::set_generated_line_text_A40("B\n", 2);
+  EXPECT_STREQ(assembler::generated_line_text_A40(), "A\n");
+  assembler::set_generated_line_text_A40(nullptr, 0);
+  EXPECT_STREQ(assembler::generated_line_text_A40(), "B\n");
+  EXPECT_EQ(assembler::generated_line_options_A40(), 0);
+  assembler::set_generated_line_text_A40(nullptr, 0);
+  EXPECT_EQ(assembler::generated_line_text_A40(), nullptr);
+}
+
+}  // namespace

@@ -156,6 +156,19 @@ TEST(ObjectModule, PublicLabelsAndEntryAddress) {
   EXPECT_EQ(records.back(), "3E 00 00 00 00 00");
 }
 
+TEST(ObjectModule, EveryModuleHasItsCrcAndTheFileOneFinalByte) {
+  const auto run = assemble({" NAME MA", "LA NOP", " ENDMOD", " NAME MB", " NOP", " END"}, "-c# -l t.lst");
+  ASSERT_EQ(run.status, 0) << run.console;
+  const r01::File file = object_of(run);
+  ASSERT_TRUE(file.ok()) << file.error;
+  ASSERT_EQ(file.modules.size(), 2u);
+  EXPECT_EQ(file.modules[0].name, "MA");
+  EXPECT_EQ(file.modules[1].name, "MB");
+  EXPECT_TRUE(file.final_byte);
+  EXPECT_NE(run.console.find("\nModules:   2\n"), std::string::npos) << run.console;
+  EXPECT_TRUE(contains_line(read_text(run.dir + "/t.lst"), "#     Modules:        2      #"));
+}
+
 // ---- Listing -----------------------------------------------------------------
 
 TEST(Listing, HeaderLinesAndSummaryBox) {

@@ -53,8 +53,11 @@ TEST(AddressExpression, ValuesAndErrors) {
   for (const Case& c : cases) {
     const Outcome o = evaluate(c.text);
     EXPECT_EQ(o.ok, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(o.value, c.value) << c.text;
-    if (!c.ok) EXPECT_EQ(o.error, c.error) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(o.value, c.value) << c.text;
+    } else {
+      EXPECT_EQ(o.error, c.error) << c.text;
+    }
   }
 }
 

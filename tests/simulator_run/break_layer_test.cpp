@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "run_session.h"
+#include "simulator/engine/kernel/run_control_seam.h"
+#include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/break_layer.h"
@@ -37,6 +39,7 @@ TEST(BreakLayer, AccessBitsArePlacedAsTheyAre) {
 
 TEST(BreakLayer, PassingTheFetchLimitRunsSingleStepsAndComesBack) {
   runtest::Session s(runtest::fixture("hello.d01"));
+  rimz80::set_termio_M50(3);
   rimz80::BreakLayerState& b = rimz80::break_layer();
   const uint32_t placed = b.fetch_placed;
   b.fetch_limit = placed + 2;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "run_session.h"
+#include "simulator/engine/kernel/run_control_seam.h"
+#include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/run_control.h"
 
@@ -41,12 +43,15 @@ TEST(Breakpoints, ResetCountStartsTheSkipAgain) {
   s.go();
   EXPECT_EQ(s.terminal, "Hel") << "stops at the third and fourth pass";
   s.set_break("06", 0, 20);
+  s.take_texts();
   s.go();
-  EXPECT_EQ(s.terminal, "Hello") << "three passes again before the next stop";
+  EXPECT_EQ(s.terminal, "Hello\n") << "three passes again before the next stop";
+  EXPECT_EQ(s.take_texts(), "Break at loop\n");
 }
 
 TEST(Breakpoints, ConflictsNeedASharedAccessBit) {
   runtest::Session s(runtest::fixture("hello.d01"));
+  s.take_texts();
   rimz80_command read{};
   read.code = 1;
   read.action = 4;
@@ -88,6 +93,7 @@ TEST(Breakpoints, DisablingWithoutABreakpointMakesADisabledOne) {
 
 TEST(Breakpoints, ClearingTheLastOneFreesItsEntry) {
   runtest::Session s(runtest::fixture("hello.d01"));
+  s.take_texts();
   s.set_break("0B");
   ASSERT_NE(rimz80::find_break_M50(0x0B, 1), nullptr);
   s.set_break("0B", 1, 5);
@@ -99,6 +105,7 @@ TEST(Breakpoints, ClearingTheLastOneFreesItsEntry) {
 TEST(Breakpoints, BreakOnPutcharStopsAfterTheCharacterIsWritten) {
   runtest::Session s(runtest::fixture("hello.d01"));
   rimz80::set_termio_M50(3);
+  s.take_texts();
   s.set_break("?C_PUTCHAR");
   s.go();
   EXPECT_EQ(s.terminal, "H") << "written once before the stop";

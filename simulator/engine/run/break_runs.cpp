@@ -1,6 +1,14 @@
 // Go and the step variants of the break layer: each run of the engine ends
 // with the stop check, which turns the stop into the kinds of the break at
 // the stop address; terminal and virtual I/O kinds are served on the spot.
+// The engine's own stops (HALT, SLP, illegal instructions, interrupt errors)
+// and immediate breaks end or mark a run from inside it.
+#include <string>
+
+#include "simulator/debugger/run_services/symbol_lookup.h"
+#include "simulator/engine/kernel/debugger_services.h"
+#include "simulator/engine/kernel/kernel_state.h"
+#include "simulator/engine/run/run_control.h"
 #include "simulator/debugger/run_services/program_view.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/host_notify.h"
@@ -15,6 +23,8 @@ namespace rimz80 {
 namespace {
 
 constexpr uint32_t kMonitorPatchLength = 3;
+constexpr int kIllegalInstruction = 131;
+constexpr int kEngineError = 130;
 
 uint32_t program_counter() {
   Engine& e = kernel_engine();
@@ -182,6 +192,44 @@ uint32_t step_out_of_monitor_M50(RunRecord& record) {
     if (program_view().statement_at(b.position.current_pc - kMonitorPatchLength, st)) return 0;
     if (program_view().function_at(b.position.current_pc) != function) return 0;
   }
+}
+
+// --- stops that come from the engine in the middle of a run ----------------------
+
+void engine_stop_M50(const char* text, int error_number) {
+  BreakLayerState& b = break_layer();
+  b.stopping = true;
+  update_position_M50();
+  std::string printed;
+  if (text) {
+    printed = std::string(text) + address_description_M60(b.position.stop_address);
+    print_to_host((printed + "\n").c_str());
+  }
+  align_call_stack_M40();
+  b.stopping = false;
+  report_position_M21();
+  if (error_number != 0) {
+    set_run_status_M40(error_number == kIllegalInstruction ? RIMZ80_RUN_ILLEGAL : RIMZ80_RUN_STOPPED);
+    error_M00(error_number);
+  }
+  if (in_kernel_state(kStateAssemblerLevel | kStateSourceLevel)) {
+    set_run_status_M40(RIMZ80_RUN_HALT);
+    set_message_text_M00(MessageTable::error, printed.c_str());
+    error_M00(kEngineError);
+  }
+  silent_abort_M00();
+}
+
+void user_error_handler(int error_number) {
+  if (break_layer().stopping)
+    internal_error_M00("user_error_handler - M50", "illegal call", error_number, 0);
+  error_M00(error_number);
+}
+
+// A READ Imm or WRITE Imm access: the event joins the run's list, so the
+// run stops after the instruction and the hit is evaluated with the others.
+void immediate_break_M40(const BreakEvent& event) {
+  kernel_engine().record_access_event_S00(event.address, event.memory_kind, event.type);
 }
 
 }  // namespace rimz80

@@ -1,0 +1,28 @@
+// Symbol lookup by name for expressions, CPU register symbols and the
+// debugger's own name table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "simulator/debugger/program_db/program_db.h"
+
+namespace rimz80 {
+
+// The symbol a name stands for at the current position, or null with the
+// reason in lookup_status_M32().
+symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool allow_this);
+int lookup_status_M32();
+// A preprocessor macro (kind 10) of that name, or null.
+const symbol_rec_M01* find_macro_symbol_M32(const char* name);
+
+// The register's symbol, made on first use; null when no register has the
+// name.
+symbol_rec_M01* get_hard_reg_M30(const char* name);
+
+uint32_t intern_name(const std::string& text);
+const char* name_at(uint32_t index);
+
+void reset_name_lookup_M32();
+
+}  // namespace rimz80
