@@ -1,10 +1,12 @@
 // Questions other parts ask about expressions: the SFR reference check, the
+// labels with given flags, operators for the linker,
 // diagnostics with arguments, and the evaluation of a statement's operands.
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
 #include "assembler/expr_internal.h"
 #include "assembler/expr_lists.h"
+#include "assembler/object_operator_table.h"
 #include "assembler/operand_record.h"
 
 namespace assembler {
@@ -39,6 +41,31 @@ int sfr_operand_check_A08(ExpressionNode* node, int warn) {
   if (sfr_met && operands == 1 && !minus) return 1;
   if (sfr_met && warn && (get_target_limits_B00() & kSfrInCompound) == 0)
     user_warning_AI00(kSuspiciousSfr, nullptr);
+  return 0;
+}
+
+int count_flagged_labels_A08(const ExpressionNode* node, std::uint32_t mask) {
+  if (node == nullptr || (node->state != kOpen && node->state != kComplex) || node->postfix == nullptr)
+    return 0;
+  int count = 0;
+  for (const PostfixItem* item = node->postfix->first; item != nullptr && item->kind != kEndItem; item = item->next) {
+    const LabelRecord* label = item_label(item);
+    if (label != nullptr && (label->flags & mask) == mask) ++count;
+  }
+  return count;
+}
+
+// An operator the linker has to compute: one whose translation writes a tag
+// (unary plus and the error-text marker write none).
+int has_object_operator_A08(const ExpressionNode* node) {
+  if (node == nullptr || node->state != kComplex || node->postfix == nullptr) return 0;
+  for (const PostfixItem* item = node->postfix->first; item != nullptr && item->kind != kEndItem; item = item->next) {
+    if (item->kind != kOperatorItem) continue;
+    const object::OperatorTags* tags = object::find_operator_tags(item->code);
+    if (tags == nullptr || tags->form == object::OperatorForm::nothing) continue;
+    if (tags->form == object::OperatorForm::binary_only && item->unary) continue;
+    return 1;
+  }
   return 0;
 }
 

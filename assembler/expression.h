@@ -207,6 +207,12 @@ bool fold_values_A08(std::uint16_t code, bool unary, std::int32_t left, std::int
 // sfr word); with warn, warning 16 for an SFR inside a compound expression.
 int sfr_operand_check_A08(ExpressionNode* node, int warn);
 
+// The label references of an open or complex node whose flags hold every bit
+// of mask (0x20: the externs); 0 for other states.
+int count_flagged_labels_A08(const ExpressionNode* node, std::uint32_t mask);
+// 1 when a complex node holds an operator that the object module writes.
+int has_object_operator_A08(const ExpressionNode* node);
+
 void reset_expressions_A08();
 
 }  // namespace assembler

@@ -72,6 +72,9 @@ void define_label(LabelField& field) {
 void run_directive(IdentNode* directive, const LabelField& field) {
   IdentNode* label = field.duplicate && !equate_directive(directive) ? nullptr : field.label;
   call_callback_A14(3, reinterpret_cast<std::intptr_t>(directive));
+  // Back-end directives (OPT) mark their own statement: never leave them the
+  // record of the instruction before.
+  set_backend_statement_AI00(current_statement_A08());
   DirectiveHandler handler = conditional_body_A10(directive->am->number);
   if (handler == nullptr) handler = reinterpret_cast<DirectiveHandler>(directive->am->value);
   if (handler != nullptr) handler(label);

@@ -13,12 +13,13 @@ struct Chunk {
   std::vector<uint8_t> bytes;
 };
 
-// Memory compared after the run. Bytes at even offsets are ANDed with
-// even_mask on both sides: the F bytes of pushed AF words.
+// Memory compared after the run, each byte ANDed on both sides with its
+// mask (all bits when masks is empty): the F bytes of pushed AF words keep
+// only the flags compared.
 struct Region {
   uint16_t address;
   uint16_t length;
-  uint8_t even_mask;
+  std::vector<uint8_t> masks;
 };
 
 struct Case {
@@ -26,6 +27,7 @@ struct Case {
   std::vector<Chunk> chunks;  // the first is the code at 0000h
   uint16_t halt;              // address of the HALT that ends the program
   std::vector<Region> regions;
+  bool compare_cycles = true;
 };
 
 // The stack of every program starts here; the programs push AF after each

@@ -2,7 +2,9 @@
 // ucsim's Z80 simulator and compares the final registers, the memory the
 // programs wrote and the cycle count.
 //
-//   engine-ucsim-crosscheck --sz80 PROGRAM --work DIR
+//   engine-ucsim-crosscheck --sz80 PROGRAM --work DIR [--all]
+//
+// With --all every compared value is listed, not only the differences.
 //
 // Exits 0 when both agree, 1 on a difference, 77 when the program cannot be
 // run.
@@ -79,7 +81,7 @@ std::vector<MemoryItem> memory_items(const Case& c) {
   for (const auto& r : c.regions)
     for (uint16_t k = 0; k < r.length; ++k) {
       const uint16_t a = static_cast<uint16_t>(r.address + k);
-      items.push_back({"(" + hex(a, 4) + "h)", a, k % 2 == 0 ? r.even_mask : uint8_t{0xFF}});
+      items.push_back({"(" + hex(a, 4) + "h)", a, r.masks.empty() ? uint8_t{0xFF} : r.masks[k]});
     }
   return items;
 }
@@ -119,7 +121,7 @@ bool run_engine(const Case& c, State& state, std::string& why) {
     state.push_back({r.ucsim, engine.dump_S00(static_cast<uint32_t>(r.number), 2) & r.mask});
   for (const auto& m : memory_items(c))
     state.push_back({m.name, engine.dump_S00(m.address, 1) & m.mask});
-  state.push_back({"cycles", engine.cpu.cycles});
+  if (c.compare_cycles) state.push_back({"cycles", engine.cpu.cycles});
   return true;
 }
 
@@ -201,7 +203,7 @@ bool parse_ucsim(const Case& c, const std::string& path, State& state, std::stri
   size_t k = 0;
   for (const auto& r : kRegisters) state.push_back({r.ucsim, values[k++] & r.mask});
   for (const auto& mi : memory) state.push_back({mi.name, values[k++] & mi.mask});
-  state.push_back({"cycles", static_cast<uint32_t>(clocks)});
+  if (c.compare_cycles) state.push_back({"cycles", static_cast<uint32_t>(clocks)});
   return true;
 }
 
@@ -209,12 +211,14 @@ bool parse_ucsim(const Case& c, const std::string& path, State& state, std::stri
 
 int main(int argc, char** argv) {
   std::string sz80, work;
-  for (int k = 1; k + 1 < argc; k += 2) {
-    if (std::strcmp(argv[k], "--sz80") == 0) sz80 = argv[k + 1];
-    else if (std::strcmp(argv[k], "--work") == 0) work = argv[k + 1];
+  bool all = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--all") == 0) all = true;
+    else if (k + 1 < argc && std::strcmp(argv[k], "--sz80") == 0) sz80 = argv[++k];
+    else if (k + 1 < argc && std::strcmp(argv[k], "--work") == 0) work = argv[++k];
   }
   if (sz80.empty() || work.empty()) {
-    std::fprintf(stderr, "usage: engine-ucsim-crosscheck --sz80 PROGRAM --work DIR\n");
+    std::fprintf(stderr, "usage: engine-ucsim-crosscheck --sz80 PROGRAM --work DIR [--all]\n");
     return 2;
   }
   int differences = 0;
@@ -235,10 +239,11 @@ int main(int argc, char** argv) {
     }
     int here = 0;
     for (size_t k = 0; k < ours.size(); ++k)
-      if (ours[k].second != theirs[k].second) {
-        std::printf("%s: %s engine %X, ucsim %X\n", c.name.c_str(), ours[k].first.c_str(),
-                    ours[k].second, theirs[k].second);
-        ++here;
+      if (ours[k].second != theirs[k].second || all) {
+        const bool same = ours[k].second == theirs[k].second;
+        std::printf("%s: %s engine %X, ucsim %X%s\n", c.name.c_str(), ours[k].first.c_str(),
+                    ours[k].second, theirs[k].second, same ? "" : "  <<");
+        here += same ? 0 : 1;
       }
     std::printf("%s: %s (%zu values)\n", c.name.c_str(), here ? "DIFFERS" : "same", ours.size());
     differences += here;

@@ -103,9 +103,11 @@ TEST_F(Driver, CommandsReachTheHostAsWindowMessages) {
     if (m.msg == RIMZ80_MSG_STARTED) started = true;
   }
   EXPECT_TRUE(started);
-  ASSERT_GE(texts.size(), 2u);
+  ASSERT_GE(texts.size(), 4u);
   EXPECT_EQ(texts[0], "Download completed, 2 bytes loaded\n");
-  EXPECT_EQ(texts[1], "Command number 0 not implemented yet\n");
+  EXPECT_EQ(texts[1], "Warning[16]: Only assembler level debugging available\n");
+  EXPECT_EQ(texts[2], "Warning[12]: Exit label missing\n");
+  EXPECT_EQ(texts[3], "Command number 0 not implemented yet\n");
   EXPECT_EQ(numbered, std::vector<std::string>{"Error[1]: Unable to open file \"/nonexistent/x.log\"\n"});
   EXPECT_EQ(numbered_wparams, std::vector<uintptr_t>{256});
   EXPECT_EQ(version(), 5);

@@ -69,7 +69,9 @@ TEST_F(Loader, ContiguousRecordsFillTheBufferAcrossRecords) {
   EXPECT_TRUE(host.callbacks.empty());
   EXPECT_EQ(memory(0x100, 480), expected);
   EXPECT_EQ(rimz80::load_state_M01().program_start, 0x1234u);
-  EXPECT_EQ(host.texts(RIMZ80_MSG_TEXT).back(), "Download completed, 480 bytes loaded\n");
+  // Start-up goes on after the load with the warnings of a program without
+  // debug information or exit label.
+  EXPECT_EQ(host.texts(RIMZ80_MSG_TEXT).front(), "Download completed, 480 bytes loaded\n");
 }
 
 TEST_F(Loader, AGapInTheAddressesStartsANewBlock) {

@@ -60,6 +60,7 @@ void reset_eval_state_M32();
 void* checked_alloc_M32(std::size_t size);
 
 // --- types -------------------------------------------------------------------
+type_rec_M01* guarded_type(type_rec_M01* type);
 type_rec_M01* strip_type_M32(type_rec_M01* type);
 uint8_t type_kind_M32(type_rec_M01* type);
 type_rec_M01* type_link_M32(type_rec_M01* type);

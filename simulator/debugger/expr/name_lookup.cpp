@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "simulator/debugger/expr/expr_operand.h"
+#include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/memory_access.h"
 
 namespace rimz80 {

@@ -8,6 +8,7 @@
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/program_db/modules.h"
 #include "simulator/debugger/ss_types.h"
+#include "simulator/engine/kernel/diagnostics.h"
 
 namespace rimz80 {
 

@@ -1,7 +1,7 @@
 #include "simulator/debugger/run_services/program_view.h"
 
-#include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "simulator/debugger/program_db/program_db.h"
 
@@ -41,13 +41,26 @@ const function_body_M01* body_of(const symbol_rec_M01* s) {
   return static_cast<const function_body_M01*>(s->type);
 }
 
-// Declaration texts live as long as the view: the call stack keeps copies.
-const char* keep_text(std::string text) {
-  static std::deque<std::string> texts;
-  for (const std::string& t : texts)
-    if (t == text) return t.c_str();
-  texts.push_back(std::move(text));
-  return texts.back().c_str();
+// Declaration texts live as long as the database's records: the call stack
+// keeps pointers to them.
+const char* declaration_of(const symbol_rec_M01* function) {
+  static std::unordered_map<const symbol_rec_M01*, std::string> texts;
+  auto it = texts.find(function);
+  if (it == texts.end()) it = texts.emplace(function, symbol_declaration_text_M01(function)).first;
+  return it->second.c_str();
+}
+
+bool function_record(const module_rec_M01* m, const symbol_rec_M01* s, ProgramFunction& p) {
+  const function_body_M01* body = body_of(s);
+  if (!s || !body || !body->first_statement) return false;
+  p.handle = s;
+  p.module = m;
+  p.module_name = module_name(m);
+  p.name = symbol_name(s);
+  p.declaration = declaration_of(s);
+  p.entry = body->first_statement->address;
+  p.assembler_level = !module_has_source_info_M01(m);
+  return true;
 }
 
 ProgramStatement statement_record(const stmt_entry_M01* st) {
@@ -111,21 +124,17 @@ std::vector<ProgramFunction> ProgramView::functions() const {
   std::vector<ProgramFunction> list;
   for (const module_rec_M01* m = first_module_M01(); m; m = m->next) {
     for (const function_entry_M01* f = m->functions; f; f = f->next) {
-      const symbol_rec_M01* s = f->symbol;
-      const function_body_M01* body = body_of(s);
-      if (!s || !body || !body->first_statement) continue;
       ProgramFunction p;
-      p.handle = s;
-      p.module = m;
-      p.module_name = module_name(m);
-      p.name = symbol_name(s);
-      p.declaration = keep_text(symbol_declaration_text_M01(s));
-      p.entry = body->first_statement->address;
-      p.assembler_level = !module_has_source_info_M01(m);
-      list.push_back(p);
+      if (function_record(m, f->symbol, p)) list.push_back(p);
     }
   }
   return list;
+}
+
+bool ProgramView::function(const void* handle, ProgramFunction& function) const {
+  const auto* s = static_cast<const symbol_rec_M01*>(handle);
+  const function_body_M01* body = body_of(s);
+  return body && function_record(body->module, s, function);
 }
 
 std::vector<ProgramStatement> ProgramView::function_statements(const void* function) const {

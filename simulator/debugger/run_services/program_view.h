@@ -63,6 +63,8 @@ class ProgramView {
   // The module of the statement at the current position.
   virtual const void* current_module() const { return nullptr; }
   virtual std::vector<ProgramFunction> functions() const;
+  // One function by its handle; false when the handle names none.
+  virtual bool function(const void* handle, ProgramFunction& function) const;
   virtual std::vector<ProgramStatement> function_statements(const void* function) const;
   // The function whose code holds the address.
   virtual const void* function_at(uint32_t address) const;

@@ -48,12 +48,9 @@ const void* find_macro_M13(const char*) { return nullptr; }
 std::string nth_macro_entry_M13(int) { return {}; }
 std::string macro_position_text_M13(bool) { return {}; }
 
-void release_eval_state_M32(int) {}
-int parse_location_M32(rimz80_command*, int) { return 0; }
 const void* check_symbol_expr_M30(const char*) { return nullptr; }
 int eval_condition_M30(const void*) { return 1; }
 const char* run_break_expression_M30(const char*) { return nullptr; }
 const char* quote_name_M30(const char* name) { return name ? name : ""; }
-void clear_value_stack() {}
 
 }  // namespace rimz80

@@ -17,6 +17,7 @@ void reset_command_line_M00();
 void reset_shutdown_M00();
 void reset_start_flags_M00();
 void reset_program_database_M01();
+void reset_expression_state_M32();
 
 void reset_kernel_M00() {
   reset_kernel_files_M02();
@@ -31,6 +32,7 @@ void reset_kernel_M00() {
   reset_memory_access_M51();
   reset_run_control_M40();
   reset_program_database_M01();
+  reset_expression_state_M32();
   reset_kernel_engine();
 }
 

@@ -3,9 +3,8 @@
 namespace rimz80 {
 
 BreakEntry* BreakList::find(uint32_t address, uint8_t memory_type) const {
-  for (BreakEntry* e = chains_[chain_of(address)]; e; e = e->next)
-    if (e->address == address && e->memory_type == memory_type) return e;
-  return nullptr;
+  const auto it = index_.find(key(address, memory_type));
+  return it == index_.end() ? nullptr : it->second;
 }
 
 BreakEntry* BreakList::add(uint32_t address, uint8_t memory_type, uint32_t type,
@@ -18,23 +17,29 @@ BreakEntry* BreakList::add(uint32_t address, uint8_t memory_type, uint32_t type,
     e = &storage_.back();
   }
   BreakEntry*& head = chains_[chain_of(address)];
-  *e = BreakEntry{head, address, type, memory_type, monitor};
+  *e = BreakEntry{head, nullptr, address, type, memory_type, monitor};
+  if (head) head->previous = e;
   head = e;
+  index_[key(address, memory_type)] = e;
   ++in_use_;
   return e;
 }
 
 bool BreakList::remove(BreakEntry* entry) {
-  for (BreakEntry** link = &chains_[chain_of(entry->address)]; *link; link = &(*link)->next) {
-    if (*link != entry) continue;
-    *link = entry->next;
-    if (cursor_ == entry) cursor_ = entry->next;
-    entry->next = free_;
-    free_ = entry;
-    --in_use_;
-    return true;
-  }
-  return false;
+  const auto it = index_.find(key(entry->address, entry->memory_type));
+  if (it == index_.end() || it->second != entry) return false;
+  index_.erase(it);
+  if (entry->previous)
+    entry->previous->next = entry->next;
+  else
+    chains_[chain_of(entry->address)] = entry->next;
+  if (entry->next) entry->next->previous = entry->previous;
+  if (cursor_ == entry) cursor_ = entry->next;
+  entry->next = free_;
+  entry->previous = nullptr;
+  free_ = entry;
+  --in_use_;
+  return true;
 }
 
 int BreakList::collect(uint32_t* buffer, int max, uint8_t memory_type, uint32_t mask,
@@ -61,6 +66,7 @@ void BreakList::clear() {
   chains_.fill(nullptr);
   free_ = nullptr;
   storage_.clear();
+  index_.clear();
   in_use_ = 0;
   cursor_chain_ = 0;
   cursor_ = nullptr;

@@ -1,15 +1,19 @@
 // The list of all break addresses with their break types: 64 chains keyed
-// by the address's low six bits, entries recycled through a free list.
+// by the address's low six bits, entries recycled through a free list. An
+// index by address finds an entry without walking its chain, so a range of
+// thousands of breaks costs no more per address than one break.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 
 namespace rimz80 {
 
 struct BreakEntry {
   BreakEntry* next;
+  BreakEntry* previous;  // null at the head of the chain
   uint32_t address;
   uint32_t type;  // never 0 while the entry is in a chain
   uint8_t memory_type;
@@ -43,10 +47,14 @@ class BreakList {
 
  private:
   static int chain_of(uint32_t address) { return static_cast<int>(address & (kChains - 1)); }
+  static uint64_t key(uint32_t address, uint8_t memory_type) {
+    return static_cast<uint64_t>(memory_type) << 32 | address;
+  }
 
   std::array<BreakEntry*, kChains> chains_{};
   BreakEntry* free_ = nullptr;
   std::deque<BreakEntry> storage_;
+  std::unordered_map<uint64_t, BreakEntry*> index_;
   int in_use_ = 0;
   // Where collect goes on.
   int cursor_chain_ = 0;

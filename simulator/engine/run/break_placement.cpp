@@ -101,9 +101,10 @@ void set_breaks_M50(const uint32_t* addresses, int count, uint8_t memory_type, u
   BreakLayerState& b = break_layer();
   const uint8_t monitor = monitor_flag_for(addresses[0], type);
   Placements placements;
+  std::vector<BreakEntry*> entries(static_cast<std::size_t>(count));
   int new_fetch = 0;
   for (int i = 0; i < count; ++i) {
-    const BreakEntry* e = b.list.find(addresses[i], memory_type);
+    BreakEntry* e = entries[static_cast<std::size_t>(i)] = b.list.find(addresses[i], memory_type);
     const uint32_t existing = e ? e->type : 0;
     uint32_t bits = type & kAttributeMask & ~existing;
     if ((type & kKindMask) && !(existing & kKindMask)) bits |= kAttrFetch;
@@ -116,7 +117,7 @@ void set_breaks_M50(const uint32_t* addresses, int count, uint8_t memory_type, u
     error_M00(44);
   flush(placements, monitor, true);
   for (int i = 0; i < count; ++i) {
-    if (BreakEntry* e = b.list.find(addresses[i], memory_type))
+    if (BreakEntry* e = entries[static_cast<std::size_t>(i)])
       e->type |= type;
     else
       b.list.add(addresses[i], memory_type, type, monitor);

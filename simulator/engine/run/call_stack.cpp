@@ -48,11 +48,8 @@ std::vector<uint32_t> all_statements(const void* function) {
   return list;
 }
 
-const ProgramFunction* function_info(const void* handle, std::vector<ProgramFunction>& all) {
-  all = program_view().functions();
-  for (const ProgramFunction& f : all)
-    if (f.handle == handle) return &f;
-  return nullptr;
+const ProgramFunction* function_info(const void* handle, ProgramFunction& f) {
+  return handle && program_view().function(handle, f) ? &f : nullptr;
 }
 
 bool stack_grows_up() { return stack_grows_up_P10() != 0; }
@@ -167,8 +164,8 @@ void statement_breaks_M40(const void* function, bool place) {
 
 void push_function_M40(const void* function) {
   RunControlState& r = run_control();
-  std::vector<ProgramFunction> all;
-  const ProgramFunction* f = function_info(function, all);
+  ProgramFunction info;
+  const ProgramFunction* f = function_info(function, info);
   const uint32_t sp = current_sp_M40();
   if (f && f->assembler_level && !r.stack.empty() && r.stack.back().frame == sp) return;
   CallFrame frame;
@@ -192,8 +189,8 @@ void pop_function_M40() {
   const CallFrame frame = r.stack.back();
   r.stack.pop_back();
   if (!on_stack_below(frame.function)) statement_breaks_M40(frame.function, false);
-  std::vector<ProgramFunction> all;
-  trace_line("Leaving ", function_info(frame.function, all));
+  ProgramFunction info;
+  trace_line("Leaving ", function_info(frame.function, info));
   if (frame.id == r.stepping_id) r.stepping_id = 0;
   mark_changed();
 }

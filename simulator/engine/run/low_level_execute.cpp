@@ -28,10 +28,7 @@ struct Run {
 };
 
 const void* function_entered_here() {
-  const uint32_t stop = break_layer().position.stop_address;
-  for (const ProgramFunction& f : program_view().functions())
-    if (f.entry == stop) return f.handle;
-  return program_view().function_at(stop);
+  return program_view().function_at(break_layer().position.stop_address);
 }
 
 bool innermost_is_stepping() {

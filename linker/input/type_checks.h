@@ -1,0 +1,41 @@
+// The cross-module type checks of the link phase and the type-model calls
+// the link phase makes: compatibility of two types, externals against their
+// definitions, struct/union tags, and the marking and numbering of the
+// types that the output keeps.
+#pragma once
+
+#include "linker/input/type_ref.h"
+
+namespace linker {
+
+struct name_scope;
+struct module_record;
+struct function_info_record;
+
+// True when the two types are compatible. Reasons of a mismatch go to the
+// reason sink when one is set (see type_difference_text).
+bool compare_types(name_scope* scope, const type_ref& left, const type_ref& right);
+// compare_types on two type records.
+bool types_equal(type_record* left, type_record* right);
+
+// Every external of every program module against the definitions of its
+// symbol: warning 6 (or MISRA C error 146) on a conflict. Off under "-G".
+void check_external_types();
+// Externals without a type take the type of their symbol's first typed
+// definition.
+void fill_external_types();
+// Struct and union tags defined differently in two modules: warning 35.
+void check_struct_tags();
+// Warning 54 for a function name with an explicit specialization and an
+// ordinary definition.
+void report_explicit_specialization(function_info_record* function);
+
+// finish_global_names, step 2: the debug types the module refers to (its
+// type list and the types of its entries) are marked referenced.
+void mark_module_types_referenced(module_record& module);
+// finish_global_names, step 4: the used named types are reduced to the
+// marked ones and numbered from 100 in list order, the type table is
+// finished, and the struct-tag and specialization checks run.
+void number_marked_types();
+
+}  // namespace linker

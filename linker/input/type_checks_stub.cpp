@@ -1,0 +1,14 @@
+#include "linker/input/type_checks.h"
+
+namespace linker {
+
+bool compare_types(name_scope*, const type_ref&, const type_ref&) { return true; }
+bool types_equal(type_record*, type_record*) { return true; }
+void check_external_types() {}
+void fill_external_types() {}
+void check_struct_tags() {}
+void report_explicit_specialization(function_info_record*) {}
+void mark_module_types_referenced(module_record&) {}
+void number_marked_types() {}
+
+}  // namespace linker

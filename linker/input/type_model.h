@@ -1,0 +1,368 @@
+// The linker's model of the C and C++ types and scoped names of the run.
+// Each module's type and name records are read into its module_types; at
+// the end of the module they are normalised and merged into the global
+// tables of the name_scope, in which equal entries exist once. Modules keep
+// their slots, which then designate the global records.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "linker/driver/hash_table.h"
+#include "linker/input/property_array.h"
+#include "linker/input/type_ref.h"
+
+namespace linker {
+
+struct scoped_name;
+struct type_record;
+struct module_types;
+struct name_scope;
+
+inline constexpr std::int32_t kTypeRecordCode = 99;
+inline constexpr std::int32_t kFirstTypeIndex = 100;
+// Type indexes at or above this are corrupt input.
+inline constexpr std::uint32_t kTypeIndexLimit = 1u << 20;
+// References followed deeper than this are corrupt input.
+inline constexpr int kTypeNestingLimit = 10000;
+
+// A reference to a name: none, an index into the module's name table not
+// yet resolved, or a global entry. Pointer-sized: the low bit is set for a
+// resolved entry (and for "none", the value 1); an even value is twice the
+// module index.
+class name_ref {
+ public:
+  static name_ref none() { return name_ref(1); }
+  static name_ref module_index(std::uint32_t index) {
+    return name_ref(static_cast<std::uintptr_t>(index) << 1);
+  }
+  static name_ref entry(scoped_name* name) {
+    return name == nullptr ? none() : name_ref(reinterpret_cast<std::uintptr_t>(name) | 1);
+  }
+  bool is_none() const { return word_ == 1; }
+  bool is_resolved() const { return (word_ & 1) != 0 && word_ != 1; }
+  bool is_unresolved() const { return (word_ & 1) == 0; }
+  std::uint32_t index() const { return static_cast<std::uint32_t>(word_ >> 1); }
+  scoped_name* name() const {
+    return is_resolved() ? reinterpret_cast<scoped_name*>(word_ & ~std::uintptr_t{1}) : nullptr;
+  }
+  bool operator==(const name_ref& other) const { return word_ == other.word_; }
+
+ private:
+  explicit name_ref(std::uintptr_t word) : word_(word) {}
+  std::uintptr_t word_ = 1;
+
+ public:
+  name_ref() = default;
+};
+
+enum : std::uint8_t {
+  kScopedName = 1,
+  kScopedOverload = 2,
+  kScopedBlock = 3,
+  kScopedTemplate = 4,
+  kScopedExplicitSpecialization = 5,
+  kScopedTemplateSignature = 6,
+  kScopedTemplateParameterList = 7,
+};
+
+enum : std::uint8_t { kNameUnnamedNamespace = 1, kNameInternalNamespace = 2 };
+
+struct template_argument {
+  std::uint8_t kind = 0;
+  std::uint16_t flags = 0;
+  type_ref type;  // kind 1
+  name_ref name;  // kinds 2 to 7
+};
+struct template_block {
+  name_ref name;
+  std::uint32_t flags = 0;
+  name_ref parameters;
+  name_ref signature;
+  name_ref further;
+  std::vector<template_argument> arguments;
+};
+struct signature_block {
+  name_ref pattern;
+  std::uint32_t word = 0;
+  std::vector<type_ref> types;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+};
+struct template_parameter {
+  std::uint8_t kind = 0;
+  name_ref name;
+  std::uint32_t raw_second = 0;
+  name_ref second_name;  // kind 2
+  type_ref second_type;  // kind 3
+};
+
+struct scoped_name {
+  HashItem hash_item{nullptr, 0xFFFFFFFFu};
+  std::uint8_t kind = kScopedName;
+  std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
+  bool marked = false;
+  std::uint32_t registered_number = 0;
+  std::uint32_t number = 0;  // module index, or after numbering the output number
+  bool in_table = false;
+  // Kind 1.
+  const char* text = nullptr;  // interned
+  name_ref parent;
+  std::uint8_t flags = 0;
+  // Kinds 2, 3, 5: the referred name; kind 2 the function type; kind 3 the
+  // block number.
+  name_ref referred;
+  type_ref function_type;
+  std::uint32_t block_number = 0;
+  template_block* template_data = nullptr;     // kind 4
+  signature_block* signature = nullptr;        // kind 6
+  std::vector<template_parameter>* parameters = nullptr;  // kind 7
+  property_array* properties = nullptr;
+};
+
+struct parameter_node {
+  parameter_node* next = nullptr;
+  type_ref type;
+};
+struct member_node {
+  member_node* next = nullptr;
+  type_ref type;
+  name_ref name;
+  std::uint32_t offset = 0;
+  std::uint32_t properties = 0;
+};
+struct enumerator {
+  name_ref name;
+  std::int32_t value = 0;
+};
+
+// Sub-tags (kinds) of type records.
+enum : std::uint8_t {
+  kTypePointer = 15,
+  kTypeArray = 16,
+  kTypeStruct = 17,
+  kTypeUnion = 18,
+  kTypeBits = 19,
+  kTypeFunction = 20,
+  kTypeAttribute = 21,
+  kTypeDptr0 = 23,
+  kTypeCptr0 = 31,
+  kTypeCptr3 = 34,
+  kTypeFunction1 = 35,
+  kTypeAttribute1 = 36,
+  kTypeCptr4 = 37,
+  kTypeCptr7 = 40,
+  kTypeArray1 = 41,
+  kTypeDataAttribute = 42,
+  kTypeFuncAttribute = 43,
+  kTypeEnum = 44,
+  kTypeTypedef = 49,
+  kTypePtrToMember = 50,
+  kTypeEnum1 = 51,
+  kTypeStructUnion = 52,
+  kTypeReference = 53,
+};
+
+// State bits of the kind word above the kind byte.
+enum : std::uint32_t {
+  kKindCompareRight = 0x4000,
+  kKindCompareLeft = 0x8000,
+  kKindIdentityLeft = 0x10000,
+  kKindIdentityRight = 0x20000,
+  kKindPrinted = 0x40000,
+  kKindInWhereList = 0x80000,
+  kKindStateBits = 0xFC000,
+};
+
+struct type_record {
+  HashItem hash_item{nullptr, 0xFFFFFFFFu};
+  type_ref first;
+  // 15: reference mark. 16: size, elements. 19: width, displacement.
+  std::uint32_t reference_mark = 0;
+  std::uint32_t size = 0;
+  std::uint32_t elements = 0;
+  std::uint32_t width = 0;
+  std::uint32_t displacement = 0;
+  // 35.
+  parameter_node* parameters = nullptr;
+  std::uint32_t parameter_count = 0;
+  std::uint8_t function_kind = 0;
+  std::uint32_t attribute_word = 0;  // also 21, 36, 42, 43
+  // 42, 43.
+  bool attribute_word_form = false;
+  std::uint8_t memory_index = 255;
+  std::uint32_t qualifiers = 0;
+  std::vector<std::uint8_t> target_bits;
+  type_ref second;  // 43: the flattened function type; 50: the class
+  type_ref third;   // 50: the representation type
+  // 49 typedef, 51 tag, 52 tag.
+  name_ref name;
+  std::int8_t typedef_choice = -1;  // -1 not chosen, 0 expand, 1 name
+  std::vector<enumerator> enumerators;
+  // 52.
+  std::uint32_t class_word = 0;
+  member_node* members = nullptr;
+  std::uint32_t member_count = 0;
+  type_record* next = nullptr;
+  std::uint32_t index = 0;
+  std::uint32_t kind_word = 0;
+  std::uint8_t kind_as_read = 0;
+  bool module_copy = false;
+  std::uint32_t table_number = 0;  // running number of the first module
+  bool referenced = false;
+  bool marked = false;
+  std::uint32_t output_number = 0;
+
+  std::uint8_t kind() const { return static_cast<std::uint8_t>(kind_word & 0xFF); }
+};
+
+struct memory_entry {
+  std::uint8_t index = 0xFF;
+  std::uint8_t pointer_size = 0;
+  std::uint8_t third = 0;
+  std::uint32_t properties = 0;
+  const char* name = nullptr;
+};
+struct attribute_name {
+  std::uint8_t group = 0;
+  std::uint8_t bit = 0;
+  const char* name = nullptr;
+};
+
+struct type_env {
+  std::vector<memory_entry> memories;
+  std::vector<std::vector<attribute_name>> attribute_names;
+  std::uint8_t default_pointers[5] = {255, 255, 255, 255, 255};
+  std::uint8_t sizes[100] = {};
+  std::uint8_t plain_char_flags = 0;  // 1 known, 2 signed
+
+  bool has_memory(std::uint32_t index) const {
+    return index < memories.size() && memories[index].index == index &&
+           memories[index].name != nullptr;
+  }
+};
+
+struct type_slot {
+  type_record* record = nullptr;
+  bool present = false;
+  bool unified = false;
+  bool hashing = false;
+};
+
+// The per-module type lists of the object reader: for every index from
+// 100 the record and the referenced flag.
+struct types_TAN {
+  std::vector<type_record*> records;
+  std::vector<std::uint8_t> referenced;
+};
+
+struct module_types {
+  name_scope* scope = nullptr;
+  std::vector<scoped_name*> names;
+  std::vector<scoped_name*> saved_names;
+  bool has_saved_names = false;
+  std::vector<type_slot> slots;
+  type_record* first = nullptr;
+  type_record* last = nullptr;
+  type_env env;
+  std::uint8_t version = 0;
+  const char* module_name = nullptr;
+  std::uint32_t table_number = 0;
+  const char* unnamed_text = nullptr;
+  const char* internal_text = nullptr;
+  types_TAN tan;
+  bool finished = false;
+};
+
+struct name_scope {
+  HashTable names{};
+  HashTable types{};
+  bool types_created = false;
+  type_record* kept_first = nullptr;
+  type_record* kept_last = nullptr;
+  std::vector<type_record*> free_records;
+  std::vector<parameter_node*> free_parameters;
+  std::vector<member_node*> free_members;
+  std::vector<const char*> module_names;
+  std::uint32_t table_count = 0;
+  type_env env;
+  const char* unnamed_text = nullptr;
+  const char* internal_text = nullptr;
+};
+
+// The run's scope (made on first use, or by create_global_scope).
+name_scope& global_scope();
+// Forgets every name and type (start of a run).
+void reset_global_scope();
+
+module_types* new_module_types(const char* module_name, std::uint8_t version);
+// The global kind-1 name without parent of the text.
+scoped_name* get_plain_name(name_scope& scope, const char* text);
+
+type_record* new_type_record(name_scope& scope);
+parameter_node* new_parameter_node(name_scope& scope);
+member_node* new_member_node(name_scope& scope);
+void recycle_type_record(name_scope& scope, type_record* record);
+
+type_slot& gimme_mod_type(module_types& types, std::uint32_t index);
+type_ref gimme_mod_type_ref(module_types& types, std::uint32_t index);
+type_record* clone_type_record(const type_record* record, module_types& types, std::uint32_t index);
+type_record* append_clone(module_types& types, std::uint32_t& counter, const type_record* record);
+void append_module_record(module_types& types, type_record* record);
+void grow_slots(module_types& types, std::uint32_t index);
+
+// The module's name entry of an index (the saved table first); null when
+// there is none.
+scoped_name* module_name_entry(const module_types& types, std::uint32_t index);
+
+// The record a reference designates, or null for a basic code. A module
+// index is resolved through the slots when the module is given.
+type_record* ref_record(const type_ref& ref, module_types* types);
+type_ref strip_typedefs(type_ref ref, module_types* types);
+type_ref strip_type_wrappers(type_ref ref, bool typedefs_too);
+
+struct type_attributes {
+  type_ref underlying;
+  std::uint8_t memory_index = 255;
+  std::uint8_t qualifier_bytes[4] = {};
+  std::vector<std::uint8_t> target_bits;
+  std::uint32_t attribute_word = 0;
+  std::uint32_t qualifiers() const {
+    return static_cast<std::uint32_t>(qualifier_bytes[0]) << 24 |
+           static_cast<std::uint32_t>(qualifier_bytes[1]) << 16 |
+           static_cast<std::uint32_t>(qualifier_bytes[2]) << 8 | qualifier_bytes[3];
+  }
+};
+bool collect_type_attributes(const type_ref& ref, type_attributes& summary);
+
+std::uint32_t basic_type_size(std::int32_t code, const type_env& env);
+std::int32_t map_generic_int_type(const type_env& env, std::int32_t code);
+std::uint32_t type_size(name_scope& scope, const type_record* record);
+
+// Memory attribute index <-> memory code (bits 4 to 9 of an attribute word).
+std::uint32_t memory_code_of_index(std::uint8_t index);
+// 255 for code 0; -1 for a code outside the table.
+int memory_index_of_code(std::uint32_t code);
+const char* default_memory_name(std::uint8_t index);
+
+bool is_anonymous_name(const name_ref& ref);
+
+// Module end: merges, normalises and unifies the module's records, and
+// builds its types_TAN.
+void finish_module_types(module_types& types, bool convert_attributes);
+
+// Output marking and numbering.
+void mark_name_for_output(const name_ref& ref);
+void mark_type_for_output(type_record* record);
+void number_marked_names();
+template <typename Op>
+void for_each_marked_name(Op op) {
+  const HashTable& table = global_scope().names;
+  for (std::uint32_t b = 0; b < table.capacity && table.buckets != nullptr; ++b) {
+    for (HashItem* item = table.buckets[b]; item != nullptr; item = item->next) {
+      auto* name = reinterpret_cast<scoped_name*>(item);
+      if (name->marked) op(name);
+    }
+  }
+}
+
+}  // namespace linker

@@ -1,0 +1,197 @@
+// The evaluator on cvars.d01, loaded through the kernel: constants, values,
+// side effects in target memory and the numbered errors of bad input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "simulator/debugger/expr/expr_entries.h"
+#include "simulator/debugger/expr/scanner.h"
+#include "simulator/debugger/ss_types.h"
+#include "simulator/debugger/type_table.h"
+#include "simulator/debugger/value_builders.h"
+#include "simulator/engine/kernel/host_notify.h"
+#include "simulator/engine/kernel/kernel_engine.h"
+#include "simulator/engine/kernel/kernel_run.h"
+#include "tests/simulator/mkd01/d01_writer.h"
+
+namespace {
+
+using rimz80::expr_operand_M32;
+
+intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
+void quiet_callback(int, const char*) {}
+rimz80_host_window g_window{quiet_send, nullptr};
+
+std::string fixture_text(const std::string& name) {
+  std::ifstream in(std::string(Z80_FIXTURES) + "/" + name + ".txt", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Cvars : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char path[128];
+    std::snprintf(path, sizeof path, "/tmp/expr_test_%d.d01", static_cast<int>(getpid()));
+    mkd01::write_file(path, mkd01::build_d01(fixture_text("cvars.d01"), {}));
+    rimz80::set_main_window_T00(&g_window, quiet_callback);
+    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
+    rimz80::processCommandLine_M00(path, name);
+    uint32_t flags[8] = {};
+    rimz80::startKernel_M00(name, 1, flags);
+    std::remove(path);
+  }
+  void TearDown() override { rimz80::exitKernel_M00(); }
+
+  struct Result {
+    uint16_t status;
+    int type_code;
+    int64_t number;
+    std::string error;
+  };
+  Result eval(const std::string& text) {
+    expr_operand_M32 op;
+    std::string error;
+    const uint16_t status = rimz80::ParseExprValue_M32(text.c_str(), &op, &error);
+    Result r{status, -1, 0, error};
+    if (status == 0 && op.value) r.type_code = debugger::type_code_of_value(*op.value);
+    if (status == 0 && op.value && !op.value->type->is_floating()) {
+      uint32_t low = debugger::value_word(*op.value, 0);
+      const uint32_t high = debugger::value_word(*op.value, 1);
+      r.number = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+    }
+    return r;
+  }
+  std::string bytes(uint32_t address, int n) {
+    uint8_t buffer[16] = {};
+    rimz80::kernel_engine().read_E00(address, 1, buffer, n);
+    std::string out;
+    char piece[4];
+    for (int i = 0; i < n; ++i) {
+      std::snprintf(piece, sizeof piece, i ? " %02X" : "%02X", buffer[i]);
+      out += piece;
+    }
+    return out;
+  }
+};
+
+struct ConstantCase {
+  const char* text;
+  int type_code;
+  int64_t number;
+};
+
+TEST_F(Cvars, ConstantsTakeTheirTypeFromMagnitudeAndSuffix) {
+  // int and short share one type object, so int constants read as code 4
+  // and unsigned int as code 3.
+  const ConstantCase cases[] = {
+      {"32767", 4, 32767},           {"40000", 3, 40000},
+      {"70000", 8, 70000},           {"0xFFFFFFFF", 7, 0xFFFFFFFF},
+      {"40000L", 8, 40000},          {"0xFFFFFFFFL", 8, -1},
+      {"3000000000UL", 7, 3000000000}, {"'ab'", 4, 0x6162},
+      {"x;zz", 4, 255},
+  };
+  for (const ConstantCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result r = eval(c.text);
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.type_code, c.type_code);
+    if (c.type_code == 8 && c.number < 0)
+      EXPECT_EQ(static_cast<int32_t>(r.number), c.number);
+    else
+      EXPECT_EQ(static_cast<uint32_t>(r.number), static_cast<uint32_t>(c.number));
+  }
+  EXPECT_EQ(eval("1.5f").type_code, 9);
+  EXPECT_EQ(eval(".5").type_code, 10);
+}
+
+TEST_F(Cvars, ScannerSplitsOperatorsByLongestMatch) {
+  auto kinds = [](const char* text) {
+    std::vector<int> out;
+    rimz80::prepare_expression(text);
+    for (;;) {
+      out.push_back(rimz80::current_token());
+      if (out.back() == rimz80::tk_end) break;
+      rimz80::next_token();
+    }
+    return out;
+  };
+  EXPECT_EQ(kinds("a!=b"), (std::vector<int>{0, 28, 0, 59}));
+  EXPECT_EQ(kinds("a! =b"), (std::vector<int>{0, 15, 33, 0, 59}));
+}
+
+TEST_F(Cvars, ValuesFollowTheTargetWidths) {
+  const ConstantCase cases[] = {
+      {"x+1", 4, 256},       {"sizeof(long)", 8, 4}, {"sizeof(st)", 8, 3},
+      {"sizeof arr", 8, 20}, {"*p", 2, 104},         {"p[1]", 2, 105},
+      {"(long)1<<20", 8, 1048576}, {"(char)300", 2, 44}, {"0 ? 10/0 : 5", 4, 5},
+      {"0 && 10/0", 4, 0},   {"0 || 5", 4, 1},
+  };
+  for (const ConstantCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result r = eval(c.text);
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.type_code, c.type_code);
+    EXPECT_EQ(static_cast<uint32_t>(r.number), static_cast<uint32_t>(c.number));
+  }
+  const Result negated = eval("-(unsigned char)1");
+  EXPECT_EQ(negated.type_code, 4);
+  EXPECT_EQ(static_cast<int16_t>(negated.number), -1);
+}
+
+TEST_F(Cvars, ElementsAndMembersReadTheirOwnAddresses) {
+  ASSERT_EQ(eval("arr[2] = 0x2211").status, 0);
+  EXPECT_EQ(bytes(0x8014, 2), "11 22");
+  EXPECT_EQ(static_cast<uint32_t>(eval("arr[2]").number), 0x2211u);
+  ASSERT_EQ(eval("st.b = 0x1234").status, 0);
+  EXPECT_EQ(bytes(0x8007, 2), "34 12");
+  EXPECT_EQ(static_cast<uint32_t>(eval("st.b").number), 0x1234u);
+}
+
+TEST_F(Cvars, AssignmentsWriteTargetMemory) {
+  ASSERT_EQ(eval("x = 3").status, 0);
+  EXPECT_EQ(bytes(0x8000, 2), "03 00");
+  EXPECT_EQ(eval("x").number, 3);
+  const Result post = eval("x++");
+  EXPECT_EQ(post.number, 3);
+  EXPECT_EQ(bytes(0x8000, 2), "04 00");
+  ASSERT_EQ(eval("l = 70000").status, 0);
+  EXPECT_EQ(bytes(0x8002, 4), "70 11 01 00");
+  ASSERT_EQ(eval("arr[1] = -2").status, 0);
+  EXPECT_EQ(bytes(0x8012, 2), "FE FF");
+}
+
+struct ErrorCase {
+  const char* text;
+  int status;
+};
+
+TEST_F(Cvars, BadInputGivesItsNumberedError) {
+  const ErrorCase cases[] = {
+      {"0x", 93},   {"0b102", 90}, {"09", 92},   {"1e", 91},   {"3000000000L", 100},
+      {"'abcde'", 96}, {"x @", 97}, {"(x", 121}, {"x =", 110}, {"10/0", 117},
+      {"p == 0", 115}, {"st.zz", 126}, {"zz", 112}, {"5 = 1", 110},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(eval(c.text).status, c.status);
+  }
+  EXPECT_EQ(eval("(x").error, "Error[121]: ')' expected\n");
+  EXPECT_EQ(eval("st.zz").error, "Error[126]: Unknown member \"zz\"\n");
+  EXPECT_EQ(eval(std::string(1100, '1')).status, 144);
+}
+
+TEST_F(Cvars, FailedEvaluationWritesNothingAndLeavesNoValues) {
+  EXPECT_EQ(eval("x = 10/0").status, 117);
+  EXPECT_EQ(bytes(0x8000, 2), "FF 00");
+  EXPECT_EQ(eval("(char)300").status, 0);
+  rimz80::clear_value_stack();
+  EXPECT_EQ(rimz80::value_stack_size(), 0u);
+}
+
+}  // namespace
