@@ -1,6 +1,6 @@
 // Questions other parts ask about expressions: the SFR reference check, the
-// labels with given flags, operators for the linker,
-// diagnostics with arguments, and the evaluation of a statement's operands.
+// labels with given flags, operators for the linker, the diagnostics with
+// arguments, and the evaluation of a statement's operands.
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
@@ -49,7 +49,9 @@ int count_flagged_labels_A08(const ExpressionNode* node, std::uint32_t mask) {
     return 0;
   int count = 0;
   for (const PostfixItem* item = node->postfix->first; item != nullptr && item->kind != kEndItem; item = item->next) {
-    const LabelRecord* label = item_label(item);
+    if (item->kind != kLabelItem && item->kind != kExternItem) continue;
+    if (item->label == nullptr || item->label->kind != kLabelKindNumber) continue;
+    const LabelRecord* label = am_pointer<LabelRecord>(item->label);
     if (label != nullptr && (label->flags & mask) == mask) ++count;
   }
   return count;

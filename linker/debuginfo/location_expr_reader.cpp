@@ -44,7 +44,8 @@ class ExpressionReader {
       const std::size_t at = in.Offset();
       const std::uint8_t op = in.Byte();
       if (op == kDwOpSkip) {
-        const std::int64_t target = static_cast<std::int64_t>(in.Offset()) + Offset16(in);
+        const std::int64_t offset = Offset16(in);
+        const std::int64_t target = static_cast<std::int64_t>(in.Offset()) + offset;
         // A skip backwards could loop for ever; the format only skips forwards.
         if (target <= static_cast<std::int64_t>(at)) in.Fail();
         if (static_cast<std::size_t>(target) >= to) return static_cast<std::size_t>(target);

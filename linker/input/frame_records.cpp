@@ -12,6 +12,7 @@
 #include "linker/input/name_trees.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
+#include "linker/input/type_module_end.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/string_table.h"
 
@@ -148,7 +149,7 @@ void handle_debug(ModuleReading& r, std::uint8_t) {
 void handle_def_ptr_types(ModuleReading& r, std::uint8_t) {
   module_record& module = *r.module;
   raise_revision_level_to_2(module);
-  for (std::uint8_t& byte : module.pointer_defaults) byte = read_n1(r);
+  read_default_pointer_types(r);
   module.pointer_defaults_set = true;
 }
 

@@ -1,4 +1,5 @@
 #include "linker/input/load_module.h"
+#include "linker/input/type_module_end.h"
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
@@ -195,6 +196,7 @@ void finish_module(ModuleReading& r) {
   freeze_references(r.module_level, module.referenced_parts, module.referenced_bounds,
                     module.referenced_externals);
   index_module_parts(module);
+  finish_types_at_module_end(r);
 }
 
 }  // namespace linker

@@ -1,10 +1,9 @@
-// Placeholder until the type model exists: an empty scope.
 #include "linker/input/name_scope.h"
+
+#include "linker/input/type_model.h"
 
 namespace linker {
 
-struct name_scope {};
-
-name_scope* create_global_scope() { return new name_scope(); }
+name_scope* create_global_scope() { return &global_scope(); }
 
 }  // namespace linker

@@ -27,7 +27,7 @@ enum class RecordCase : std::uint8_t {
   kTry, kMacroDef, kMacroRef,
   // Symbols, types and names.
   kSymbolDef, kSymbolDef1, kSymbolDef2, kExtDef, kPubAbs, kPubRel, kLocAbs, kLocRel,
-  kType, kScopedName, kTextMacro,
+  kType, kScopedName, kTextMacro, kSizeType, kMemInfo, kAttrName,
   // Debug records.
   kCallFrameInfo, kStatementInfo, kLineSequence, kResourceTuple,
   // Source files, positions and blocks.
@@ -120,7 +120,7 @@ inline constexpr Row kRows[] = {
     {t_seg, t_seg, C(K::kSeg)},
     {t_symbol_def, t_symbol_def, C(K::kSymbolDef)},
     {t_macro, t_macro, C(K::kTextMacro)},
-    {t_size_type, t_size_type, C(K::kSkip)},
+    {t_size_type, t_size_type, C(K::kSizeType)},
     {t_func_begin, t_func_begin, C(K::kFuncBegin)},
     {t_debug, t_debug, C(K::kDebug)},
     {t_aux, t_aux, C(K::kAux)},
@@ -181,7 +181,7 @@ inline constexpr Row kRows[] = {
     {t_sub_def_obj_attr, t_sub_def_obj_attr, C(K::kSubDefObjAttrTop)},
     {t_count, t_count, C(K::kSkip)},
     {t_seg_abs, t_seg_abs, C(K::kSegAbs)},
-    {t_mem_info, t_mem_info, C(K::kSkip)},
+    {t_mem_info, t_mem_info, C(K::kMemInfo)},
     {t_org_rel1, t_org_rel1, C(K::kOrgRel1)},
     {t_end_rel1, t_end_rel1, C(K::kEndRel1)},
     {t_src_call, t_src_call, C(K::kSrcCall)},
@@ -192,7 +192,7 @@ inline constexpr Row kRows[] = {
     {t_block_begin3, t_block_begin3, C(K::kBlockBegin3)},
     {t_umacro_def, t_umacro_def, C(K::kMacroDef)},
     {t_umacro_ref, t_umacro_ref, E(K::kMacroRef, 0)},
-    {t_attr_name, t_attr_name, C(K::kSkip)},
+    {t_attr_name, t_attr_name, C(K::kAttrName)},
     {t_call_frame_info, t_call_frame_info, C(K::kCallFrameInfo)},
     {t_statement_info, t_statement_info, C(K::kStatementInfo)},
     {t_source_line_sequence, t_source_line_sequence, C(K::kLineSequence)},

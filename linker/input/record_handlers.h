@@ -56,6 +56,9 @@ void handle_symbol_def(ModuleReading& r, std::uint8_t tag);
 void handle_old_symbol(ModuleReading& r, std::uint8_t tag);
 void handle_type(ModuleReading& r, std::uint8_t tag);
 void handle_scoped_name(ModuleReading& r, std::uint8_t tag);
+void handle_size_type(ModuleReading& r, std::uint8_t tag);
+void handle_mem_info(ModuleReading& r, std::uint8_t tag);
+void handle_attr_name(ModuleReading& r, std::uint8_t tag);
 void handle_text_macro(ModuleReading& r, std::uint8_t tag);
 
 // Debug records (debug_records.cpp).

@@ -2,8 +2,6 @@
 
 namespace linker {
 
-bool compare_types(name_scope*, const type_ref&, const type_ref&) { return true; }
-bool types_equal(type_record*, type_record*) { return true; }
 void check_external_types() {}
 void fill_external_types() {}
 void check_struct_tags() {}

@@ -1,5 +1,5 @@
-// Type and name records. The module's types are counted so that type
-// indexes can be checked; the scoped names give the module's name table.
+// Type and name records: read into the module's type table. The count and
+// marks of the module's types serve the type-index checks of the loader.
 #include "linker/input/format/record_tags.h"
 #include "linker/input/module_load_data.h"
 #include "linker/input/named_things.h"
@@ -10,35 +10,47 @@
 #include "linker/input/record_loop.h"
 #include "linker/input/skip_record.h"
 #include "linker/input/string_table.h"
+#include "linker/input/type_module_end.h"
+#include "linker/input/type_readers.h"
 
 namespace linker {
-namespace {
 
-constexpr std::uint8_t kScopedNameText = 0x01;
-
-}  // namespace
-
-void handle_type(ModuleReading& r, std::uint8_t tag) {
-  check_type_index(read_idx(r));
-  skip_record_after(r, tag, 1);
+void handle_type(ModuleReading& r, std::uint8_t) {
+  module_types& types = module_types_of(r);
+  in_TAN in = stream_in_TAN(*r.stream);
+  type_record* record = read_type_record(in, types);
+  sync_loader_names(r);
+  check_type_index(record->index);
   ++r.data->type_count;
   r.data->type_marks.push_back(0);
 }
 
-void handle_scoped_name(ModuleReading& r, std::uint8_t tag) {
-  read_n4(r);
-  const std::uint8_t kind = read_n1(r);
-  const vorda::Syntax* syntax = record_index().SubSyntax(tag, kind);
-  if (syntax == nullptr) misplaced_tag(tag);
-  if (kind == kScopedNameText) {
-    r.data->names.push_back(get_plain_name(read_s4(r)));
-    read_n4(r);
-    return;
-  }
-  // Names of the other kinds need the type model; they keep their place.
-  const VersionRules& rules = loader_state().rules;
-  skip_record(*r.stream, syntax->data(), rules.wide_external(), rules.varint_index, tag);
-  r.data->names.push_back(nullptr);
+void handle_scoped_name(ModuleReading& r, std::uint8_t) {
+  module_types& types = module_types_of(r);
+  in_TAN in = stream_in_TAN(*r.stream);
+  read_scoped_name(in, types);
+  // One name table: symbol texts, old struct texts and scoped names
+  // number their entries in one sequence.
+  sync_loader_names(r);
+}
+
+void handle_size_type(ModuleReading& r, std::uint8_t) {
+  module_types& types = module_types_of(r);
+  in_TAN in = stream_in_TAN(*r.stream);
+  std::uint8_t size = 0;
+  read_size_type(in, types, size);
+}
+
+void handle_mem_info(ModuleReading& r, std::uint8_t) {
+  module_types& types = module_types_of(r);
+  in_TAN in = stream_in_TAN(*r.stream);
+  read_mem_info(in, types);
+}
+
+void handle_attr_name(ModuleReading& r, std::uint8_t) {
+  module_types& types = module_types_of(r);
+  in_TAN in = stream_in_TAN(*r.stream);
+  read_attr_name(in, types);
 }
 
 void handle_text_macro(ModuleReading& r, std::uint8_t) {

@@ -61,6 +61,44 @@ std::vector<Bytes> variants(const Bytes& payload) {
   return result;
 }
 
+// The data payload of a statement information that uses every opcode the
+// encoder writes.
+Bytes rich_data_payload(debuginfo_test::TestIndices& indices, VoToSymbolIndex& output) {
+  OgStatementInfo info = statement_info_init(200, 1, indices.Name(2), 1, 1, 77);
+  auto step = [](std::int32_t kind, std::uint32_t line, std::uint32_t column, std::uint32_t end_line,
+                 std::uint32_t end_column) {
+    OgStatementInfo::Step s;
+    s.kind = kind;
+    s.range = {line, column, end_line, end_column, nullptr};
+    return s;
+  };
+  add_statement_step(info, step(1, 1, 1, 1, 5), 0);
+  OgStatementInfo::Step call = step(5, 3, 2, 5, 9);
+  call.symbol = indices.Name(1);
+  add_statement_step(info, call, 3);
+  OgStatementInfo::Step typed = step(6, 2, 1, 2, 1);
+  typed.type = 5;
+  typed.extra_ranges.push_back({40, 3, 41, 7, nullptr});
+  add_statement_step(info, typed, 3);
+  OgStatementInfo::Step pair = step(12, 0, 0, 0, 0);
+  pair.pair = {0x2A, 5, 300};
+  add_statement_step(info, pair, 9);
+  add_statement_step(info, step(10, 100, 60, 100, 100), 60);
+  OgStatementInfo::Step other = step(7, 101, 1, 101, 2);
+  other.symbol = indices.Name(3);
+  add_statement_step(info, other, 190);
+  info.successor_edges = {{1, 2}, {1, 4}, {2, 3}, {3, 4}, {4, 5}, {4, 0}};
+  info.exits = {0, 5};
+  StatementInfoWriterContext context(output);
+  object_format_output_buffer buffer;
+  write_statement_info_record(info, context, buffer);
+  // Skip the COMMON record (27 bytes) and the data record's tag and length.
+  const Bytes& bytes = buffer.bytes();
+  std::size_t at = 27 + 1;
+  while (bytes.at(at) & 0x80) ++at;
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1), bytes.end());
+}
+
 class CorruptInputTest : public DebugInfoTest {
  protected:
   // Decodes each variant as a copy of exactly its own size, so a read past
@@ -98,28 +136,25 @@ TEST_F(CorruptInputTest, LineSequencePayloads) {
 TEST_F(CorruptInputTest, StatementInfoPayloads) {
   const Bytes common = {0x01, 0x00, 0x01, 0x01, 0x00, 0x05, 0x78, 0x11, 0x6C, 0x29, 0x0E,
                         0, 0, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1};
+  debuginfo_test::TestIndices indices;
+  debuginfo_test::TestOutputIndices output(indices);
+  auto sequence = std::make_unique<OgSourceLineSequence>();
   const Bytes data[] = {
       {0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x05, 0x16, 0x7B},
       // Flow, kinds, symbols, types, extended ranges and pairs, long advances.
-      {0x02, 0x00, 0x14, 0x03, 0x03, 0x4D, 0x01, 0x01, 0x64, 0x02, 0x09, 0x0A, 0x7F, 0x16, 0x7B,
-       0x0A, 0x02, 0x0D, 0x01, 0x04, 0x02, 0x03, 0x01, 0x05, 0x01, 0x16, 0x8C,
-       0x00, 0x05, 0x03, 0x28, 0x03, 0x01, 0x07, 0x08, 0x05, 0x0B, 0x05, 0x03, 0x7D, 0x14, 0xB5,
-       0x00, 0x07, 0x04, 0x0A, 0x02, 0x05, 0xAC, 0x02, 0x08, 0x0B, 0x02, 0x17, 0xFC, 0x3A,
-       0x01, 0x07, 0x14, 0x00},
+      rich_data_payload(indices, output),
   };
-  TestIndicesHolder indices;
-  auto sequence = std::make_unique<OgSourceLineSequence>();
   Check(common, [&](std::span<const std::uint8_t> bytes) {
     StatementInfoRegistry registry = new_statement_info_registry();
     StatementInfoHolder holder;
-    read_statement_info_record(bytes, registry, indices.input, sequence.get(), holder);
+    read_statement_info_record(bytes, registry, indices, sequence.get(), holder);
   });
   for (const Bytes& payload : data) {
     Check(payload, [&](std::span<const std::uint8_t> bytes) {
       StatementInfoRegistry registry = new_statement_info_registry();
       StatementInfoHolder holder;
-      read_statement_info_record(common, registry, indices.input, sequence.get(), holder);
-      read_statement_info_record(bytes, registry, indices.input, sequence.get(), holder);
+      read_statement_info_record(common, registry, indices, sequence.get(), holder);
+      read_statement_info_record(bytes, registry, indices, sequence.get(), holder);
     });
   }
 }

@@ -48,7 +48,7 @@ TEST_F(LocationExprTest, EncodingsAndTheirRoundTrips) {
       {Lit(31), "4F"},
       {Lit(32), "10 20"},
       {SLit(-1), "11 7F"},
-      {Lit(0x123456789ull), "10 89 CF D5 B3 12"},
+      {Lit(0x123456789ull), "10 89 CF 95 9A 12"},
       {make_location_binary(kLocAdd, Frame(0), Lit(8)), "91 08"},
       {make_location_binary(kLocAdd, Frame(2), Lit(8)), "E0 02 38 22"},
       {make_location_load(Reg(1), 2, 3), "51 94 02"},

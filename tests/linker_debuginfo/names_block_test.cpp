@@ -80,6 +80,16 @@ struct BlockSpec {
   bool part = false;
 };
 
+BlockSpec spec(std::vector<std::string> registers, std::vector<std::uint8_t> tags = {},
+               std::string frame_name = "", bool part = false) {
+  BlockSpec result;
+  result.registers = std::move(registers);
+  result.tags = std::move(tags);
+  result.frame_name = std::move(frame_name);
+  result.part = part;
+  return result;
+}
+
 RcPtr<CfiNamesBlock> build(const BlockSpec& spec) {
   RcPtr<CfiNamesBlock> block = CfiNamesBlock::Create();
   for (std::size_t i = 0; i < spec.registers.size(); ++i) {
@@ -96,7 +106,7 @@ RcPtr<CfiNamesBlock> build(const BlockSpec& spec) {
 }
 
 TEST_F(NamesBlockTest, EqualityIgnoresFlagsAndMemoryKindsOfMemoryFrames) {
-  const BlockSpec base{{"A", "B"}, {1, 2}, {false, false}};
+  const BlockSpec base = spec({"A", "B"}, {1, 2});
   BlockSpec flagged = base;
   flagged.flags = {true, false};
   BlockSpec other_kind = base;
@@ -113,12 +123,12 @@ TEST_F(NamesBlockTest, BlocksAreOrderedByFramesResourcesPartsAndParent) {
     BlockSpec larger;
   };
   const Case cases[] = {
-      {{{"A"}, {}, {}, 2, "N"}, {{"A"}, {}, {}, 2, ""}},                   // frame kind 1 before 2
-      {{{"A", "B"}, {1, 1}}, {{"A", "B"}, {1, 2}}},                        // tag byte
-      {{{"A", "B"}}, {{"A", "C"}}},                                        // name
-      {{{"A"}}, {{"A", "B"}}},                                             // a proper prefix first
-      {{{"A", "B"}, {}, {}, 2, "", false}, {{"A", "B"}, {}, {}, 2, "", true}},  // parts
-      {{{"A"}, {}, {}, 2, "M"}, {{"A"}, {}, {}, 2, "N"}},                  // frame name
+      {spec({"A"}, {}, "N"), spec({"A"})},                    // frame kind 1 before 2
+      {spec({"A", "B"}, {1, 1}), spec({"A", "B"}, {1, 2})},   // tag byte
+      {spec({"A", "B"}), spec({"A", "C"})},                   // name
+      {spec({"A"}), spec({"A", "B"})},                        // a proper prefix first
+      {spec({"A", "B"}), spec({"A", "B"}, {}, "", true)},     // parts
+      {spec({"A"}, {}, "M"), spec({"A"}, {}, "N")},           // frame name
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     RcPtr<CfiNamesBlock> a = build(cases[i].smaller);
@@ -129,18 +139,18 @@ TEST_F(NamesBlockTest, BlocksAreOrderedByFramesResourcesPartsAndParent) {
   }
 
   // A block without parent comes before an equal block with one.
-  RcPtr<CfiNamesBlock> root = build({{"A"}});
+  RcPtr<CfiNamesBlock> root = build(spec({"A"}));
   RcPtr<CfiNamesBlock> lone = CfiNamesBlock::Create();
   RcPtr<CfiNamesBlock> child = CfiNamesBlock::Create(RcPtr<const CfiNamesBlock>(root));
   EXPECT_TRUE(cfi_names_block_less(*lone, *child));
   EXPECT_FALSE(cfi_names_block_equal(*lone, *child));
-  RcPtr<CfiNamesBlock> child2 = CfiNamesBlock::Create(RcPtr<const CfiNamesBlock>(build({{"A"}})));
+  RcPtr<CfiNamesBlock> child2 = CfiNamesBlock::Create(RcPtr<const CfiNamesBlock>(build(spec({"A"}))));
   EXPECT_TRUE(cfi_names_block_equal(*child, *child2));
 }
 
 TEST_F(NamesBlockTest, ResourceListsCompareByValue) {
-  RcPtr<CfiNamesBlock> one = build({{"A", "B", "C"}});
-  RcPtr<CfiNamesBlock> two = build({{"A", "B", "C"}});
+  RcPtr<CfiNamesBlock> one = build(spec({"A", "B", "C"}));
+  RcPtr<CfiNamesBlock> two = build(spec({"A", "B", "C"}));
   const std::vector<const CfiResource*> ab = {one->Resource(0), one->Resource(1)};
   const std::vector<const CfiResource*> ab2 = {two->Resource(0), two->Resource(1)};
   const std::vector<const CfiResource*> abc = {one->Resource(0), one->Resource(1), one->Resource(2)};

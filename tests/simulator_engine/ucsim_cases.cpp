@@ -238,6 +238,7 @@ Case block() {
 }
 
 // Nested loops with a call: the cycle count of taken and untaken jumps.
+// (INC DE, not DEC DE, here and in alu16: ucsim charges DEC rr 7 cycles.)
 Case loops() {
   Program p = with_prologue("loops");
   const uint16_t outer = static_cast<uint16_t>(p.here() + 2);

@@ -20,6 +20,10 @@
 //   breakpoint on the HALT's address instead.
 // - R, I, the interrupt mode and IFF are left out: the programs do not set
 //   them, and R's count over prefixes is not documented.
+// - Flags and cycles where ucsim 0.6.4 is not the documented Z80 (H after
+//   AND and DEC, parity after rotates, the repeated block steps' cycles,
+//   DEC rr's cycles, CPD, ...): left out instruction by instruction, each
+//   named where the programs are (ucsim_cases.cpp).
 // - Z80 mode only: ucsim's Z180 has neither the HD64180 timing nor the MMU
 //   model the engine's "-v1" gives.
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // What the kernel's frame uses of run control, breakpoints, memory maps,
-// simulated interrupts, profiling and the break layer. run_control_stub.cpp
-// gives each a stand-in body that leaves the program unrun.
+// simulated interrupts, profiling and the break layer; simulator/engine/run/
+// provides them (interrupts and profiling as stand-ins for now).
 #pragma once
 
 #include <cstdint>

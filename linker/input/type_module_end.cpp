@@ -1,0 +1,101 @@
+#include "linker/input/type_module_end.h"
+
+#include <string>
+
+#include "linker/driver/diag_slots.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/input/module_load_data.h"
+#include "linker/input/type_readers.h"
+
+namespace linker {
+namespace {
+
+// Modules of version 7 and later that ask for the old forms (t_aux bit 6)
+// are read as version 6.
+std::uint8_t type_format_version() {
+  const VersionRules& rules = loader_state().rules;
+  if (rules.version >= 7 && !rules.segment_flag_bits) return 6;
+  return rules.version;
+}
+
+void resolve_module_ref(type_ref& ref, module_types& types) {
+  if (ref.code < kFirstTypeIndex || ref.record != nullptr) return;
+  const auto index = static_cast<std::uint32_t>(ref.code);
+  if (index >= types.slots.size() || !types.slots[index].present) return;
+  ref = type_ref{types.slots[index].record, kTypeRecordCode};
+}
+
+const char* signedness_phrase(bool is_signed) {
+  return is_signed ? " uses signed plain chars" : " uses unsigned plain chars";
+}
+
+void check_plain_char(const module_record& module, const module_types& types) {
+  if ((types.env.plain_char_flags & 1) == 0) return;
+  LoaderState& state = loader_state();
+  const bool is_signed = (types.env.plain_char_flags & 2) != 0;
+  if (!state.plain_char_seen) {
+    state.plain_char_seen = true;
+    state.plain_char_signed = is_signed;
+    state.plain_char_module = module_name_text(&module);
+    return;
+  }
+  if (state.plain_char_signed == is_signed) return;
+  std::string text = " Module ";
+  text += state.plain_char_module;
+  text += signedness_phrase(state.plain_char_signed);
+  text += ", while module ";
+  text += module_name_text(&module);
+  text += signedness_phrase(is_signed);
+  diag_text_arg(3, text);
+  report_warning(31);
+}
+
+}  // namespace
+
+module_types& module_types_of(ModuleReading& r) {
+  module_record& module = *r.module;
+  if (module.type_data == nullptr) {
+    module.type_data = new_module_types(module_name_text(&module), type_format_version());
+  }
+  module_types& types = *module.type_data;
+  for (std::size_t i = types.names.size(); i < r.data->names.size(); ++i) {
+    types.names.push_back(r.data->names[i]);
+  }
+  return types;
+}
+
+void sync_loader_names(ModuleReading& r) {
+  const module_types* types = r.module->type_data;
+  if (types == nullptr) return;
+  for (std::size_t i = r.data->names.size(); i < types->names.size(); ++i) {
+    r.data->names.push_back(types->names[i]);
+  }
+}
+
+void read_default_pointer_types(ModuleReading& r) {
+  module_types& types = module_types_of(r);
+  in_TAN in = stream_in_TAN(*r.stream);
+  read_def_ptr_types(in, type_format_version() > 6, types.env, r.module->pointer_defaults);
+}
+
+void finish_types_at_module_end(ModuleReading& r) {
+  module_record& module = *r.module;
+  if (module.type_data == nullptr) return;
+  module_types& types = module_types_of(r);
+  finish_module_types(types, false);
+  // The loader's name table now designates the global entries.
+  for (std::size_t i = 0; i < r.data->names.size() && i < types.saved_names.size(); ++i) {
+    if (types.saved_names[i] != nullptr) r.data->names[i] = types.saved_names[i];
+  }
+  for (entry_record* e = module.entries; e != nullptr; e = e->next) resolve_module_ref(e->type, types);
+  for (entry_record* e = module.locals; e != nullptr; e = e->next) resolve_module_ref(e->type, types);
+  if (module.external_table != nullptr) {
+    for (std::uint32_t i = 0; i < module.external_table->count; ++i) {
+      auto* external = static_cast<external_record*>(module.external_table->slots[i]);
+      if (external != nullptr) resolve_module_ref(external->type, types);
+    }
+  }
+  check_plain_char(module, types);
+}
+
+}  // namespace linker
