@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assembler/avm_records.h"
 #include "assembler/back_end.h"
 #include "assembler/char_sources.h"
 #include "assembler/core_services.h"
@@ -10,7 +11,9 @@
 #include "assembler/expr_lists.h"
 #include "assembler/host.h"
 #include "assembler/ident_tree.h"
+#include "assembler/passes.h"
 #include "assembler/registration.h"
+#include "assembler/source_reader.h"
 #include "assembler/token_codes.h"
 #include "assembler/token_front_end.h"
 
@@ -35,13 +38,37 @@ int text_getch() {
 
 bool is_blank(int code) { return code == kBlankToken || carried_code(code) == kBlankToken; }
 
+// A directive's record is filled while its name is the current token, so
+// its operand column still points at the directive. Once the operand has
+// been read, the caret of later diagnostics goes to the comment that
+// follows it, or to where reading stopped.
+void settle_operand_column() {
+  if (!pass_flag_A03()) return;
+  StatementRecord* r = current_statement_A08();
+  const LineBuffer* line = line_buffer();
+  if (r == nullptr || line == nullptr || r->operand_column > r->operation_column) return;
+  int now = line->read - pushed_back_count();
+  if (now < 0) now = 0;
+  if (now > line->length) now = line->length;
+  int column = now;
+  for (int c = now - 1; c >= 1; --c) {
+    if (is_comment_start(&line->text[c - 1])) {
+      column = c;
+      break;
+    }
+  }
+  r->operand_column = static_cast<std::uint16_t>(column);
+}
+
 }  // namespace
 
 int parse_operand_expression_A07(ExpressionNode* node, int search_kind_flag, int no_advance) {
   set_search_kind(search_kind_flag ? 3 : 4);
   int code = no_advance ? current_token() : get_next_token();
   while (is_blank(code)) code = get_next_token();
-  return expression_operand_B00(node);
+  const int result = expression_operand_B00(node);
+  settle_operand_column();
+  return result;
 }
 
 void string_to_expression_A08(const char* text, ExpressionNode* node, int search_kind_flag) {

@@ -252,11 +252,17 @@ void walk_segment(SegmentRecord* s, Pass& p) {
   s->size = p.offset;
 }
 
+// All of the list is evaluated before anything is reported: zeroing one
+// member of a circular definition first would let the others settle on
+// that 0 and go unreported.
 void revisit(int flag, bool report) {
   for (ExpressionNode* e = mark_or_get_expression_A08(2, nullptr, 1); e != nullptr;
-       e = mark_or_get_expression_A08(2, nullptr, 0)) {
+       e = mark_or_get_expression_A08(2, nullptr, 0))
     evaluate_expression_A08(e, flag);
-    if (!report || (e->state != kOpen && e->state != kProvisional)) continue;
+  if (!report) return;
+  for (ExpressionNode* e = mark_or_get_expression_A08(2, nullptr, 1); e != nullptr;
+       e = mark_or_get_expression_A08(2, nullptr, 0)) {
+    if (e->state != kOpen && e->state != kProvisional) continue;
     LabelRecord* owner = e->owner != nullptr && e->owner->kind == kLabelKindNumber ? am_pointer<LabelRecord>(e->owner) : nullptr;
     if (owner == nullptr && e->first_label != nullptr) owner = static_cast<LabelRecord*>(e->first_label);
     if (owner != nullptr) user_error_pass2_A01(1, owner, kExternOrUnsolved, kOperandColumn);

@@ -101,13 +101,6 @@ bool declare_address_translation(const AreaRangeVector& logical, const AreaRange
   return true;
 }
 
-bool declare_address_sharing(const AreaRangeVector& left, AddressSharingTable&,
-                             const AreaRangeVector& right) {
-  if (!lists_pair_up(left, right)) return false;
-  addresses.sharings.push_back(address_range_pair{left, right});
-  return true;
-}
-
 const std::vector<address_range_pair>& address_translation_pairs() {
   return addresses.translations;
 }
@@ -137,7 +130,11 @@ void handle_address_sharing_option(const char* argument) {
   diag_text_arg(4, argument);
   address_range_pair pair;
   if (!read_pair_lists(argument, true, pair)) return;
-  if (!declare_address_sharing(pair.left, address_sharing_table(), pair.right)) report_error(134);
+  if (!declare_address_sharing(pair.left, address_sharing_table(), pair.right)) {
+    report_error(134);
+    return;
+  }
+  addresses.sharings.push_back(pair);
 }
 
 void handle_relocation_area_option(const char* argument) {

@@ -20,12 +20,12 @@ struct address_range_pair {
   AreaRangeVector right;
 };
 
-// Stand-ins for the address-translation and address-sharing tables until
-// placement keeps them: each pairs the lists (false when they do not cover
-// the same number of bytes) and records them in option order.
+// Stand-in for the address-translation table until placement keeps it:
+// pairs the lists (false when they do not cover the same number of bytes)
+// and records them in option order. Address sharing is declared in the
+// sharing table itself (declare_address_sharing); the accepted "-U" pairs
+// are also recorded here in option order.
 bool declare_address_translation(const AreaRangeVector& logical, const AreaRangeVector& physical);
-bool declare_address_sharing(const AreaRangeVector& left, AddressSharingTable& table,
-                             const AreaRangeVector& right);
 const std::vector<address_range_pair>& address_translation_pairs();
 const std::vector<address_range_pair>& address_sharing_pairs();
 

@@ -1,14 +1,13 @@
-#include "linker/driver/driver.h"
-
 #include "linker/debuginfo/cfi_block_store.h"
+#include "linker/driver/address_options.h"
 #include "linker/driver/argument_list.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/driver.h"
 #include "linker/driver/environment.h"
 #include "linker/driver/files.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/input_files.h"
 #include "linker/driver/link_option_records.h"
-#include "linker/driver/address_options.h"
 #include "linker/driver/list_frame.h"
 #include "linker/driver/memory.h"
 #include "linker/driver/misra_options.h"
@@ -21,16 +20,23 @@
 #include "linker/driver/selection_reset.h"
 #include "linker/driver/sign_on.h"
 #include "linker/elf/vorda_tan_out.h"
+#include "linker/input/internal_modules.h"
 #include "linker/input/load_all_files.h"
+#include "linker/input/module_checks.h"
 #include "linker/input/module_reading.h"
+#include "linker/input/module_selection.h"
 #include "linker/input/name_scope.h"
 #include "linker/input/object_records.h"
+#include "linker/input/segment_chaining.h"
 #include "linker/input/string_table.h"
 #include "linker/output/list_primitives.h"
 #include "linker/output/run_dumper.h"
 #include "linker/output/segment_initialization.h"
 #include "linker/placement/address_sharing_table.h"
+#include "linker/placement/entry_addresses.h"
+#include "linker/placement/global_names.h"
 #include "linker/placement/link_phase.h"
+#include "linker/placement/type_sizes.h"
 
 namespace linker {
 namespace {
@@ -124,6 +130,13 @@ void reset_run_state() {
   reset_selection_and_list_settings();
   reset_link_option_records();
   reset_list_primitives();
+  reset_module_selection();
+  reset_module_checks();
+  reset_segment_chaining();
+  reset_internal_modules();
+  reset_type_sizes();
+  reset_program_entry();
+  reset_global_names();
   run = RunObjects{};
 }
 

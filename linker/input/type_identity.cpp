@@ -69,7 +69,6 @@ const type_record* overload_function(type_ref ref, module_types* types, type_att
 
 int compare_refs(const type_ref& left, const type_ref& right, module_types* types,
                  CompareContext& context);
-int compare_names(const name_ref& a, const name_ref& b, module_types* types);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "linker/input/type_model.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "linker/driver/internal_error.h"

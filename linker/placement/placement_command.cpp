@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "linker/input/object_model.h"
+
 namespace linker {
 namespace {
 
@@ -23,6 +25,9 @@ placement_command* new_placement_command(const AreaRangeVector& ranges, std::uin
   command.split = split;
   command.hard_placement = hard_placement;
   command.segments = segments;
+  for (segment_record* s = segments; s != nullptr; s = s->next_segment) {
+    if (s->name_node != nullptr) command.names.push_back(s->name_node);
+  }
   command.ranges = ranges;
   command.order_number = order_number;
   command.option_text = option_text;

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "linker/placement/area_range.h"
 
 namespace linker {
 
 struct segment_record;
+struct segment_name_node;
 // The free ranges that commands sharing one range list consume in turn;
 // made by the placement driver.
 struct placement_range_group;
@@ -31,6 +33,9 @@ struct placement_command {
   // The placement declarations of the named segments in the order written,
   // linked through their next-segment link.
   segment_record* segments = nullptr;
+  // The names of those segments in the same order, taken when the command
+  // is made: chaining relinks the declarations' next-segment links later.
+  std::vector<segment_name_node*> names;
   // The ranges as given, each with its flag byte (1: an open range).
   AreaRangeVector ranges;
   // Occurrence number of the option among all options read; the placement

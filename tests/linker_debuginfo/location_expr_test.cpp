@@ -119,6 +119,9 @@ TEST_F(LocationExprTest, ReaderFailures) {
     deep_branches.insert(deep_branches.end(), {0x30, 0x28, 0x00, 0x00});
   }
   deep_branches.push_back(0x30);
+  Bytes tall_tree(5001, 0x1F);  // negate 5000 times
+  tall_tree[0] = 0x30;
+  const Bytes wide_stack(300, 0x30);
   const Case cases[] = {
       {{0x0E}, "Unknown DW operator"},
       {{0x30, 0x00}, "Unknown DW operator"},
@@ -132,7 +135,9 @@ TEST_F(LocationExprTest, ReaderFailures) {
       {{0xE0, 0x03}, "Malformed location expression"},              // frame 3 of 3
       {{0x90, 0x29}, "Malformed location expression"},              // register 41 of 41
       {{0x03, 0x00}, "GetAddress(): Unsupported address size"},
-      {deep_branches, "Malformed location expression"},
+      {deep_branches, "Malformed location expression"},  // kIf nesting beyond 256
+      {tall_tree, "Malformed location expression"},
+      {wide_stack, "Malformed location expression"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(internal_error_of([&] { Read(c.bytes); }), c.diagnostic) << hex(c.bytes);

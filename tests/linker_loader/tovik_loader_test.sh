@@ -59,7 +59,7 @@ case "$output" in
 esac
 check min12 0 "" $z80
 : > empty.r01
-check empty 0 "Warning[w57]: The file @ is empty and will be ignored."$'\n' $z80
+check empty 0 "Warning[w57]: The file @ is empty and will be ignored."$'\nWarning[w10]: No modules to link\n' $z80
 
 # Corrupt files.
 make not_vorda "restart 02 05 03 10 01 01 64 s1\"m\" $aux1 3F crc FF"

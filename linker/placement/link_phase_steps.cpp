@@ -1,0 +1,20 @@
+// Steps of the link phase that belong to placement parts still to come.
+// For the Z80 the call-graph, static-overlay and relay steps do nothing.
+#include "linker/placement/link_phase_steps.h"
+
+namespace linker::link_steps {
+
+void build_function_trees(bool) {}
+void mark_packed_segments() {}
+void run_relay_search() {}
+void drop_suppressed_relay_entries() {}
+void size_overlay_segments() {}
+void distribute_banks() {}
+void place_all_segments() {}
+void place_remaining_segments() {}
+void append_duplicate_segments() {}
+void apply_overlay_addresses(bool) {}
+void check_overlaps(AddressSharingTable&) {}
+void fix_variable_info_for_resource_tuples(CfiBlockStore&) {}
+
+}  // namespace linker::link_steps
