@@ -10,6 +10,7 @@
 #include "assembler/include_stack.h"
 #include "assembler/labels.h"
 #include "assembler/passes.h"
+#include "assembler/preprocessor.h"
 #include "assembler/scanner.h"
 #include "assembler/segments.h"
 #include "assembler/storage.h"
@@ -120,6 +121,8 @@ void install_core_bindings_A03() {
   set_nesting_seam(NestingSeam{nesting_depth, nesting_restore});
   define_predefined_symbol("__FILE__", file_name_text);
   define_predefined_symbol("__LINE__", line_number_text);
+  install_preprocessor_A04();
+  init_cw();
 }
 
 void bind_backend_directives_A03() {

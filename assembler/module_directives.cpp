@@ -42,18 +42,6 @@ enum Message : int {
 // A macro expansion is never active in this build.
 int expansion_depth() { return 0; }
 
-bool refers_to_extern(const ExpressionNode* e) {
-  if (e == nullptr || e->postfix == nullptr) return false;
-  for (const PostfixItem* item = e->postfix->first; item != nullptr && item->kind != kEndItem; item = item->next) {
-    if (item->kind == kExternItem) return true;
-    if (item->kind == kLabelItem && item->label != nullptr && item->label->kind == kLabelKind) {
-      const LabelRecord* l = am_pointer<LabelRecord>(item->label);
-      if (l != nullptr && (l->flags & kLabelExtern) != 0) return true;
-    }
-  }
-  return false;
-}
-
 void record_head(int kind, IdentNode* label) {
   new_avm_record_A08(0);
   dump_asm_op_A08(kind, current_ident(), single_label_list(label));
@@ -200,8 +188,8 @@ bool declare_one(IdentNode* node, std::uint32_t flag, DeclarationAction action, 
     user_error_A01(kNonConstantLabel, nullptr);
     return false;
   }
-  if ((l->flags & (kLabelPublic | kLabelEquate)) != 0 && refers_to_extern(l->expression) &&
-      (l->flags & kLabelExtern) == 0) {
+  if ((l->flags & (kLabelPublic | kLabelEquate)) != 0 && (l->flags & kLabelExtern) == 0 &&
+      count_flagged_labels_A08(l->expression, kLabelExtern) > 0) {
     user_error_A01(kExternOrUnsolved, nullptr);
     return false;
   }
@@ -320,7 +308,7 @@ int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous) {
   }
   if (e->state != kOpen)
     if (StatementRecord* r = current_statement_A08()) r->offset_final = 1;
-  if ((l->flags & kLabelPublic) != 0 && refers_to_extern(e)) {
+  if ((l->flags & kLabelPublic) != 0 && count_flagged_labels_A08(e, kLabelExtern) > 0) {
     user_error_A01(kExternOrUnsolved, nullptr);
     return 0;
   }

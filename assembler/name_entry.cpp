@@ -104,6 +104,13 @@ int enter_token_identifier_A05(const char* text, int size) {
     return 0;
   }
   bool placeholder = f.define_line || f.macro_header || f.false_if_skip;
+  // An indented name followed by ':' and a blank is still the statement's
+  // label, so it is entered as one.
+  if (sf.operation_field && scanner().label_colon) {
+    ScannerFlags& position = scanner_flags();
+    position.operation_field = false;
+    position.label_field = true;
+  }
   int result = enter_ident_A07(text, size, true, false);
   if (result == kFoundAsWritten && kind_of(current_ident()) == kPreprocessorDirectiveKind && !sf.preprocessor_line &&
       !sf.label_field && !f.name_list) {

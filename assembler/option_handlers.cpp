@@ -1,4 +1,5 @@
 // Handlers of the assembler's own options.
+#include "assembler/preprocessor.h"
 #include "assembler/option_handlers.h"
 
 #include <climits>
@@ -84,6 +85,7 @@ int choice_option_A01(const char* argument) {
 
 int ifdef_matching_option(const char*) {
   console_text("\nWarning: -d option is not needed anymore and will be removed in a future version\n");
+  set_ifdef_matching_A04(false);
   return 0;
 }
 

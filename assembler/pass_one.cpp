@@ -157,6 +157,12 @@ bool statement() {
       flags.label_field = false;
       flags.operation_field = true;
       while (blank(code)) code = get_next_token();
+      // The scanner moves the statement back to its label field for an
+      // indented "name:".
+      if (flags.label_field && code == kLabelKind && label_of(current_ident()) != nullptr) {
+        statement_columns().label = scanner().token_column;
+        continue;
+      }
       return operation_field(code, field);
     }
     if (end_of_line(code)) {

@@ -66,18 +66,6 @@ bool overlaps_closed(std::int32_t start, std::int32_t end) {
 
 bool has_error(const StatementRecord* r) { return r->line != nullptr && r->line->severity >= kErrorSeverity; }
 
-bool refers_to_extern(const ExpressionNode* e) {
-  if (e == nullptr || e->postfix == nullptr) return false;
-  for (const PostfixItem* item = e->postfix->first; item != nullptr && item->kind != kEndItem; item = item->next) {
-    if (item->kind == kExternItem) return true;
-    if (item->kind == kLabelItem && item->label != nullptr && item->label->kind == kLabelKindNumber) {
-      const LabelRecord* l = am_pointer<LabelRecord>(item->label);
-      if (l != nullptr && (l->flags & kLabelExtern) != 0) return true;
-    }
-  }
-  return false;
-}
-
 bool solved(const ExpressionNode* e) { return e != nullptr && (e->state == kAbsolute || e->state == kRelative); }
 
 struct Pass {
@@ -173,7 +161,7 @@ void storage_record(StatementRecord* r, Pass& p) {
       ++p.unsolved;
     } else {
       if (p.number == 1) p.another_pass = true;
-      if (refers_to_extern(count) || (count->state == kRelative && block->data_flag == 0)) {
+      if (count_flagged_labels_A08(count, kLabelExtern) > 0 || (count->state == kRelative && block->data_flag == 0)) {
         if (p.number == 0)
           user_error_A01(kMustBeAbsolute, nullptr);
         else

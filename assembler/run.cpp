@@ -13,6 +13,7 @@
 #include "assembler/object_output.h"
 #include "assembler/option_state.h"
 #include "assembler/options.h"
+#include "assembler/preprocessor.h"
 #include "assembler/product.h"
 #include "assembler/run_profile.h"
 #include "assembler/run_state.h"
@@ -56,6 +57,7 @@ void reset_run_A01() {
   reset_files_A01();
   reset_include_stack_A01();
   reset_define_records();
+  reset_preprocessor_A04();
   reset_source_input_A05();
   reset_product_texts_A01();
   reset_object_and_listing_A23();

@@ -287,8 +287,6 @@ const OgSourceLineSequence& dummy_line_sequence() {
 
 }  // namespace
 
-StatementInfoRegistry new_statement_info_registry() { return {}; }
-
 StatementInfoHolder read_statement_info(std::span<const std::uint8_t> data,
                                         const StatementInfoRegistry& registry,
                                         VoFromIndex& translator,

@@ -12,31 +12,12 @@
 #include "linker/debuginfo/line_sequence.h"
 #include "linker/debuginfo/rc_object.h"
 #include "linker/debuginfo/statement_info.h"
+#include "linker/debuginfo/statement_info_registry.h"
 #include "linker/elf/output_buffer.h"
 #include "linker/elf/vorda_tan_out.h"
 #include "linker/input/index_translators.h"
 
 namespace linker {
-
-class OgVordaStatementInfoCommon : public GeRcObjectShare {
- public:
-  std::uint16_t version = 1;
-  std::uint16_t address_unit = 1;
-  std::int16_t base1 = 0;
-  std::uint16_t range1 = 1;
-  std::int16_t base2 = 0;
-  std::uint16_t range2 = 1;
-  std::int16_t base3 = 0;
-  std::uint16_t range3 = 1;
-  std::uint8_t opcode_base = 0;
-  std::vector<std::uint8_t> operand_counts;  // kept, not used when decoding
-};
-
-// A module's COMMON blocks by id.
-struct StatementInfoRegistry {
-  std::vector<RcPtr<OgVordaStatementInfoCommon>> blocks;
-};
-StatementInfoRegistry new_statement_info_registry();
 
 // Decodes one payload (the bytes after the record's length): sub tag 1
 // registers a COMMON block and leaves the holder alone, sub tag 2 puts a new

@@ -1,6 +1,8 @@
 // The debug records the reader checks or keeps for later: call-frame
 // blocks, statement information, line sequences and resource tuples.
+#include "linker/debuginfo/statement_info_record.h"
 #include "linker/driver/internal_error.h"
+#include "linker/input/index_translators.h"
 #include "linker/input/module_load_data.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
@@ -35,9 +37,14 @@ void handle_call_frame_info(ModuleReading& r, std::uint8_t) {
   }
 }
 
+// A data block is decoded once here, to check it; the output decodes it
+// again against the module's real line sequence.
 void handle_statement_info(ModuleReading& r, std::uint8_t) {
   std::vector<std::uint8_t> block;
   read_sv(r, block);
+  if (at_end_of_data(r)) return;
+  FromIndices translator(r.data->type_marks, r.data->type_count);
+  check_statement_info_record(block, r.statement_info_commons, translator);
 }
 
 // The output reads the sequence again from here.

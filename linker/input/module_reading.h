@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "linker/debuginfo/statement_info_registry.h"
 #include "linker/driver/byte_stream.h"
 #include "linker/input/object_model.h"
 #include "linker/input/reading_tables.h"
@@ -86,6 +87,8 @@ struct ModuleReading {
   bool tag_pending = false;
   // Reused text buffer of the name readers.
   std::string text;
+  // The module's statement-info COMMON blocks, which its data blocks name.
+  StatementInfoRegistry statement_info_commons;
 };
 
 struct LoaderState {

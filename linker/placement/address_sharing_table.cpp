@@ -38,8 +38,8 @@ struct SideCursor {
 
 bool declare_address_sharing(const AreaRangeVector& left, AddressSharingTable& table,
                              const AreaRangeVector& right) {
-  SideCursor l{left};
-  SideCursor r{right};
+  SideCursor l{left, 0, CheckedInt64()};
+  SideCursor r{right, 0, CheckedInt64()};
   l.SkipEmpty();
   r.SkipEmpty();
   while (!l.AtEnd() && !r.AtEnd()) {

@@ -46,6 +46,9 @@ struct placement_command {
   std::int32_t segment_type = 1;
   segment_record* first_content_part = nullptr;  // set by the placement driver
   placement_range_group* range_group = nullptr;  // set by the placement driver
+  // Set once the placement driver has ordered the list and the ranges were
+  // inherited (the relay search places the same commands many times).
+  bool prepared = false;
 };
 
 // Makes a command with a copy of the ranges and appends it to the list.

@@ -1,9 +1,194 @@
 #include "linker/placement/placement_driver.h"
 
-namespace linker {
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
 
-segment_record* place_all_segments(segment_record*, bool) { return nullptr; }
-void place_remaining_segments() {}
-void check_overlaps(const AddressSharingTable&) {}
+#include "linker/driver/address_options.h"
+#include "linker/input/load_all_files.h"
+#include "linker/input/object_model.h"
+#include "linker/input/segment_chaining.h"
+#include "linker/input/segment_types.h"
+#include "linker/placement/address_space_rules.h"
+#include "linker/placement/bit_addresses.h"
+#include "linker/placement/command_preparation.h"
+#include "linker/placement/master_segment_list.h"
+#include "linker/placement/packed_placement_hook.h"
+#include "linker/placement/placement_command.h"
+#include "linker/placement/sequential_placement.h"
+#include "linker/placement/used_ranges.h"
+
+namespace linker {
+namespace {
+
+constexpr std::uint8_t kBitCode = 5;
+
+// The group records live as long as the command list they belong to.
+PlacementRangeGroups range_groups;
+
+struct SegmentChain {
+  segment_record* head = nullptr;
+  segment_record* tail = nullptr;
+  void Append(segment_record* s) {
+    s->next_segment = nullptr;
+    if (tail == nullptr) {
+      head = s;
+    } else {
+      tail->next_segment = s;
+    }
+    tail = s;
+  }
+  void AppendList(const SegmentChain& other) {
+    if (other.head == nullptr) return;
+    if (tail == nullptr) {
+      head = other.head;
+    } else {
+      tail->next_segment = other.head;
+    }
+    tail = other.tail;
+  }
+};
+
+bool has_parts(const segment_record* first) {
+  return first != nullptr && first->kind != kSegmentPlacement;
+}
+
+// Only free space: what is reserved leaves the working ranges, area by
+// area.
+void take_out_used(UsedRangesTable& used, AreaRangeVector& working) {
+  std::vector<VoArea> areas;
+  for (const AreaRange& r : working) {
+    const VoArea area = r.area.IsNull() ? r.area : VoArea::Canonical(r.area);
+    if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
+  }
+  for (VoArea area : areas) remove_used_ranges(used.ListFor(area), working);
+}
+
+// The command's segments as first records linked through next_segment;
+// a segment that an earlier command of this pass placed is not placed
+// again.
+SegmentChain command_segments(const placement_command& command,
+                              std::unordered_set<const segment_name_node*>& seen) {
+  SegmentChain chain;
+  for (segment_name_node* node : command.names) {
+    if (node == nullptr || node->first_record == nullptr) continue;
+    if (!seen.insert(node).second) continue;
+    segment_record* first = order_keep_together(node->first_record);
+    chain.Append(first);
+  }
+  return chain;
+}
+
+void place_command(placement_command& command, SegmentChain& chain, UsedRangesTable& used,
+                   bool final_placement, AreaRange* overflow) {
+  placement_range_group* group = command.range_group;
+  AreaRangeVector working =
+      group != nullptr && group->has_remaining ? group->remaining : command.ranges;
+  if (command.hard_placement != kPlacementOn && !working.empty()) take_out_used(used, working);
+  const bool packed_done = command.kind == kPlacementPacked &&
+                           place_packed_command(command, chain.head, used, final_placement);
+  if (!packed_done) {
+    const bool downward = command.range_direction == kRangesDownward;
+    if (downward) std::reverse(working.begin(), working.end());
+    SequentialRun run{used, &command, working, command.range_direction, final_placement, overflow};
+    place_sequential_command(run, command.split == kPlacementOn, chain.head);
+    if (downward) std::reverse(working.begin(), working.end());
+  }
+  if (group != nullptr && !packed_done) {
+    group->remaining = working;
+    group->has_remaining = true;
+  }
+}
+
+}  // namespace
+
+AreaRange overflow_area() {
+  const CheckedInt64 first = CheckedInt64::FromUnsigned64(0x100000000u);
+  const CheckedInt64 size = CheckedInt64::FromUnsigned64(0x200000000u);
+  return AreaRange::FromOffsets(OffsetRange::FromFirstLast(first, first + size - CheckedInt64::One()),
+                                VoArea::FromKind(OgSegmentConstants::CODE));
+}
+
+void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_segments) {
+  const CheckedInt64 one = CheckedInt64::One();
+  for (segment_record* s = absolute_segments; s != nullptr; s = s->next_segment) {
+    AreaAddress bit;
+    if (one < s->size && used.SharesSpaceWithBitArea(s->address) &&
+        byte_to_bit_address(&bit, s->address)) {
+      const CheckedInt64 bits = s->size * CheckedInt64::FromUnsigned32(8);
+      used.Reserve(bit.offset, bit.offset + bits - one, bit.area, s, nullptr);
+    }
+    used.Reserve(s->address.offset, s->address.offset + s->size - one, s->address.area, s, nullptr);
+    if (!s->size.IsZero()) reserve_duplicates(s->address, s, s->size, used);
+  }
+  const VoArea code = VoArea::FromKind(OgSegmentConstants::CODE);
+  for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
+    for (module_record* m = file->first_module; m != nullptr; m = m->next) {
+      if (m->load_state != 1) continue;
+      for (const AreaRange& block : m->absolute_areas) {
+        if (block.IsEmpty()) continue;
+        used.Reserve(block.First(), block.Last(), code, nullptr, m);
+      }
+    }
+  }
+}
+
+segment_record* run_placement_commands(placement_command*& commands, UsedRangesTable& used,
+                                       bool final_placement) {
+  if (commands != nullptr && !commands->prepared) {
+    commands = prepare_placement_commands(commands, range_groups);
+  }
+  for (placement_command* c = commands; c != nullptr; c = c->next) {
+    if (c->range_group != nullptr) c->range_group->has_remaining = false;
+  }
+  AreaRange overflow = overflow_area();
+  bool bits_mirrored = false;
+  std::unordered_set<const segment_name_node*> seen;
+  SegmentChain result;
+  for (placement_command* c = commands; c != nullptr; c = c->next) {
+    SegmentChain chain = command_segments(*c, seen);
+    segment_record* first = chain.head;
+    if (first == nullptr) continue;
+    if (!bits_mirrored && has_parts(first) && first->segment_type != kBitCode) {
+      used.MirrorBitRanges();
+      bits_mirrored = true;
+    }
+    if (!has_parts(first)) continue;
+    place_command(*c, chain, used, final_placement, final_placement ? nullptr : &overflow);
+    if (final_placement) result.AppendList(chain);
+  }
+  return final_placement ? result.head : nullptr;
+}
+
+segment_record* place_all_segments(segment_record* absolute_segments, bool final_placement) {
+  install_address_space_rule();
+  // Segments that no command names lead the master list; take them before
+  // the commands relink the next-segment links.
+  std::vector<segment_record*> unnamed;
+  if (final_placement) {
+    std::unordered_set<const segment_name_node*> named;
+    for (placement_command* c = placement_commands(); c != nullptr; c = c->next) {
+      named.insert(c->names.begin(), c->names.end());
+    }
+    for (segment_record* s = segment_list(); s != nullptr; s = s->next_segment) {
+      if (s->name_node == nullptr || named.count(s->name_node) == 0) unnamed.push_back(s);
+    }
+  }
+  UsedRangesTable used(&address_sharing_table());
+  reserve_absolute_content(used, absolute_segments);
+  placement_command* commands = placement_commands();
+  segment_record* result = run_placement_commands(commands, used, final_placement);
+  set_placement_commands(commands);
+  if (!final_placement) return nullptr;
+  reset_master_segment_list();
+  SegmentChain leading;
+  for (segment_record* s : unnamed) {
+    if ((s->flags_a & kPartHasContents) == 0) s->flags_b |= kPartEmptyUnplaced;
+    leading.Append(s);
+  }
+  append_to_master_list(leading.head);
+  append_to_master_list(result);
+  return result;
+}
 
 }  // namespace linker

@@ -3,25 +3,43 @@
 // checks the result for overlapping pieces.
 #pragma once
 
+#include "linker/placement/area_range.h"
+
 namespace linker {
 
 struct segment_record;
+struct placement_command;
 class AddressSharingTable;
+class UsedRangesTable;
 
 // Places the segments of all placement commands. Final placement returns
 // the segments placed (linked through their next-segment link) for the
-// address pass; test placement (final_placement false) reports nothing,
-// sends blocks that fit nowhere to the overflow area and returns nullptr.
+// address pass and puts them on the master segment list; test placement
+// (final_placement false) reports nothing, sends blocks that fit nowhere
+// to the overflow area and returns nullptr.
 // absolute_segments: the program's absolute segments (linked through their
 // next-segment link), whose ranges are reserved before any command runs.
 segment_record* place_all_segments(segment_record* absolute_segments, bool final_placement);
+
+// The same over a given command list and used-ranges table, which the
+// caller has filled with what is fixed already.
+segment_record* run_placement_commands(placement_command*& commands, UsedRangesTable& used,
+                                       bool final_placement);
+
+// Reserves absolute segments (with their "-K" copies) and the absolute
+// content of every program module.
+void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_segments);
 
 // The address pass over the master segment list: every part of every
 // placed segment gets its final address.
 void place_remaining_segments();
 
 // Reports every pair of pieces of the program that occupy the same bytes
-// (errors 77 to 79, or warning 18 after "-z").
+// (errors 24, 77, 78, or warning 18 after "-z").
 void check_overlaps(const AddressSharingTable& sharing);
+
+// Where test placement puts blocks that fit nowhere: above every 32-bit
+// address.
+AreaRange overflow_area();
 
 }  // namespace linker

@@ -7,6 +7,7 @@
 #include "linker/input/object_model.h"
 #include "linker/input/segment_types.h"
 #include "linker/placement/address_sharing_table.h"
+#include "linker/placement/address_space_rules.h"
 #include "linker/placement/area_range_map.h"
 #include "linker/placement/bit_addresses.h"
 #include "linker/placement/segment_space.h"

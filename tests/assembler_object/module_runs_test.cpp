@@ -221,6 +221,26 @@ TEST(Listing, CycleColumn) {
   EXPECT_TRUE(contains_line(read_text(diagnosed.dir + "/t.lst"), "      1             000000 00       X NOP"));
 }
 
+// The module's diagnostics come first; in the body a statement with an error
+// is shown by its diagnostic lines, which start with the echo of its source
+// line. Both labels of the cycle are reported against line 1, where VB was
+// created by its first use.
+TEST(Listing, CircularEquatesListBothErrorsOnTheirCreatingLine) {
+  const auto run = assemble({"VA EQU VB", "VB EQU VA", " END"}, "-S -c# -N -l t.lst");
+  EXPECT_EQ(run.status, 2) << run.console;
+  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string margin(27, ' ');
+  const std::string diagnostics = margin + "VA EQU VB\n" + margin + "---------^\n" + margin +
+                                  "\"t.s01\",1  Error[64]: Extern or unsolved expression\n" + margin +
+                                  "\"t.s01\",1  Error[64]: Extern or unsolved expression\n";
+  const std::string body = diagnostics + "\n\n" + diagnostics +
+                           "      2    000000          VB EQU VA\n"
+                           "      3    000000           END\n"
+                           "##############################\n"
+                           "#        Errors:   2         #\n";
+  EXPECT_EQ(list.substr(0, body.size()), body) << list;
+}
+
 TEST(Listing, PageHeaders) {
   std::vector<std::string> lines(14, " NOP");
   lines.push_back(" END");

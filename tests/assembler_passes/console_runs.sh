@@ -101,6 +101,15 @@ has 'Error[0]: Invalid syntax'
 run ' ALIGN 1 0FFH /  END' 2
 has 'Invalid syntax'
 
+# A control byte inside a statement is reported and skipped.
+run $' LD A,\x025 /  END' 2
+has "Error[15]: Invalid character encountered: '\\x02'; ignored" 1
+# An indented name followed by ':' and a blank is the statement's label.
+run '   LAB: NOP /  JP LAB /  END' 0
+lacks 'Error'
+run '   LAB: NOP /    LAB: NOP /  END' 2
+has "Error[42]: Duplicate label:'LAB'" 1
+
 # Conditional assembly.
 run ' .IF 0 /  .IF 1 /  BADOP /  .ENDIF /  BADOP /  .ELSE /  NOP /  .ENDIF /  END' 0
 run 'LB NOP /  .IF 0 /  BADOP / LBL .ELSE /  NOP /  .ENDIF /  END' 0

@@ -82,6 +82,21 @@ if [ "$status" -ne 0 ] || [[ "$out" != *"Warning[14]: Division by zero"* ]] || [
 fi
 expect_error 64 "Extern or unsolved expression" -- "VA EQU VB" "VB EQU VA" " LD HL,VA"
 [[ "$out" == *"INTERNAL ERROR"* ]] && complain "circular equates end in an internal error"
+# Every label of a cycle is reported, against the line that created it
+# (a label met first as an operand is created there), and none settles on
+# another's 0.
+for cycle in "VA EQU VB|VB EQU VA=1 1" "VA EQU VB+1|VB EQU VC|VC EQU VA-1=1 1 2"; do
+  IFS='|' read -r -a lines <<< "${cycle%=*}"
+  expect_error 64 "Extern or unsolved expression" -- "${lines[@]}"
+  reported=$(sed -n 's/^"t.s01",\([0-9]*\)  Error\[64\].*/\1/p' <<< "$out" | sort -n | tr '\n' ' ')
+  [ "$reported" = "${cycle#*=} " ] || complain "cycle errors 64 on lines '$reported', wanted '${cycle#*=}'"
+done
+# Caret of a directive's operand error: behind the operand, or on the comment
+# that follows it.
+assemble -- "VA EQU VB" "VB EQU VA"
+[[ "$out" == *$'\nVA EQU VB\n---------^\n'* ]] || complain "caret not behind the EQU operand"
+assemble -- "VA EQU VB+1 ; loop" "VB EQU VA"
+[[ "$out" == *$'\nVA EQU VB+1 ; loop\n------------^\n'* ]] || complain "caret not on the comment after the EQU operand"
 expect_code "00 00 00 21 02 00" -- " RSEG CODE" "A1 NOP" " NOP" "A2 NOP" " LD HL,A2-A1"
 # The sum of two relocatable labels goes to the linker: both pushed, then t_plus.
 assemble -- " RSEG CODE" "A1 NOP" "A2 NOP" " LD HL,A2+A1"

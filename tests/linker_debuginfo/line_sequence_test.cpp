@@ -124,6 +124,24 @@ TEST_F(LineSequenceTest, ResumeColumnRaisesColumnsOfTheResumedLine) {
   EXPECT_EQ(make_source_position(&sequence, resumed.start_line + 1, 3).column, 3u);
 }
 
+TEST_F(LineSequenceTest, RowsAndCopiesHoldReferences) {
+  EXPECT_EQ(main_->reference_count(), 1u);
+  DiFile* copy = rc_ptr_copy(main_.get());
+  EXPECT_EQ(main_->reference_count(), 2u);
+  copy->release();
+  {
+    OgSourceLineSequence sequence;
+    OgSourceLineSequence::Builder builder(sequence);
+    builder.Enter(0, 0, main_.get());
+    builder.Enter(5, 0, inc_.get());
+    builder.Leave();
+    // Two rows, the builder's current file and the parent of the popped entry.
+    EXPECT_EQ(main_->reference_count(), 4u);
+  }
+  EXPECT_EQ(main_->reference_count(), 1u);
+  EXPECT_EQ(inc_->reference_count(), 1u);
+}
+
 TEST_F(LineSequenceTest, EmptySequenceIsOutsideEverywhere) {
   OgSourceLineSequence sequence;
   EXPECT_TRUE(sequence.IsOutside(0));

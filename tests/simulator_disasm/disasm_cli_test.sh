@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The disassembler through the console host: rimz80-run --host --disasm
 # ADDR:N on Intel hex images at 0000h, with the target options after the
-# program file as on the driver's command line ("disasm"), and the option
-# words the target options read as numbers ("options"). Skips (77) while
-# rimz80-run is not built or has no --disasm yet.
+# program file as on the driver's command line ("disasm"), the option
+# words the target options read as numbers ("options"), and labels and
+# library calls from a loaded .d01 program ("labels"). Skips (77) while
+# rimz80-run or mkd01 is not built or rimz80-run has no --disasm yet.
 set -u
 build=${Z80_BUILD:?}
 runner=$build/bin/rimz80-run
-part=${1:?disasm or options}
+part=${1:?disasm, options or labels}
 [ -x "$runner" ] || { echo "rimz80-run not built; skipped"; exit 77; }
-if [ "$part" = disasm ] && "$runner" --disasm 0:0 2>&1 | grep -q 'unknown option: --disasm'; then
+if [ "$part" != options ] && "$runner" --disasm 0:0 2>&1 | grep -q 'unknown option: --disasm'; then
   echo "rimz80-run has no --disasm; skipped"
   exit 77
 fi
@@ -82,9 +83,37 @@ options_cases() {
   fi
 }
 
+# The labels and the library routines come from the program's symbols:
+# CALL ?ENT_AUTO_L09 and RST 10H carry a word in line, RST 28H is the banked
+# call, and the label SP is never shown as an operand.
+labels_cases() {
+  local mkd01=$build/tests/mkd01 output want
+  [ -x "$mkd01" ] || { echo "mkd01 not built; skipped"; exit 77; }
+  "$mkd01" "${Z80_SOURCE:?}/tests/simulator/fixtures/lib.d01.txt" "$work/lib.d01" || {
+    echo "FAIL: mkd01 lib.d01"
+    exit 1
+  }
+  output=$("$runner" --host --disasm 0:7 "$work/lib.d01" 2>&1 | grep -E '^([0-9A-F]{4}: |next=)')
+  want=$(printf '%s\n' \
+    '0000: CALL    ?ENT_AUTO_L09' \
+    '0003:   DEFW                      0005H' \
+    '0005: RST     28H     ; ?BANK_CALL_L08' \
+    '0006: JP      LOOP' \
+    '0009: JP      50H' \
+    '000C: RST     10H     ; ?ENT_AUTO_L09' \
+    '000D:   DEFW                      000AH' \
+    'next=000F')
+  if [ "$output" != "$want" ]; then
+    echo "FAIL: lib.d01 --disasm 0:7"
+    diff <(echo "$want") <(echo "$output") | sed 's/^/  /'
+    failures=$((failures + 1))
+  fi
+}
+
 case $part in
   disasm) disasm_cases ;;
   options) options_cases ;;
+  labels) labels_cases ;;
   *) echo "unknown part $part"; exit 2 ;;
 esac
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }

@@ -1,0 +1,55 @@
+#!/bin/bash
+# The linker's Loader phase on modules with statement-information records:
+# a valid COMMON and data record pass without a message; a broken record
+# ends the run with the internal-error banner and status 3.
+set -u
+tovik="${Z80_BUILD:?}/bin/tovik"
+fixture="${Z80_BUILD}/tests/vorda-fixture"
+[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
+[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+
+fail() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+
+header='restart 01 05 03 10 01 01 64 s1"m" 54 n2:0x1700 s1""'   # module m for the z80
+common='D5 19 01 00 01 01 00 05 78 11 6C 29 0E 00 00 01 01 01 01 01 00 01 00 01 01 01 01'
+data='D5 0C 02 00 01 00 00 00 01 01 00 05 16 7B'
+link=(-S -cz80 '-Z(CODE)CODE=0-FF' -d)
+
+# run <name> <records>: links module m holding the records; sets output and status.
+run() {
+  printf '%s\n' "$header $2 3F crc FF" > "$1.txt"
+  "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
+  output=$("$tovik" "${link[@]}" "$1.r01" 2>&1)
+  status=$?
+}
+
+run valid "$common $data"
+[ "$status" = 0 ] && [ -z "$output" ] || fail "valid: status $status, output: $output"
+
+# expect_internal <name> <records> <diagnostic>
+expect_internal() {
+  run "$1" "$2" || return
+  if [ "$status" != 3 ] || [[ "$output" != *"I N T E R N A L   E R R O R"* ]] ||
+     [[ "$output" != *$'\nDiagnostic: '"$3"$'\n'* ]]; then
+    fail "$1: status $status, output: $output"
+  fi
+}
+
+expect_internal no_common "$common D5 0C 02 03 01 00 00 00 01 01 00 05 16 7B" \
+  "No Common block defined for id 3"
+expect_internal version2 "D5 19 01 00 02 01 00 05 78 11 6C 29 0E 00 00 01 01 01 01 01 00 01 00 01 01 01 01" \
+  "Cannot read statement info in format version other than 1"
+expect_internal twice "$common $common" "Multiple statement info COMMON blocks with id 0"
+expect_internal sub_tag "D5 02 07 00" "Unknown statement info sub tag"
+expect_internal truncated "$common D5 03 02 00 81" "Malformed statement info record"
+
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "all passed"
