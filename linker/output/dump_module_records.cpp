@@ -1,0 +1,251 @@
+// The output phase's record loop: every program module is read a second
+// time and what the object reader only stepped over (code bytes and
+// relocation expressions) is computed and written through the filter.
+#include <cstdio>
+#include <string>
+
+#include "linker/driver/byte_stream.h"
+#include "linker/driver/diag_slots.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/driver/internal_error.h"
+#include "linker/input/load_all_files.h"
+#include "linker/input/module_reading.h"
+#include "linker/input/module_selection.h"
+#include "linker/input/plain_names.h"
+#include "linker/input/record_cases.h"
+#include "linker/input/record_index.h"
+#include "linker/input/skip_record.h"
+#include "linker/output/dump_context.h"
+#include "linker/output/dump_values.h"
+#include "linker/output/image_filter.h"
+#include "linker/placement/expression_services.h"
+#include "linker/placement/stack_handler.h"
+#include "linker/placement/vorda_read_state.h"
+
+namespace linker {
+namespace {
+
+struct ModuleDump {
+  module_record* module = nullptr;
+  OutputImage* image = nullptr;
+  dump_context context;
+};
+
+ModuleDump current;
+
+bool valid_part(std::int32_t part) {
+  return part >= 0 && static_cast<std::size_t>(part) < current.context.parts.size() &&
+         current.context.parts[static_cast<std::size_t>(part)] != nullptr;
+}
+
+external_record* external_at(std::uint32_t index) {
+  const pointer_array* table = current.module != nullptr ? current.module->external_table : nullptr;
+  if (table == nullptr || index >= table->count) return nullptr;
+  return static_cast<external_record*>(table->slots[index]);
+}
+
+AreaAddress current_address() {
+  const std::uint32_t part = current.context.current_part;
+  if (part >= current.context.part_addresses.size()) return AreaAddress();
+  return current.context.part_addresses[part];
+}
+
+const segment_record* current_part() {
+  const std::int32_t part = static_cast<std::int32_t>(current.context.current_part);
+  return valid_part(part) ? current.context.parts[static_cast<std::size_t>(part)] : nullptr;
+}
+
+std::int32_t current_part_index() { return static_cast<std::int32_t>(current.context.current_part); }
+bool has_part(std::int32_t part) { return valid_part(part); }
+
+std::uint32_t external_count() {
+  const pointer_array* table = current.module != nullptr ? current.module->external_table : nullptr;
+  return table != nullptr ? table->count : 0;
+}
+
+bool code_is_absolute() { return current.context.absolute; }
+
+void dump_value(std::uint32_t value, int count, vorda_read_state_M08& state,
+                OutputFilterM08* filter) {
+  // The Z80 family stores values low byte first.
+  for (int i = 0; i < count; ++i) {
+    dump_byte(static_cast<std::uint8_t>(value >> (8 * i)), state, filter);
+  }
+}
+
+void install_services() {
+  ExpressionServices services = expression_services();
+  services.part_offset_address = part_offset_address;
+  services.current_address = current_address;
+  services.current_part = current_part;
+  services.current_part_index = current_part_index;
+  services.has_part = has_part;
+  services.external_count = external_count;
+  services.external_value = external_value;
+  services.code_is_absolute = code_is_absolute;
+  services.dump_value = dump_value;
+  services.dump_byte = dump_byte;
+  services.build_operand_context_text = build_operand_context_text;
+  set_expression_services(services);
+}
+
+void begin_module(module_record& module, OutputImage& image) {
+  current = ModuleDump{};
+  current.module = &module;
+  current.image = &image;
+  dump_context& context = current.context;
+  const std::size_t parts = module.part_table.size();
+  context.parts.assign(module.part_table.begin(), module.part_table.end());
+  context.suppressed.assign(parts, 0);
+  context.part_addresses.assign(parts, AreaAddress());
+  for (std::size_t i = 0; i < parts; ++i) {
+    const segment_record* part = context.parts[i];
+    if (part == nullptr) continue;
+    context.suppressed[i] = (part->flags_b & kPartSuppressed) != 0 ? 1 : 0;
+    context.part_addresses[i] = part->address;
+  }
+  context.externals.assign(external_count(), DumpExternal{});
+}
+
+// Content records this loop does not write yet: stopping is better than an
+// output with bytes missing.
+[[noreturn]] void unwritten_record(std::uint8_t tag) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Record 0x%02X cannot be written", tag);
+  internal_error("dump_module_records - M08", text, 0, 0);
+}
+
+bool is_expression_record(const TagCase& tag_case) {
+  if (tag_case.expression) return true;
+  switch (tag_case.kind) {
+    case RecordCase::kPushExt: case RecordCase::kPushRel: case RecordCase::kPushBound:
+    case RecordCase::kOperand4: case RecordCase::kOperand8: case RecordCase::kNoOperand:
+    case RecordCase::kStackError: case RecordCase::kTry: case RecordCase::kMacroDef:
+    case RecordCase::kMacroRef:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void set_current_part(stream_M02& stream) {
+  const std::uint32_t part = stream_read_byte(stream);
+  const std::uint32_t high = stream_read_u16(stream);
+  const std::uint32_t offset = (high << 16) | stream_read_u16(stream);
+  if (!valid_part(static_cast<std::int32_t>(part))) unwritten_record(vorda::t_org_rel);
+  current.context.current_part = part;
+  current.context.part_addresses[part] =
+      current.context.parts[part]->address + CheckedInt64::FromUnsigned32(offset);
+}
+
+void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_t tag) {
+  const vorda::RecordRow* row = record_index().Row(tag);
+  if (row == nullptr) return;
+  skip_record(stream, row->syntax.data(), module.version >= 5, module.version >= 10, tag);
+}
+
+void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& image) {
+  begin_module(module, image);
+  stream_M02& stream = open_input_stream(module_file_path(&module));
+  stream_seek(stream, module.start_offset, 0);
+  vorda_read_state_M08 state;
+  make_dump_stack(state, &filter, module.start_offset, nullptr);
+  state.fields.format_version = module.version;
+  state.fields.module_context = &current.context;
+  for (;;) {
+    const std::uint8_t tag = stream_read_byte(stream);
+    if (stream.end_of_file) unexpected_end_of_file();
+    const TagCase& tag_case = kTagCases[tag];
+    switch (tag_case.kind) {
+      case RecordCase::kEnd: case RecordCase::kEndAbs: case RecordCase::kEndRel:
+      case RecordCase::kEndRel1:
+        destroy_dump_stack(state);
+        return;
+      case RecordCase::kOrgRel:
+        set_current_part(stream);
+        continue;
+      case RecordCase::kAbsData:
+        if (tag != vorda::t_abs_8) unwritten_record(tag);
+        dump_byte(stream_read_byte(stream), state, &filter);
+        continue;
+      case RecordCase::kOrgRel1: case RecordCase::kOrgAbs: case RecordCase::kSegAbs:
+      case RecordCase::kSegOld: case RecordCase::kAbsVar: case RecordCase::kAbsBlock:
+      case RecordCase::kItemPart: case RecordCase::kItemBound: case RecordCase::kItemExternal:
+      case RecordCase::kItemExternal24: case RecordCase::kRelFi8: case RecordCase::kExtFi8:
+        unwritten_record(tag);
+      default:
+        break;
+    }
+    if (is_expression_record(tag_case)) {
+      StackHandler handler(current.context.suppressed.empty()
+                               ? false
+                               : current.context.suppressed[current.context.current_part] != 0);
+      handler.GetStackTag(stream, tag, state, state, &filter, true);
+      continue;
+    }
+    // Frame, statement and line records, symbols and the rest: nothing of
+    // them goes into an image.
+    skip_by_syntax(stream, module, tag);
+  }
+}
+
+}  // namespace
+
+AreaAddress part_offset_address(std::int32_t part_number, std::int32_t offset) {
+  if (!valid_part(part_number)) return AreaAddress();
+  const segment_record* part = current.context.parts[static_cast<std::size_t>(part_number)];
+  if (part->address.area.IsNull()) return AreaAddress(CheckedInt64::FromSigned32(offset), VoArea());
+  return part->address + CheckedInt64::FromSigned32(offset);
+}
+
+AreaAddress external_value(std::uint32_t external_index, bool check) {
+  external_record* external = external_at(external_index);
+  if (external == nullptr) return AreaAddress();
+  const entry_record* definition = name_definition(external->name);
+  if (definition != nullptr) return definition->value;
+  if (check && external_index < current.context.externals.size() &&
+      !current.context.externals[external_index].reported) {
+    current.context.externals[external_index].reported = true;
+    diag_text_arg(5, plain_name_text(external->name));
+    diag_text_arg(4, module_name_text(current.module));
+    diag_text_arg(3, module_file_path(current.module));
+    report_error(46);
+  }
+  return AreaAddress();
+}
+
+void dump_byte(std::uint8_t value, vorda_read_state_M08&, OutputFilterM08*) {
+  const std::uint32_t part = current.context.current_part;
+  if (part >= current.context.part_addresses.size() || current.image == nullptr) return;
+  AreaAddress& address = current.context.part_addresses[part];
+  if (current.context.suppressed[part] == 0) {
+    const segment_record* record = current.context.parts[part];
+    const char* segment = record->name_node != nullptr ? record->name_node->name : "";
+    current.image->Put(address.area, static_cast<std::uint64_t>(address.offset.Signed()), value,
+                       segment);
+  }
+  address++;
+}
+
+void dump_word16(std::uint32_t value, vorda_read_state_M08& state, OutputFilterM08* filter) {
+  dump_value(value, 2, state, filter);
+}
+void dump_word24(std::uint32_t value, vorda_read_state_M08& state, OutputFilterM08* filter) {
+  dump_value(value, 3, state, filter);
+}
+void dump_word32(std::uint32_t value, vorda_read_state_M08& state, OutputFilterM08* filter) {
+  dump_value(value, 4, state, filter);
+}
+
+void dump_module_records(OutputFilterM08& filter, OutputImage& image) {
+  install_services();
+  for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
+    for (module_record* module = file->first_module; module != nullptr; module = module->next) {
+      if (module->load_state == 1 && module->internal_index == 0) dump_module(*module, filter, image);
+    }
+  }
+  close_input_file();
+  current = ModuleDump{};
+}
+
+}  // namespace linker
