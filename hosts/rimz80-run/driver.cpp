@@ -45,7 +45,10 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "GetRunStatus_T00", d.run_status, path) &&
          look_up(handle, "assemble_M22", d.assemble, path) &&
          look_up(handle, "command_handler_M10", d.command, path) &&
-         look_up(handle, "reportListLine_M40", d.list_line, path);
+         look_up(handle, "reportListLine_M40", d.list_line, path) &&
+         look_up(handle, "ReportProfiling_M40", d.report_profiling, path) &&
+         look_up(handle, "CkUpdateCodeCoverage_M40", d.update_coverage, path) &&
+         look_up(handle, "CkGetCodeCoverageInfo_M40", d.coverage_info, path);
 }
 
 }  // namespace rimz80run

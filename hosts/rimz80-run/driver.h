@@ -19,6 +19,9 @@ struct Driver {
   uint32_t (*assemble)(uint32_t address, char* line) = nullptr;
   command_handler_M10_fn command = nullptr;
   reportListLine_M40_fn list_line = nullptr;
+  ReportProfiling_M40_fn report_profiling = nullptr;
+  CkUpdateCodeCoverage_M40_fn update_coverage = nullptr;
+  CkGetCodeCoverageInfo_M40_fn coverage_info = nullptr;
 };
 
 // ../lib/rimz80.vdr from the directory of the running program.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hosts/rimz80-run/actions.h"
+#include "hosts/rimz80-run/analysis.h"
 #include "hosts/rimz80-run/driver.h"
 #include "hosts/rimz80-run/host_window.h"
 #include "hosts/rimz80-run/options.h"
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
   if (options.host && !state.error_reported) {
     if (flags[kTerminalFlag]) rimz80run::terminal_on(driver);
     for (const std::string& location : options.breaks) rimz80run::set_breakpoint(driver, location);
+    rimz80run::before_go(driver, options);
     if (options.go) rimz80run::go(driver);
+    rimz80run::after_go(driver, options);
   }
   bool actions_done = true;
   for (const rimz80run::Action& action : options.actions) {

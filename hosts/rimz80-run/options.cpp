@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace rimz80run {
 
@@ -12,7 +14,9 @@ namespace {
 constexpr char kUsage[] =
     "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs]\n"
     "                  [--reg NAME]... [--mem A:N]... [--break LOC]... [--go]\n"
-    "                  [--list-breaks] driver-words...\n";
+    "                  [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
+    "                  [--interrupts on|off] [--list-interrupts] [--profile] [--coverage]\n"
+    "                  driver-words...\n";
 
 bool usage(const char* problem, const char* word) {
   std::fprintf(stderr, "rimz80-run: %s%s%s\n%s", problem, word ? ": " : "", word ? word : "",
@@ -53,6 +57,27 @@ bool append_word(std::string& command, const std::string& word) {
   return true;
 }
 
+// "V,FIRST,INTERVAL,VARIANCE,PROB", the numbers decimal.
+bool parse_interrupt(const char* text, Options::InterruptOrder& order) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* p = text;; ++p) {
+    if (*p == ',' || *p == '\0') {
+      parts.push_back(part);
+      part.clear();
+      if (*p == '\0') break;
+    } else {
+      part += *p;
+    }
+  }
+  if (parts.size() != 5 || parts[0].empty()) return false;
+  order.vector = parts[0];
+  return parse_unsigned(parts[1].c_str(), 10, order.first) &&
+         parse_unsigned(parts[2].c_str(), 10, order.interval) &&
+         parse_unsigned(parts[3].c_str(), 10, order.variance) &&
+         parse_unsigned(parts[4].c_str(), 10, order.probability);
+}
+
 }  // namespace
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -71,16 +96,31 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.go = true;
     } else if (w == "--list-breaks") {
       options.actions.push_back({Action::list_breaks, {}, 0, 0});
+    } else if (w == "--list-interrupts") {
+      options.list_interrupts = true;
+    } else if (w == "--profile") {
+      options.profile = true;
+    } else if (w == "--coverage") {
+      options.coverage = true;
     } else if (w == "--regs") {
       options.actions.push_back({Action::regs, {}, 0, 0});
     } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--disasm" || w == "--timeout" ||
-               w == "--break") {
+               w == "--break" || w == "--interrupt" || w == "--interrupts") {
       if (!next) return usage("missing value after", w.c_str());
       ++i;
       if (w == "--driver") {
         options.driver = next;
       } else if (w == "--break") {
         options.breaks.push_back(next);
+      } else if (w == "--interrupt") {
+        Options::InterruptOrder order;
+        if (!parse_interrupt(next, order))
+          return usage("--interrupt wants V,FIRST,INTERVAL,VARIANCE,PROB (numbers decimal)", next);
+        options.interrupts.push_back(order);
+      } else if (w == "--interrupts") {
+        const std::string v = next;
+        if (v != "on" && v != "off") return usage("--interrupts wants on or off", next);
+        options.interrupts_switch = v == "on" ? 1 : 0;
       } else if (w == "--reg") {
         options.actions.push_back({Action::reg, next, 0, 0});
       } else if (w == "--disasm") {
@@ -104,6 +144,11 @@ bool parse_options(int argc, char** argv, Options& options) {
   if (options.timeout_seconds > 0 && !options.host) return usage("--timeout needs --host", nullptr);
   if ((options.go || !options.breaks.empty()) && !options.host)
     return usage("--go and --break need --host", nullptr);
+  const bool analysis = !options.interrupts.empty() || options.interrupts_switch >= 0 ||
+                        options.list_interrupts || options.profile || options.coverage;
+  if (analysis && !options.host)
+    return usage("--interrupt, --interrupts, --list-interrupts, --profile and --coverage need --host",
+                 nullptr);
   return true;
 }
 

@@ -24,6 +24,16 @@ struct Options {
   std::vector<Action> actions; // in the order given
   std::vector<std::string> breaks;  // --break locations, set before the go
   bool go = false;
+  // Simulated interrupts, profiling and coverage around the go.
+  struct InterruptOrder {
+    std::string vector;
+    uint32_t first = 0, interval = 0, variance = 0, probability = 0;
+  };
+  std::vector<InterruptOrder> interrupts;  // --interrupt, ordered before the go
+  int interrupts_switch = -1;              // --interrupts: -1 untouched, 0 off, 1 on
+  bool list_interrupts = false;
+  bool profile = false;
+  bool coverage = false;
   std::string command;     // the driver's command text
 };
 

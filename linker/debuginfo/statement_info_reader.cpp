@@ -151,7 +151,7 @@ class DataBlockReader {
       case kSiEmitRow:
         return EmitRow();
       case kSiAdvanceAddress:
-        r_.address += static_cast<std::uint32_t>(in_.Uleb()) * common_.address_unit;
+        r_.address += in_.Uleb32() * common_.address_unit;
         return;
       case kSiAdvanceStartLine:
         r_.start_line += static_cast<std::uint32_t>(in_.Sleb());

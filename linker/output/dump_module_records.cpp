@@ -14,6 +14,7 @@
 #include "linker/input/plain_names.h"
 #include "linker/input/record_cases.h"
 #include "linker/input/record_index.h"
+#include "linker/input/record_loop.h"
 #include "linker/input/skip_record.h"
 #include "linker/output/dump_context.h"
 #include "linker/output/dump_values.h"

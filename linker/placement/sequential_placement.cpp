@@ -173,7 +173,9 @@ std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const Se
     }
     address = AreaAddress(start, range.area);
     placed = true;
-    if (!block.size.IsZero() || !(start == range.First())) {
+    // A block of no bytes takes its aligned start and leaves the range
+    // as it was.
+    if (!block.size.IsZero()) {
       const CheckedInt64 end = block_end(start, block.size);
       if (run.direction == kRangesDownward) {
         give_up_span(run, block, end + kOne, range.Last(), range.area);

@@ -10,8 +10,6 @@
 
 namespace rimz80 {
 
-struct CallFrame;
-
 // --- simulated interrupts ---------------------------------------------------------
 // A whole number 0 to 100 from the standard generator, seeded once from the
 // platform clock unless a seed was set.
@@ -26,7 +24,9 @@ void reset_interrupts_M70();
 // --- profiling --------------------------------------------------------------------
 // Called by the call-stack tracking on every push (after the frame is on the
 // stack) and pop (before it leaves the stack) while profiling is active.
-void profile_call_M40(bool entering, const CallFrame& frame);
+void profile_call_M40(bool entering);
+// A CPU or debugger reset starts the profile afresh (action 5).
+void reset_profiling_after_cpu_reset_M40();
 void reset_profiling_M40();
 
 // --- coverage ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "simulator/engine/kernel/kernel_state.h"
 #include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/program_loader.h"
+#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/kernel/run_control_seam.h"
 
 namespace rimz80 {
@@ -31,6 +32,9 @@ void reset_kernel_M00() {
   reset_load_state_M01();
   reset_memory_access_M51();
   reset_run_control_M40();
+  reset_interrupts_M70();
+  reset_profiling_M40();
+  reset_coverage_M40();
   reset_program_database_M01();
   reset_expression_state_M32();
   reset_kernel_engine();

@@ -12,6 +12,7 @@
 #include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/run_control_seam.h"
 #include "simulator/engine/target.h"
+#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/run/run_control.h"
@@ -179,6 +180,7 @@ void push_function_M40(const void* function) {
   else if (f)
     std::snprintf(frame.text, sizeof frame.text, "%s", f->declaration);
   r.stack.push_back(frame);
+  if (r.profiling) profile_call_M40(true);
   trace_line("Entering ", f);
   mark_changed();
 }
@@ -186,6 +188,7 @@ void push_function_M40(const void* function) {
 void pop_function_M40() {
   RunControlState& r = run_control();
   if (r.stack.empty()) return;
+  if (r.profiling) profile_call_M40(false);
   const CallFrame frame = r.stack.back();
   r.stack.pop_back();
   if (!on_stack_below(frame.function)) statement_breaks_M40(frame.function, false);

@@ -11,6 +11,7 @@
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/kernel_state.h"
 #include "simulator/engine/kernel/run_control_seam.h"
+#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/run/breakpoints.h"
@@ -139,6 +140,7 @@ void reset_M40(const char* word) {
   exit_breaks_for_M40(nullptr);
   empty_call_stack_M40();
   rearm_interrupts_M70();
+  reset_profiling_after_cpu_reset_M40();
   exec_user_hook_M13(4);
   update_break_point_M50();
   update_position_M50();
@@ -169,6 +171,7 @@ const char* list_line_M40(int ident, int index) {
     case 2: return break_list_line_M40(ident, index);
     case 3:
     case 4: return call_stack_line_M40(ident, index);
+    case 6: return interrupt_list_line_M70(index);
     default: return nullptr;
   }
 }
