@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "linker/output/read_state_fields.h"
+#include "linker/placement/vorda_read_state.h"
 
 namespace linker {
 
@@ -17,9 +17,9 @@ template <class Stream>
 void mark_expression_start(Stream& stream, VordaReadFields& state, std::uint8_t tag,
                            std::size_t stack_depth) {
   if (stack_depth != 0 || state.start_locked) return;
-  state.expression_start.position = stream_offset(stream);
-  state.expression_start.checksum = stream_update_checksum(stream);
-  state.expression_start.tag = tag;
+  state.start.position = stream_offset(stream);
+  state.start.checksum = stream_update_checksum(stream);
+  state.start.tag = tag;
   state.check_counter = 0;
 }
 

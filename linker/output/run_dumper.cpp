@@ -59,11 +59,13 @@ void write_request(const OutputRequest& request) {
   const FormatCapabilityRow* row = format_capabilities(request.format_code);
   if (row == nullptr || row->writer == nullptr) return;
   set_current_output_format(request.format_code);
+  // Opened first: a name that clashes with an input is reported before any
+  // module is read again.
+  const int mode = row->open_mode == kTextOutput ? kWriteText : kWriteBinary;
+  std::FILE* file = open_output_file(output_file_name(request), mode);
   OutputImage image;
   ImageOutputFilter filter(image);
   dump_module_records(filter, image);
-  const int mode = row->open_mode == kTextOutput ? kWriteText : kWriteBinary;
-  std::FILE* file = open_output_file(output_file_name(request), mode);
   FileByteSink sink(file);
   row->writer(image, sink, writer_settings(request));
   check_output_crc();

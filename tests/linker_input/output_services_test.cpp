@@ -14,7 +14,6 @@
 #include "linker/output/nop_void.h"
 #include "linker/output/output_filter.h"
 #include "linker/output/range_high.h"
-#include "linker/output/read_state_fields.h"
 #include "tests/linker_driver/run_capture.h"
 
 namespace {
@@ -208,17 +207,17 @@ TEST_F(OutputServicesTest, ExpressionStartOnlyOnEmptyStack) {
   linker::VordaReadFields state;
   state.check_counter = 4;
   linker::mark_expression_start(stream, state, 0x5D, 1);
-  EXPECT_EQ(state.expression_start.tag, 0);
+  EXPECT_EQ(state.start.tag, 0);
   EXPECT_EQ(state.check_counter, 4u);
   linker::mark_expression_start(stream, state, 0x5D, 0);
-  EXPECT_EQ(state.expression_start.position, 120u);
-  EXPECT_EQ(state.expression_start.checksum, 0xBEEF);
-  EXPECT_EQ(state.expression_start.tag, 0x5D);
+  EXPECT_EQ(state.start.position, 120u);
+  EXPECT_EQ(state.start.checksum, 0xBEEF);
+  EXPECT_EQ(state.start.tag, 0x5D);
   EXPECT_EQ(state.check_counter, 0u);
   state.start_locked = true;
   stream.position = 200;
   linker::mark_expression_start(stream, state, 0x61, 0);
-  EXPECT_EQ(state.expression_start.position, 120u);
+  EXPECT_EQ(state.start.position, 120u);
   EXPECT_EQ(stream.checksum_calls, 1);
 }
 
