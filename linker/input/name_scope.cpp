@@ -4,6 +4,12 @@
 
 namespace linker {
 
-name_scope* create_global_scope() { return &global_scope(); }
+// A run starts with empty name and type tables and type tables numbered
+// from 1 again, so texts like "__Unnamed_1_101" do not depend on earlier
+// runs in the same process.
+name_scope* create_global_scope() {
+  reset_global_scope();
+  return &global_scope();
+}
 
 }  // namespace linker

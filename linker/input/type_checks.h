@@ -4,6 +4,8 @@
 // types that the output keeps.
 #pragma once
 
+#include <string>
+
 #include "linker/input/type_ref.h"
 
 namespace linker {
@@ -17,6 +19,9 @@ struct function_info_record;
 bool compare_types(name_scope* scope, const type_ref& left, const type_ref& right);
 // compare_types on two type records.
 bool types_equal(type_record* left, type_record* right);
+// The reasons why two types differ, outermost first, each after "; "
+// ("" when they are compatible).
+std::string type_difference_text(const type_ref& a, const type_ref& b);
 
 // Every external of every program module against the definitions of its
 // symbol: warning 6 (or MISRA C error 146) on a conflict. Off under "-G".

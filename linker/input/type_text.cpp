@@ -8,6 +8,12 @@
 namespace linker {
 namespace {
 
+// A declaration text nests one call per declarator level, each with its
+// own strings. Real types stay far below this; a corrupt chain or a type
+// that refers to itself without a tag in between is printed cut with
+// "..." long before the stack runs out.
+constexpr int kTextNestingLimit = 1000;
+
 constexpr const char* kBasicNames[] = {
     "",          "unsigned char", "signed char", "unsigned short", "short",       "unsigned int",
     "int",       "unsigned long", "long",        "float",          "double",      "long double",
@@ -126,7 +132,7 @@ std::string struct_text(type_record* r, Declarator& d, unsigned options, int ind
 }
 
 std::string type_text(const type_ref& ref, Declarator& d, unsigned options, int indent, int depth) {
-  if (depth > kTypeNestingLimit) return "...";
+  if (depth > kTextNestingLimit) return "...";
   if (ref.code != kTypeRecordCode || ref.record == nullptr) {
     d.front_word(basic_name(ref.code));
     return d.text(false);

@@ -77,12 +77,6 @@ void report_overlap(const overlap_owner& k, const overlap_owner& i) {
   raise(78);
 }
 
-bool exempted(const segment_record* a, const segment_record* b) {
-  const std::vector<segment_name_node*>* others = overlap_exemptions(a->name_node);
-  if (others == nullptr) return false;
-  return std::find(others->begin(), others->end(), b->name_node) != others->end();
-}
-
 bool bit_ranges_intersect(const segment_record* a, const segment_record* b) {
   const AreaRange ra = AreaRange::FromStartSize(a->address, total_segment_size_all(
                                                                 const_cast<segment_record*>(a)));
@@ -158,7 +152,7 @@ bool in_sfr_area(const segment_record* part) {
 bool overlap_ignored(const segment_record* a, const segment_record* b) {
   if ((is_bit(a) || is_bit(b)) && (overlap_check_settings & kIgnoreBitOverlaps) != 0) return true;
   if (is_bit(a) && is_bit(b) && !bit_ranges_intersect(a, b)) return true;
-  if (exempted(a, b)) return true;
+  if (may_overlap(a->name_node, b->name_node)) return true;
   if ((overlap_check_settings & kIgnoreSfrOverlaps) != 0 && in_sfr_area(a) && in_sfr_area(b)) {
     return true;
   }

@@ -4,7 +4,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include <string>
+
 #include "linker/driver/address_options.h"
+#include "linker/driver/diag_slots.h"
+#include "linker/driver/diagnostics.h"
+#include "linker/driver/processor.h"
+#include "linker/driver/processor_tables.h"
+#include "linker/input/module_reading.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_chaining.h"
@@ -15,6 +22,7 @@
 #include "linker/placement/master_segment_list.h"
 #include "linker/placement/packed_placement_hook.h"
 #include "linker/placement/placement_command.h"
+#include "linker/placement/segment_size.h"
 #include "linker/placement/sequential_placement.h"
 #include "linker/placement/used_ranges.h"
 
@@ -79,6 +87,93 @@ SegmentChain command_segments(const placement_command& command,
   return chain;
 }
 
+const CheckedInt64 kFarPage = CheckedInt64::FromUnsigned64(0x10000);
+
+}  // namespace
+
+bool is_far_type(std::uint8_t type) { return type == 8 || type == 10 || type == 14; }
+
+// Far segments must not cross a 64 KB boundary: the ranges are cut at
+// every boundary, in range order, until the pieces hold three times what
+// the command places.
+AreaRangeVector far_pieces(const AreaRangeVector& ranges, bool downward,
+                           const CheckedInt64& limit) {
+  const CheckedInt64 one = CheckedInt64::One();
+  AreaRangeVector pieces;
+  CheckedInt64 total;
+  for (const AreaRange& r : ranges) {
+    if (r.IsEmpty() || r.Last() < r.First()) continue;
+    CheckedInt64 p = downward ? r.Last() : r.First();
+    while (downward ? r.First() <= p : p <= r.Last()) {
+      CheckedInt64 lo, hi;
+      if (downward) {
+        lo = std::max(r.First(), CheckedInt64::AlignDown(p, kFarPage));
+        hi = p;
+      } else {
+        lo = p;
+        hi = std::min(r.Last(), CheckedInt64::AlignDown(p, kFarPage) + kFarPage - one);
+      }
+      pieces.push_back(AreaRange::FromOffsets(OffsetRange::FromFirstLast(lo, hi), r.area, r.flag));
+      total += hi - lo + one;
+      if (limit <= total) return pieces;
+      p = downward ? lo - one : hi + one;
+    }
+  }
+  return pieces;
+}
+
+// The full ranges continue where the first piece with room left starts.
+void consume_far_pieces(AreaRangeVector& full, const AreaRangeVector& pieces, bool downward) {
+  if (pieces.empty()) {
+    full.clear();
+    return;
+  }
+  const AreaRange& piece = pieces.front();
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    const AreaRange& r = full[i];
+    if (r.area != piece.area || r.IsEmpty() || piece.First() < r.First() ||
+        r.Last() < piece.Last()) {
+      continue;
+    }
+    const AreaRange kept = AreaRange::FromOffsets(
+        downward ? OffsetRange::FromFirstLast(r.First(), piece.Last())
+                 : OffsetRange::FromFirstLast(piece.First(), r.Last()),
+        r.area, r.flag);
+    full.erase(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(i));
+    full.front() = kept;
+    return;
+  }
+  full.clear();
+}
+
+namespace {
+
+CheckedInt64 chain_size(segment_record* head) {
+  CheckedInt64 total;
+  for (segment_record* s = head; s != nullptr; s = s->next_segment) {
+    total += total_segment_size_all(s);
+  }
+  return total;
+}
+
+void place_sequential(placement_command& command, SegmentChain& chain, UsedRangesTable& used,
+                      bool final_placement, AreaRange* overflow, AreaRangeVector& working) {
+  const bool downward = command.range_direction == kRangesDownward;
+  bool split = command.split == kPlacementOn;
+  if (downward) std::reverse(working.begin(), working.end());
+  const bool far = !split && is_far_type(chain.head->segment_type);
+  AreaRangeVector pieces;
+  if (far) {
+    pieces = far_pieces(working, downward, chain_size(chain.head) * CheckedInt64::FromUnsigned32(3));
+    split = true;
+  }
+  AreaRangeVector& target = far ? pieces : working;
+  SequentialRun run{used, &command, target, command.range_direction, final_placement, overflow};
+  place_sequential_command(run, split, chain.head);
+  if (far) consume_far_pieces(working, pieces, downward);
+  if (downward) std::reverse(working.begin(), working.end());
+}
+
 void place_command(placement_command& command, SegmentChain& chain, UsedRangesTable& used,
                    bool final_placement, AreaRange* overflow) {
   placement_range_group* group = command.range_group;
@@ -87,17 +182,51 @@ void place_command(placement_command& command, SegmentChain& chain, UsedRangesTa
   if (command.hard_placement != kPlacementOn && !working.empty()) take_out_used(used, working);
   const bool packed_done = command.kind == kPlacementPacked &&
                            place_packed_command(command, chain.head, used, final_placement);
-  if (!packed_done) {
-    const bool downward = command.range_direction == kRangesDownward;
-    if (downward) std::reverse(working.begin(), working.end());
-    SequentialRun run{used, &command, working, command.range_direction, final_placement, overflow};
-    place_sequential_command(run, command.split == kPlacementOn, chain.head);
-    if (downward) std::reverse(working.begin(), working.end());
-  }
+  if (!packed_done) place_sequential(command, chain, used, final_placement, overflow, working);
   if (group != nullptr && !packed_done) {
     group->remaining = working;
     group->has_remaining = true;
   }
+}
+
+// A split command cuts its segments into runs: a segment that must stay
+// together becomes runs of one part each instead.
+void runs_for_split_commands(placement_command* commands) {
+  for (placement_command* c = commands; c != nullptr; c = c->next) {
+    if (c->kind != kPlacementSequential || c->split != kPlacementOn) continue;
+    for (segment_name_node* node : c->names) {
+      if (node == nullptr) continue;
+      bool keep = false;
+      for (segment_record* p = node->first_record; p != nullptr; p = p->next_in_name) {
+        keep = keep || (p->flags_a & kPartKeepTogether) != 0;
+      }
+      if (!keep) continue;
+      for (segment_record* p = node->first_record; p != nullptr; p = p->next_in_name) {
+        p->flags_a = (p->flags_a & ~kPartKeepTogether) | kPartEndsRun;
+      }
+    }
+  }
+}
+
+// Big-endian rx code is written as bi-endian code, which needs code
+// segments aligned to 4 bytes at both ends. Checked once per run.
+void check_rx_code_alignment(placement_command* commands) {
+  if (selected_cpu_row() != kCpuRowRx) return;
+  if ((loader_state().address_type & 1) != 0) return;  // little-endian, or no module
+  std::string names;
+  for (placement_command* c = commands; c != nullptr; c = c->next) {
+    for (segment_name_node* node : c->names) {
+      const segment_record* first = node != nullptr ? node->first_record : nullptr;
+      if (first == nullptr || base_segment_type(first->segment_type) != 1) continue;
+      if (first->alignment >= 2 || node->alignment >= 2) continue;
+      names += std::string("\t") + node->name + "\n";
+    }
+  }
+  if (names.empty()) return;
+  diag_text_arg(3, kCpuTable[kCpuRowRx].name);
+  diag_number_arg(6, 4);
+  diag_text_arg(4, "\n" + names);
+  report_error(172);
 }
 
 }  // namespace
@@ -136,7 +265,9 @@ void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_se
 segment_record* run_placement_commands(placement_command*& commands, UsedRangesTable& used,
                                        bool final_placement) {
   if (commands != nullptr && !commands->prepared) {
+    runs_for_split_commands(commands);
     commands = prepare_placement_commands(commands, range_groups);
+    check_rx_code_alignment(commands);
   }
   for (placement_command* c = commands; c != nullptr; c = c->next) {
     if (c->range_group != nullptr) c->range_group->has_remaining = false;

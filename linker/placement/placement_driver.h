@@ -3,7 +3,10 @@
 // checks the result for overlapping pieces.
 #pragma once
 
+#include <cstdint>
+
 #include "linker/placement/area_range.h"
+#include "linker/placement/checked_int64.h"
 
 namespace linker {
 
@@ -37,6 +40,17 @@ void place_remaining_segments();
 // Reports every pair of pieces of the program that occupy the same bytes
 // (errors 24, 77, 78, or warning 18 after "-z").
 void check_overlaps(const AddressSharingTable& sharing);
+
+// FARDATA, FARCONST and FARCODE: placed in pieces that do not cross a
+// 64 KB boundary.
+bool is_far_type(std::uint8_t segment_type);
+// The ranges cut at every 64 KB boundary (from the top when downward), in
+// range order, until the pieces hold limit bytes.
+AreaRangeVector far_pieces(const AreaRangeVector& ranges, bool downward,
+                           const CheckedInt64& limit);
+// After placing into the pieces: the full ranges continue at the first
+// piece with room left; none left empties them.
+void consume_far_pieces(AreaRangeVector& full, const AreaRangeVector& pieces, bool downward);
 
 // Where test placement puts blocks that fit nowhere: above every 32-bit
 // address.

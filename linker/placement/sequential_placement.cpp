@@ -149,9 +149,10 @@ void reserve_duplicates(AreaAddress address, segment_record* first_part, const C
 }
 
 std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const SegmentBlock& block) {
-  const AreaRangeVector available(run.ranges.begin() + static_cast<std::ptrdiff_t>(
-                                                           std::min(cursor, run.ranges.size())),
-                                  run.ranges.end());
+  // What the ranges held before this block gave any up: the text of
+  // error 16. Copied only once a range turns out too small.
+  AreaRangeVector available;
+  bool snapshot_taken = false;
   CheckedInt64 needed = block.size;
   bool placed = false;
   AreaAddress address;
@@ -161,6 +162,10 @@ std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const Se
     const bool fits = !range.IsEmpty() && fits_in_range(block.alignment, block.size, range.First(),
                                                         range.Last(), run.direction, start);
     if (!fits) {
+      if (!snapshot_taken) {
+        available.assign(run.ranges.begin() + static_cast<std::ptrdiff_t>(i), run.ranges.end());
+        snapshot_taken = true;
+      }
       const CheckedInt64 shortfall =
           range.IsEmpty() ? block.size
           : run.direction == kRangesDownward ? range.First() - start
@@ -301,9 +306,15 @@ segment_record* place_sequential_command(SequentialRun& run, bool split,
        segment = segment->next_segment) {
     std::uint8_t alignment = 0;
     bool is_common = false;
-    const CheckedInt64 size =
+    CheckedInt64 size =
         total_segment_size(segment, nullptr, alignment, is_common, run.final_placement);
-    if (segment->name_node != nullptr) alignment = std::max(alignment, segment->name_node->alignment);
+    if (const segment_name_node* node = segment->name_node; node != nullptr && node->alignment != 0) {
+      alignment = std::max(alignment, node->alignment);
+      // "|align|": the segment's size becomes a multiple of the alignment.
+      if (node->pad_at_end || (node->flags & kSegmentNamePadAtEnd) != 0) {
+        size = CheckedInt64::AlignUp(size, CheckedInt64::PowerOfTwo(node->alignment));
+      }
+    }
     if (!split || is_common) {
       SegmentBlock block;
       block.first_part = segment;

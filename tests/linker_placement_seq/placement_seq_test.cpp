@@ -4,6 +4,7 @@
 #include <string>
 
 #include "linker/driver/option_flags.h"
+#include "linker/driver/processor.h"
 #include "linker/driver/overlap_settings.h"
 #include "linker/driver/segment_relation_options.h"
 #include "linker/input/name_trees.h"
@@ -16,6 +17,7 @@
 #include "linker/placement/placement_command.h"
 #include "linker/placement/placement_driver.h"
 #include "linker/placement/segment_size.h"
+#include "linker/placement/segment_space.h"
 #include "linker/placement/sequential_placement.h"
 #include "linker/placement/used_ranges.h"
 
@@ -46,8 +48,8 @@ class Model {
     p.size = N(size);
     p.alignment = alignment;
     p.module = module;
-    if (p.name_node->first_record == nullptr || p.name_node->first_record->name_node == nullptr ||
-        !owns(p.name_node->first_record)) {
+    // Names outlive a test: a first record of an earlier model is not ours.
+    if (!owns(p.name_node->first_record)) {
       p.name_node->first_record = &p;
     } else {
       p.name_node->last_record->next_in_name = &p;
@@ -60,7 +62,7 @@ class Model {
  private:
   bool owns(const segment_record* r) const {
     for (const segment_record& p : parts_) {
-      if (&p == r) return true;
+      if (&p == r && &p != &parts_.back()) return true;
     }
     return false;
   }
@@ -370,6 +372,41 @@ TEST_F(Placement, InheritanceNeedsRanges) {
             "Error[e130]: Segment placement needs an address range: \"-Z(CODE)SEQ_INHERIT\"\n");
 }
 
+TEST_F(Placement, CommandOrderAndInheritance) {
+  Model m;
+  segment_record* a = m.Part("SEQ_ORDER_A", 4);
+  segment_record* b = m.Part("SEQ_ORDER_B", 4);
+  segment_record* bit = m.Part("SEQ_ORDER_BIT", 4);
+  bit->segment_type = 5;
+  segment_name_node* unused = find_or_insert_segment_name(false, "SEQ_ORDER_UNUSED").node;
+  std::deque<placement_command> list(5);
+  auto make = [&](int i, int order, segment_name_node* node, bool ranges, bool hard) {
+    placement_command& c = list[i];
+    c.option_text = "-Z";
+    c.argument = std::to_string(order);
+    c.order_number = order;
+    c.names = {node};
+    if (ranges) c.ranges = {R(0, 0xFF)};
+    c.hard_placement = hard ? kPlacementOn : kPlacementOff;
+    if (i > 0) list[i - 1].next = &c;
+  };
+  make(0, 3, b->name_node, false, false);    // inherits from order 2
+  make(1, 1, unused, false, false);          // dropped before inheritance
+  make(2, 2, a->name_node, true, false);
+  make(3, 5, a->name_node, true, true);      // hard placement comes first
+  make(4, 4, bit->name_node, true, false);   // BIT before the others
+  PlacementRangeGroups groups;
+  testing::internal::CaptureStdout();
+  placement_command* first = prepare_placement_commands(&list[0], groups);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::string order;
+  for (placement_command* c = first; c != nullptr; c = c->next) order += c->argument;
+  EXPECT_EQ(order, "5423");
+  EXPECT_EQ(list[0].range_group, list[2].range_group);
+  EXPECT_EQ(texts(list[0].ranges), "0-ff");
+  EXPECT_TRUE(list[0].prepared);
+}
+
 TEST_F(Placement, OverlapClasses) {
   Model m;
   segment_record* a = m.Part("SEQ_OV_A", 0x10);
@@ -406,6 +443,38 @@ TEST_F(Placement, OverlapClasses) {
   testing::internal::CaptureStdout();
   report_overlaps(apart);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(Placement, UsedBitsMirrorIntoTheirBytes) {
+  select_cpu(kCpuRow8051);
+  install_address_space_rule();
+  ASSERT_FALSE(segment_space_table().bit_space_is_own);
+  Model m;
+  segment_record* flags = m.Part("SEQ_BITS", 16);
+  flags->segment_type = 5;
+  UsedRangesTable used(nullptr);
+  const VoArea bit = VoArea::FromKind(OgSegmentConstants::BIT);
+  used.Reserve(N(0x08), N(0x17), bit, flags, nullptr);
+  used.MirrorBitRanges();
+  ASSERT_EQ(used.owners().size(), 2u);
+  EXPECT_EQ(used.owners()[1].range.Offsets().Text(), "21-22");
+  EXPECT_EQ(used.owners()[1].part, flags);
+  select_cpu(1);
+  install_address_space_rule();
+}
+
+TEST_F(Placement, FarPiecesStopAtBoundaries) {
+  const AreaRangeVector ranges = {R(0xF000, 0x2FFFF)};
+  EXPECT_EQ(texts(far_pieces(ranges, false, N(0x100000))), "f000-ffff,10000-1ffff,20000-2ffff");
+  EXPECT_EQ(texts(far_pieces(ranges, false, N(0x2000))), "f000-ffff,10000-1ffff");
+  EXPECT_EQ(texts(far_pieces(ranges, true, N(0x100))), "20000-2ffff");
+  AreaRangeVector full = ranges;
+  consume_far_pieces(full, {R(0x10800, 0x1FFFF), R(0x20000, 0x2FFFF)}, false);
+  EXPECT_EQ(texts(full), "10800-2ffff");
+  consume_far_pieces(full, {}, false);
+  EXPECT_TRUE(full.empty());
+  EXPECT_TRUE(is_far_type(14));
+  EXPECT_FALSE(is_far_type(1));
 }
 
 }  // namespace

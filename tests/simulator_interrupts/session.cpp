@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,10 +41,14 @@ rimz80_host_window g_window{send, nullptr};
 
 }  // namespace
 
-Session::Session(const std::string& description) {
-  char path[128];
+Session::Session(const std::string& description, const char* name_base) {
   static int counter = 0;
-  std::snprintf(path, sizeof path, "/tmp/irq_test_%d_%d.d01", static_cast<int>(getpid()), ++counter);
+  char directory[128];
+  std::snprintf(directory, sizeof directory, "/tmp/irq_test_%d_%d", static_cast<int>(getpid()),
+                ++counter);
+  ::mkdir(directory, 0700);
+  const std::string path_text = std::string(directory) + "/" + name_base + ".d01";
+  const char* path = path_text.c_str();
   const std::vector<uint8_t> bytes = mkd01::build_d01(description);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -54,6 +59,7 @@ Session::Session(const std::string& description) {
   uint32_t flags[8] = {};
   rimz80::startKernel_M00(name, 1, flags);
   std::remove(path);
+  ::rmdir(directory);
 }
 
 Session::~Session() { exit(); }

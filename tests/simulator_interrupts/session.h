@@ -18,7 +18,8 @@ struct Message {
 };
 
 struct Session {
-  explicit Session(const std::string& description);
+  // The program file is NAME.d01 in a directory of its own.
+  explicit Session(const std::string& description, const char* name = "program");
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -108,7 +108,8 @@ InterruptState& interrupt_state() { return g; }
 
 int random_percent_M70() {
   if (!g_seeded) seed_random_M70(static_cast<unsigned>(platform::now()));
-  return static_cast<int>(std::rand() * 100.0 / 32767 + 0.5);
+  // Scaled by the generator's own range: glibc's is 2^31 - 1, not 32767.
+  return static_cast<int>(std::rand() * 100.0 / RAND_MAX + 0.5);
 }
 
 void seed_random_M70(unsigned seed) {

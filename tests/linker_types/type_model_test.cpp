@@ -1,0 +1,451 @@
+// The type model on records read from memory streams: what the readers
+// store, which types the module end unifies, the reasons of the
+// compatibility check and the C-like texts.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "linker/driver/byte_stream.h"
+#include "linker/input/name_scope.h"
+#include "linker/input/type_checks.h"
+#include "linker/input/type_model.h"
+#include "linker/input/type_readers.h"
+#include "linker/input/type_text.h"
+#include "tests/linker_driver/run_capture.h"
+#include "tests/support/fixture_writer.h"
+
+namespace {
+
+using linker_test::capture;
+using vorda_fixture::FixtureWriter;
+using linker::type_record;
+using linker::type_ref;
+
+constexpr std::uint32_t kNoName = 0xFFFFFFFFu;
+
+// Record builders: the tag byte and the fields, as a module writes them.
+void Pointer(FixtureWriter& w, std::uint32_t index, std::uint32_t to) { w.byte(0x4A).idx(index).byte(15).idx(to); }
+void Array(FixtureWriter& w, std::uint32_t index, std::uint32_t element, std::uint32_t bytes, std::uint16_t count) {
+  w.byte(0x4A).idx(index).byte(16).idx(element).n4(bytes).n2(count);
+}
+void Typedef(FixtureWriter& w, std::uint32_t index, std::uint32_t type, std::uint32_t name) {
+  w.byte(0x4A).idx(index).byte(49).idx(type).n4(name);
+}
+// Sub-tag 35 with a return type of int.
+void Function(FixtureWriter& w, std::uint32_t index, bool prototyped, const std::vector<std::uint32_t>& params) {
+  w.byte(0x4A).idx(index).byte(35).idx(6).byte(prototyped ? 1 : 0).n4(0).byte(static_cast<std::uint8_t>(params.size()));
+  for (std::uint32_t p : params) w.idx(p);
+}
+struct Member {
+  std::uint32_t offset;
+  std::uint32_t name;
+  std::uint32_t type;
+};
+// Sub-tag 52, a struct (class word 1).
+void Struct(FixtureWriter& w, std::uint32_t index, std::uint32_t tag, std::uint32_t size,
+            const std::vector<Member>& members) {
+  w.byte(0x4A).idx(index).byte(52).n4(tag).n4(1).n4(size).n4(static_cast<std::uint32_t>(members.size()));
+  for (const Member& m : members) w.n4(m.offset).n4(m.name).idx(m.type).n4(0);
+}
+void Name(FixtureWriter& w, const std::string& text, std::uint32_t parent = kNoName) {
+  w.byte(0xCD).n4(static_cast<std::uint32_t>(text.size()) + 9).byte(1).s4(text).n4(parent);
+}
+
+class TypeModelTest : public linker_test::LinkerRunTest {
+ protected:
+  void SetUp() override {
+    LinkerRunTest::SetUp();
+    linker::create_global_scope();
+  }
+
+  // Reads the records of one module into a fresh type table.
+  linker::module_types& Read(const FixtureWriter& w, const char* module = "m") {
+    linker::module_types& types = *linker::new_module_types(module, w.version());
+    ReadInto(types, w);
+    return types;
+  }
+
+  void ReadInto(linker::module_types& types, const FixtureWriter& w) {
+    bytes_.push_back(w.bytes());
+    const auto& bytes = bytes_.back();
+    linker::stream_M02& stream = streams_.emplace_back();
+    linker::stream_init_memory(stream, bytes.data(), bytes.size());
+    linker::in_TAN in = linker::stream_in_TAN(stream);
+    while (linker::stream_offset(stream) < bytes.size()) {
+      const std::uint8_t tag = linker::stream_read_byte(stream);
+      std::uint8_t size = 0;
+      switch (tag) {
+        case 0x4A: linker::read_type_record(in, types); break;
+        case 0xCD: linker::read_scoped_name(in, types); break;
+        case 0x4F: linker::read_size_type(in, types, size); break;
+        case 0xC6: linker::read_mem_info(in, types); break;
+        case 0xD3: linker::read_attr_name(in, types); break;
+        default: FAIL() << "no reader for tag " << int{tag}; return;
+      }
+    }
+  }
+
+  // Reads and finishes one module; the global record of its index 100.
+  type_record* Finish(const FixtureWriter& w, const char* module = "m", std::uint32_t index = 100) {
+    linker::module_types& types = Read(w, module);
+    linker::finish_module_types(types, false);
+    return types.slots.at(index).record;
+  }
+
+  static FixtureWriter Writer(std::uint8_t version = 7) { return FixtureWriter(version); }
+  static type_ref Ref(type_record* r) { return type_ref{r, linker::kTypeRecordCode}; }
+
+  static std::size_t KeptCount(std::uint8_t kind) {
+    std::size_t n = 0;
+    for (type_record* r = linker::global_scope().kept_first; r != nullptr; r = r->next) n += r->kind() == kind;
+    return n;
+  }
+
+  std::vector<std::vector<std::uint8_t>> bytes_;
+  std::deque<linker::stream_M02> streams_;
+};
+
+// --- Readers -------------------------------------------------------------
+
+TEST_F(TypeModelTest, TypeIndexWidthFollowsTheTypeFormatVersion) {
+  FixtureWriter v9 = Writer(9);
+  Pointer(v9, 300, 6);
+  EXPECT_EQ(v9.bytes()[1], 0x01);
+  EXPECT_EQ(v9.bytes()[2], 0x2C);
+  FixtureWriter v10 = Writer(10);
+  Pointer(v10, 300, 6);
+  EXPECT_EQ(v10.bytes().size(), 5u);  // tag, two VAR bytes, sub-tag, one VAR byte
+  for (FixtureWriter* w : {&v9, &v10}) {
+    linker::module_types& types = Read(*w);
+    ASSERT_EQ(types.slots.size(), 301u);
+    EXPECT_EQ(types.slots[300].record->index, 300u);
+    EXPECT_EQ(types.slots[300].record->first.code, 6);
+  }
+}
+
+TEST_F(TypeModelTest, SpecialNamespaceNamesArePerModuleTexts) {
+  linker::new_module_types("a.c", 7);
+  linker::new_module_types("b.c", 7);
+  FixtureWriter w = Writer();
+  Name(w, "<unnamed>");
+  Name(w, "<unnamed>");
+  Name(w, "<internal>");
+  Name(w, "<unnamed namespace 9 (x.c)>");
+  linker::module_types& types = Read(w, "m.c");
+  ASSERT_EQ(types.names.size(), 4u);
+  EXPECT_STREQ(types.names[0]->text, "<unnamed namespace 3 (m.c)>");
+  EXPECT_EQ(types.names[0]->flags, linker::kNameUnnamedNamespace);
+  EXPECT_EQ(types.names[1]->text, types.names[0]->text);  // made once, interned
+  EXPECT_STREQ(types.names[2]->text, "<internal namespace 3 (m.c)>");
+  EXPECT_EQ(types.names[2]->flags, linker::kNameInternalNamespace);
+  EXPECT_STREQ(types.names[3]->text, "<unnamed namespace 9 (x.c)>");  // kept, only flagged
+  EXPECT_EQ(types.names[3]->flags, linker::kNameUnnamedNamespace);
+
+  FixtureWriter nameless = Writer();
+  Name(nameless, "<unnamed>");
+  EXPECT_STREQ(Read(nameless, "").names[0]->text, "<unnamed namespace 4>");
+}
+
+TEST_F(TypeModelTest, OldStructTextsAreNameTableEntries) {
+  FixtureWriter w = Writer(5);
+  w.byte(0x4A).idx(100).byte(17).s1("S").n4(4).n2(2);
+  w.n4(0).s1("a").idx(6).n4(2).s1("b").idx(6);
+  Name(w, "next");
+  linker::module_types& types = Read(w);
+  ASSERT_EQ(types.names.size(), 4u);
+  EXPECT_STREQ(types.names[0]->text, "S");
+  EXPECT_STREQ(types.names[1]->text, "a");
+  EXPECT_STREQ(types.names[2]->text, "b");
+  EXPECT_EQ(types.names[3]->number, 3u);
+  const type_record& s = *types.slots[100].record;
+  EXPECT_EQ(s.kind(), linker::kTypeStructUnion);
+  EXPECT_EQ(s.class_word, 1u);
+  EXPECT_EQ(s.name.name(), types.names[0]);  // resolved already
+  EXPECT_EQ(s.member_count, 2u);
+  EXPECT_EQ(s.members->next->offset, 2u);
+}
+
+TEST_F(TypeModelTest, SizeRecordsFillTheEnvironment) {
+  FixtureWriter w = Writer();
+  w.byte(0x4F).byte(54).byte(0x81);
+  w.byte(0x4F).byte(24).byte(3);
+  linker::module_types& types = Read(w);
+  EXPECT_EQ(types.env.sizes[54], 1);
+  EXPECT_EQ(types.env.plain_char_flags, 3);  // known, signed
+  ASSERT_TRUE(types.env.has_memory(1));
+  EXPECT_STREQ(types.env.memories[1].name, "DATA1");
+  EXPECT_EQ(types.env.memories[1].pointer_size, 3);
+
+  FixtureWriter big = Writer();
+  big.byte(0x4F).byte(200).byte(9);  // no such code: not stored
+  std::uint8_t size = 0;
+  linker::module_types& other = Read(big);
+  EXPECT_EQ(other.env.sizes[99], 0);
+  (void)size;
+}
+
+TEST_F(TypeModelTest, DefaultPointerKindsFromPointerSubTags) {
+  const std::vector<std::uint8_t> bytes = {23, 31, 24, 255, 37};
+  for (bool memory_indexes : {false, true}) {
+    linker::stream_M02 stream;
+    linker::stream_init_memory(stream, bytes.data(), bytes.size());
+    linker::in_TAN in = linker::stream_in_TAN(stream);
+    linker::type_env env;
+    std::uint8_t got[5] = {};
+    linker::read_def_ptr_types(in, memory_indexes, env, got);
+    const std::vector<std::uint8_t> want =
+        memory_indexes ? bytes : std::vector<std::uint8_t>{0, 8, 1, 255, 12};
+    EXPECT_EQ(std::vector<std::uint8_t>(got, got + 5), want);
+    EXPECT_EQ(std::vector<std::uint8_t>(env.default_pointers, env.default_pointers + 5), want);
+  }
+}
+
+TEST_F(TypeModelTest, OldDataPointerBecomesPointerToMemoryWrapper) {
+  FixtureWriter w = Writer(6);
+  w.byte(0x4A).idx(100).byte(25).idx(6);  // DPTR2 to int
+  type_record* p = Finish(w);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->kind(), linker::kTypePointer);
+  type_record* wrapper = p->first.record;
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->kind(), linker::kTypeDataAttribute);
+  EXPECT_EQ(wrapper->memory_index, 2);
+  EXPECT_EQ(wrapper->attribute_word & 0x3F0u, 0x130u);
+  EXPECT_EQ(wrapper->first.code, 6);
+}
+
+struct BadInput {
+  const char* what;
+  std::function<void(FixtureWriter&)> write;
+  const char* expected;
+};
+
+TEST_F(TypeModelTest, CorruptRecordsEndTheRunWithTheirDiagnostics) {
+  const std::vector<BadInput> cases = {
+      {"sub-tag 45", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(45).idx(6); }, "Diagnostic: Unknown Sub_tag (1)\n"},
+      {"sub-tag 22", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(22).idx(6); }, "Diagnostic: Unknown Sub_tag (1)\n"},
+      {"sub-tag 14", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(14); }, "Diagnostic: Unknown Sub_tag (1)\n"},
+      {"sub-tag 54", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(54); }, "Diagnostic: Unknown Sub_tag (1)\n"},
+      {"name kind 0", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(0); }, "Diagnostic: Unknown Scoped (1)\n"},
+      {"name kind 8", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(8); }, "Diagnostic: Unknown Scoped (1)\n"},
+  };
+  for (const BadInput& c : cases) {
+    SetUp();
+    FixtureWriter w = Writer();
+    c.write(w);
+    const auto result = capture([&] { Read(w); });
+    EXPECT_EQ(result.status, 3) << c.what;
+    EXPECT_NE(result.output.find(c.expected), std::string::npos) << c.what << ": " << result.output;
+  }
+}
+
+TEST_F(TypeModelTest, TypeIndexesAndReferencesAreChecked) {
+  FixtureWriter large = Writer(10);
+  Pointer(large, 1u << 20, 6);
+  auto result = capture([&] { Read(large); });
+  EXPECT_EQ(result.status, 3);
+  EXPECT_NE(result.output.find("Error[e113]: Corrupt input file: \"Type index too large\""), std::string::npos)
+      << result.output;
+
+  SetUp();
+  FixtureWriter below = Writer(10);
+  Pointer(below, (1u << 20) - 1, 6);
+  EXPECT_EQ(Read(below).slots.size(), (1u << 20));
+
+  SetUp();
+  FixtureWriter dangling = Writer();
+  Pointer(dangling, 100, 150);
+  result = capture([&] { Finish(dangling); });
+  EXPECT_EQ(result.status, 3);
+  // A type record's reference to a missing index is the model's own
+  // internal error.
+  EXPECT_NE(result.output.find("In function: gimme_mod_type\nDiagnostic: nr don't exist\nP0: 150 "),
+            std::string::npos)
+      << result.output;
+}
+
+// --- Identity ------------------------------------------------------------
+
+TEST_F(TypeModelTest, EqualTypesOfTwoModulesAreOneRecord) {
+  auto node = [] {
+    FixtureWriter w = Writer();
+    Name(w, "node");
+    Name(w, "next");
+    Struct(w, 100, 0, 2, {{0, 1, 101}});
+    Pointer(w, 101, 100);
+    return w;
+  };
+  type_record* a = Finish(node(), "A");
+  type_record* b = Finish(node(), "B");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(KeptCount(linker::kTypeStructUnion), 1u);
+  EXPECT_EQ(KeptCount(linker::kTypePointer), 1u);
+}
+
+TEST_F(TypeModelTest, ArraysIgnoreTheirByteSizeTypedefsKeepTheirNames) {
+  FixtureWriter a = Writer();
+  Array(a, 100, 6, 20, 10);
+  FixtureWriter b = Writer();
+  Array(b, 100, 6, 0, 10);
+  FixtureWriter c = Writer();
+  Array(c, 100, 6, 20, 11);
+  type_record* first = Finish(a, "A");
+  EXPECT_EQ(Finish(b, "B"), first);
+  EXPECT_NE(Finish(c, "C"), first);
+
+  FixtureWriter t = Writer();
+  Name(t, "T");
+  Typedef(t, 100, 6, 0);
+  FixtureWriter u = Writer();
+  Name(u, "U");
+  Typedef(u, 100, 6, 0);
+  FixtureWriter t2 = Writer();
+  Name(t2, "T");
+  Typedef(t2, 100, 6, 0);
+  type_record* tt = Finish(t, "T1");
+  EXPECT_NE(Finish(u, "U"), tt);
+  EXPECT_EQ(Finish(t2, "T2"), tt);
+}
+
+// --- Compatibility -------------------------------------------------------
+
+struct CompatCase {
+  const char* what;
+  std::function<void(FixtureWriter&)> left;
+  std::function<void(FixtureWriter&)> right;
+  const char* difference;  // "" when compatible
+};
+
+TEST_F(TypeModelTest, CompareTypesGivesItsReasonsOutermostFirst) {
+  auto struct_s = [](const char* tag, std::uint32_t size, const char* second) {
+    return [=](FixtureWriter& w) {
+      Name(w, tag);
+      Name(w, "w");
+      Name(w, second);
+      if (size == 0) {
+        Struct(w, 100, 0, 0, {});
+      } else {
+        Struct(w, 100, 0, size, {{0, 1, 6}, {2, 2, 6}});
+      }
+    };
+  };
+  const std::vector<CompatCase> cases = {
+      {"pointers", [](FixtureWriter& w) { Pointer(w, 100, 6); }, [](FixtureWriter& w) { Pointer(w, 100, 5); },
+       "; different basic types"},
+      {"K&R long / unsigned long", [](FixtureWriter& w) { Function(w, 100, false, {8}); },
+       [](FixtureWriter& w) { Function(w, 100, false, {7}); }, ""},
+      {"prototyped long / unsigned long", [](FixtureWriter& w) { Function(w, 100, true, {8}); },
+       [](FixtureWriter& w) { Function(w, 100, true, {7}); },
+       "; function types differ in parameter 1; different basic types"},
+      {"variable part / long", [](FixtureWriter& w) { Function(w, 100, true, {6, 13}); },
+       [](FixtureWriter& w) { Function(w, 100, true, {6, 8}); },
+       "; function types differ in parameter 2; different basic types"},
+      {"parameter counts", [](FixtureWriter& w) { Function(w, 100, true, {6}); },
+       [](FixtureWriter& w) { Function(w, 100, true, {}); },
+       "; function types have different numbers of parameters"},
+      {"complete / incomplete S", struct_s("S", 4, "x"), struct_s("S", 0, "x"), ""},
+      {"complete S / incomplete T", struct_s("S", 4, "x"), struct_s("T", 0, "x"),
+       "; one type is an incomplete struct/class/union, and the tags are different"},
+      {"field names", struct_s("S", 4, "x"), struct_s("S", 4, "y"),
+       "; class/struct/union field names do not match: x vs y"},
+      // Identity does not compare sizes: the members differ too.
+      {"struct sizes", struct_s("S", 4, "x"),
+       [](FixtureWriter& w) {
+         Name(w, "S");
+         Name(w, "w");
+         Name(w, "x");
+         Struct(w, 100, 0, 6, {{0, 1, 6}, {4, 2, 6}});
+       },
+       "; class/struct/union types have different sizes"},
+      {"member offsets", struct_s("S", 4, "x"),
+       [](FixtureWriter& w) {
+         Name(w, "S");
+         Name(w, "w");
+         Name(w, "x");
+         Struct(w, 100, 0, 4, {{0, 1, 6}, {1, 2, 6}});
+       },
+       "; class/struct/union field/base offsets do not match for field/base 'x'"},
+      {"array without bound", [](FixtureWriter& w) { Array(w, 100, 6, 20, 10); },
+       [](FixtureWriter& w) { Array(w, 100, 6, 0, 0); }, ""},
+      {"array element types", [](FixtureWriter& w) { Array(w, 100, 6, 20, 10); },
+       [](FixtureWriter& w) { Array(w, 100, 5, 20, 10); },
+       "; array types have different element types; different basic types"},
+      {"typedef looked through", [](FixtureWriter& w) {
+         Name(w, "T");
+         Typedef(w, 101, 6, 0);
+         Pointer(w, 100, 101);
+       },
+       [](FixtureWriter& w) { Pointer(w, 100, 6); }, ""},
+      {"pointer against array", [](FixtureWriter& w) { Pointer(w, 100, 6); },
+       [](FixtureWriter& w) { Array(w, 100, 6, 20, 10); }, "; different composite type kinds"},
+  };
+  for (const CompatCase& c : cases) {
+    SetUp();
+    FixtureWriter l = Writer();
+    c.left(l);
+    FixtureWriter r = Writer();
+    c.right(r);
+    type_record* left = Finish(l, "A");
+    type_record* right = Finish(r, "B");
+    EXPECT_EQ(linker::compare_types(&linker::global_scope(), Ref(left), Ref(right)), c.difference[0] == '\0')
+        << c.what;
+    EXPECT_EQ(linker::type_difference_text(Ref(left), Ref(right)), c.difference) << c.what;
+  }
+}
+
+TEST_F(TypeModelTest, BoolTakesTheIntegerTypeOfItsSize) {
+  FixtureWriter w = Writer();
+  w.byte(0x4F).byte(47).byte(1);
+  Pointer(w, 100, 6);
+  Finish(w);
+  const type_ref boolean{nullptr, 47};
+  EXPECT_EQ(linker::type_difference_text(boolean, type_ref{nullptr, 1}), "");
+  EXPECT_EQ(linker::type_difference_text(boolean, type_ref{nullptr, 2}), "; different basic types");
+  // Unequal basic codes always give their reason.
+  EXPECT_EQ(linker::type_difference_text(type_ref{nullptr, 3}, type_ref{nullptr, 4}), "; different basic types");
+}
+
+// --- Texts ---------------------------------------------------------------
+
+TEST_F(TypeModelTest, DeclarationTexts) {
+  FixtureWriter w = Writer();
+  Pointer(w, 100, 6);
+  Pointer(w, 101, 102);
+  Array(w, 102, 6, 20, 10);
+  linker::module_types& types = Read(w);
+  linker::finish_module_types(types, false);
+  EXPECT_EQ(linker::declaration_text(Ref(types.slots[100].record), "x", 0x06), "int * x");
+  EXPECT_EQ(linker::declaration_text(Ref(types.slots[101].record), "p", 0x06), "int (* p)[10]");
+  EXPECT_EQ(linker::declaration_text(type_ref{nullptr, 7}, "n", 0x06), "unsigned long n");
+}
+
+TEST_F(TypeModelTest, AnonymousStructIsNamedByItsFirstModule) {
+  linker::new_module_types("a", 7);
+  linker::new_module_types("b", 7);
+  FixtureWriter w = Writer();
+  Name(w, "v");
+  Struct(w, 101, kNoName, 2, {{0, 0, 6}});
+  type_record* s = Finish(w, "c", 101);
+  EXPECT_EQ(linker::declaration_text(Ref(s), "", 0), "struct __Unnamed_3_101");
+}
+
+TEST_F(TypeModelTest, NameTexts) {
+  FixtureWriter w = Writer();
+  Name(w, "f");
+  w.byte(0xCD).n4(7).byte(2).n4(0).idx(101);  // overload of f by the function type 101
+  Name(w, "<internal>");
+  Name(w, "g", 2);
+  Function(w, 101, true, {});
+  linker::module_types& types = Read(w, "m");
+  linker::finish_module_types(types, false);
+  const auto& names = types.saved_names;
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(linker::scoped_name_text(names[1], 0x06), "f(0065)");
+  EXPECT_EQ(linker::scoped_name_text(names[3], 0x06), "g");
+  EXPECT_EQ(linker::scoped_name_text(names[3], 0x26), "<internal namespace 1 (m)>::g");
+}
+
+}  // namespace
