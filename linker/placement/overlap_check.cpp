@@ -28,6 +28,9 @@ namespace {
 const CheckedInt64 kOne = CheckedInt64::One();
 constexpr std::uint8_t kBitCode = 5;
 
+// Warning 68 comes once per check.
+bool sfr_warning_given = false;
+
 bool is_bit(const segment_record* part) { return part->segment_type == kBitCode; }
 
 bool is_absolute(const segment_record* part) { return (part->flags_a & kPartIsAbsolute) != 0; }
@@ -143,7 +146,15 @@ std::uint32_t add_content_owner(OverlapScan& scan, module_record* module, const 
 
 bool in_sfr_area(const segment_record* part) {
   const std::int32_t row = selected_cpu_row();
-  if (row != kCpuRow8051 && row != kCpuRowX51) return false;
+  if (row != kCpuRow8051 && row != kCpuRowX51) {
+    // Only "-zs" sets the switch for processors other than these two.
+    if ((overlap_check_settings & kIgnoreSfrOverlaps) != 0 && !sfr_warning_given) {
+      sfr_warning_given = true;
+      diag_text_arg(3, cpu_display_name(row));
+      report_warning(68);
+    }
+    return false;
+  }
   const VoArea area = part->address.area;
   return !area.IsNull() && area.Kind() == OgSegmentConstants::DATA &&
          CheckedInt64::FromUnsigned32(0x80) <= part->address.offset;
@@ -178,6 +189,7 @@ void report_overlaps(OverlapScan& scan) {
 }
 
 void check_overlaps(const AddressSharingTable& sharing) {
+  sfr_warning_given = false;
   OverlapScan scan;
   const VoArea code = VoArea::FromKind(OgSegmentConstants::CODE);
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {

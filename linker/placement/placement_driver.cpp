@@ -238,7 +238,8 @@ AreaRange overflow_area() {
                                 VoArea::FromKind(OgSegmentConstants::CODE));
 }
 
-void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_segments) {
+void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_segments,
+                              bool final_placement) {
   const CheckedInt64 one = CheckedInt64::One();
   for (segment_record* s = absolute_segments; s != nullptr; s = s->next_segment) {
     AreaAddress bit;
@@ -248,7 +249,7 @@ void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_se
       used.Reserve(bit.offset, bit.offset + bits - one, bit.area, s, nullptr);
     }
     used.Reserve(s->address.offset, s->address.offset + s->size - one, s->address.area, s, nullptr);
-    if (!s->size.IsZero()) reserve_duplicates(s->address, s, s->size, used);
+    if (!s->size.IsZero()) reserve_duplicates(s->address, s, s->size, used, final_placement);
   }
   const VoArea code = VoArea::FromKind(OgSegmentConstants::CODE);
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
@@ -269,8 +270,15 @@ segment_record* run_placement_commands(placement_command*& commands, UsedRangesT
     commands = prepare_placement_commands(commands, range_groups);
     check_rx_code_alignment(commands);
   }
+  // Every pass starts from the same program: the relay search places the
+  // commands again and again before the final placement.
   for (placement_command* c = commands; c != nullptr; c = c->next) {
     if (c->range_group != nullptr) c->range_group->has_remaining = false;
+    for (segment_name_node* node : c->names) {
+      for (segment_record* p = node->first_record; p != nullptr; p = p->next_in_name) {
+        p->flags_b &= static_cast<std::uint8_t>(~(kPartPlaced | kPartOverflowPlaced));
+      }
+    }
   }
   AreaRange overflow = overflow_area();
   bool bits_mirrored = false;
@@ -306,7 +314,7 @@ segment_record* place_all_segments(segment_record* absolute_segments, bool final
     }
   }
   UsedRangesTable used(&address_sharing_table());
-  reserve_absolute_content(used, absolute_segments);
+  reserve_absolute_content(used, absolute_segments, final_placement);
   placement_command* commands = placement_commands();
   segment_record* result = run_placement_commands(commands, used, final_placement);
   set_placement_commands(commands);

@@ -31,7 +31,9 @@ segment_record* run_placement_commands(placement_command*& commands, UsedRangesT
 
 // Reserves absolute segments (with their "-K" copies) and the absolute
 // content of every program module.
-void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_segments);
+// Only the final placement reports copies outside the address range.
+void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_segments,
+                              bool final_placement = true);
 
 // The address pass over the master segment list: every part of every
 // placed segment gets its final address.

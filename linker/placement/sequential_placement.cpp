@@ -132,15 +132,17 @@ void assign_part_addresses(segment_record* first, segment_record* stop) {
 }
 
 void reserve_duplicates(AreaAddress address, segment_record* first_part, const CheckedInt64& size,
-                        UsedRangesTable& used) {
+                        UsedRangesTable& used, bool report) {
   const auto* duplicate = static_cast<const duplicate_record*>(first_part->duplicate_data);
   if (duplicate == nullptr || duplicate->count == kDuplicateCountAllBanks) return;
   const CheckedInt64 top = CheckedInt64::FromUnsigned64(0x100000000u);
   for (std::uint32_t copy = 1; copy <= duplicate->count; ++copy) {
     address.offset += duplicate->increment;
     if (address.offset.IsNegative() || top <= address.offset) {
-      diag_text_arg(3, segment_name_of(first_part));
-      report_error(154);
+      if (report) {
+        diag_text_arg(3, segment_name_of(first_part));
+        report_error(154);
+      }
       address.offset = address.offset.IsNegative() ? CheckedInt64()
                                                    : CheckedInt64::FromUnsigned32(0xFFFFFFFFu);
     }
@@ -213,7 +215,7 @@ std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const Se
     assign_part_addresses(part, block.stop);
   }
   if (!block.size.IsZero() && part->duplicate_data != nullptr) {
-    reserve_duplicates(address, part, block.size, run.used);
+    reserve_duplicates(address, part, block.size, run.used, run.final_placement);
   }
   return cursor;
 }

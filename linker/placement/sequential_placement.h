@@ -59,9 +59,10 @@ segment_record* place_sequential_command(SequentialRun& run, bool split,
 void assign_part_addresses(segment_record* first, segment_record* stop);
 
 // Reserves the ranges of the "-K" copies of a block; error 154 for a copy
-// outside 0 to 0xFFFFFFFF.
+// outside 0 to 0xFFFFFFFF (test placements leave the report to the final
+// one).
 void reserve_duplicates(AreaAddress address, segment_record* first_part, const CheckedInt64& size,
-                        UsedRangesTable& used);
+                        UsedRangesTable& used, bool report = true);
 
 // Index of the first range that holds [start, start + size - 1] (the
 // start alone for size 0); -1 when none does.

@@ -446,6 +446,12 @@ TEST_F(Placement, OverlapClasses) {
 }
 
 TEST_F(Placement, UsedBitsMirrorIntoTheirBytes) {
+  struct BackToZ80 {
+    ~BackToZ80() {
+      select_cpu(1);
+      install_address_space_rule();
+    }
+  } back;
   select_cpu(kCpuRow8051);
   install_address_space_rule();
   ASSERT_FALSE(segment_space_table().bit_space_is_own);
@@ -459,8 +465,6 @@ TEST_F(Placement, UsedBitsMirrorIntoTheirBytes) {
   ASSERT_EQ(used.owners().size(), 2u);
   EXPECT_EQ(used.owners()[1].range.Offsets().Text(), "21-22");
   EXPECT_EQ(used.owners()[1].part, flags);
-  select_cpu(1);
-  install_address_space_rule();
 }
 
 TEST_F(Placement, FarPiecesStopAtBoundaries) {

@@ -180,11 +180,9 @@ TEST_F(TypeModelTest, SizeRecordsFillTheEnvironment) {
   EXPECT_EQ(types.env.memories[1].pointer_size, 3);
 
   FixtureWriter big = Writer();
-  big.byte(0x4F).byte(200).byte(9);  // no such code: not stored
-  std::uint8_t size = 0;
+  big.byte(0x4F).byte(200).byte(9);  // no such code: ignored, nothing written past the table
   linker::module_types& other = Read(big);
   EXPECT_EQ(other.env.sizes[99], 0);
-  (void)size;
 }
 
 TEST_F(TypeModelTest, DefaultPointerKindsFromPointerSubTags) {

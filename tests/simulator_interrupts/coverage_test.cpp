@@ -1,6 +1,7 @@
 // Code coverage over cmain.d01 and the bounded names of its records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "session.h"
@@ -60,6 +61,35 @@ TEST(Coverage, AModulePastTheLastForgetsTheChoice) {
   query(1, 1, false);
   query(2, 0, false);
   query(3, 0, false);
+}
+
+// f is named through three scoped names, 1,000 + 999 + 1 characters
+// joined with "::": a qualified name of 2,004 characters.
+TEST(Coverage, ALongQualifiedFunctionNameIsCutToTheRecord) {
+  std::string text = irqtest::fixture("cmain.d01");
+  const std::string a(1000, 'a'), b(999, 'b');
+  const std::string def = "t_symbol_def b:1 w:1 l:0x0107 s1:f w:0x101 b:0";
+  const std::string header = "header 17 5 124 12 0 0\n";
+  ASSERT_NE(text.find(def), std::string::npos);
+  ASSERT_NE(text.find(header), std::string::npos);
+  text.replace(text.find(def), def.size(), "t_symbol_def2 l:0 b:1 w:1 l:0x0107 l:2 w:0x101 w:0 b:0");
+  text.replace(text.find(header), header.size(),
+               header + "t_scoped_name l:0 b:1 s4:" + a + " l:0xFFFFFFFF\n" +
+                   "t_scoped_name l:0 b:1 s4:" + b + " l:0\nt_scoped_name l:0 b:1 s4:f l:1\n");
+  irqtest::Session s(text);
+  rimz80::CkUpdateCodeCoverage_M40();
+  query(1, 0);
+  struct Guarded {
+    rimz80_coverage record;
+    char after[64];
+  } g;
+  std::memset(&g, 0x5A, sizeof g);
+  ASSERT_TRUE(rimz80::CkGetCodeCoverageInfo_M40(2, 1, &g.record));
+  const std::string full = a + "::" + b + "::f";
+  EXPECT_EQ(std::strlen(g.record.name), 1023u);
+  EXPECT_EQ(std::string(g.record.name), full.substr(0, 1023));
+  for (char c : g.after) EXPECT_EQ(c, 0x5A) << "nothing written past the record";
+  EXPECT_EQ(g.record.count, 2);
 }
 
 }  // namespace

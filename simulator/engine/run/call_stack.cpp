@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "simulator/debugger/run_services/program_view.h"
+#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/run_control_seam.h"
 #include "simulator/engine/target.h"
-#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/run/run_control.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "simulator/debugger/run_services/program_view.h"
+#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/host_notify.h"
@@ -11,7 +12,6 @@
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/kernel_state.h"
 #include "simulator/engine/kernel/run_control_seam.h"
-#include "simulator/engine/interrupts/interrupts.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/run/breakpoints.h"
