@@ -36,6 +36,7 @@
 #include "linker/placement/entry_addresses.h"
 #include "linker/placement/global_names.h"
 #include "linker/placement/link_phase.h"
+#include "linker/placement/stack_handler.h"
 #include "linker/placement/type_sizes.h"
 
 namespace linker {
@@ -137,6 +138,13 @@ void reset_run_state() {
   reset_type_sizes();
   reset_program_entry();
   reset_global_names();
+  init_string_table();
+  reset_object_records();
+  reset_vorda_output_warnings();
+  reset_loader_run_state();
+  // Takes the link time from the one clock and clears the expression
+  // machine's stack-error text and macro depth.
+  start_expression_run();
   run = RunObjects{};
 }
 

@@ -68,6 +68,7 @@ make MAB "$(hdr M) $aux1 $(part 0 00 A 0x80) $(part 1 00 B 0x90) 3F crc FF"
 make MA "$(hdr M) $aux1 $(part 0 00 A 0x80) 3F crc FF"
 make MAP "$(hdr M) $aux1 $(part 0 00 A 0x80) $(part 1 00 P 1) 3F crc FF"
 make MABP "$(hdr M) $aux1 $(part 0 00 A 0x80) $(part 1 00 B 0x10) $(part 2 00 P 1) 3F crc FF"
+make MAB10 "$(hdr M) $aux1 $(part 0 00 A 0x80) $(part 1 00 B 0x10) 3F crc FF"
 make M3 "$(hdr M) $aux1 $(part 0 00 A 3) $(part 1 04 B 0x10) $(part 2 00 P 1) 3F crc FF"
 make M10 "$(hdr M) $aux1 $(part 0 00 A 0x10) $(part 1 00 P 1) $(part 2 00 C 1) 3F crc FF"
 make N40 "$(hdr N) $aux1 $(abs 0x40 16) 3F crc FF"
@@ -115,6 +116,10 @@ probe "behind content" 'A (from module "M", address [10-8f])' \
   $z80 "-Z(CODE)A=0-FF" "-Z@(CODE)P=10-10" MAP.r01 N0.r01
 expect "no probe" 0 - $z80 "-Z(CODE)A,B,P=0-FF" M3.r01
 expect "no probe, content" 0 - $z80 "-Z(CODE)A,P=0-1FF" MAP.r01 N0.r01
+expect "no probe, downward" 0 - $z80 "-Z(CODE)A#0-FF" MA.r01
+expect "no probe, inherited" 0 - $z80 "-Z(CODE)A=0-FF" "-Z(CODE)B" MAB10.r01
+expect "-zs without SFR area" 3 'Warning[w68]: The option to ignore overlaps in SFR-areas has been specified but the`' \
+  $z80 -zs "-Z(CODE)A,B=0-FF" "-Z@(CODE)P=10-10" M3.r01
 
 # Overlaps.
 expect "content twice" 3 'Error[e77]: The absolute segment on the address ' \
