@@ -222,6 +222,30 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
   return folded;
 }
 
+namespace {
+
+// While a round of the offset passes is open, every walk of the round shares
+// one generation: a label expression already evaluated in this round is not
+// walked again, so a round costs one visit per expression however the
+// expressions share their labels.
+std::uint32_t round_generation = 0;
+
+// The referenced expressions a walk evaluates first. A final evaluation
+// walks only inside a round, and only into those the round would evaluate
+// itself (open or provisional), so that the walk changes the order of
+// evaluation, not its result.
+bool descend_into(const ExpressionNode* e, int final_flag) {
+  if (!final_flag) return open_with_list(e);
+  return round_generation != 0 && e != nullptr && e->postfix != nullptr &&
+         (e->state == kOpen || e->state == kProvisional);
+}
+
+}  // namespace
+
+void begin_evaluation_round_A08() { round_generation = ++walk_generation; }
+
+void end_evaluation_round_A08() { round_generation = 0; }
+
 // The labels a node references are evaluated before the node itself, in
 // post-order, with an explicit stack: a long chain of forward equates is
 // settled in one call and no host stack grows with it. A label met again
@@ -229,12 +253,15 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
 // and its expressions go on the revisit list so that the offset passes
 // report them as unsolved.
 int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
-  if (final_flag || !open_with_list(node)) return evaluate_one_A08(node, final_flag);
+  if (!descend_into(node, final_flag)) return evaluate_one_A08(node, final_flag);
   struct Frame {
     ExpressionNode* node;
     PostfixItem* next;
   };
-  const std::uint32_t generation = ++walk_generation;
+  const std::uint32_t generation = round_generation != 0 ? round_generation : ++walk_generation;
+  // Reached already in this round as a referenced label: evaluated then,
+  // and nothing it uses has changed since.
+  if (node->walk_generation == generation) return 0;
   std::vector<Frame> stack;
   node->walk_generation = generation;
   node->walk_state = kInProgress;
@@ -246,14 +273,14 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
       ExpressionNode* done = top.node;
       stack.pop_back();
       done->walk_state = kDone;
-      if (done != node) evaluate_one_A08(done, 0);
+      if (done != node) evaluate_one_A08(done, final_flag);
       continue;
     }
     top.next = item->next;
     const LabelRecord* label = item_label(item);
     if (label == nullptr) continue;
     ExpressionNode* e = label->expression;
-    if (!open_with_list(e)) continue;
+    if (!descend_into(e, final_flag)) continue;
     if (e->walk_generation == generation) {
       if (e->walk_state == kInProgress) {
         bool in_cycle = false;
@@ -268,7 +295,7 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
     e->walk_state = kInProgress;
     stack.push_back({e, first_item(e)});
   }
-  return evaluate_one_A08(node, 0);
+  return evaluate_one_A08(node, final_flag);
 }
 
 }  // namespace assembler

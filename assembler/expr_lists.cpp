@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "assembler/core_services.h"
 #include "assembler/expr_internal.h"
@@ -19,6 +20,13 @@ struct Lists {
   RevisitCell* revisit_first = nullptr;
   RevisitCell* revisit_last = nullptr;
   RevisitCell* revisit_cursor = nullptr;
+  // The members of the unsolved list not known to be solved, in creation
+  // order. A solved expression never reopens, so the rounds and the count
+  // need not walk it again; the list itself keeps every member.
+  std::vector<PostfixHeader*> live;
+  // The labels an open expression uses that are undefined, met in item
+  // order (kept to rebuild a header's cells without allocating).
+  std::vector<AmBlock*> undefined;
 };
 
 Lists lists;
@@ -54,23 +62,31 @@ PostfixHeader* mark_or_get_unsolved_A08(int mode, ExpressionNode* node) {
       else
         lists.unsolved_first = lists.unsolved_cursor = h;
       lists.unsolved_last = h;
+      lists.live.push_back(h);
       return h;
     }
     case 2:
       return next_unsolved();
     case 3:
       lists.unsolved_first = lists.unsolved_last = lists.unsolved_cursor = nullptr;
+      lists.live.clear();
       return nullptr;
     case 4: {
       if (node == nullptr) {
         internal_error_AI00("mark_or_get_unsolved_A08", "expr==0", mode, 0);
         return nullptr;
       }
+      // Solved members count nothing; they leave the live members here.
       std::int32_t count = 0;
-      for (PostfixHeader* h = lists.unsolved_first; h != nullptr; h = h->next) {
-        if (h->node == nullptr || h->node->state != kOpen) continue;
+      std::size_t kept = 0;
+      for (PostfixHeader* h : lists.live) {
+        const ExpressionNode* e = h->node;
+        if (e != nullptr && (e->state == kAbsolute || e->state == kRelative)) continue;
+        lists.live[kept++] = h;
+        if (e == nullptr || e->state != kOpen) continue;
         for (UndefinedCell* c = h->undefined; c != nullptr; c = c->next) ++count;
       }
+      lists.live.resize(kept);
       node->value = count;
       return nullptr;
     }
@@ -104,9 +120,13 @@ void mark_or_get_undef_A08(int mode, PostfixHeader* header, AmBlock* label) {
   }
 }
 
+// The cells are rebuilt from the postfix list on every evaluation that
+// leaves the expression open; the cells already there are used again, so
+// an expression that stays open allocates nothing more.
 void mark_undefs(PostfixHeader* header) {
   if (header == nullptr) return;
-  header->undefined = nullptr;
+  std::vector<AmBlock*>& labels = lists.undefined;
+  labels.clear();
   for (PostfixItem* item = header->first; item != nullptr && item->kind != kEndItem; item = item->next) {
     if (item->kind != kLabelItem) continue;
     if (item->label != nullptr && item->label->kind == kSegmentNameKindNumber) continue;
@@ -115,9 +135,28 @@ void mark_undefs(PostfixHeader* header) {
       internal_error_AI00("mark_undefs in A08", "Not a label", item->label ? item->label->kind : 0, 0);
       continue;
     }
-    if (label->expression == nullptr || label->expression->state == kOpen)
-      mark_or_get_undef_A08(0, header, item->label);
+    if (label->expression == nullptr || label->expression->state == kOpen) labels.push_back(item->label);
   }
+  // The list holds the labels last met first.
+  UndefinedCell* cell = header->undefined;
+  UndefinedCell* previous = nullptr;
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+    if (cell == nullptr) {
+      cell = allocate<UndefinedCell>();
+      if (previous != nullptr)
+        previous->next = cell;
+      else
+        header->undefined = cell;
+    }
+    cell->label = *it;
+    cell->previous = previous;
+    previous = cell;
+    cell = cell->next;
+  }
+  if (previous != nullptr)
+    previous->next = nullptr;
+  else
+    header->undefined = nullptr;
 }
 
 ExpressionNode* mark_or_get_expression_A08(int mode, ExpressionNode* node, int restart) {
@@ -150,6 +189,12 @@ ExpressionNode* mark_or_get_expression_A08(int mode, ExpressionNode* node, int r
   }
 }
 
-void reset_expression_lists_A08() { lists = Lists{}; }
+const std::vector<PostfixHeader*>& live_unsolved_A08() { return lists.live; }
+
+void reset_expression_lists_A08() {
+  lists = Lists{};
+  // A fatal stop can leave a round open.
+  end_evaluation_round_A08();
+}
 
 }  // namespace assembler

@@ -3,6 +3,8 @@
 // revisit before the object module is written.
 #pragma once
 
+#include <vector>
+
 #include "assembler/expression.h"
 
 namespace assembler {
@@ -11,6 +13,13 @@ namespace assembler {
 // 4 count the undefined-label cells of open expressions into node->value,
 // 5 from the start.
 PostfixHeader* mark_or_get_unsolved_A08(int mode, ExpressionNode* node);
+// The members of the unsolved list that may still be open, in creation
+// order; mode 4 drops those found solved.
+const std::vector<PostfixHeader*>& live_unsolved_A08();
+// Marks a round of the offset passes: until its end, a label expression
+// evaluated once as a referenced label is not evaluated again.
+void begin_evaluation_round_A08();
+void end_evaluation_round_A08();
 // Mode 0 puts the label in front of the header's list, 2 empties it.
 void mark_or_get_undef_A08(int mode, PostfixHeader* header, AmBlock* label);
 void mark_undefs(PostfixHeader* header);

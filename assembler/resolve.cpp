@@ -1,5 +1,6 @@
 // The offset passes of a module: sizes, offsets and label values.
 #include <map>
+#include <vector>
 
 #include "assembler/avm_records.h"
 #include "assembler/back_end.h"
@@ -260,11 +261,17 @@ void revisit(int flag, bool report) {
   }
 }
 
+// One round over the unsolved expressions in creation order. Each is
+// evaluated after the labels it references, so a chain of forward
+// references settles in one round, not one link per round.
 void evaluation_round(int flag) {
-  for (PostfixHeader* h = mark_or_get_unsolved_A08(5, nullptr); h != nullptr; h = mark_or_get_unsolved_A08(2, nullptr)) {
-    ExpressionNode* e = h->node;
+  const std::vector<PostfixHeader*>& live = live_unsolved_A08();
+  begin_evaluation_round_A08();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    ExpressionNode* e = live[i]->node;
     if (e != nullptr && (e->state == kOpen || e->state == kProvisional)) evaluate_expression_A08(e, flag);
   }
+  end_evaluation_round_A08();
 }
 
 std::int32_t undefined_references() {
@@ -275,7 +282,9 @@ std::int32_t undefined_references() {
 
 void report_undefined_symbols() {
   bool reported = false;
-  for (PostfixHeader* h = mark_or_get_unsolved_A08(5, nullptr); h != nullptr; h = mark_or_get_unsolved_A08(2, nullptr)) {
+  const std::vector<PostfixHeader*>& live = live_unsolved_A08();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    PostfixHeader* h = live[i];
     if (h->node == nullptr || h->node->state != kOpen) continue;
     mark_undefs(h);
     for (UndefinedCell* c = h->undefined; c != nullptr; c = c->next) {

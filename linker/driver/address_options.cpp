@@ -28,50 +28,6 @@ AddressState addresses;
 constexpr char kAreaNameTerminators[] = ",=:()[]{}/";
 constexpr std::uint32_t kMaxValueWidth = 255;
 
-// The bytes of a list with a single address's open range counted to its
-// mark: the pairing walks both lists in step, and a logical list may end
-// in an open range that takes whatever the physical side has left.
-struct Walker {
-  const AreaRangeVector& ranges;
-  std::size_t index = 0;
-  CheckedInt64 offset;
-
-  bool Done() const { return index >= ranges.size(); }
-  const AreaRange& Current() const { return ranges[index]; }
-  // Bytes left in the current range.
-  CheckedInt64 Left() const {
-    const AreaRange& range = Current();
-    if (range.empty || range.last < range.first + offset) return CheckedInt64();
-    return range.last - range.first - offset + CheckedInt64::One();
-  }
-  void Advance(const CheckedInt64& n) { offset = offset + n; }
-  void SkipUsedUp() {
-    while (!Done() && Left().IsZero()) {
-      ++index;
-      offset = CheckedInt64();
-    }
-  }
-};
-
-// Both lists cover the same number of bytes, a logical list whose current
-// range carries the open-range mark taking what is left.
-bool lists_pair_up(const AreaRangeVector& logical, const AreaRangeVector& physical) {
-  Walker left{logical, 0, CheckedInt64()};
-  Walker right{physical, 0, CheckedInt64()};
-  left.SkipUsedUp();
-  right.SkipUsedUp();
-  while (!left.Done() && !right.Done()) {
-    CheckedInt64 n = left.Left();
-    if (right.Left() < n) n = right.Left();
-    left.Advance(n);
-    right.Advance(n);
-    left.SkipUsedUp();
-    right.SkipUsedUp();
-  }
-  if (right.Done()) return left.Done() || left.Current().flag != 0;
-  return left.Done() && right.Current().flag != 0;
-}
-
 bool read_pair_lists(const char* argument, bool right_prefix_allowed, address_range_pair& pair) {
   const char* cursor = argument;
   VoArea area;
@@ -95,12 +51,6 @@ bool read_pair_lists(const char* argument, bool right_prefix_allowed, address_ra
 
 }  // namespace
 
-bool declare_address_translation(const AreaRangeVector& logical, const AreaRangeVector& physical) {
-  if (!lists_pair_up(logical, physical)) return false;
-  addresses.translations.push_back(address_range_pair{logical, physical});
-  return true;
-}
-
 const std::vector<address_range_pair>& address_translation_pairs() {
   return addresses.translations;
 }
@@ -122,6 +72,7 @@ void handle_address_translation_option(const char* argument) {
     report_error(134);
     return;
   }
+  addresses.translations.push_back(pair);
   note_address_translation_in_use();
 }
 
@@ -184,6 +135,9 @@ void handle_relocation_area_option(const char* argument) {
   declare_relocation_area(name, VoArea::Get(segment_type, name), static_cast<std::uint8_t>(width));
 }
 
-void reset_address_options() { addresses = AddressState{}; }
+void reset_address_options() {
+  addresses = AddressState{};
+  reset_address_translation();
+}
 
 }  // namespace linker

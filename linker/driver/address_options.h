@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "linker/placement/address_sharing_table.h"
+#include "linker/placement/address_translation.h"
 #include "linker/placement/area_range.h"
 
 namespace linker {
@@ -20,12 +21,10 @@ struct address_range_pair {
   AreaRangeVector right;
 };
 
-// Stand-in for the address-translation table until placement keeps it:
-// pairs the lists (false when they do not cover the same number of bytes)
-// and records them in option order. Address sharing is declared in the
-// sharing table itself (declare_address_sharing); the accepted "-U" pairs
-// are also recorded here in option order.
-bool declare_address_translation(const AreaRangeVector& logical, const AreaRangeVector& physical);
+// The accepted "-M" pairs in option order (the translation tables
+// themselves are kept by declare_address_translation). Address sharing is
+// declared in the sharing table itself (declare_address_sharing); the
+// accepted "-U" pairs are also recorded here in option order.
 const std::vector<address_range_pair>& address_translation_pairs();
 const std::vector<address_range_pair>& address_sharing_pairs();
 
