@@ -103,6 +103,15 @@ bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
       std::printf("next=%04lX\n", static_cast<unsigned long>(address));
       return true;
     }
+    case Action::assemble: {
+      // The driver reports a line it cannot assemble itself; the address
+      // then stays where it was.
+      std::vector<char> line(action.name.begin(), action.name.end());
+      line.push_back('\0');
+      const uint32_t next = d.assemble(action.address, line.data());
+      std::printf("next=%04lX\n", static_cast<unsigned long>(next));
+      return next <= action.address || print_memory(d, action.address, next - action.address);
+    }
   }
   return false;
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs]\n"
     "                  [--reg NAME]... [--mem A:N]... [--break LOC]... [--go]\n"
-    "                  [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
+    "                  [--asm ADDR LINE]... [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
     "                  [--interrupts on|off] [--list-interrupts] [--profile] [--coverage]\n"
     "                  driver-words...\n";
 
@@ -104,6 +104,12 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.coverage = true;
     } else if (w == "--regs") {
       options.actions.push_back({Action::regs, {}, 0, 0});
+    } else if (w == "--asm") {
+      if (i + 2 >= argc) return usage("--asm wants ADDR LINE (ADDR hexadecimal)", next);
+      Action a{Action::assemble, argv[i + 2], 0, 0};
+      if (!parse_unsigned(next, 16, a.address)) return usage("--asm wants ADDR LINE (ADDR hexadecimal)", next);
+      options.actions.push_back(a);
+      i += 2;
     } else if (w == "--driver" || w == "--reg" || w == "--mem" || w == "--disasm" || w == "--timeout" ||
                w == "--break" || w == "--interrupt" || w == "--interrupts") {
       if (!next) return usage("missing value after", w.c_str());

@@ -11,8 +11,8 @@ namespace rimz80run {
 constexpr int kUsageStatus = 64;
 
 struct Action {
-  enum Kind { flags, regs, reg, mem, disasm, list_breaks } kind;
-  std::string name;        // reg
+  enum Kind { flags, regs, reg, mem, disasm, assemble, list_breaks } kind;
+  std::string name;        // reg; the line of assemble
   uint32_t address = 0;    // mem
   uint32_t count = 0;      // mem
 };

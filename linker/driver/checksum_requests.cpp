@@ -8,6 +8,7 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/memory_types.h"
 #include "linker/driver/option_values.h"
+#include "linker/placement/checksum_spec.h"
 
 namespace linker {
 namespace {
@@ -216,6 +217,9 @@ void handle_checksum_option(const char* argument) {
 const std::vector<checksum_request>& checksum_requests() { return requests; }
 bool checksum_commands_exist() { return !requests.empty(); }
 
-void reset_checksum_requests() { requests.clear(); }
+void reset_checksum_requests() {
+  requests.clear();
+  reset_checksum_commands();
+}
 
 }  // namespace linker

@@ -5,14 +5,23 @@
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/option_flags.h"
 #include "linker/input/function_records.h"
 #include "linker/input/internal_modules.h"
 #include "linker/input/module_reading.h"
 #include "linker/input/plain_names.h"
 #include "linker/input/property_array.h"
 #include "linker/input/selection_state.h"
+#include "linker/input/type_checks.h"
+#include "linker/input/type_model.h"
 
 namespace linker {
+
+// Warning 6 (or MISRA C error 146) for two declarations of one name whose
+// types disagree; defined with the other cross-module type checks.
+void report_type_conflict(const scoped_name* name, const module_record& external_module,
+                          const module_record& definition_module, const type_ref& definition_type,
+                          const type_ref& external_type);
 
 namespace selection_detail {
 
@@ -65,6 +74,26 @@ void report_redefinition(const entry_record& defined, const entry_record& again)
   diag_text_arg(10, module_name_text(again.module));
   diag_text_arg(12, module_file_path(again.module));
   report_error(27);
+}
+
+// Basic types agree by code; two type records through the compatibility
+// check. Code 14 and types still unresolved are never compared.
+bool types_disagree(const type_ref& loser, const type_ref& winner) {
+  if (loser.code == 14 || winner.code == 14) return false;
+  if (loser.code > kTypeRecordCode || winner.code > kTypeRecordCode) return false;
+  if (loser.code < kTypeRecordCode || winner.code < kTypeRecordCode) {
+    return loser.code != winner.code;
+  }
+  if (loser.record == winner.record) return false;
+  return !compare_types(&global_scope(), loser, winner);
+}
+
+void check_weak_types(const entry_record& loser, const entry_record& winner) {
+  if (global_typecheck_flag == 0) return;
+  if (loser.type.code == 0 || winner.type.code == 0) return;
+  if (loser.module == nullptr || winner.module == nullptr) return;
+  if (!types_disagree(loser.type, winner.type)) return;
+  report_type_conflict(loser.name, *loser.module, *winner.module, winner.type, loser.type);
 }
 
 void suppress_loser_part(segment_record& part) {
@@ -160,9 +189,9 @@ void settle_weak_definition(entry_record* loser, entry_record* winner) {
     diag_text_arg(5, entry_description(entry_part(*winner), *winner, 1));
     diag_text_arg(10, module_name_text(winner->module));
     report_error(115);
+  } else {
+    check_weak_types(*loser, *winner);
   }
-  // The type comparison of the two definitions belongs to the global type
-  // checks, which see every definition; nothing is compared here yet.
   loser->flags |= kEntryOverridden;
 
   segment_record* loser_part = entry_part(*loser);

@@ -1,6 +1,11 @@
 // Steps of the link phase that belong to placement parts still to come.
 // For the Z80 the call-graph, static-overlay and relay steps do nothing.
+// Final placement, the address pass and the overlap check run the
+// placement driver.
 #include "linker/placement/link_phase_steps.h"
+
+#include "linker/input/segment_chaining.h"
+#include "linker/placement/placement_driver.h"
 
 namespace linker::link_steps {
 
@@ -10,11 +15,12 @@ void run_relay_search() {}
 void drop_suppressed_relay_entries() {}
 void size_overlay_segments() {}
 void distribute_banks() {}
-void place_all_segments() {}
-void place_remaining_segments() {}
+// The driver puts the segments it places on the master segment list.
+void place_all_segments() { linker::place_all_segments(absolute_parts_list(), true); }
+void place_remaining_segments() { linker::place_remaining_segments(); }
 void append_duplicate_segments() {}
 void apply_overlay_addresses(bool) {}
-void check_overlaps(AddressSharingTable&) {}
+void check_overlaps(AddressSharingTable& sharing) { linker::check_overlaps(sharing); }
 void fix_variable_info_for_resource_tuples(CfiBlockStore&) {}
 
 }  // namespace linker::link_steps

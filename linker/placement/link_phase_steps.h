@@ -1,6 +1,6 @@
-// The link-phase steps whose owners have not landed yet: each is an empty
-// call here, so that link_phase keeps its full order from the start. The
-// owners' headers replace these declarations one by one.
+// The link-phase steps that other placement parts own: an empty call where
+// the owner has not landed yet, so that link_phase keeps its full order
+// from the start; a forward to the owner's call where it has.
 #pragma once
 
 namespace linker {

@@ -10,6 +10,7 @@
 
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/scanner.h"
+#include "simulator/debugger/expr/symbol_selectors.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/debugger/type_table.h"
 #include "simulator/debugger/value_builders.h"
@@ -35,10 +36,11 @@ std::string fixture_text(const std::string& name) {
 
 class Cvars : public ::testing::Test {
  protected:
+  virtual const char* fixture() const { return "cvars.d01"; }
   void SetUp() override {
     char path[128];
     std::snprintf(path, sizeof path, "/tmp/expr_test_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(fixture_text("cvars.d01"), {}));
+    mkd01::write_file(path, mkd01::build_d01(fixture_text(fixture()), {}));
     rimz80::set_main_window_T00(&g_window, quiet_callback);
     char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
     rimz80::processCommandLine_M00(path, name);
@@ -192,6 +194,53 @@ TEST_F(Cvars, FailedEvaluationWritesNothingAndLeavesNoValues) {
   EXPECT_EQ(eval("(char)300").status, 0);
   rimz80::clear_value_stack();
   EXPECT_EQ(rimz80::value_stack_size(), 0u);
+}
+
+TEST_F(Cvars, QualifiedNamesFindModuleSymbolsAndLocals) {
+  const ConstantCase cases[] = {
+      {"m\\x", 4, 255},          {"sizeof m\\f\\i", 8, 2}, {"m\\p[1] + 1", 4, 106},
+      {"*(int*)#x", 4, 255},      {"#m\\arr", -1, 0x8010},
+  };
+  for (const ConstantCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result r = eval(c.text);
+    ASSERT_EQ(r.status, 0) << r.error;
+    if (c.type_code >= 0) {
+      EXPECT_EQ(r.type_code, c.type_code);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(r.number), static_cast<uint32_t>(c.number));
+  }
+  const ErrorCase errors[] = {
+      {"m\\\\x", 73}, {"m\\g\\i", 76}, {"m\\f\\\\i", 112}, {"#zz", 112}, {"#m\\zz", 112},
+  };
+  for (const ErrorCase& c : errors) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(eval(c.text).status, c.status);
+  }
+  EXPECT_EQ(eval("zz\\x").error, "Error[71]: No such module \"zz\"\n");
+}
+
+class Hello : public Cvars {
+ protected:
+  const char* fixture() const override { return "hello.d01"; }
+};
+
+TEST_F(Hello, HashNamesEvaluateToAssemblerLabels) {
+  const Result putchar = eval("#?C_PUTCHAR");
+  ASSERT_EQ(putchar.status, 0) << putchar.error;
+  EXPECT_EQ(putchar.number, 0x14);
+  EXPECT_EQ(rimz80::scanner().prepared, "#HELLO\\?C_PUTCHAR");
+  EXPECT_EQ(eval("#HELLO\\loop + 1").number, 7);
+  EXPECT_EQ(eval("*#message").number, 'H');
+  EXPECT_EQ(eval("#`HELLO`\\?C_EXIT").number, 0x15);
+  EXPECT_EQ(eval("#NOPE\\main").status, 71);
+}
+
+TEST(SymbolSelectors, StripSelectorsWithinTheText) {
+  EXPECT_EQ(rimz80::strip_symbol_selectors_M32("x@00A3"), "x");
+  EXPECT_EQ(rimz80::strip_symbol_selectors_M32("(st).b@0012.c@0001+1"), "(st).b.c+1");
+  EXPECT_EQ(rimz80::strip_symbol_selectors_M32("x@0"), "x");
+  EXPECT_EQ(rimz80::strip_symbol_selectors_M32("x@"), "x");
 }
 
 }  // namespace

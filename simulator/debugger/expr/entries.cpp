@@ -10,6 +10,8 @@ namespace rimz80 {
 
 namespace {
 
+std::string g_location_text;
+
 void begin_parse(const char* text, bool evaluate, bool strict) {
   EvalState& s = eval_state();
   s.strict = false;
@@ -85,6 +87,10 @@ int parse_location_M32(rimz80_command* record, int set_type, int strict) {
     expr_operand_M32 op;
     assignment_expression_M32(op);
     if (current_token() != tk_end) expr_error(110);
+    // The caller keeps the prepared form (names in their full form); it
+    // lives until the next location is read.
+    g_location_text = prepared;
+    record->text = g_location_text.c_str();
     auto illegal = [&] { expr_error_text(36, record->text ? record->text : ""); };
     uint32_t address = 0;
     uint8_t memory_class = 1;
@@ -166,6 +172,7 @@ int parse_location_M32(rimz80_command* record, int output) {
 void release_eval_state_M32(int) {}
 
 void reset_expression_state_M32() {
+  g_location_text.clear();
   reset_value_stack();
   reset_eval_state_M32();
   reset_scanner_M32();

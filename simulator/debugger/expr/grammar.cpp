@@ -4,6 +4,9 @@
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/expr/scanner.h"
 #include "simulator/debugger/program_db/types.h"
+#include "simulator/debugger/run_services/symbol_lookup.h"
+#include "simulator/engine/kernel/kernel_engine.h"
+#include "simulator/engine/target.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/engine/kernel/diagnostics.h"
 
@@ -111,6 +114,46 @@ bool type_name_e(type_rec_M01*& out) {
 
 // --- primary and postfix -------------------------------------------------------
 
+// The memory kind a label's memory class stands for; the default space's
+// when no memory-space record has it.
+uint8_t label_memory_kind(uint8_t memory_class) {
+  const auto kind = static_cast<uint8_t>(target_hook_stub_P10(memory_class, 0));
+  if (find_mem_info_M01(kind)) return kind;
+  const mem_info_M01* first = first_mem_info_M01();
+  return first ? first->space : kind;
+}
+
+// A label without a C type reads as a pointer to unsigned char in its
+// memory; the symbol keeps the type it is given.
+type_rec_M01* label_type(uint8_t memory_class) {
+  const uint8_t kind = label_memory_kind(memory_class);
+  type_rec_M01* target = make_attribute_type(get_type_record(1), kind);
+  return make_attribute_type(make_pointer_type(target, memory_class), kind);
+}
+
+// A #-name that is not a register: the address of a program symbol.
+void label_operand(expr_operand_M32& op, const std::string& text) {
+  ProgramSymbol found;
+  if (!find_symbol_text_M60(text.c_str(), &found, 1)) expr_error(112);
+  auto* symbol = static_cast<symbol_rec_M01*>(const_cast<void*>(found.handle));
+  uint32_t address = found.value;
+  if (const AddressConversionHook hook = target_record().address_conversion)
+    address = hook(address, target_hook_stub_P10(found.memory_class, 0));
+  type_rec_M01* type = symbol ? guarded_type(symbol->type) : undefined_type_M01();
+  if (type->kind == kTypeUndefined) {
+    type = label_type(found.memory_class);
+    if (symbol) symbol->type = type;
+  }
+  op.kind = kOpLabel;
+  op.symbol = symbol;
+  op.scope = 0;
+  op.lvalue = 0;
+  op.type = type;
+  op.memory_class = found.memory_class;
+  op.memory_kind = type_memory_kind_M32(type);
+  op.value = push_pointer_value(op.memory_kind, address);
+}
+
 void primary_expression(expr_operand_M32& op) {
   ScanState& s = scanner();
   const int t = current_token();
@@ -121,6 +164,7 @@ void primary_expression(expr_operand_M32& op) {
       op.symbol = symbol;
       FixIdentEntity(op);
     } else {
+      raise_lookup_status_M32();
       op.kind = kOpName;
       op.scope = 0xFFFFFFFF;
     }
@@ -152,6 +196,11 @@ void primary_expression(expr_operand_M32& op) {
       next_token();
       return;
     }
+  }
+  if (t == tk_hash_name || t == tk_hash_quoted) {
+    label_operand(op, token_text());
+    next_token();
+    return;
   }
   expr_error(110);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "simulator/debugger/expr/expr_operand.h"
+#include "simulator/debugger/program_db/symbols.h"
+#include "simulator/debugger/run_services/program_view.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/memory_access.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 struct LookupState {
   int status = 0;
+  std::string argument;  // the module name of status 71
   std::vector<std::string> names;
   std::unordered_map<std::string, uint32_t> name_index;
   std::deque<symbol_rec_M01> registers;
@@ -54,34 +57,215 @@ bool local_other_kinds(uint8_t k) { return k == 11 || k == 15; }
 
 }  // namespace
 
-symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool) {
-  g_lookup.status = 0;
-  const char* plain = name;
-  while (*plain == '\\') ++plain;
-  name_node_M01* node = find_name_node_M01(plain);
-  if (!node) {
-    g_lookup.status = 74;
-    return nullptr;
+namespace {
+
+// A name split at its runs of backslashes: the run before the first part,
+// then each part with the run that follows it.
+struct NameForm {
+  std::size_t lead = 0;
+  std::vector<std::string> parts;
+  std::vector<std::size_t> runs;
+};
+
+NameForm split_name(const char* name) {
+  NameForm form;
+  const char* p = name;
+  while (*p == '\\') ++form.lead, ++p;
+  while (*p) {
+    const char* start = p;
+    while (*p && *p != '\\') ++p;
+    form.parts.emplace_back(start, p);
+    std::size_t run = 0;
+    while (*p == '\\') ++run, ++p;
+    form.runs.push_back(run);
   }
-  // Locals of the function at the current position first.
+  return form;
+}
+
+symbol_rec_M01* fail(int status) {
+  g_lookup.status = status;
+  return nullptr;
+}
+
+symbol_rec_M01* no_module(const std::string& name) {
+  g_lookup.argument = name;
+  return fail(71);
+}
+
+const module_rec_M01* module_of_function(const symbol_rec_M01* function) {
+  if (!function) return nullptr;
+  if (function->type && function->type->kind == kTypeFunctionBody)
+    if (const module_rec_M01* m = static_cast<const function_body_M01*>(function->type)->module) return m;
+  return function->owner_kind == kOwnerModule ? static_cast<const module_rec_M01*>(function->owner) : nullptr;
+}
+
+const symbol_rec_M01* current_function() {
+  return static_cast<const symbol_rec_M01*>(program_view().function_at(current_pc()));
+}
+
+const module_rec_M01* current_module() { return module_of_function(current_function()); }
+
+const module_rec_M01* module_named(const std::string& name) {
+  name_node_M01* node = find_name_node_M01(name.c_str());
+  if (!node) return nullptr;
+  for (const symbol_rec_M01* s = node->symbols; s; s = s->next)
+    if (s->kind == kKindModule && s->owner_kind == kOwnerModule) return static_cast<const module_rec_M01*>(s->owner);
+  return nullptr;
+}
+
+const symbol_rec_M01* function_in(const module_rec_M01* module, const std::string& name) {
+  name_node_M01* node = find_name_node_M01(name.c_str());
+  if (!node) return nullptr;
+  for (const symbol_rec_M01* s = node->symbols; s; s = s->next)
+    if ((s->kind == 2 || s->kind == 4) && s->type && s->type->kind == kTypeFunctionBody &&
+        module_of_function(s) == module)
+      return s;
+  return nullptr;
+}
+
+const symbol_rec_M01* function_of(const symbol_rec_M01* local) {
+  if (local->owner_kind != kOwnerBlock || !local->owner) return nullptr;
+  return static_cast<const block_rec_M01*>(local->owner)->function;
+}
+
+// One for a function's outermost block, one more per nested block; a chain
+// from a corrupt file stops counting.
+std::size_t block_depth(const symbol_rec_M01* local) {
+  std::size_t depth = 0;
+  for (const block_rec_M01* b = static_cast<const block_rec_M01*>(local->owner); b && depth < 64;
+       b = b->enclosing)
+    ++depth;
+  return depth;
+}
+
+bool any_local_kind(uint8_t k) { return is_local_kind(k) || local_other_kinds(k); }
+
+// A local of the function at exactly that block depth.
+symbol_rec_M01* local_at_depth(const std::string& name, const symbol_rec_M01* function,
+                               std::size_t depth, uint32_t selector) {
+  name_node_M01* node = find_name_node_M01(name.c_str());
+  if (!node) return fail(74);
+  for (symbol_rec_M01* s = node->symbols; s; s = s->next)
+    if (any_local_kind(s->kind) && selector_matches(s, selector) && function_of(s) == function &&
+        block_depth(s) == depth)
+      return s;
+  return fail(74);
+}
+
+// Locals of the current function whose block holds the program counter.
+symbol_rec_M01* visible_local(name_node_M01* node, uint32_t selector, bool only_current) {
   const uint32_t pc = current_pc();
+  const symbol_rec_M01* function = only_current ? current_function() : nullptr;
   bool inactive_local = false;
   for (int pass = 0; pass < 2; ++pass) {
     for (symbol_rec_M01* s = node->symbols; s; s = s->next) {
       const bool wanted = pass == 0 ? is_local_kind(s->kind) : local_other_kinds(s->kind);
       if (!wanted || !selector_matches(s, selector)) continue;
+      if (only_current && function_of(s) != function) continue;
       if (local_visible(s, pc)) return s;
       inactive_local = true;
     }
   }
   if (inactive_local && eval_state().strict) eval_state().strict = false;
-  for (auto* wanted : {module_kinds, constant_kinds, macro_kind, global_kind, module_kind})
-    if (symbol_rec_M01* s = first_of(node, selector, wanted)) return s;
-  g_lookup.status = 74;
   return nullptr;
 }
 
+bool module_symbol_kinds(uint8_t k) { return k == 4 || k == 2 || k == 9 || k == 6 || k == 10; }
+
+symbol_rec_M01* symbol_of_module(name_node_M01* node, const module_rec_M01* module,
+                                 uint32_t selector) {
+  for (symbol_rec_M01* s = node->symbols; s; s = s->next)
+    if (module_symbol_kinds(s->kind) && selector_matches(s, selector) && symbol_visible_in_M01(s, module))
+      return s;
+  return nullptr;
+}
+
+symbol_rec_M01* plain_lookup(const std::string& name, uint32_t selector) {
+  name_node_M01* node = find_name_node_M01(name.c_str());
+  if (!node) return fail(74);
+  if (symbol_rec_M01* s = visible_local(node, selector, false)) return s;
+  for (auto* wanted : {module_kinds, constant_kinds, macro_kind, global_kind, module_kind})
+    if (symbol_rec_M01* s = first_of(node, selector, wanted)) return s;
+  return fail(74);
+}
+
+// "part\": a symbol of the current module, else a global, else the module.
+symbol_rec_M01* module_or_symbol(const std::string& name, uint32_t selector) {
+  name_node_M01* node = find_name_node_M01(name.c_str());
+  if (!node) return fail(74);
+  if (const module_rec_M01* module = current_module())
+    if (symbol_rec_M01* s = symbol_of_module(node, module, selector)) return s;
+  if (symbol_rec_M01* s = first_of(node, selector, global_kind)) return s;
+  if (symbol_rec_M01* s = first_of(node, selector, module_kind)) return s;
+  return fail(74);
+}
+
+symbol_rec_M01* module_symbol(const std::string& module_name, const std::string& name,
+                              uint32_t selector) {
+  const module_rec_M01* module = module_named(module_name);
+  if (!module) return no_module(module_name);
+  name_node_M01* node = find_name_node_M01(name.c_str());
+  if (!node) return fail(74);
+  if (symbol_rec_M01* s = symbol_of_module(node, module, selector)) return s;
+  return fail(74);
+}
+
+symbol_rec_M01* function_local(const module_rec_M01* module, const std::string& function_name,
+                               std::size_t depth, const std::string& name, uint32_t selector) {
+  const symbol_rec_M01* function = function_in(module, function_name);
+  if (!function) return fail(76);
+  return local_at_depth(name, function, depth, selector);
+}
+
+}  // namespace
+
+symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool) {
+  g_lookup.status = 0;
+  g_lookup.argument.clear();
+  const NameForm f = split_name(name ? name : "");
+  const std::size_t n = f.parts.size();
+  if (n == 0) return f.lead ? fail(73) : fail(74);
+  const std::size_t last_run = f.runs.back();
+  if (n == 1 && last_run == 0) {
+    if (f.lead <= 1) return plain_lookup(f.parts[0], selector);
+    name_node_M01* node = find_name_node_M01(f.parts[0].c_str());
+    if (!node) return fail(74);
+    if (!current_function()) return fail(60);
+    if (symbol_rec_M01* s = visible_local(node, selector, true)) return s;
+    return fail(74);
+  }
+  if (f.lead == 0 && n == 1) {
+    if (last_run == 1) return module_or_symbol(f.parts[0], selector);
+    name_node_M01* node = find_name_node_M01(f.parts[0].c_str());
+    if (symbol_rec_M01* s = node ? first_of(node, selector, module_kind) : nullptr) return s;
+    return no_module(f.parts[0]);
+  }
+  if (last_run != 0) return fail(73);
+  if (f.lead == 0 && n == 2) {
+    if (f.runs[0] != 1) return fail(73);
+    return module_symbol(f.parts[0], f.parts[1], selector);
+  }
+  if (f.lead == 0 && n == 3 && f.runs[0] == 1) {
+    const module_rec_M01* module = module_named(f.parts[0]);
+    if (!module) return no_module(f.parts[0]);
+    return function_local(module, f.parts[1], f.runs[1], f.parts[2], selector);
+  }
+  if (f.lead == 1 && n == 2) {
+    const module_rec_M01* module = current_module();
+    if (!module) return fail(61);
+    return function_local(module, f.parts[0], f.runs[0], f.parts[1], selector);
+  }
+  return fail(73);
+}
+
 int lookup_status_M32() { return g_lookup.status; }
+
+void raise_lookup_status_M32() {
+  const int status = g_lookup.status;
+  if (status == 0 || status == 74) return;
+  if (status == 71) expr_error_text(71, g_lookup.argument);
+  expr_error(status);
+}
 
 const symbol_rec_M01* find_macro_symbol_M32(const char* name) {
   name_node_M01* node = find_name_node_M01(name);
@@ -94,11 +278,12 @@ const symbol_rec_M01* find_macro_symbol_M32(const char* name) {
 symbol_rec_M01* get_hard_reg_M30(const char* name) {
   std::string upper(name);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const uint32_t index = intern_name(upper);
+  // Only names of registers enter the name table: every #-name is asked here.
   for (symbol_rec_M01& s : g_lookup.registers)
-    if (s.name_index == index) return &s;
+    if (upper == name_at(s.name_index)) return &s;
   uint32_t number = 0, size = 0;
   if (!find_register_M23(upper.c_str(), &number, &size)) return nullptr;
+  const uint32_t index = intern_name(upper);
   uint32_t code = 0;
   if (size <= type_size_M01(1)) code = 1;
   else if (size <= type_size_M01(3)) code = 3;

@@ -13,6 +13,10 @@ namespace rimz80 {
 // reason in lookup_status_M32().
 symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool allow_this);
 int lookup_status_M32();
+// A qualified name that cannot be (an unknown module or function, a missing
+// part) is reported as its numbered error; a name that is merely not found
+// (status 74) or nothing returns.
+void raise_lookup_status_M32();
 // A preprocessor macro (kind 10) of that name, or null.
 const symbol_rec_M01* find_macro_symbol_M32(const char* name);
 

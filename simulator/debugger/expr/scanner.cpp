@@ -7,6 +7,8 @@
 #include "simulator/debugger/expr/expr_operand.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/program_db/modules.h"
+#include "simulator/debugger/program_db/names.h"
+#include "simulator/debugger/run_services/symbol_lookup.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/engine/kernel/diagnostics.h"
 
@@ -452,23 +454,67 @@ const std::string& token_text() { return g_scan.current.text; }
 
 namespace {
 
+// Replaces the token just scanned; the text may not grow past its buffer.
+void replace_token(const std::string& replacement) {
+  const std::size_t start = g_scan.current.start;
+  if (g_scan.prepared.size() - (g_scan.cursor - start) + replacement.size() > kPreparedTextSize)
+    expr_error(98);
+  g_scan.prepared.replace(start, g_scan.cursor - start, replacement);
+  g_scan.cursor = start;
+}
+
+bool plain_identifier(const std::string& name) {
+  if (name.empty()) return false;
+  const auto first = static_cast<unsigned char>(name[0]);
+  if (!(std::isalpha(first) || first == '$' || first == '_' || first == '@')) return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) || c == '$' || c == '_' || c == '@')) return false;
+  }
+  return true;
+}
+
+// A module name the #-name scanner reads back as one part.
+std::string display_module_name(const std::string& name) {
+  if (plain_identifier(name)) return name;
+  std::string quoted = "`";
+  for (char c : name) {
+    if (c == '`') quoted += '`';
+    quoted += c;
+  }
+  return quoted + "`";
+}
+
+// "#module\name" of the program symbol a #-name stands for, or empty when
+// the symbol has no module.
+std::string qualified_hash_name(const std::string& text) {
+  ProgramSymbol found;
+  if (!find_symbol_text_M60(text.c_str(), &found, 1)) expr_error(112);
+  const auto* module = static_cast<const module_rec_M01*>(found.owner_module);
+  if (!module) return std::string();
+  return "#" + display_module_name(name_by_index_M01(module->name_index)) + "\\" + found.name;
+}
+
 // Preprocessor macro names are replaced by their texts, which are scanned
-// again; the text may not grow past its buffer.
+// again; #-names of program symbols get their module.
 void rewrite_names() {
   g_scan.keep_selector = true;
   g_scan.cursor = 0;
   for (;;) {
     const int kind = scan_token();
     if (kind == tk_end || kind == tk_string) break;
+    if (kind == tk_hash_name || kind == tk_hash_quoted) {
+      if (kind == tk_hash_name && get_hard_reg_M30(g_scan.current.text.c_str())) continue;
+      const std::string qualified = qualified_hash_name(g_scan.current.text);
+      if (qualified.empty()) continue;
+      replace_token(qualified);
+      g_scan.cursor += qualified.size();
+      continue;
+    }
     if (kind != tk_identifier) continue;
     const symbol_rec_M01* symbol = find_macro_symbol_M32(g_scan.current.text.c_str());
     if (!symbol || !symbol->macro_text) continue;
-    const std::size_t start = g_scan.current.start;
-    const std::string replacement = symbol->macro_text;
-    if (g_scan.prepared.size() - (g_scan.cursor - start) + replacement.size() > kPreparedTextSize)
-      expr_error(98);
-    g_scan.prepared.replace(start, g_scan.cursor - start, replacement);
-    g_scan.cursor = start;
+    replace_token(symbol->macro_text);
   }
   g_scan.keep_selector = false;
   g_scan.cursor = 0;

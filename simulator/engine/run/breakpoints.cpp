@@ -197,13 +197,7 @@ int find_by_location(const rimz80_command* c) {
 // address expression.
 bool resolve_location(rimz80_command* c) {
   if (break_position_text_M21(c)) return true;
-  uint32_t value = 0;
-  uint8_t type = 0;
-  if (eval_address_expr_M60(c->text, &value, &type, static_cast<uint8_t>(c->space), 1, 0, 1)) {
-    c->address = value;
-    if (type) c->space = type;
-    return true;
-  }
+  if (parse_location_M32(c, 1)) return true;
   c->text = kEmptyText;
   return false;
 }

@@ -1,0 +1,111 @@
+#include "simulator/engine/inline_asm/inline_assembler.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "assembler/core_services.h"
+#include "assembler/diagnostics.h"
+#include "assembler/z80/line_assembler.h"
+#include "simulator/engine/kernel/allocation.h"
+#include "simulator/engine/kernel/kernel_engine.h"
+#include "simulator/engine/kernel/memory_access.h"
+#include "simulator/engine/kernel_seam.h"
+
+namespace rimz80::inline_asm {
+
+namespace {
+
+constexpr uint8_t kCodeMemory = 1;
+constexpr const char* kUnrecoverable = "Error: Unrecoverable assembly error\n";
+
+// The core's fatal stop, thrown back to the line's guard.
+struct AssemblyAbort {};
+
+// The core allocates without freeing and resets its state at every
+// statement, so what one line took is given back when the line ends.
+std::vector<void*> line_blocks;
+
+void* allocate(std::size_t bytes) {
+  void* block = alloc_M00(bytes);
+  if (!block) throw AssemblyAbort{};
+  line_blocks.push_back(block);
+  return block;
+}
+
+void release_line_blocks() {
+  for (void* block : line_blocks) free_block_F00(block);
+  line_blocks.clear();
+}
+
+void internal_error(const char* function, const char* diagnostic, int p0, int p1) {
+  internal_error_M00(function, diagnostic, p0, p1);
+}
+
+// The statement's result keeps every diagnostic; warnings are not shown.
+void drop_diagnostic(int, const char*) {}
+
+[[noreturn]] void abort_assembly() { throw AssemblyAbort{}; }
+
+struct LineServices {
+  LineServices() : saved(assembler::core_services()) {
+    assembler::bind_core_services({allocate, internal_error, drop_diagnostic, drop_diagnostic, abort_assembly});
+  }
+  ~LineServices() {
+    assembler::bind_core_services(saved);
+    release_line_blocks();
+  }
+  assembler::CoreServices saved;
+};
+
+// "Assembler Error[N]: " and the message with its text argument.
+std::string error_text(const assembler::z80::LineDiagnostic& d) {
+  char head[48];
+  std::snprintf(head, sizeof head, "Assembler Error[%d]: ", d.number);
+  std::string text = head;
+  const char* message = assembler::error_text_A01(d.number);
+  for (const char* p = message ? message : ""; *p; ++p) {
+    switch (*p) {
+      case '\x03': text += "'" + d.text + "'"; break;
+      case '\x04': text += "\"" + d.text + "\""; break;
+      case '\x01': case '\x02': case '\x05': case '\x06': case '\x07': break;
+      default: text += *p;
+    }
+  }
+  return text + "\n";
+}
+
+const char* skip_blanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+assembler::z80::LineOptions target_options() {
+  const TargetSettings& s = kernel_engine().settings;
+  assembler::z80::LineOptions options;
+  options.processor = s.processor;
+  options.undocumented = s.undocumented;
+  return options;
+}
+
+}  // namespace
+
+std::optional<std::string> assemble_inline_line(const char* line, uint32_t& address) {
+  const char* start = skip_blanks(line);
+  if (*start == '\0' || *start == ';') return std::nullopt;
+
+  assembler::z80::LineResult result;
+  try {
+    LineServices services;
+    result = assembler::z80::assemble_statement(line, static_cast<int32_t>(address), target_options());
+  } catch (const AssemblyAbort&) {
+    return kUnrecoverable;
+  }
+  for (const assembler::z80::LineDiagnostic& d : result.diagnostics)
+    if (d.error) return error_text(d);
+  // Bytes that do not match the instruction's size are never written.
+  if (static_cast<int32_t>(result.code.size()) != result.size) return kUnrecoverable;
+  for (uint8_t b : result.code) VIRTUAL_SET(address++, b, kCodeMemory);
+  return std::nullopt;
+}
+
+}  // namespace rimz80::inline_asm
