@@ -2,6 +2,7 @@
 // time and what the object reader only stepped over (code bytes and
 // relocation expressions) is computed and written through the filter.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "linker/driver/byte_stream.h"
@@ -17,6 +18,7 @@
 #include "linker/input/record_loop.h"
 #include "linker/input/skip_record.h"
 #include "linker/output/dump_context.h"
+#include "linker/output/dump_line_records.h"
 #include "linker/output/dump_values.h"
 #include "linker/output/image_filter.h"
 #include "linker/placement/expression_services.h"
@@ -30,6 +32,7 @@ struct ModuleDump {
   module_record* module = nullptr;
   OutputImage* image = nullptr;
   dump_context context;
+  std::unique_ptr<ModuleLineRecords> lines;
 };
 
 ModuleDump current;
@@ -106,6 +109,7 @@ void begin_module(module_record& module, OutputImage& image) {
     context.part_addresses[i] = part->address;
   }
   context.externals.assign(external_count(), DumpExternal{});
+  current.lines = std::make_unique<ModuleLineRecords>(module);
 }
 
 // Content records this loop does not write yet: stopping is better than an
@@ -139,6 +143,21 @@ void set_current_part(stream_M02& stream) {
       current.context.parts[part]->address + CheckedInt64::FromUnsigned32(offset);
 }
 
+bool current_part_suppressed() {
+  const std::uint32_t part = current.context.current_part;
+  return part < current.context.suppressed.size() && current.context.suppressed[part] != 0;
+}
+
+// A statement-information block starts at the current address of the part
+// the record lies in.
+void dump_statement_info(stream_M02& stream, OutputFilterM08& filter) {
+  const std::vector<std::uint8_t> payload = read_sv_payload(stream);
+  const std::uint32_t part = current.context.current_part;
+  const bool in_module = valid_part(static_cast<std::int32_t>(part));
+  current.lines->StatementInfo(payload, part, current_address(),
+                               !in_module || current_part_suppressed(), filter);
+}
+
 void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_t tag) {
   const vorda::RecordRow* row = record_index().Row(tag);
   if (row == nullptr) return;
@@ -148,6 +167,9 @@ void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_
 void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& image) {
   begin_module(module, image);
   stream_M02& stream = open_input_stream(module_file_path(&module));
+  // The statement information anywhere in the module is decoded against the
+  // line sequence, so the sequence is read first.
+  current.lines->LoadSequence(stream, module);
   stream_seek(stream, module.start_offset, 0);
   vorda_read_state_M08 state;
   make_dump_stack(state, &filter, module.start_offset, nullptr);
@@ -164,6 +186,9 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
         return;
       case RecordCase::kOrgRel:
         set_current_part(stream);
+        continue;
+      case RecordCase::kStatementInfo:
+        dump_statement_info(stream, filter);
         continue;
       case RecordCase::kAbsData:
         if (tag != vorda::t_abs_8) unwritten_record(tag);
@@ -184,8 +209,8 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
       handler.GetStackTag(stream, tag, state, state, &filter, true);
       continue;
     }
-    // Frame, statement and line records, symbols and the rest: nothing of
-    // them goes into an image.
+    // Frame records, the line sequence (read when the module started),
+    // symbols and the rest: nothing of them goes into an image.
     skip_by_syntax(stream, module, tag);
   }
 }
@@ -220,6 +245,7 @@ void dump_byte(std::uint8_t value, vorda_read_state_M08&, OutputFilterM08*) {
   if (part >= current.context.part_addresses.size() || current.image == nullptr) return;
   AreaAddress& address = current.context.part_addresses[part];
   if (current.context.suppressed[part] == 0) {
+    if (current.lines != nullptr) current.lines->BeforeByte(part, address);
     const segment_record* record = current.context.parts[part];
     const char* segment = record->name_node != nullptr ? record->name_node->name : "";
     current.image->Put(address.area, static_cast<std::uint64_t>(address.offset.Signed()), value,

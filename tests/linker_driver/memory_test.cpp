@@ -13,7 +13,15 @@ using linker::dynamic_memory_used;
 using linker::pool_alloc;
 using linker_test::capture;
 
-class PoolTest : public linker_test::LinkerRunTest {};
+// The run's own set-up already takes pool memory (the type model's global
+// scope); these cases start from an untouched pool.
+class PoolTest : public linker_test::LinkerRunTest {
+ protected:
+  void SetUp() override {
+    LinkerRunTest::SetUp();
+    linker::reset_memory_accounting();
+  }
+};
 
 TEST_F(PoolTest, FirstRequestOpensABlock) {
   EXPECT_EQ(dynamic_memory_used(), 0u);
@@ -94,6 +102,7 @@ TEST_F(PoolTest, FailedHeapRequestReportsOutOfMemory) {
   EXPECT_EQ(heap.output, std::string(kOutOfMemory) + "5000 bytes\n");
 
   linker::reset_run_state();
+  linker::reset_memory_accounting();
   auto pool = capture([] {
     linker::fail_next_heap_request();
     pool_alloc(10);

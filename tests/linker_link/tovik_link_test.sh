@@ -59,6 +59,19 @@ check "strong twice" 3 'Error[e27]: Entry "f" in module A ( @A ) redefined in mo
 ' $z80 "$code" A.r01 B.r01
 make Aweak "$(hdr 01 A) $aux1 $(seg 0 20 CODE) $(entry 18 0 0 f) 3F crc FF"
 check "weak and strong" 0 "" $z80 "$code" Aweak.r01 B.r01
+# A weak definition that gives way is compared by type with the winner.
+tentry() { printf '4C %s n2:0 n4:0 s1"f" n2:%s 00' "$1" "$2"; }  # class, type code
+make Aweak3 "$(hdr 01 A) $aux1 $(seg 0 20 CODE) $(tentry 18 3) 3F crc FF"
+make B3 "$(hdr 01 B) $aux1 $(seg 0 20 CODE) $(tentry 02 3) 3F crc FF"
+make B4 "$(hdr 01 B) $aux1 $(seg 0 20 CODE) $(tentry 02 4) 3F crc FF"
+check "weak and strong of one type" 0 "" $z80 "$code" Aweak3.r01 B3.r01
+check "weak and strong of two types" 0 'Warning[w6]: Type conflict for external/entry "f", in module A against external/entry in module B; different basic types
+  /* In module A: */
+  unsigned short f;
+  /* In module B: */
+  short f;
+' $z80 "$code" Aweak3.r01 B4.r01
+check "type check off" 0 "" $z80 -G "$code" Aweak3.r01 B4.r01
 cp A.r01 A2.r01
 check "program module twice" 3 'Error[e6]: Program module A redeclared in file @A2
 ' $z80 "$code" A.r01 A2.r01

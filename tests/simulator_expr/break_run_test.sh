@@ -10,10 +10,6 @@ trap 'rm -rf "$work"' EXIT
 "$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" "$work/hello.d01" || exit 1
 cd "$work"
 fail=0
-# Until run control reads locations through the C-expression evaluator, a
-# C expression is not a location: skip rather than report its stand-in.
-"$run" --host --break "(1<<3)+2" --list-breaks hello.d01 >out.txt 2>err.txt
-if grep -q 'Error\[110\]' err.txt; then echo "locations not yet read as C expressions"; exit 77; fi
 check_break() {
   "$run" --host --break "$1" --go hello.d01 >out.txt 2>err.txt
   rc=$?
@@ -28,4 +24,5 @@ check_break 0x0B "Break at 000B"
 if ! grep -q 'Error\[36\]: Illegal location description: "zz"; ignored' err.txt; then
   echo "--break zz: missing error 36"; cat err.txt; fail=1
 fi
+if [ -s out.txt ]; then echo "--break zz: a breakpoint was listed"; cat out.txt; fail=1; fi
 exit $fail

@@ -62,7 +62,7 @@ TEST(Profiling, CountsCallsAndFlatAndTotalCycles) {
 
 TEST(Profiling, AnInactiveReportUsesOnlyTheAccumulatedTime) {
   irqtest::Session s(irqtest::fixture("cmain.d01"));
-  s.set_break("107");
+  s.set_break("0x107");
   profiling(s, 1);
   s.go();
   profiling(s, 2);
@@ -96,10 +96,10 @@ TEST(Profiling, ResetClearsAndTellsTheUser) {
 TEST(Profiling, ACounterThatGoesBackwardsResetsFirst) {
   irqtest::Session s(irqtest::fixture("cmain.d01"));
   // Stopped on main's entry at cycle 27; f's entry then comes at cycle 17.
-  s.set_break("100");
+  s.set_break("0x100");
   profiling(s, 1);
   s.go();
-  s.set_break("100", 5);
+  s.set_break("0x100", 5);
   s.set_reg("CYCLES", 0);
 
   s.take_texts();

@@ -89,7 +89,7 @@ namespace {
 TEST(BreakLayer, BreakpointAndTerminalBreakAtOneAddress) {
   runtest::Session s(runtest::fixture("hello.d01"));
   rimz80::set_termio_M50(3);
-  s.set_break("14");
+  s.set_break("0x14");
   rimz80::RunRecord record{};
   const uint32_t word = rimz80::a_go_M50(record);
   EXPECT_EQ(word, rimz80::kKindBreakpoint) << "the terminal kind is served and taken out";

@@ -30,7 +30,7 @@ TEST(Breakpoints, SkipCountsStopOnTheNthHitAndEveryLaterOne) {
   for (const Case& c : cases) {
     runtest::Session s(runtest::fixture("hello.d01"));
     rimz80::set_termio_M50(3);
-    s.set_break("06", c.skip);
+    s.set_break("0x06", c.skip);
     EXPECT_EQ(stops_until_exit(s), c.stops) << "skip count " << c.skip;
   }
 }
@@ -38,11 +38,11 @@ TEST(Breakpoints, SkipCountsStopOnTheNthHitAndEveryLaterOne) {
 TEST(Breakpoints, ResetCountStartsTheSkipAgain) {
   runtest::Session s(runtest::fixture("hello.d01"));
   rimz80::set_termio_M50(3);
-  s.set_break("06", 3);
+  s.set_break("0x06", 3);
   s.go();
   s.go();
   EXPECT_EQ(s.terminal, "Hel") << "stops at the third and fourth pass";
-  s.set_break("06", 0, 20);
+  s.set_break("0x06", 0, 20);
   s.take_texts();
   s.go();
   EXPECT_EQ(s.terminal, "Hello\n") << "three passes again before the next stop";
@@ -76,13 +76,13 @@ TEST(Breakpoints, ConflictsNeedASharedAccessBit) {
 
 TEST(Breakpoints, DisablingWithoutABreakpointMakesADisabledOne) {
   runtest::Session s(runtest::fixture("hello.d01"));
-  s.set_break("0B", 1, 9);
-  EXPECT_EQ(s.list_line(1, 0), "- 0B   [1]   Memory, \"F\"");
+  s.set_break("0x0B", 1, 9);
+  EXPECT_EQ(s.list_line(1, 0), "- 0x0B   [1]   Memory, \"F\"");
   rimz80::set_termio_M50(3);
   s.go();
   EXPECT_NE(s.take_texts().find("program EXIT reached"), std::string::npos);
-  s.set_break("0B", 1, 8);
-  EXPECT_EQ(s.list_line(1, 0), "+ 0B   [1]   Memory, \"F\"");
+  s.set_break("0x0B", 1, 8);
+  EXPECT_EQ(s.list_line(1, 0), "+ 0x0B   [1]   Memory, \"F\"");
   const rimz80_command* d = rimz80::returnBreakDescription_M40(0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->action, 8u);
@@ -94,11 +94,11 @@ TEST(Breakpoints, DisablingWithoutABreakpointMakesADisabledOne) {
 TEST(Breakpoints, ClearingTheLastOneFreesItsEntry) {
   runtest::Session s(runtest::fixture("hello.d01"));
   s.take_texts();
-  s.set_break("0B");
+  s.set_break("0x0B");
   ASSERT_NE(rimz80::find_break_M50(0x0B, 1), nullptr);
-  s.set_break("0B", 1, 5);
+  s.set_break("0x0B", 1, 5);
   EXPECT_EQ(rimz80::find_break_M50(0x0B, 1), nullptr);
-  s.set_break("0B", 1, 5);
+  s.set_break("0x0B", 1, 5);
   EXPECT_EQ(s.take_texts(), "Error[32]: Break point not found; ignored\n");
 }
 
@@ -106,7 +106,7 @@ TEST(Breakpoints, BreakOnPutcharStopsAfterTheCharacterIsWritten) {
   runtest::Session s(runtest::fixture("hello.d01"));
   rimz80::set_termio_M50(3);
   s.take_texts();
-  s.set_break("?C_PUTCHAR");
+  s.set_break("#?C_PUTCHAR");
   s.go();
   EXPECT_EQ(s.terminal, "H") << "written once before the stop";
   EXPECT_EQ(s.take_texts(), "Break at ?C_PUTCHAR\n");

@@ -97,7 +97,9 @@ expect break-plain 2 '+ 06   [1]   Memory, "F"\n' --host --break 06 --go --list-
 holds break-plain err.txt "Break at 0006"
 expect break-label 2 '+ 06   [1]   Memory, "F"\n' --host --break 06 --go --list-breaks hello.d01
 holds break-label err.txt "Break at loop"
-expect break-putchar 2 'H+ ?C_PUTCHAR   [1]   Memory, "F"\n' --host --break ?C_PUTCHAR --go --list-breaks hello.d01
+# A location is a C expression: an assembler label is a #-name, listed with
+# its module.
+expect break-putchar 2 'H+ #HELLO\\?C_PUTCHAR   [1]   Memory, "F"\n' --host --break '#?C_PUTCHAR' --go --list-breaks hello.d01
 holds break-putchar err.txt "Break at ?C_PUTCHAR"
 expect break-conflict 0 '+ 06   [1]   Memory, "F"\n' --host --break 06 --break 06 --list-breaks hello.d01
 holds break-conflict err.txt 'Error[30]: Conflict with breakpoint definition no 1; ignored'

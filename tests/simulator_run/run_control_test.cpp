@@ -13,7 +13,7 @@ namespace {
 TEST(CallStack, FollowsEntriesAndReturns) {
   runtest::Session s(runtest::fixture("cmain.d01"));
   EXPECT_EQ(s.list_line(3, 0), "No functions active");
-  s.set_break("107");
+  s.set_break("0x107");
   s.go();
   EXPECT_EQ(s.reg("PC"), 0x107u);
   EXPECT_EQ(rimz80::run_control().stack.size(), 2u) << "main and f";
@@ -22,7 +22,7 @@ TEST(CallStack, FollowsEntriesAndReturns) {
   EXPECT_EQ(s.list_line(3, 2), "<null>");
   EXPECT_EQ(s.list_line(3, -1), "<null>") << "the query above cleared the changed flag";
   EXPECT_EQ(s.list_line(4, -1), " ") << "ident 4 has its own flag";
-  s.set_break("107", 1, 5);
+  s.set_break("0x107", 1, 5);
   s.go();
   EXPECT_NE(s.take_texts().find("program EXIT reached"), std::string::npos);
   EXPECT_EQ(rimz80::run_control().stack.size(), 0u) << "both frames left";
@@ -67,7 +67,7 @@ TEST(Steps, StepOverACallStopsAfterIt) {
 
 TEST(Reset, StartsOverWithTheCallStackEmpty) {
   runtest::Session s(runtest::fixture("cmain.d01"));
-  s.set_break("107");
+  s.set_break("0x107");
   s.go();
   ASSERT_EQ(rimz80::run_control().stack.size(), 2u);
   s.take_texts();
@@ -78,7 +78,7 @@ TEST(Reset, StartsOverWithTheCallStackEmpty) {
   EXPECT_NE(s.take_texts().find("CPU reset executed\n"), std::string::npos);
   EXPECT_EQ(s.reg("PC"), 0u);
   EXPECT_EQ(rimz80::run_control().stack.size(), 0u);
-  EXPECT_EQ(s.list_line(1, 0), "+ 107   [1]   Memory, \"F\"") << "a reset keeps the breakpoints";
+  EXPECT_EQ(s.list_line(1, 0), "+ 0x107   [1]   Memory, \"F\"") << "a reset keeps the breakpoints";
 }
 
 TEST(StackCheck, OverflowLabelWithoutAddressLabelIsFatal37) {

@@ -31,7 +31,7 @@ TEST(TerminalIo, InputIsSignExtendedIntoBC) {
   runtest::Session s(runtest::one_module(kEcho3));
   rimz80::set_termio_M50(3);
   s.input_lines = {"\xE9"};
-  s.set_break("14");
+  s.set_break("0x14");
   s.go();
   EXPECT_EQ(s.reg("BC"), 0xFFE9u);
 }
