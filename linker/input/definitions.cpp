@@ -17,12 +17,6 @@
 
 namespace linker {
 
-// Warning 6 (or MISRA C error 146) for two declarations of one name whose
-// types disagree; defined with the other cross-module type checks.
-void report_type_conflict(const scoped_name* name, const module_record& external_module,
-                          const module_record& definition_module, const type_ref& definition_type,
-                          const type_ref& external_type);
-
 namespace selection_detail {
 
 SelectionState& state() {

@@ -26,6 +26,12 @@ std::string type_difference_text(const type_ref& a, const type_ref& b);
 // Every external of every program module against the definitions of its
 // symbol: warning 6 (or MISRA C error 146) on a conflict. Off under "-G".
 void check_external_types();
+
+// Warning 6 (or MISRA C error 146) for two declarations of one name whose
+// types disagree.
+void report_type_conflict(const scoped_name* name, const module_record& external_module,
+                          const module_record& definition_module, const type_ref& definition_type,
+                          const type_ref& external_type);
 // Externals without a type take the type of their symbol's first typed
 // definition.
 void fill_external_types();
