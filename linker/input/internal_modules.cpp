@@ -26,6 +26,9 @@ void take_command_line_symbols(module_record& module) {
   entry_record* last = nullptr;
   for (entry_record* entry = command_line_entries(); entry != nullptr; entry = entry->next) {
     entry->module = &module;
+    // "-D" only keeps the text of the name; the definitions are looked up
+    // by the interned name, so the entry gets it here.
+    if (entry->name == nullptr) entry->name = get_plain_name(command_line_entry_name(entry));
     last = entry;
   }
   if (last != nullptr) module.entries = command_line_entries();

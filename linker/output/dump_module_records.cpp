@@ -69,6 +69,14 @@ std::uint32_t external_count() {
 
 bool code_is_absolute() { return current.context.absolute; }
 
+// The expression machine only asks whether an external has a name before
+// it takes the external's value; the name itself stays opaque to it.
+const global_name_record* external_name(std::uint32_t index) {
+  const external_record* external = external_at(index);
+  if (external == nullptr || external->name == nullptr) return nullptr;
+  return reinterpret_cast<const global_name_record*>(external->name);
+}
+
 void dump_value(std::uint32_t value, int count, vorda_read_state_M08& state,
                 OutputFilterM08* filter) {
   // The Z80 family stores values low byte first.
@@ -86,6 +94,7 @@ void install_services() {
   services.has_part = has_part;
   services.external_count = external_count;
   services.external_value = external_value;
+  services.external_name = external_name;
   services.code_is_absolute = code_is_absolute;
   services.dump_value = dump_value;
   services.dump_byte = dump_byte;

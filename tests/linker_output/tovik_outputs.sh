@@ -40,11 +40,14 @@ grep -q '^S[35]' p.s19 && { echo "FAIL: motorola S3/S5"; fail=1; }
 L -Dext=1234 -Fraw-binary -o p.bin
 check "c3 00 01 cd 34 12" "$(od -An -tx1 p.bin | tr -s ' ' | sed 's/^ //')" "raw-binary bytes"
 
-L -Dext=1234 -Ointel-standard=q.hex -Ointel-extended=q.h86 -Omotorola=q.s19 -Oraw-binary=q.bin
+# "-O" only adds outputs: the main output still needs a format (else e58).
+L -Dext=1234 -Fintel-standard -o r.hex -Ointel-standard=q.hex -Ointel-extended=q.h86 -Omotorola=q.s19 -Oraw-binary=q.bin
 cmp -s p.hex q.hex || { echo "FAIL: -O intel-standard differs"; fail=1; }
 cmp -s p.bin q.bin || { echo "FAIL: -O raw-binary differs"; fail=1; }
 if command -v srec_cmp > /dev/null; then
-  for f in q.hex q.s19; do srec_info "$f" > /dev/null || { echo "FAIL: srec_info $f"; fail=1; }; done
+  for f in "q.hex -Intel" "q.h86 -Intel" "q.s19 -Motorola"; do
+    srec_info $f > /dev/null || { echo "FAIL: srec_info $f"; fail=1; }
+  done
   srec_cmp q.hex -Intel q.s19 -Motorola || { echo "FAIL: srec_cmp hex/s19"; fail=1; }
   srec_cmp q.hex -Intel q.h86 -Intel || { echo "FAIL: srec_cmp hex/h86"; fail=1; }
   srec_cmp q.hex -Intel q.bin -Binary -offset 0x100 || { echo "FAIL: srec_cmp hex/bin"; fail=1; }
