@@ -23,6 +23,7 @@
 #include "linker/output/image_filter.h"
 #include "linker/placement/expression_services.h"
 #include "linker/placement/stack_handler.h"
+#include "linker/placement/stream_words.h"
 #include "linker/placement/vorda_read_state.h"
 
 namespace linker {
@@ -167,6 +168,30 @@ void dump_statement_info(stream_M02& stream, OutputFilterM08& filter) {
                                !in_module || current_part_suppressed(), filter);
 }
 
+// Absolute data records hold their bytes in the target's order already;
+// t_abs_24 carries a fourth byte that is not part of the value.
+void dump_absolute_data(stream_M02& stream, std::uint8_t tag, std::uint8_t size,
+                        vorda_read_state_M08& state, OutputFilterM08& filter) {
+  const int stored = tag == vorda::t_abs_24 ? 4 : size;
+  for (int i = 0; i < stored; ++i) {
+    const std::uint8_t byte = stream_read_byte(stream);
+    if (i < size) dump_byte(byte, state, &filter);
+  }
+}
+
+// t_abs_block: an element of 0 to 4 bytes repeated; the element goes out
+// low byte first, the Z80's order, like every value the loop writes.
+void dump_absolute_block(stream_M02& stream, std::uint8_t tag, vorda_read_state_M08& state,
+                         OutputFilterM08& filter) {
+  const std::uint8_t size = stream_read_byte(stream);
+  const std::uint32_t value = stream_read_u32(stream);
+  const std::uint32_t count = stream_read_u32(stream);
+  if (size > 4) unwritten_record(tag);
+  for (std::uint32_t n = 0; n < count; ++n)
+    for (int i = 0; i < size; ++i)
+      dump_byte(static_cast<std::uint8_t>(value >> (8 * i)), state, &filter);
+}
+
 void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_t tag) {
   const vorda::RecordRow* row = record_index().Row(tag);
   if (row == nullptr) return;
@@ -200,11 +225,13 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
         dump_statement_info(stream, filter);
         continue;
       case RecordCase::kAbsData:
-        if (tag != vorda::t_abs_8) unwritten_record(tag);
-        dump_byte(stream_read_byte(stream), state, &filter);
+        dump_absolute_data(stream, tag, tag_case.data_size, state, filter);
+        continue;
+      case RecordCase::kAbsBlock:
+        dump_absolute_block(stream, tag, state, filter);
         continue;
       case RecordCase::kOrgRel1: case RecordCase::kOrgAbs: case RecordCase::kSegAbs:
-      case RecordCase::kSegOld: case RecordCase::kAbsVar: case RecordCase::kAbsBlock:
+      case RecordCase::kSegOld: case RecordCase::kAbsVar:
       case RecordCase::kItemPart: case RecordCase::kItemBound: case RecordCase::kItemExternal:
       case RecordCase::kItemExternal24: case RecordCase::kRelFi8: case RecordCase::kExtFi8:
         unwritten_record(tag);
