@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "assembler/core_services.h"
 
@@ -11,9 +12,21 @@ namespace {
 
 Services current;
 
+// The core never frees single blocks; the harness releases them all when
+// the next test binds its services and when the program ends.
+struct Blocks {
+  std::vector<void*> taken;
+  void release() {
+    for (void* block : taken) std::free(block);
+    taken.clear();
+  }
+  ~Blocks() { release(); }
+} blocks;
+
 void* allocate(std::size_t bytes) {
   current.allocated += bytes;
   void* memory = std::calloc(1, bytes == 0 ? 1 : bytes);
+  if (memory != nullptr) blocks.taken.push_back(memory);
   return memory;
 }
 
@@ -30,6 +43,7 @@ void fatal_stop() { throw FatalStop{}; }
 Services& services() { return current; }
 
 void bind_test_services() {
+  blocks.release();
   current = Services{};
   assembler::bind_core_services({allocate, internal_error, user_error, user_warning, fatal_stop});
 }

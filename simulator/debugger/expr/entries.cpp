@@ -18,6 +18,7 @@ void begin_parse(const char* text, bool evaluate, bool strict) {
   s.evaluate = evaluate;
   prepare_expression(text);
   s.pool_next = 0;
+  s.attribute_next = 0;
   s.strict = strict;
 }
 

@@ -45,8 +45,12 @@ struct EvalState {
   bool strict = false;
   std::string last_identifier;
   std::string string_literal;
+  // Temporary type records, reused by every evaluation: the next free one of
+  // each kind is taken, and a new one is made only when all are in use.
   std::vector<pointer_type_M01*> pool;  // temporary pointer records
   std::size_t pool_next = 0;
+  std::vector<attribute_type_M01*> attribute_pool;
+  std::size_t attribute_next = 0;
 };
 
 EvalState& eval_state();

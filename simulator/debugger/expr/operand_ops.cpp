@@ -49,7 +49,33 @@ bool little_endian() { return program_little_endian_M51(); }
 }  // namespace
 
 EvalState& eval_state() { return g_eval; }
-void reset_eval_state_M32() { g_eval = EvalState{}; }
+namespace {
+
+// Every temporary type record ever made, whichever evaluation state holds
+// it now (nested evaluations save and restore their state whole): freed at
+// each kernel start and when the driver is unloaded.
+struct TemporaryTypes {
+  std::vector<void*> all;
+  void release() {
+    for (void* block : all) free_block_F00(block);
+    all.clear();
+  }
+  ~TemporaryTypes() { release(); }
+} temporary_types;
+
+template <class T>
+T* new_temporary_type() {
+  void* block = checked_alloc_M32(sizeof(T));
+  temporary_types.all.push_back(block);
+  return static_cast<T*>(block);
+}
+
+}  // namespace
+
+void reset_eval_state_M32() {
+  g_eval = EvalState{};
+  temporary_types.release();
+}
 
 void expr_error(int number) { error_M00(number); }
 
@@ -148,8 +174,7 @@ type_rec_M01* get_type_record(uint32_t code) {
   if (code <= 14 || (code >= 45 && code <= 48) || code == 54) return guarded(base_type_rec_M01(code));
   if (code == kTypePointer) {
     if (g_eval.pool_next == g_eval.pool.size()) {
-      auto* cell = static_cast<pointer_type_M01*>(checked_alloc_M32(sizeof(pointer_type_M01)));
-      g_eval.pool.push_back(cell);
+      g_eval.pool.push_back(new_temporary_type<pointer_type_M01>());
     }
     pointer_type_M01* cell = g_eval.pool[g_eval.pool_next++];
     *cell = pointer_type_M01{};
@@ -161,7 +186,11 @@ type_rec_M01* get_type_record(uint32_t code) {
 }
 
 type_rec_M01* make_attribute_type(type_rec_M01* type, uint8_t memory_kind) {
-  auto* a = static_cast<attribute_type_M01*>(checked_alloc_M32(sizeof(attribute_type_M01)));
+  if (g_eval.attribute_next == g_eval.attribute_pool.size()) {
+    g_eval.attribute_pool.push_back(new_temporary_type<attribute_type_M01>());
+  }
+  attribute_type_M01* a = g_eval.attribute_pool[g_eval.attribute_next++];
+  *a = attribute_type_M01{};
   const uint8_t k = guarded(type)->kind;
   a->kind = vorda_version_M01() <= 6 ? kTypeAttribute
             : (k == kTypeFunction || k == kTypeFunctionBody) ? kTypeFuncAttribute
@@ -178,7 +207,7 @@ type_rec_M01* new_pointer_to(type_rec_M01* target) {
 }
 
 type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class) {
-  auto* p = static_cast<pointer_type_M01*>(checked_alloc_M32(sizeof(pointer_type_M01)));
+  auto* p = new_temporary_type<pointer_type_M01>();
   p->kind = kTypePointer;
   if (vorda_version_M01() > 6) {
     p->target.type = type;
@@ -197,7 +226,7 @@ type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class) {
 type_rec_M01* decayed_array_type_M32(type_rec_M01* array) {
   type_rec_M01* t = strip_type_M32(array);
   if (t->kind != kTypeArray) return t;
-  auto* copy = static_cast<array_type_M01*>(checked_alloc_M32(sizeof(array_type_M01)));
+  auto* copy = new_temporary_type<array_type_M01>();
   *copy = *static_cast<array_type_M01*>(t);
   type_rec_M01* element = guarded(copy->element.type);
   if (strip_type_M32(element)->kind == kTypeArray)
