@@ -13,7 +13,7 @@ VordaLoadState g_load;
 
 VordaLoadState& vorda_load() { return g_load; }
 
-// Run at every kernel start: the values the Part keeps for the driver's
+// Run at every kernel start: the values the loader would keep for the driver's
 // lifetime (first memory model, code modification, scoped-name base) go with
 // the rest, because the driver loads once per kernel start.
 void reset_vorda_loader_M01() {
