@@ -8,6 +8,7 @@
 #include "assembler/generated_lines.h"
 #include "assembler/include_stack.h"
 #include "assembler/labels.h"
+#include "assembler/listing_generated_text.h"
 #include "assembler/module_output.h"
 #include "assembler/option_state.h"
 #include "assembler/passes.h"
@@ -215,7 +216,10 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   LineBlock* block = r->line;
   block->line = position_line();
   block->file = shared_file_name(position_file());
-  if (generated_line_active()) {
+  if (const char* expanded = generated_line_text_A40(); expanded != nullptr) {
+    block->text = expanded;
+    r->generated_flags = generated_line_options_A40();
+  } else if (generated_line_active()) {
     block->text = copy_text(generated_line_text());
     r->generated_flags = 0;
   } else {

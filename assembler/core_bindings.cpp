@@ -9,6 +9,7 @@
 #include "assembler/expression.h"
 #include "assembler/include_stack.h"
 #include "assembler/labels.h"
+#include "assembler/macros.h"
 #include "assembler/passes.h"
 #include "assembler/preprocessor.h"
 #include "assembler/scanner.h"
@@ -62,7 +63,11 @@ void update_user(ExpressionNode* e, LabelRecord* label) {
 void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
   StatementRecord* current = current_statement_A08();
   StatementRecord* r = nullptr;
-  if (current != nullptr && current->kind == kUnclassified) {
+  // "$" stands for the start of its statement: its label goes in front of
+  // an instruction already recorded, not behind it.
+  const bool location =
+      label_flag_value != 0 && current != nullptr && (current->kind == kInstruction || current->kind == kStorage);
+  if (current != nullptr && (current->kind == kUnclassified || location)) {
     r = insert_avm_struct_A08(current);
     r->kind = kLabelAlone;
     r->segment = current_segment_A09();
@@ -122,6 +127,7 @@ void install_core_bindings_A03() {
   define_predefined_symbol("__FILE__", file_name_text);
   define_predefined_symbol("__LINE__", line_number_text);
   install_preprocessor_A04();
+  install_macros_A10();
   init_cw();
 }
 

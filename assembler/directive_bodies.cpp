@@ -1,7 +1,9 @@
 #include "assembler/directive_bodies.h"
 
 #include "assembler/conditional.h"
+#include "assembler/macros.h"
 #include "assembler/module_directives.h"
+#include "assembler/repeats.h"
 #include "assembler/segments.h"
 #include "assembler/storage.h"
 
@@ -29,6 +31,14 @@ void bind_core_directives_A10(DirectiveBinder bind) {
   bind("=", equ_directive_A10);
   bind("DEFINE", define_directive_A10);
   bind("LOCAL", local_directive_A10);
+  bind("MACRO", macro_directive_A10);
+  bind("ENDM", endm_directive_A10);
+  bind("ENDMAC", endm_directive_A10);
+  bind("EXITM", exitm_directive_A10);
+  bind("REPT", rept_directive_A10);
+  bind("REPTI", repti_directive_A10);
+  bind("REPTC", reptc_directive_A10);
+  bind("ENDR", endr_directive_A10);
   bind_directive_handlers_A10(bind);
 }
 

@@ -17,6 +17,7 @@ constexpr int kIllegalSymbolType = 84;
 constexpr std::uint32_t kInheritedBits = 0xFF000000u;
 
 std::uint32_t walk_generation = 0;
+const ExpressionNode* folding = nullptr;  // the node fold_loop works on
 
 enum WalkState : std::uint8_t { kUnvisited = 0, kInProgress = 1, kDone = 2 };
 
@@ -55,6 +56,8 @@ int fold_loop(ExpressionNode* node) {
 }
 
 }  // namespace
+
+const ExpressionNode* folding_node_A08() { return folding; }
 
 int item_count(const ExpressionNode* node) {
   int n = 0;
@@ -196,7 +199,10 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
     set_expression_type_A08(node);
     enter_users_A08(node);
   }
+  const ExpressionNode* outer = folding;
+  folding = node;
   const int folded = fold_loop(node);
+  folding = outer;
   const int previous = node->state;
   const int state = solved_state_A08(node);
   switch (state) {

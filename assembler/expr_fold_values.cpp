@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "assembler/core_services.h"
+#include "assembler/diagnostic_seams.h"
+#include "assembler/diagnostics.h"
 #include "assembler/expr_internal.h"
+#include "assembler/passes.h"
 
 namespace assembler {
 namespace {
@@ -16,11 +19,27 @@ AssemblyDate date{0, 0, 0, 1, 1, 90};
 
 using U = std::uint32_t;
 
+// Once END or ENDMOD has been read, the statement at hand is the module's
+// last one: a label's value is reported at the label's own definition.
+void division_by_zero() {
+  const ExpressionNode* node = folding_node_A08();
+  const LabelRecord* owner = node != nullptr && node->owner != nullptr && node->owner->kind == kLabelKindNumber
+                                 ? am_pointer<LabelRecord>(node->owner)
+                                 : nullptr;
+  StatementRecord* at = nullptr;
+  if (owner != nullptr) at = owner->definition_record != nullptr ? owner->definition_record : owner->creation_record;
+  if (at != nullptr && module_state_A03().module_ended) {
+    user_warning_pass2_A01(2, at, kDivisionByZero, kOperandColumn);
+    return;
+  }
+  user_warning_AI00(kDivisionByZero, nullptr);
+}
+
 std::int32_t wrap(U value) { return static_cast<std::int32_t>(value); }
 
 std::int32_t quotient(std::int32_t l, std::int32_t r) {
   if (r == 0) {
-    user_warning_AI00(kDivisionByZero, nullptr);
+    division_by_zero();
     return -1;
   }
   if (r == -1) return wrap(0u - static_cast<U>(l));  // INT32_MIN / -1 stays INT32_MIN
@@ -29,7 +48,7 @@ std::int32_t quotient(std::int32_t l, std::int32_t r) {
 
 std::int32_t remainder(std::int32_t l, std::int32_t r) {
   if (r == 0) {
-    user_warning_AI00(kDivisionByZero, nullptr);
+    division_by_zero();
     return 0;
   }
   if (r == -1) return 0;

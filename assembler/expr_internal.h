@@ -31,6 +31,8 @@ int item_count(const ExpressionNode* node);
 
 // Evaluation of one node without evaluating the labels it references.
 int evaluate_one_A08(ExpressionNode* node, int final_flag);
+// The node whose operators are being folded, or null.
+const ExpressionNode* folding_node_A08();
 void enter_users_A08(ExpressionNode* node);
 int solved_state_A08(ExpressionNode* node);
 void take_single_item_A08(ExpressionNode* node);

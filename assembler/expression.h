@@ -78,47 +78,47 @@ struct PostfixHeader {
   PostfixHeader* next;
 };
 
+// Items and nodes are the most numerous records of a run: their fields are
+// grouped by width so that none carries padding between them.
 struct PostfixItem {
   std::int32_t kind;
-  std::uint16_t relocation;  // 0xFFFF in the end item
-  std::int32_t segment;      // -1 none
-  std::int32_t spare;
+  std::int32_t segment;  // -1 none
   // The data word: a constant's value, an operator's code and unary flag, a
   // label's am block, a text, an extern's data.
   std::int32_t value;
+  std::int32_t extra;        // segment number of a segment begin or end item
+  std::uint16_t relocation;  // 0xFFFF in the end item
   std::uint16_t code;
   std::uint16_t unary;
   AmBlock* label;
   const char* text;
-  std::int32_t extra;  // segment number of a segment begin or end item
   ExpressionNode* node;
   PostfixItem* next;
   PostfixItem* previous;
 };
 
 struct ExpressionNode {
-  std::uint16_t relocation;  // 0 absolute, else the segment kind (1 RSEG, 2 STACK, 3 COMMON)
   std::int32_t state;
   std::int32_t segment;
-  std::uint16_t revisit;
-  std::uint16_t spare;
   std::uint32_t attributes;  // the top 8 bits come from the labels used
   std::int32_t value;
-  PostfixHeader* postfix;
   std::int32_t alias;  // the provisional offset
-  AmBlock* owner;      // the label whose value this is
-  std::uint16_t limit;
   std::int32_t lower;
   std::int32_t upper;
-  const char* limit_text;
   std::int32_t no_linker_check;
-  std::uint16_t type;
-  void* first_label;
-  IdentNode* sfr;
-  std::uint16_t label_count;
   // Marks of the walk over referenced labels (evaluation and users lists).
   std::uint32_t walk_generation;
+  std::uint16_t relocation;  // 0 absolute, else the segment kind (1 RSEG, 2 STACK, 3 COMMON)
+  std::uint16_t revisit;
+  std::uint16_t limit;
+  std::uint16_t type;
+  std::uint16_t label_count;
   std::uint8_t walk_state;
+  PostfixHeader* postfix;
+  AmBlock* owner;  // the label whose value this is
+  const char* limit_text;
+  void* first_label;
+  IdentNode* sfr;
 };
 
 // Operator codes the folding knows beyond the scanner's own token codes.

@@ -43,6 +43,9 @@ struct LabelUser {
 
 struct LabelRecord {
   std::int16_t segment_kind;  // 0 ASEG, 1 RSEG, 2 STACK, 3 COMMON
+  // Error 64 was given for its PUBLIC value: the object writer does not
+  // repeat it.
+  bool public_value_refused = false;
   std::int32_t segment;
   std::uint32_t flags;
   std::int32_t word0 = 0;

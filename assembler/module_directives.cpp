@@ -191,6 +191,7 @@ bool declare_one(IdentNode* node, std::uint32_t flag, DeclarationAction action, 
   if ((l->flags & (kLabelPublic | kLabelEquate)) != 0 && (l->flags & kLabelExtern) == 0 &&
       count_flagged_labels_A08(l->expression, kLabelExtern) > 0) {
     user_error_A01(kExternOrUnsolved, nullptr);
+    l->public_value_refused = true;
     return false;
   }
   if (action != nullptr) action(l, argument);
@@ -310,6 +311,7 @@ int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous) {
     if (StatementRecord* r = current_statement_A08()) r->offset_final = 1;
   if ((l->flags & kLabelPublic) != 0 && count_flagged_labels_A08(e, kLabelExtern) > 0) {
     user_error_A01(kExternOrUnsolved, nullptr);
+    l->public_value_refused = true;
     return 0;
   }
   end_of_statement_A10();

@@ -257,6 +257,21 @@ bool symbol_kind(const LabelRecord* label, SymbolKind* out) {
   return false;
 }
 
+bool has_error(const StatementRecord* s) { return s->line != nullptr && s->line->severity >= kErrorSeverity; }
+
+// A PUBLIC value the object module cannot carry (external or unsolved,
+// typically through an EXTERN declared after the equate) would be written
+// as 0. Reported at the label's definition unless pass 1 already did so.
+void check_public_value(LabelRecord* label) {
+  if ((label->flags & (kLabelPublic | kLabelExtern | kLabelNotYetDefined | kLabelDebugDeclared)) != kLabelPublic)
+    return;
+  if (solved(label->expression) || label->public_value_refused) return;
+  label->public_value_refused = true;
+  StatementRecord* at = label->definition_record != nullptr ? label->definition_record : label->creation_record;
+  if (at == nullptr || has_error(at)) return;
+  user_error_pass2_A01(2, at, kUnsolvedExpression, kOperandColumn);
+}
+
 void dump_declaration(StatementRecord* s) {
   IdentNode* node = s->operation;
   LabelRecord* label = label_of(node);
@@ -273,6 +288,7 @@ void dump_declaration(StatementRecord* s) {
       user_error_pass2_A01(0, nullptr, kPublicNotInLabelField, kOperandColumn);
     }
   }
+  check_public_value(label);
   SymbolKind kind{};
   if (!symbol_kind(label, &kind)) return;
   dump_byte(t_symbol_def);
@@ -287,7 +303,6 @@ void dump_declaration(StatementRecord* s) {
   dump_byte(0);
 }
 
-bool has_error(const StatementRecord* s) { return s->line != nullptr && s->line->severity >= kErrorSeverity; }
 
 void dump_statement(StatementRecord* s) {
   if (has_error(s) && !options().ignore_errors) {

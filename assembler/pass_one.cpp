@@ -112,6 +112,9 @@ bool operation_field(int code, const LabelField& field) {
     run_instruction(node, field);
   } else if (code == kDirectiveKind && node != nullptr) {
     run_directive(node, field);
+  } else if (code == kMacroCallToken) {
+    // The call has read its line; the expansion follows it.
+    record_alone(kEmptyLine, nullptr, labels_owner);
   } else if (is_comment_token(code)) {
     record_alone(kEmptyLine, nullptr, labels_owner);
     skip_statement_rest();
@@ -172,6 +175,7 @@ bool statement() {
     }
     if ((code == kMnemonicKind || code == kDirectiveKind) && current_ident() != nullptr)
       return operation_field(code, field);
+    if (code == kMacroCallToken) return operation_field(code, field);
     if (is_comment_token(code)) {
       record_alone(kEmptyLine, nullptr, nullptr);
       skip_statement_rest();

@@ -163,10 +163,9 @@ void storage_record(StatementRecord* r, Pass& p) {
     } else {
       if (p.number == 1) p.another_pass = true;
       if (count_flagged_labels_A08(count, kLabelExtern) > 0 || (count->state == kRelative && block->data_flag == 0)) {
-        if (p.number == 0)
-          user_error_A01(kMustBeAbsolute, nullptr);
-        else
-          user_error_pass2_A01(2, r, kMustBeAbsolute, kOperandColumn);
+        // Pass 1 has ended: the statement at hand is this record, not the
+        // last one read.
+        user_error_pass2_A01(2, r, kMustBeAbsolute, kOperandColumn);
         r->size = 0;
         r->size_state = 1;
         block->count = new_constant_expression_A08(0);

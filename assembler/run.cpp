@@ -2,12 +2,16 @@
 
 #include "assembler/assemble.h"
 #include "assembler/back_end.h"
+#include "assembler/core_bindings.h"
 #include "assembler/core_services.h"
 #include "assembler/define_records.h"
 #include "assembler/diagnostics.h"
+#include "assembler/expansion.h"
+#include "assembler/expression.h"
 #include "assembler/files.h"
 #include "assembler/host.h"
 #include "assembler/include_stack.h"
+#include "assembler/macros.h"
 #include "assembler/memory.h"
 #include "assembler/module_output.h"
 #include "assembler/object_output.h"
@@ -15,6 +19,7 @@
 #include "assembler/options.h"
 #include "assembler/preprocessor.h"
 #include "assembler/product.h"
+#include "assembler/repeats.h"
 #include "assembler/run_profile.h"
 #include "assembler/run_state.h"
 #include "assembler/source_input.h"
@@ -58,7 +63,14 @@ void reset_run_A01() {
   reset_include_stack_A01();
   reset_define_records();
   reset_preprocessor_A04();
+  reset_macros_A10();
+  reset_repeats_A10();
+  reset_expansion_A10();
   reset_source_input_A05();
+  // Records, segments and the expression lists point into the blocks of the
+  // previous run, which the host may have released.
+  reset_passes_state_A03();
+  reset_expressions_A08();
   reset_product_texts_A01();
   reset_object_and_listing_A23();
   bind_module_output(object_and_listing_output_A23());

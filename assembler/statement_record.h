@@ -54,12 +54,13 @@ struct DiagnosticLine {
 
 enum Severity : std::int16_t { kNoDiagnostic = 0, kWarningSeverity = 1, kErrorSeverity = 2 };
 
+// Fields are grouped by width: one block per statement.
 struct LineBlock {
   std::int32_t line;
   std::int32_t reserved[2];
+  std::int16_t severity;
   const char* file;  // shared by the records of one file
   const char* text;  // the line with its line feed, or a generated line
-  std::int16_t severity;
   DiagnosticLine* diagnostics;
 };
 
@@ -67,34 +68,36 @@ struct LabelListCell;
 struct StorageList;
 struct MacroCallPosition;
 
+// Fields are grouped by width, so that a record per statement carries no
+// padding between them.
 struct StatementRecord : ChainRecord {
-  std::uint16_t kind;
-  std::uint16_t offset_final;
-  std::uint16_t label_flag;
   std::int32_t segment;
   std::int32_t end_offset;  // offset just after the statement; the origin of an origin statement
   std::int32_t size;
+  std::uint32_t listing_flags;
+  std::int32_t min_cycles;
+  std::int32_t max_cycles;
+  std::uint16_t kind;
+  std::uint16_t offset_final;
+  std::uint16_t label_flag;
   std::uint16_t size_state;  // 1 final; 2 to be settled by the form's hook
+  std::uint16_t operand_count;
+  std::uint16_t encoding_variant;  // 255 when cleared
+  std::uint16_t third_halfword;
+  std::uint16_t label_column;
+  std::uint16_t operation_column;
+  std::uint16_t operand_column;
+  std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
+  std::uint16_t generated_flags;
   ExpressionNode* origin;
   ExpressionNode* alignment;
   IdentNode* operation;
   LabelListCell* labels;
   const InstructionForm* form;
   OperandRecord* operands;
-  std::uint16_t operand_count;
-  std::uint16_t encoding_variant;  // 255 when cleared
-  std::uint16_t third_halfword;
   LineBlock* line;
-  std::uint16_t label_column;
-  std::uint16_t operation_column;
-  std::uint16_t operand_column;
   StorageList* storage;
-  std::uint32_t listing_flags;
-  std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
-  std::uint16_t generated_flags;
   ExpressionNode* cycle_counter;
-  std::int32_t min_cycles;
-  std::int32_t max_cycles;
   BackEndBlock* back_end;
   MacroCallPosition* macro_call;
 };

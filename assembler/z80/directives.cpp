@@ -10,13 +10,13 @@
 #include "assembler/token_front_end.h"
 #include "assembler/z80/back_end_reports.h"
 #include "assembler/z80/processor_options.h"
+#include "assembler/z80/structured.h"
 #include "assembler/z80/vocabulary.h"
 
 namespace assembler::z80 {
 namespace {
 
 constexpr int kDirectiveCount = static_cast<int>(std::size(kDirectiveWords));
-constexpr int kBadInstruction = 40;
 
 std::array<DirectiveHandler, kDirectiveCount> bodies{};
 
@@ -104,12 +104,7 @@ void reset_directive_bodies() {
 
 void bind_data_directive_services(const DataDirectiveServices& services) { data_services = services; }
 
-// Structured assembly is not part of this build yet: its keywords are
-// known, and a statement that uses one is refused.
-void structured_keyword_B00(IdentNode*) {
-  report_error(kBadInstruction);
-  skip_statement_rest();
-}
+void structured_keyword_B00(IdentNode* label) { structured_entry_B06(label); }
 
 void conditional_directive_B00(IdentNode*) { skip_statement_rest(); }
 

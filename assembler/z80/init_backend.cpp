@@ -10,6 +10,7 @@
 #include "assembler/z80/directives.h"
 #include "assembler/z80/forms.h"
 #include "assembler/z80/processor_options.h"
+#include "assembler/z80/structured.h"
 #include "assembler/z80/vocabulary.h"
 
 namespace assembler::z80 {
@@ -82,6 +83,7 @@ void init_backend_B00() {
   allow_mnemonic_at_line_start_A40(1);
   set_jump_optimisation(false);
   init_processor_options_B00();
+  reset_structured_B06();
   clear_mnemonic_table_B00();
   init_operators_B00();
   init_delimiters_B00();

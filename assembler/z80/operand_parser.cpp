@@ -104,6 +104,9 @@ Token delimiter_token(int code) {
     case kCloseParenToken: t.type = tClose; break;
     case kCommaToken: t.type = tComma; break;
     case kEndOfInputToken: case kEndOfLineToken: t.type = tEnd; break;
+    // A registered delimiter the grammar has no place for: the statement is
+    // rejected with a syntax error, not taken for a broken table.
+    case kColonToken: t.type = tError; break;
     default:
       internal_error_AI00("yylex (B03)", "Illegal delimiter", code, 0);
       t.type = tError;

@@ -88,7 +88,4 @@ void init_operand_extension_B00(OperandExtension* extension) {
 
 void reset_operand_extension_B00(OperandExtension* extension) { init_operand_extension_B00(extension); }
 
-// No structured-assembly block is ever open while its handler is missing.
-int structured_depth_B00() { return 0; }
-
 }  // namespace assembler

@@ -124,4 +124,31 @@ run ' NAME MA / LA NOP /  ENDMOD /  NAME MB /  JP LA /  END' 2
 has "Error[50]: Undefined symbol:'LA'"
 run ' NAME MA / DA DEFINE 5 / LA NOP /  ENDMOD /  NAME MB /  LD A,DA /  END' 0
 
+# Diagnostics found after pass 1 name the statement concerned, not the
+# module's last one.
+run '  NOP: NOP /  END' 2
+has '"t.s01",1  Error[0]: Invalid syntax' 1
+lacks 'INTERNAL'
+run ' DEFS EX /  EXTERN EX /  NOP /  END' 2
+has '"t.s01",1  Error[53]: Expression must be absolute' 1
+run ' EXTERN EX /  DEFS EX /  END' 2
+has '"t.s01",2  Error[53]: Expression must be absolute' 1
+run 'X EQU 10/Y /  NOP / Y EQU 0 /  END' 0
+has '"t.s01",1  Warning[14]: Division by zero' 1
+run ' MODULE MA / X EQU 10 MOD Y /  NOP / Y EQU 0 /  ENDMOD /  MODULE MB /  NOP /  END' 0
+has '"t.s01",2  Warning[14]: Division by zero' 1
+
+# A PUBLIC value that depends on an EXTERN is refused whatever the order of
+# the three statements, and only once.
+run ' PUBLIC X / X EQU Y+EX /  EXTERN EX / Y EQU 1 /  END' 2
+has '"t.s01",2  Error[64]: Extern or unsolved expression' 1
+run 'X EQU EX+1 /  PUBLIC X /  EXTERN EX /  END' 2
+has '"t.s01",1  Error[64]: Extern or unsolved expression' 1
+run ' PUBLIC X /  EXTERN EX / X EQU EX+1 /  END' 2
+has '"t.s01",3  Error[64]: Extern or unsolved expression' 1
+run ' EXTERN EX / X EQU EX+1 /  PUBLIC X /  END' 2
+has 'Error[64]: Extern or unsolved expression' 1
+run ' PUBLIC X / X EQU Y+1 / Y EQU 2 /  EXTERN EX /  END' 0
+run ' EXTERN EX / X EQU EX+1 /  END' 0
+
 exit $((failures > 0))

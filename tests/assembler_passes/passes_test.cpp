@@ -359,6 +359,26 @@ TEST(Units, PaddingStringsAndByteStrings) {
   EXPECT_NE(assembler_test::test_host().console.find("Too many digits"), std::string::npos);
 }
 
+// The library assembles many times in one process: nothing of a run may
+// point into the blocks of the one before.
+TEST(Runs, EachRunStartsFromNothingOfTheLast) {
+  const char* source = " JP L2 /  DEFS L1 / L2 NOP / L1 EQU 2 /  END";
+  for (int i = 0; i < 3; ++i) {
+    auto run = assemble(source);
+    ASSERT_EQ(run.status, 0) << run.console;
+    LabelSnapshot l;
+    ASSERT_TRUE(run.label("L2", &l));
+    EXPECT_EQ(l.value, 3 + 2) << "run " << i;
+  }
+  // A core call straight after a run's reset reports against no statement
+  // of the previous run.
+  assembler_test::install_test_host();
+  assembler::reset_run_A01();
+  assembler::reset_block_stack_A10();
+  EXPECT_EQ(assembler::pop_block_A10(3), 0);
+  EXPECT_NE(assembler_test::test_host().console.find("ENDIF without IF"), std::string::npos);
+}
+
 TEST(Units, BlockStackMismatches) {
   assembler_test::install_test_host();
   assembler::reset_run_A01();
