@@ -3,6 +3,7 @@
 // number divided by -1, shift counts of 32 and more).
 #include <cstdint>
 
+#include "assembler/avm_records.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostic_seams.h"
 #include "assembler/diagnostics.h"
@@ -19,8 +20,10 @@ AssemblyDate date{0, 0, 0, 1, 1, 90};
 
 using U = std::uint32_t;
 
-// Once END or ENDMOD has been read, the statement at hand is the module's
-// last one: a label's value is reported at the label's own definition.
+// A label's value is often folded while another statement is at hand: a
+// later use of the label, or, once END or ENDMOD has been read, the
+// module's last statement. The warning then goes to the label's own
+// definition.
 void division_by_zero() {
   const ExpressionNode* node = folding_node_A08();
   const LabelRecord* owner = node != nullptr && node->owner != nullptr && node->owner->kind == kLabelKindNumber
@@ -28,7 +31,7 @@ void division_by_zero() {
                                  : nullptr;
   StatementRecord* at = nullptr;
   if (owner != nullptr) at = owner->definition_record != nullptr ? owner->definition_record : owner->creation_record;
-  if (at != nullptr && module_state_A03().module_ended) {
+  if (at != nullptr && (at != nearest_statement_A08() || module_state_A03().module_ended)) {
     user_warning_pass2_A01(2, at, kDivisionByZero, kOperandColumn);
     return;
   }

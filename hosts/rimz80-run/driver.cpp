@@ -48,7 +48,14 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "reportListLine_M40", d.list_line, path) &&
          look_up(handle, "ReportProfiling_M40", d.report_profiling, path) &&
          look_up(handle, "CkUpdateCodeCoverage_M40", d.update_coverage, path) &&
-         look_up(handle, "CkGetCodeCoverageInfo_M40", d.coverage_info, path);
+         look_up(handle, "CkGetCodeCoverageInfo_M40", d.coverage_info, path) &&
+         look_up(handle, "GetSymbolInfo_M32", d.symbol_info, path) &&
+         look_up(handle, "GetChildInfo_M32", d.child_info, path) &&
+         look_up(handle, "GetSymbolValue_M32", d.symbol_value, path) &&
+         look_up(handle, "SetSymbolValue_M32", d.set_symbol_value, path) &&
+         look_up(handle, "GetSymbolType_M32", d.symbol_type, path) &&
+         look_up(handle, "GetLocalInfo_M30", d.local_info, path) &&
+         look_up(handle, "getAddressInfo_M21", d.address_info, path);
 }
 
 }  // namespace rimz80run

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "simulator/debugger/watch/watch_host.h"
 #include "simulator/engine/kernel/rimz80_host.h"
 
 namespace rimz80run {
@@ -22,6 +23,13 @@ struct Driver {
   ReportProfiling_M40_fn report_profiling = nullptr;
   CkUpdateCodeCoverage_M40_fn update_coverage = nullptr;
   CkGetCodeCoverageInfo_M40_fn coverage_info = nullptr;
+  GetSymbolInfo_M32_fn symbol_info = nullptr;
+  GetChildInfo_M32_fn child_info = nullptr;
+  GetSymbolValue_M32_fn symbol_value = nullptr;
+  SetSymbolValue_M32_fn set_symbol_value = nullptr;
+  GetSymbolType_M32_fn symbol_type = nullptr;
+  GetLocalInfo_M30_fn local_info = nullptr;
+  getAddressInfo_M21_fn address_info = nullptr;
 };
 
 // ../lib/rimz80.vdr from the directory of the running program.

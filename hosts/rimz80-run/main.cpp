@@ -10,6 +10,7 @@
 #include "hosts/rimz80-run/driver.h"
 #include "hosts/rimz80-run/host_window.h"
 #include "hosts/rimz80-run/options.h"
+#include "hosts/rimz80-run/queries.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  if (actions_done)
+    for (const rimz80run::Query& query : options.queries) rimz80run::run_query(driver, query);
   std::fflush(stdout);
   driver.exit_kernel();
   std::fflush(stdout);

@@ -16,6 +16,8 @@ constexpr char kUsage[] =
     "                  [--reg NAME]... [--mem A:N]... [--break LOC]... [--go]\n"
     "                  [--asm ADDR LINE]... [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
     "                  [--interrupts on|off] [--list-interrupts] [--profile] [--coverage]\n"
+    "                  [--eval EXPR [--fmt F]]... [--set LEFT RIGHT]... [--info EXPR]...\n"
+    "                  [--child EXPR N]... [--type EXPR]... [--locals F]... [--where TEXT]...\n"
     "                  driver-words...\n";
 
 bool usage(const char* problem, const char* word) {
@@ -104,6 +106,35 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.coverage = true;
     } else if (w == "--regs") {
       options.actions.push_back({Action::regs, {}, 0, 0});
+    } else if (w == "--eval" || w == "--info" || w == "--type" || w == "--where") {
+      if (!next) return usage("missing value after", w.c_str());
+      Query q{w == "--eval" ? Query::eval : w == "--info" ? Query::info
+              : w == "--type" ? Query::type : Query::where, next, {}, {}, false, 0};
+      options.queries.push_back(q);
+      ++i;
+    } else if (w == "--fmt") {
+      if (!next) return usage("missing value after", w.c_str());
+      if (options.queries.empty() || options.queries.back().kind != Query::eval ||
+          options.queries.back().has_format)
+        return usage("--fmt follows an --eval", next);
+      options.queries.back().format = next;
+      options.queries.back().has_format = true;
+      ++i;
+    } else if (w == "--set") {
+      if (i + 2 >= argc) return usage("--set wants LEFT RIGHT", next);
+      options.queries.push_back({Query::set, next, argv[i + 2], {}, false, 0});
+      i += 2;
+    } else if (w == "--child") {
+      Query q{Query::child, next ? next : "", {}, {}, false, 0};
+      if (i + 2 >= argc || !parse_unsigned(argv[i + 2], 10, q.number))
+        return usage("--child wants EXPR N (N decimal)", next);
+      options.queries.push_back(q);
+      i += 2;
+    } else if (w == "--locals") {
+      Query q{Query::locals, {}, {}, {}, false, 0};
+      if (!next || !parse_unsigned(next, 10, q.number)) return usage("--locals wants a frame number", next);
+      options.queries.push_back(q);
+      ++i;
     } else if (w == "--asm") {
       if (i + 2 >= argc) return usage("--asm wants ADDR LINE (ADDR hexadecimal)", next);
       Action a{Action::assemble, argv[i + 2], 0, 0};

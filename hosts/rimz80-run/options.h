@@ -17,11 +17,23 @@ struct Action {
   uint32_t count = 0;      // mem
 };
 
+// The watch and source queries, carried out after every other action, in
+// command-line order.
+struct Query {
+  enum Kind { eval, set, info, child, type, locals, where } kind;
+  std::string text;      // the expression, the left side, the position text
+  std::string second;    // set: the right side
+  std::string format;    // eval: --fmt
+  bool has_format = false;
+  uint32_t number = 0;   // child: the index; locals: the frame
+};
+
 struct Options {
   std::string driver;      // empty: ../lib/rimz80.vdr from the program's directory
   bool host = false;
   double timeout_seconds = 0;  // 0: none
   std::vector<Action> actions; // in the order given
+  std::vector<Query> queries;  // in the order given
   std::vector<std::string> breaks;  // --break locations, set before the go
   bool go = false;
   // Simulated interrupts, profiling and coverage around the go.

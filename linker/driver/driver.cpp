@@ -31,6 +31,7 @@
 #include "linker/input/string_table.h"
 #include "linker/output/list_primitives.h"
 #include "linker/output/run_dumper.h"
+#include "linker/placement/checksum_spec.h"
 #include "linker/output/segment_initialization.h"
 #include "linker/placement/address_sharing_table.h"
 #include "linker/placement/entry_addresses.h"
@@ -101,6 +102,9 @@ void linker_phase() {
   PhaseTimer timer = start_phase_timer("Linker");
   if (run.sharing == nullptr) run.sharing = &address_sharing_table();
   run.sharing->Finish();
+  // The checksum parts join the internal module before selection, so that
+  // placement reserves their bytes like any other part.
+  create_checksum_commands();
   link_phase(*run.sharing, *run.blocks, false);
   report_phase_timer(timer);
   check_segment_initialization();
@@ -145,6 +149,8 @@ void reset_run_state() {
   // Takes the link time from the one clock and clears the expression
   // machine's stack-error text and macro depth.
   start_expression_run();
+  // The block store of the run before (a caller of many runs in one process).
+  delete run.blocks;
   run = RunObjects{};
 }
 

@@ -4,6 +4,7 @@
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/input/type_model.h"
 
 namespace linker {
 namespace {
@@ -21,6 +22,24 @@ void VordaOutTanOut::Word32(std::uint32_t value) { vorda_out_split_word(buffer_,
 void VordaOutTanOut::Varint(std::uint64_t value) { put_varint(buffer_, value); }
 
 void VordaOutTanOut::Bytes(const std::uint8_t* data, std::size_t size) { buffer_.Put(data, size); }
+
+std::uint32_t VordaOutTanOut::OutputTypeIndex(const type_ref& type) {
+  if (type.code != kTypeRecordCode) return type.code > 0 && type.code < kTypeRecordCode ? type.code : 0;
+  const type_record* record = type.record;
+  // Typedef chains end: the model's references never form a typedef cycle,
+  // and the bound keeps a corrupt one from hanging the output.
+  for (int depth = 0; record != nullptr && (flags_ & kTanNamesAsNumbers) == 0 &&
+                      record->kind() == kTypeTypedef && depth < kTypeNestingLimit;
+       ++depth) {
+    if (record->first.code != kTypeRecordCode) return OutputTypeIndex(record->first);
+    record = record->first.record;
+  }
+  return record != nullptr ? record->output_number : 0;
+}
+
+std::uint32_t VordaOutTanOut::NameIndex(const scoped_name* name) {
+  return name != nullptr ? name->number : 0xFFFFFFFFu;
+}
 
 void VordaOutTanOut::Text8(std::string_view text) {
   if (text.size() > kText8Limit) {

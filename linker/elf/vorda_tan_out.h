@@ -12,6 +12,7 @@ namespace linker {
 
 struct scoped_name;
 struct entry_record;
+struct type_ref;
 
 class VoToSymbolIndex {
  public:
@@ -40,7 +41,14 @@ class VordaOutTanOut {
   // 5: a length byte and the text; a text of 256 characters or more is cut
   // to 255, with warning 58 the first time in a run.
   virtual void Text8(std::string_view text);
-  // 6 (the output index of a type reference) comes with the type model.
+  // 6: the output type index of a reference: a basic code as it is (the
+  // versions written here keep every code), a record its output number.
+  // Without name indexes (flag 0x08) a typedef cannot be written, and the
+  // type it names stands in its place.
+  virtual std::uint32_t OutputTypeIndex(const type_ref& type);
+  // The output number of a name (flag 0x08); 0xFFFFFFFF for none. The
+  // writer that numbers names overrides it.
+  virtual std::uint32_t NameIndex(const scoped_name* name);
 
  private:
   object_format_output_buffer& buffer_;

@@ -3,6 +3,7 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/input/format/record_tags.h"
+#include "linker/input/object_records.h"
 #include "linker/input/function_index.h"
 #include "linker/input/function_records.h"
 #include "linker/input/plain_names.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace vorda;
 
 call_record* call_to(std::uint32_t callee) {
-  auto* call = new call_record;
+  auto* call = new_run_record<call_record>();
   call->callee = callee;
   return call;
 }
@@ -42,7 +43,7 @@ std::uint32_t function_index(ModuleReading& r, std::uint8_t tag) {
 }  // namespace
 
 void handle_ldef_fn51(ModuleReading& r, std::uint8_t) {
-  auto* record = new function_info_record;
+  auto* record = new_run_record<function_info_record>();
   const std::uint8_t part = read_n1(r);
   record->value = CheckedInt64::FromUnsigned32(read_n2(r));
   record->name = get_plain_name(read_s1(r));
@@ -68,7 +69,7 @@ void handle_ldef_fn51(ModuleReading& r, std::uint8_t) {
 }
 
 void handle_xdef_fn51(ModuleReading& r, std::uint8_t) {
-  auto* record = new function_info_record;
+  auto* record = new_run_record<function_info_record>();
   record->name = get_plain_name(map_alias_name(std::string(read_s1(r))));
   std::uint16_t numbers[4];
   for (std::uint16_t& n : numbers) n = read_n2(r);

@@ -8,6 +8,7 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
 #include "linker/input/format/record_tags.h"
+#include "linker/input/object_records.h"
 #include "linker/input/module_processor.h"
 #include "linker/input/name_trees.h"
 #include "linker/input/record_fields.h"
@@ -128,7 +129,7 @@ void handle_aux1(ModuleReading& r, std::uint8_t) {
     next_record_tag(r);
     if (r.read.tag != vorda::t_key_value) break;
     read_n4(r);
-    auto* pair = new key_value_pair;
+    auto* pair = new_run_record<key_value_pair>();
     pair->key = intern_string(read_s4(r));
     pair->value = intern_string(read_s4(r));
     pair->next = module.key_values;
@@ -188,7 +189,7 @@ void handle_end_record(ModuleReading& r, std::uint8_t tag) {
   if (!has_entry) return;
   module_record& module = *r.module;
   if (module.entry_point != nullptr) corrupt_input_file("multiple program entries");
-  auto* record = new program_entry(entry);
+  auto* record = new_run_record<program_entry>(entry);
   record->module = &module;
   module.entry_point = record;
   append_program_entry(record);

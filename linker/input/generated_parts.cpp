@@ -28,6 +28,9 @@ segment_record* add_generated_segment_part(module_record& module, std::uint8_t a
   }
   module.last_part = part;
   module.highest_part_number = number;
+  // Entries find their part through the table, as in a loaded module.
+  if (module.part_table.size() <= number) module.part_table.resize(std::size_t{number} + 1, nullptr);
+  module.part_table[number] = part;
 
   entry_record* entry = create_entry_record(CheckedInt64(), &module, true, number,
                                             get_plain_name(description.symbol_name));

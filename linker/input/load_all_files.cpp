@@ -108,7 +108,7 @@ void after_module(ModuleReading& r) {
 // record with a checksum of its own.
 module_record* read_base_map(ModuleReading& r, input_file_record& file, stream_M02& stream) {
   file.kind_flags |= 0x02;
-  auto* map = new module_record;
+  auto* map = new_run_record<module_record>();
   init_module_record(*map);
   map->input_file = &file;
   std::uint8_t header[7];
@@ -125,7 +125,7 @@ module_record* read_base_map(ModuleReading& r, input_file_record& file, stream_M
     next_record_tag(r);
     if (r.read.tag != vorda::t_key_value) break;
     read_n4(r);
-    auto* pair = new key_value_pair;
+    auto* pair = new_run_record<key_value_pair>();
     pair->key = intern_string(read_s4(r));
     pair->value = intern_string(read_s4(r));
     pair->next = map->key_values;

@@ -1,6 +1,7 @@
 #include "linker/input/name_scope.h"
 
 #include "linker/input/type_model.h"
+#include "linker/input/type_text.h"
 
 namespace linker {
 
@@ -9,6 +10,7 @@ namespace linker {
 // runs in the same process.
 name_scope* create_global_scope() {
   reset_global_scope();
+  reset_type_texts();
   return &global_scope();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "linker/driver/internal_error.h"
 #include "linker/input/module_records.h"
@@ -12,6 +13,14 @@ namespace {
 
 std::uint32_t file_sequence = 0;
 
+struct KeptRecord {
+  void* record;
+  void (*destroy)(void*);
+};
+// Never destroyed: records made by the last run stay reachable until the
+// process has ended.
+std::vector<KeptRecord>& kept_records = *new std::vector<KeptRecord>;
+
 char* pool_copy(const char* text) {
   const std::size_t size = text != nullptr ? std::strlen(text) : 0;
   auto* copy = static_cast<char*>(pool_alloc(size + 1));
@@ -21,6 +30,19 @@ char* pool_copy(const char* text) {
 }
 
 }  // namespace
+
+void keep_run_record(void* record, void (*destroy)(void*)) {
+  kept_records.push_back(KeptRecord{record, destroy});
+}
+
+void release_run_records() {
+  // Newest first: a record may refer to older ones, never the other way.
+  while (!kept_records.empty()) {
+    KeptRecord kept = kept_records.back();
+    kept_records.pop_back();
+    kept.destroy(kept.record);
+  }
+}
 
 pointer_array* alloc_pointer_array(std::uint32_t n) {
   if (n == 0) return nullptr;
@@ -45,7 +67,7 @@ module_record* create_module_record(std::uint8_t program_flag, input_file_record
                                     std::uint8_t load_state, std::uint8_t version,
                                     std::uint8_t address_type, std::uint8_t kind,
                                     std::uint8_t day, std::uint8_t month, std::uint8_t year) {
-  auto* module = new module_record;
+  auto* module = new_run_record<module_record>();
   init_module_record(*module);
   module->program_flag = program_flag;
   module->input_file = file;
@@ -70,7 +92,7 @@ segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* 
   if (kind == kSegmentPlacement && name->placement_declaration != nullptr) {
     internal_error_diag("create_segment_record_M06 - multiple DSE segments");
   }
-  auto* record = new segment_record;
+  auto* record = new_run_record<segment_record>();
   record->kind = kind;
   record->name_node = name;
   record->alignment = alignment;
@@ -104,13 +126,13 @@ void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_re
 
 entry_record* create_entry_record(const CheckedInt64& value, module_record* module, bool relative,
                                   std::uint32_t part_number, scoped_name* name) {
-  auto* entry = new entry_record;
+  auto* entry = new_run_record<entry_record>();
   init_entry_fields(*entry, value, module, relative, part_number, name);
   return entry;
 }
 
 external_record* create_external_record(scoped_name* name, property_array*& name_properties) {
-  auto* external = new external_record;
+  auto* external = new_run_record<external_record>();
   external->name = name;
   external->next_of_name =
       static_cast<external_record*>(get_property_slot(name_properties, kPropertyExternals));
@@ -123,6 +145,7 @@ EntryValue entry_value_copy(const entry_record& entry) {
 }
 
 void reset_object_records() {
+  release_run_records();
   file_sequence = 0;
   reset_module_numbers();
   reset_name_trees();

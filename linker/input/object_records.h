@@ -2,11 +2,30 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "linker/input/object_model.h"
 #include "linker/input/property_array.h"
 
 namespace linker {
+
+// The records of the object model that hold containers of their own
+// (modules, segment parts, entries, externals, call-graph and function
+// records, key/value pairs) are made with new_run_record. They live until
+// the next run's reset, which destroys all of them at once: one link per
+// process never frees them, and a caller of many runs in one process gets
+// each run's records back before the next run starts.
+void keep_run_record(void* record, void (*destroy)(void*));
+
+template <typename Record, typename... Args>
+Record* new_run_record(Args&&... args) {
+  auto* record = new Record(std::forward<Args>(args)...);
+  keep_run_record(record, [](void* kept) { delete static_cast<Record*>(kept); });
+  return record;
+}
+
+// Destroys every record made with new_run_record, newest first.
+void release_run_records();
 
 // A file record with no path and no modules; the name is copied behind it.
 input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
@@ -47,7 +66,8 @@ struct EntryValue {
 };
 EntryValue entry_value_copy(const entry_record& entry);
 
-// Module numbers and input-file sequence numbers start again (run start).
+// Module numbers and input-file sequence numbers start again, and the
+// records of the run before are released (run start).
 void reset_object_records();
 
 }  // namespace linker

@@ -18,6 +18,25 @@ void ReferenceSetPool::Give(std::set<std::uint32_t>* set) {
   free_.push_back(set);
 }
 
+ReferenceSet::ReferenceSet(ReferenceSet&& other) noexcept
+    : single_(other.single_), in_place_(other.in_place_), set_(other.set_) {
+  other.in_place_ = false;
+  other.set_ = nullptr;
+}
+
+ReferenceSet& ReferenceSet::operator=(ReferenceSet&& other) noexcept {
+  if (this == &other) return *this;
+  delete set_;
+  single_ = other.single_;
+  in_place_ = other.in_place_;
+  set_ = other.set_;
+  other.in_place_ = false;
+  other.set_ = nullptr;
+  return *this;
+}
+
+ReferenceSet::~ReferenceSet() { delete set_; }
+
 void ReferenceSet::Add(std::uint32_t number, ReferenceSetPool& pool) {
   if (set_ != nullptr) {
     set_->insert(number);

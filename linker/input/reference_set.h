@@ -23,8 +23,18 @@ class ReferenceSetPool {
   std::vector<std::set<std::uint32_t>*> free_;
 };
 
+// A set owns the storage it took from its pool: Clear gives it back; a set
+// that is dropped without Clear (a module whose reading ended on an error)
+// frees it.
 class ReferenceSet {
  public:
+  ReferenceSet() = default;
+  ReferenceSet(const ReferenceSet&) = delete;
+  ReferenceSet& operator=(const ReferenceSet&) = delete;
+  ReferenceSet(ReferenceSet&& other) noexcept;
+  ReferenceSet& operator=(ReferenceSet&& other) noexcept;
+  ~ReferenceSet();
+
   bool Empty() const { return !in_place_ && set_ == nullptr; }
   bool InPlace() const { return in_place_; }
   std::size_t Size() const { return in_place_ ? 1 : set_ != nullptr ? set_->size() : 0; }

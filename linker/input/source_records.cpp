@@ -5,6 +5,7 @@
 
 #include "linker/driver/internal_error.h"
 #include "linker/input/format/record_tags.h"
+#include "linker/input/object_records.h"
 #include "linker/input/module_load_data.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
@@ -56,7 +57,7 @@ bool in_part(const ModuleReading& r) {
 
 position_table& position_table_for(ModuleReading& r) {
   position_table*& table = in_part(r) ? r.read.current_part->positions : r.data->absolute_positions;
-  if (table == nullptr) table = new position_table;
+  if (table == nullptr) table = new_run_record<position_table>();
   return *table;
 }
 

@@ -6,6 +6,7 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
 #include "linker/input/format/record_tags.h"
+#include "linker/input/object_records.h"
 #include "linker/input/function_index.h"
 #include "linker/input/function_records.h"
 #include "linker/input/module_records.h"
@@ -78,7 +79,7 @@ function_info_record& require_current(ModuleReading& r) {
 
 void read_func(ModuleReading& r, const SymbolMade& symbol) {
   const std::uint16_t index = read_n2(r);
-  auto* record = new function_info_record;
+  auto* record = new_run_record<function_info_record>();
   record->number_a = read_n2(r);
   record->number_b = read_n2(r);
   record->flag_word = read_n4(r);
@@ -101,7 +102,7 @@ void read_func(ModuleReading& r, const SymbolMade& symbol) {
 
 void read_xfunc(ModuleReading& r, const SymbolMade& symbol) {
   const std::uint16_t index = read_n2(r);
-  auto* record = new function_info_record;
+  auto* record = new_run_record<function_info_record>();
   record->flag_word = read_n4(r);
   record->flags = function_flags_from_word(record->flag_word);
   record->name = symbol.name;
@@ -140,7 +141,7 @@ void read_stack_calls(ModuleReading& r) {
   const std::uint16_t count = read_n2(r);
   call_record* calls = nullptr;
   for (std::uint16_t i = 0; i < count && !at_end_of_data(r); ++i) {
-    auto* call = new call_record;
+    auto* call = new_run_record<call_record>();
     call->callee = read_n2(r);
     call->number_a = read_n2(r);
     call->number_b = read_n2(r);

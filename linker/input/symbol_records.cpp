@@ -86,7 +86,7 @@ location_range* read_location_ranges(ModuleReading& r, bool keep) {
     range.end_offset = read_n4(r);
     range.module = r.module;
     if (!keep) continue;
-    *link = new location_range(range);
+    *link = new_run_record<location_range>(range);
     link = &(*link)->next;
   }
   return first;
@@ -121,7 +121,7 @@ entry_record* make_entry(ModuleReading& r, const SymbolFields& f, bool relative,
 
 entry_record* make_local(ModuleReading& r, const SymbolFields& f, bool relative,
                          const CheckedInt64& value) {
-  auto* local = new entry_record;
+  auto* local = new_run_record<entry_record>();
   init_entry_fields(*local, value, r.module, relative, relative ? f.number : 0, f.name);
   local->type = type_of_index(f.type_index);
   if (r.last_local != nullptr) {

@@ -3,13 +3,17 @@
 #include "linker/input/type_checks.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/misra_options.h"
 #include "linker/driver/option_flags.h"
+#include "linker/driver/severity_override.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/module_reading.h"
+#include "linker/input/module_selection.h"
 #include "linker/input/object_model.h"
 #include "linker/input/property_array.h"
 #include "linker/input/type_model.h"
@@ -42,7 +46,7 @@ template <typename Op>
 void for_each_program_module(Op op) {
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (module_record* module = file->first_module; module != nullptr; module = module->next) {
-      if (module->program_flag != 0) op(*module);
+      if (module->load_state == 1) op(*module);
     }
   }
 }
@@ -54,6 +58,35 @@ bool types_agree(const type_ref& external, const type_ref& definition) {
   if (external.record == definition.record) return true;
   return compare_types(&global_scope(), external, definition);
 }
+
+// The definitions of each name beside its first one: MULTWEAK entries of
+// the program that did not become the definition, in module and entry
+// order. Weak definitions that lost were compared when they lost.
+using DefinitionChains = std::unordered_map<const scoped_name*, std::vector<const entry_record*>>;
+
+DefinitionChains definition_chains() {
+  DefinitionChains chains;
+  for_each_program_module([&](module_record& module) {
+    for (const entry_record* e = module.entries; e != nullptr; e = e->next) {
+      if (e->name == nullptr || (e->flags & kEntryMultweak) == 0 || (e->flags & kEntryOverridden) != 0) continue;
+      if (name_definition(e->name) == e) continue;
+      chains[e->name].push_back(e);
+    }
+  });
+  return chains;
+}
+
+void check_external_against(const external_record& external, const module_record& module,
+                            const entry_record& definition) {
+  if (definition.module == nullptr) return;
+  const type_ref& a = external.type;
+  const type_ref& b = definition.type;
+  if (a.code == 0 || b.code == 0 || a.code == 14 || b.code == 14) return;
+  if (a.code > kTypeRecordCode || b.code > kTypeRecordCode) return;  // unresolved
+  if (!types_agree(a, b)) report_type_conflict(external.name, module, *definition.module, b, a);
+}
+
+bool message_enabled(bool is_error, std::int32_t number) { return message_severity(is_error, number) != 0; }
 
 }  // namespace
 
@@ -73,11 +106,14 @@ void report_type_conflict(const scoped_name* name, const module_record& external
   const char* external_name = module_name_text(&external_module);
   const char* definition_name = module_name_text(&definition_module);
   diag_text_arg(3, external_name);
-  diag_text_arg(4, scoped_name_text(name));
+  diag_text_arg(4, scoped_name_text(name, nullptr, false, &message_where_list()));
   diag_text_arg(5, definition_name);
   diag_text_arg(10, type_difference_text(external_type, definition_type));
+  const bool misra = misrac_rule_enabled(26);
+  const std::int32_t number = misra ? 146 : 6;
+  if (misra) diag_text_arg(12, misrac2004_given() ? "8.4" : "26");
   std::string argument;
-  if (extra_type_info_flag && warning_enabled(6)) {
+  if (extra_type_info_flag && message_enabled(misra, number)) {
     TextSink* sink = sink_open_string();
     sink_printf(sink, "  /* In module %s: */\n", external_name);
     print_type_in_module(sink, external_type, name);
@@ -86,23 +122,25 @@ void report_type_conflict(const scoped_name* name, const module_record& external
     argument = sink_get_string(sink);
     sink_close(sink);
   }
-  do_diagnostic(argument.empty() ? nullptr : argument.c_str(), true, false, 6);
+  // The declarations of a warning go to the list file alone; those of the
+  // MISRA C error go wherever the error goes.
+  do_diagnostic(argument.c_str(), !misra, misra, number);
 }
 
 void check_external_types() {
   if (global_typecheck_flag == 0) return;
-  for_each_program_module([](module_record& module) {
+  const DefinitionChains chains = definition_chains();
+  for_each_program_module([&](module_record& module) {
     if (module.external_table == nullptr) return;
     for (std::uint32_t i = 0; i < module.external_table->count; ++i) {
       auto* external = static_cast<external_record*>(module.external_table->slots[i]);
       if (external == nullptr || external->name == nullptr) continue;
-      auto* definition = static_cast<entry_record*>(get_property_slot(external->name->properties, kPropertyDefinition));
-      if (definition == nullptr || definition->module == nullptr) continue;
-      const type_ref& a = external->type;
-      const type_ref& b = definition->type;
-      if (a.code == 0 || b.code == 0 || a.code == 14 || b.code == 14) continue;
-      if (a.code > kTypeRecordCode || b.code > kTypeRecordCode) continue;  // unresolved
-      if (!types_agree(a, b)) report_type_conflict(external->name, module, *definition->module, b, a);
+      const entry_record* definition = name_definition(external->name);
+      if (definition == nullptr) continue;
+      check_external_against(*external, module, *definition);
+      const auto chain = chains.find(external->name);
+      if (chain == chains.end()) continue;
+      for (const entry_record* other : chain->second) check_external_against(*external, module, *other);
     }
   });
 }
@@ -113,7 +151,7 @@ void fill_external_types() {
     for (std::uint32_t i = 0; i < module.external_table->count; ++i) {
       auto* external = static_cast<external_record*>(module.external_table->slots[i]);
       if (external == nullptr || external->name == nullptr || external->type.code != 0) continue;
-      auto* definition = static_cast<entry_record*>(get_property_slot(external->name->properties, kPropertyDefinition));
+      const entry_record* definition = name_definition(external->name);
       if (definition != nullptr && definition->type.code != 0) external->type = definition->type;
     }
   });
@@ -130,7 +168,7 @@ void check_struct_tags() {
       continue;
     }
     if (global_typecheck_flag == 0 || types_equal(r, registered)) continue;
-    diag_text_arg(3, scoped_name_text(tag));
+    diag_text_arg(3, scoped_name_text(tag, nullptr, false, &message_where_list()));
     diag_text_arg(4, type_difference_text(type_ref{r, kTypeRecordCode}, type_ref{registered, kTypeRecordCode}));
     std::string argument;
     if (extra_type_info_flag && warning_enabled(35)) {
@@ -144,7 +182,43 @@ void check_struct_tags() {
   }
 }
 
-void report_explicit_specialization(function_info_record*) {}
+void report_explicit_specialization(const scoped_name* specialization) {
+  if (specialization == nullptr || specialization->kind != kScopedExplicitSpecialization) return;
+  const scoped_name* function = specialization->referred.name();
+  const entry_record* special = name_definition(specialization);
+  const entry_record* other = name_definition(function);
+  if (special == nullptr || other == nullptr || special->module == nullptr || other->module == nullptr) return;
+  if (!warning_enabled(54)) return;
+  diag_text_arg(3, scoped_name_text(function, nullptr, false, &message_where_list()));
+  diag_text_arg(4, module_name_text(special->module));
+  diag_text_arg(5, module_file_path(special->module));
+  diag_text_arg(10, module_name_text(other->module));
+  diag_text_arg(12, module_file_path(other->module));
+  report_warning(54);
+}
+
+void check_explicit_specializations() {
+  std::vector<const scoped_name*> specializations;
+  for_each_global_name([&](scoped_name* name) {
+    if (name->kind == kScopedExplicitSpecialization) specializations.push_back(name);
+  });
+  for (const scoped_name* name : specializations) report_explicit_specialization(name);
+}
+
+void collect_identifier_name(const scoped_name* name, std::vector<const char*>& collection) {
+  if (name == nullptr || name->kind != kScopedName || name->text == nullptr) return;
+  if (!name->parent.is_none() && !is_anonymous_name(name->parent)) return;
+  collection.push_back(name->text);
+}
+
+bool identifier_text_less(const char* a, const char* b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  for (; *x != 0; ++x, ++y) {
+    if (*x != *y) return *x < *y;
+  }
+  return *y != 0;
+}
 
 void mark_module_types_referenced(module_record& module) {
   module_types* types = module.type_data;
@@ -158,6 +232,7 @@ void number_marked_types() {
     if (r->referenced) r->output_number = number++;
   }
   check_struct_tags();
+  check_explicit_specializations();
 }
 
 }  // namespace linker

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "linker/input/type_ref.h"
 
@@ -12,7 +13,7 @@ namespace linker {
 
 struct name_scope;
 struct module_record;
-struct function_info_record;
+struct scoped_name;
 
 // True when the two types are compatible. Reasons of a mismatch go to the
 // reason sink when one is set (see type_difference_text).
@@ -37,16 +38,26 @@ void report_type_conflict(const scoped_name* name, const module_record& external
 void fill_external_types();
 // Struct and union tags defined differently in two modules: warning 35.
 void check_struct_tags();
-// Warning 54 for a function name with an explicit specialization and an
-// ordinary definition.
-void report_explicit_specialization(function_info_record* function);
+// Warning 54 when an explicit specialization (a kind-5 name) and the name it
+// specialises are both defined.
+void report_explicit_specialization(const scoped_name* specialization);
+// report_explicit_specialization for every explicit specialization of the
+// global name table.
+void check_explicit_specializations();
+
+// The MISRA C identifier-length check: a plain name (no parent, or an
+// anonymous one) with a text adds its text to the collection; the texts
+// are ordered byte by byte as unsigned bytes.
+void collect_identifier_name(const scoped_name* name, std::vector<const char*>& collection);
+bool identifier_text_less(const char* a, const char* b);
 
 // finish_global_names, step 2: the debug types the module refers to (its
 // type list and the types of its entries) are marked referenced.
 void mark_module_types_referenced(module_record& module);
 // finish_global_names, step 4: the used named types are reduced to the
-// marked ones and numbered from 100 in list order, the type table is
-// finished, and the struct-tag and specialization checks run.
+// marked ones and numbered from 100 in list order (each record's
+// output_number, walked on the kept list of the global scope), and the
+// struct-tag and specialization checks run.
 void number_marked_types();
 
 }  // namespace linker

@@ -354,6 +354,17 @@ void finish_module_types(module_types& types, bool convert_attributes);
 void mark_name_for_output(const name_ref& ref);
 void mark_type_for_output(type_record* record);
 void number_marked_names();
+// Every entry of the global name table, in bucket order (which depends on
+// the names' contents only).
+template <typename Op>
+void for_each_global_name(Op op) {
+  const HashTable& table = global_scope().names;
+  for (std::uint32_t b = 0; b < table.capacity && table.buckets != nullptr; ++b) {
+    for (HashItem* item = table.buckets[b]; item != nullptr; item = item->next) {
+      op(reinterpret_cast<scoped_name*>(item));
+    }
+  }
+}
 template <typename Op>
 void for_each_marked_name(Op op) {
   const HashTable& table = global_scope().names;

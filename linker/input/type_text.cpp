@@ -1,296 +1,589 @@
+// Type texts: a type printed around a declared name in C-like notation,
+// struct bodies, the typedef choice, and the declarations and typedef
+// explanations of conflict reports and where clauses.
 #include "linker/input/type_text.h"
 
 #include <cstdio>
-#include <deque>
+#include <cstring>
 
 #include "linker/driver/internal_error.h"
+#include "linker/driver/where_clause.h"
+#include "linker/input/type_printer.h"
+#include "linker/input/type_text_tables.h"
 
 namespace linker {
+namespace type_printer {
+
+Declarator::Declarator(const std::string& name) {
+  if (!name.empty()) pieces_.push_back(Piece{name, true});
+}
+
+void Declarator::front_word(const std::string& text) {
+  needs_parentheses_ = true;
+  pieces_.push_front(Piece{text, !glue_});
+  glue_ = false;
+}
+
+void Declarator::front_tight(const std::string& text) {
+  if (!pieces_.empty()) needs_parentheses_ = true;
+  pieces_.push_front(Piece{text, false});
+  glue_ = false;
+}
+
+void Declarator::append(const std::string& text) {
+  if (pieces_.empty()) {
+    glue_ = true;
+  } else {
+    pieces_.back().space_after = false;
+    needs_parentheses_ = true;
+  }
+  pieces_.push_back(Piece{text, false});
+}
+
+void Declarator::parenthesize() {
+  if (needs_parentheses_) {
+    front_tight("(");
+    append(")");
+  }
+  needs_parentheses_ = false;
+}
+
+void Declarator::print(std::string& out, bool leading_space) const {
+  if (leading_space && !pieces_.empty()) out += ' ';
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    out += pieces_[i].text;
+    if (pieces_[i].space_after && i + 1 < pieces_.size()) out += ' ';
+  }
+}
+
+int Printer::column() const {
+  const std::size_t line_start = out.rfind('\n');
+  return static_cast<int>(line_start == std::string::npos ? out.size() : out.size() - line_start - 1);
+}
+
+void Printer::new_line(int indent) {
+  out += '\n';
+  out.append(static_cast<std::size_t>(indent > 0 ? indent : 0), ' ');
+}
+
+const char* memory_name(std::uint8_t index) {
+  const type_env& env = global_scope().env;
+  if (env.has_memory(index)) return env.memories[index].name;
+  const char* name = default_memory_name(index);
+  if (name == nullptr) internal_error_diag("Unknown Attr (4)");
+  return name;
+}
+
 namespace {
 
-// A declaration text nests one call per declarator level, each with its
-// own strings. Real types stay far below this; a corrupt chain or a type
-// that refers to itself without a tag in between is printed cut with
-// "..." long before the stack runs out.
-constexpr int kTextNestingLimit = 1000;
-
-constexpr const char* kBasicNames[] = {
-    "",          "unsigned char", "signed char", "unsigned short", "short",       "unsigned int",
-    "int",       "unsigned long", "long",        "float",          "double",      "long double",
-    "void",      "...",           "__address__"};
+using namespace type_text_tables;
 
 const char* basic_name(std::int32_t code) {
-  if (code >= 0 && code <= 14) return kBasicNames[code];
-  switch (code) {
-    case 45: return "unsigned long long";
-    case 46: return "long long";
-    case 47: return "bool";
-    case 48: return "wchar_t";
-    case 54: return "char";
-    default: return "";
+  for (const BasicName& b : kBasicNames) {
+    if (b.code == code) return b.name;
   }
+  return "";
 }
 
-struct Piece {
-  std::string text;
-  bool space_after;
-};
+bool is_old_pointer(std::uint8_t kind) {
+  return (kind >= kTypeDptr0 && kind <= kTypeCptr3) || (kind >= kTypeCptr4 && kind <= kTypeCptr7);
+}
 
-// The text built around a declared name, inside out.
-struct Declarator {
-  std::deque<Piece> pieces;
-  bool needs_parentheses = false;
-  bool glue = false;
+// DPTRn: data memory n; CPTR0 to CPTR7: code memories 8 to 15.
+std::uint8_t old_pointer_memory(std::uint8_t kind) {
+  if (kind < kTypeCptr0) return static_cast<std::uint8_t>(kind - kTypeDptr0);
+  if (kind <= kTypeCptr3) return static_cast<std::uint8_t>(8 + kind - kTypeCptr0);
+  return static_cast<std::uint8_t>(12 + kind - kTypeCptr4);
+}
 
-  void front_word(const std::string& text) {
-    needs_parentheses = true;
-    pieces.push_front(Piece{text, !glue});
-    glue = false;
-  }
-  void front_tight(const std::string& text) {
-    if (!pieces.empty()) needs_parentheses = true;
-    pieces.push_front(Piece{text, false});
-    glue = false;
-  }
-  void append(const std::string& text) {
-    if (pieces.empty()) {
-      glue = true;
-    } else {
-      pieces.back().space_after = false;
-      needs_parentheses = true;
-    }
-    pieces.push_back(Piece{text, false});
-  }
-  void parenthesize() {
-    if (needs_parentheses) {
-      front_tight("(");
-      append(")");
-    }
-    needs_parentheses = false;
-  }
-  std::string text(bool leading_space) const {
-    std::string out;
-    if (leading_space && !pieces.empty()) out += " ";
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      out += pieces[i].text;
-      if (pieces[i].space_after && i + 1 < pieces.size()) out += " ";
-    }
-    return out;
-  }
-};
+std::string name_string(const scoped_name* name, unsigned options, const scoped_name* stop = nullptr) {
+  Printer scratch(nullptr);
+  print_scoped_name(scratch, name, stop, options, 0);
+  return scratch.out;
+}
+std::string name_string(const name_ref& ref, unsigned options, const scoped_name* stop = nullptr) {
+  return name_string(ref.name(), options, stop);
+}
 
-std::string name_text(const name_ref& ref) { return scoped_name_text(ref.name()); }
+// The length of a text printed on its own (the typedef choice measures
+// with it); what it collects is dropped.
+std::size_t type_length(const type_ref& ref, unsigned options) {
+  Printer scratch(nullptr);
+  Declarator d;
+  print_type(scratch, ref, d, 0, options);
+  return scratch.out.size();
+}
 
-std::string type_text(const type_ref& ref, Declarator& d, unsigned options, int indent, int depth);
+std::size_t name_length(const name_ref& ref, unsigned options) { return name_string(ref, options).size(); }
 
-std::string struct_text(type_record* r, Declarator& d, unsigned options, int indent, int depth) {
-  const std::uint32_t kind = r->class_word & 7;
-  std::string head;
-  const bool named = !is_anonymous_name(r->name);
-  if (kind == 4) return name_text(r->name);
-  if (named && (options & 0x02) == 0) {
-    head = name_text(r->name);
+void print_pointer(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  d.front_word(r->reference_mark != 0 ? "&" : "*");
+  if (is_old_pointer(r->kind())) d.front_word(memory_name(old_pointer_memory(r->kind())));
+  print_type(p, r->first, d, indent, options);
+}
+
+void print_array(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  d.parenthesize();
+  char bound[24];
+  if (r->elements != 0) {
+    std::snprintf(bound, sizeof bound, "[%d]", static_cast<int>(r->elements));
   } else {
-    if (kind == 1) head = "struct";
-    else if (kind == 2) head = "union";
-    else if (kind == 3) head = "class";
-    else internal_error_diag("Unknown Struct kind (1)");
+    std::snprintf(bound, sizeof bound, "[]");
+  }
+  d.append(bound);
+  d.clear_needs_parentheses();
+  print_type(p, r->first, d, indent, options);
+}
+
+void print_bit_field(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  print_type(p, r->first, d, indent, options);
+  char text[64];
+  std::snprintf(text, sizeof text, " : %d /* disp: %d */", static_cast<int>(r->width),
+                static_cast<int>(r->displacement));
+  p.out += text;
+}
+
+// The number of arguments the comment of a function counts: a K&R
+// function whose only parameter is "..." has none.
+int counted_parameters(const type_record& r) {
+  if ((r.function_kind & 1) == 0 && r.parameter_count == 1 && r.parameters != nullptr &&
+      r.parameters->type.code == 13) {
+    return 0;
+  }
+  return static_cast<int>(r.parameter_count);
+}
+
+void print_function(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  const bool prototyped = (r->function_kind & 1) != 0;
+  if ((options & kPrintExpanded) != 0) {
+    char comment[96];
+    std::snprintf(comment, sizeof comment, "/* %sFunction, args %d, attr %x */", prototyped ? "" : "K&R ",
+                  counted_parameters(*r), static_cast<unsigned>(r->attribute_word));
+    p.out += comment;
+    p.new_line(indent);
+  }
+  if ((r->function_kind & 0xFE) != 0) {
+    for (const BitWord& w : kFunctionKindWords) {
+      if ((r->function_kind & w.bit) == 0) continue;
+      p.out += w.word;
+      p.out += ' ';
+    }
+    p.new_line(indent);
+  }
+  if (d.empty()) d.front_tight("");
+  d.parenthesize();
+  print_type(p, r->first, d, indent, options);
+  print_parameter_list(p, *r, indent, options);
+}
+
+// Puts the words of the set bits in front, in table order.
+void front_words(Declarator& d, std::uint32_t value, const BitWord* words, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((value & words[i].bit) != 0) d.front_word(words[i].word);
+  }
+}
+template <std::size_t N>
+void front_words(Declarator& d, std::uint32_t value, const BitWord (&words)[N]) {
+  front_words(d, value, words, N);
+}
+
+void attribute_word_words(const type_record& r, Declarator& d) {
+  const std::uint32_t word = r.attribute_word;
+  front_words(d, word, kAttributeWordsBeforeMemory);
+  const std::uint32_t code = word & 0x3F0;
+  if (code != 0) {
+    const int index = memory_index_of_code(code);
+    if (index < 0) internal_error_diag("Unknown memory attr (1)");
+    d.front_word(memory_name(static_cast<std::uint8_t>(index)));
+  }
+  front_words(d, word, kAttributeWordsAfterMemory);
+}
+
+// Qualifier words of a wrapper read from the file; the member-function
+// bits are returned for the end of the declaration.
+std::uint32_t qualifier_words(const type_record& r, Declarator& d) {
+  const std::uint32_t q = r.qualifiers;
+  std::uint32_t rest = 0;
+  std::uint32_t trailing = 0;
+  if (r.kind() == kTypeDataAttribute) {
+    front_words(d, q, kDataQualifierWords);
+    rest = q & ~kDataQualifiersKnown;
+  } else {
+    front_words(d, q, kFunctionQualifierWords);
+    trailing = q & 0x60;
+    rest = q & ~kFunctionQualifiersKnown;
+  }
+  if (rest != 0) {
+    char text[40];
+    std::snprintf(text, sizeof text, "/* general: %lx */", static_cast<unsigned long>(rest));
+    d.front_word(text);
+  }
+  return trailing;
+}
+
+void target_bit_words(const type_record& r, Declarator& d) {
+  const type_env& env = global_scope().env;
+  const std::size_t group = r.kind() == kTypeDataAttribute ? 0 : 1;
+  bool unnamed = false;
+  for (std::size_t bit = 0; bit < r.target_bits.size() * 8; ++bit) {
+    if ((r.target_bits[bit / 8] & (0x80u >> (bit % 8))) == 0) continue;
+    const char* name = nullptr;
+    if (group < env.attribute_names.size() && bit < env.attribute_names[group].size()) {
+      name = env.attribute_names[group][bit].name;
+    }
+    if (name != nullptr) {
+      d.front_word(name);
+    } else {
+      unnamed = true;
+    }
+  }
+  if (!unnamed) return;
+  std::string word = "/* target: ";
+  for (std::uint8_t byte : r.target_bits) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(byte));
+    word += hex;
+  }
+  word += " */";
+  d.front_word(word);
+}
+
+void print_attributes(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  std::uint32_t trailing = 0;
+  if (r->attribute_word_form) {
+    attribute_word_words(*r, d);
+  } else {
+    trailing = qualifier_words(*r, d);
+  }
+  target_bit_words(*r, d);
+  const std::uint8_t index = r->memory_index;
+  const type_env& env = global_scope().env;
+  if (!r->attribute_word_form && index != 255 &&
+      ((options & kPrintDefaultMemories) != 0 ||
+       (index != env.default_pointers[3] && index != env.default_pointers[4]))) {
+    d.front_word(memory_name(index));
+  }
+  print_type(p, r->first, d, indent, options);
+  for (const BitWord& w : kMemberFunctionWords) {
+    if ((trailing & w.bit) != 0) p.out += w.word;
+  }
+}
+
+void print_typedef(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  if (r->typedef_choice < 0) {
+    const std::size_t expansion = type_length(r->first, kNameTextOptions);
+    const std::size_t name = name_length(r->name, kNameTextOptions);
+    r->typedef_choice = name <= expansion * 13 / 10 ? 1 : 0;
+  }
+  if (r->typedef_choice == 1 && (options & kPrintNoTypedefNames) == 0) {
+    if (p.where != nullptr) p.where->add(r);
+    print_scoped_name(p, r->name.name(), nullptr, options & ~kPrintInSpecialization, 0);
+    d.print(p.out, true);
+    return;
+  }
+  print_type(p, r->first, d, indent, options);
+}
+
+void print_pointer_to_member(Printer& p, type_record* r, Declarator& d, int indent, unsigned options) {
+  d.front_word("::*");
+  const type_record* cls = ref_record(strip_typedefs(r->second, nullptr), nullptr);
+  d.front_tight(cls != nullptr ? name_string(cls->name, options & ~kPrintInSpecialization) : "");
+  print_type(p, r->first, d, indent, options);
+}
+
+void print_enum(Printer& p, type_record* r, Declarator& d, unsigned options) {
+  p.out += "enum ";
+  print_scoped_name(p, r->name.name(), nullptr, options & ~kPrintInSpecialization, 0);
+  d.print(p.out, true);
+}
+
+std::uint32_t member_kind(const member_node& m) { return m.properties & 0x7C; }
+bool is_base(const member_node& m) {
+  const std::uint32_t kind = member_kind(m);
+  return kind == 0x0C || kind == 0x10 || kind == 0x14;
+}
+
+// The name of a base class: the tag of the member's class type.
+std::string base_name(const member_node& m, unsigned options) {
+  const type_record* base = ref_record(strip_typedefs(m.type, nullptr), nullptr);
+  if (base != nullptr && base->kind() == kTypeStructUnion) return name_string(base->name, options);
+  return name_string(m.name, options);
+}
+
+std::string base_list(const type_record& r, unsigned options) {
+  std::string text;
+  for (const member_node* m = r.members; m != nullptr; m = m->next) {
+    if (!is_base(*m)) continue;
+    text += " : ";
+    if (member_kind(*m) == 0x10) text += "virtual ";
+    text += kAccessWords[m->properties & 3];
+    text += ' ';
+    text += base_name(*m, options & ~kPrintInSpecialization);
+  }
+  return text;
+}
+
+void print_struct_body(Printer& p, type_record* r, int indent, std::size_t head_length, unsigned options) {
+  const std::uint32_t kind = r->class_word & 7;
+  if (kind != 1 && kind != 2 && kind != 3) internal_error_diag("Unknown struct kind (2)");
+  std::uint32_t access = kind == 3 ? 2 : 0;
+  std::uint32_t elements = 0;
+  for (const member_node* m = r->members; m != nullptr; m = m->next) elements += member_kind(*m) == 0;
+  const std::vector<const char*>& modules = global_scope().module_names;
+  const char* first_seen =
+      r->table_number >= 1 && r->table_number <= modules.size() ? modules[r->table_number - 1] : "";
+  const std::string bases = base_list(*r, options);
+  const int head_end = indent + static_cast<int>(head_length);
+  const int comment_size = std::snprintf(nullptr, 0, "/* Elements: %d, Bytes: %ld */\n%*c /* First seen in %s */",
+                                         static_cast<int>(elements), static_cast<long>(r->size), head_end, ' ',
+                                         first_seen);
+  std::string comment(static_cast<std::size_t>(comment_size), '\0');
+  std::snprintf(comment.data(), comment.size() + 1, "/* Elements: %d, Bytes: %ld */\n%*c /* First seen in %s */",
+                static_cast<int>(elements), static_cast<long>(r->size), head_end, ' ', first_seen);
+  p.out += bases;
+  p.out += ' ';
+  if (!bases.empty()) {
+    const std::size_t width = comment.size() + bases.size() + head_length + 1 + static_cast<std::size_t>(indent);
+    if (width < 81) {
+      p.out += ' ';
+    } else {
+      p.new_line(indent);
+    }
+  }
+  p.out += comment;
+  p.new_line(indent);
+  p.out += "{ ";
+  for (const member_node* m = r->members; m != nullptr; m = m->next) {
+    if (member_kind(*m) != 0) continue;
+    const std::uint32_t member_access = m->properties & 3;
+    if (member_access != access) {
+      access = member_access;
+      p.new_line(indent);
+      p.out += kAccessWords[access];
+      p.out += ':';
+    }
+    p.new_line(indent + 2);
+    Declarator md(name_string(m->name, options & ~kPrintInSpecialization, r->name.name()));
+    print_type(p, m->type, md, indent + 2, options);
+    p.out += ';';
+  }
+  p.new_line(indent);
+  p.out += '}';
+}
+
+void print_struct(Printer& p, type_record* r, Declarator& d, int indent, unsigned options, bool first_time) {
+  const std::uint32_t kind = r->class_word & 7;
+  const unsigned name_options = options & ~kPrintInSpecialization;
+  if (kind == 4) {
+    print_scoped_name(p, r->name.name(), nullptr, name_options, 0);
+    return;
+  }
+  const bool named = !is_anonymous_name(r->name);
+  const std::size_t head_start = p.out.size();
+  if (named && (options & kPrintKeyword) == 0) {
+    print_scoped_name(p, r->name.name(), nullptr, name_options, 0);
+  } else {
+    if (kind == 1) {
+      p.out += "struct";
+    } else if (kind == 2) {
+      p.out += "union";
+    } else if (kind == 3) {
+      p.out += "class";
+    } else {
+      internal_error_diag("Unknown Struct kind (1)");
+    }
     if (named) {
-      head += " " + name_text(r->name);
-    } else if ((options & 0x01) == 0) {
-      char buffer[48];
-      std::snprintf(buffer, sizeof buffer, " __Unnamed_%lu_%u", static_cast<unsigned long>(r->table_number),
+      p.out += ' ';
+      print_scoped_name(p, r->name.name(), nullptr, name_options, 0);
+    } else if ((options & kPrintExpanded) == 0) {
+      char text[48];
+      std::snprintf(text, sizeof text, " __Unnamed_%lu_%u", static_cast<unsigned long>(r->table_number),
                     static_cast<unsigned>(r->index));
-      head += buffer;
+      p.out += text;
     }
   }
-  std::string out = head;
-  const bool printed = (r->kind_word & kKindPrinted) != 0;
-  r->kind_word |= kKindPrinted;
-  if ((options & 0x01) != 0 && r->size != 0 && !printed) {
-    std::uint32_t elements = 0;
-    for (member_node* m = r->members; m != nullptr; m = m->next) if ((m->properties & 0x7C) == 0) ++elements;
-    const auto& names = global_scope().module_names;
-    const char* first_seen = r->table_number >= 1 && r->table_number <= names.size() ? names[r->table_number - 1] : "";
-    char comment[256];
-    std::snprintf(comment, sizeof comment, "/* Elements: %d, Bytes: %ld */\n%*c /* First seen in %s */",
-                  static_cast<int>(elements), static_cast<long>(r->size),
-                  static_cast<int>(indent + head.size()), ' ', first_seen);
-    out += " ";
-    out += comment;
-    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "{ ";
-    for (member_node* m = r->members; m != nullptr; m = m->next) {
-      if ((m->properties & 0x7C) != 0) continue;
-      Declarator md;
-      md.front_word(name_text(m->name));
-      out += "\n" + std::string(static_cast<std::size_t>(indent + 2), ' ');
-      out += type_text(m->type, md, options, indent + 2, depth + 1) + ";";
-    }
-    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+  if ((options & kPrintExpanded) != 0 && r->size != 0 && first_time) {
+    print_struct_body(p, r, indent, p.out.size() - head_start, options);
   }
-  return out + d.text(true);
+  d.print(p.out, true);
 }
 
-std::string type_text(const type_ref& ref, Declarator& d, unsigned options, int indent, int depth) {
-  if (depth > kTextNestingLimit) return "...";
-  if (ref.code != kTypeRecordCode || ref.record == nullptr) {
-    d.front_word(basic_name(ref.code));
-    return d.text(false);
+// The walk from an overload, an explicit specialization or a template to
+// the name a declaration of it shows.
+const scoped_name* declared_name(const scoped_name* name) {
+  for (int step = 0; name != nullptr && step < kTextNestingLimit; ++step) {
+    const scoped_name* next = nullptr;
+    if (name->kind == kScopedOverload || name->kind == kScopedExplicitSpecialization) {
+      next = name->referred.name();
+    } else if (name->kind == kScopedTemplate && name->template_data != nullptr) {
+      const std::uint32_t which = name->template_data->flags & 0xF;
+      if (which == 1) next = name->template_data->name.name();
+      if (which == 2) next = name->template_data->further.name();
+    }
+    if (next == nullptr) return name;
+    name = next;
   }
-  type_record* r = ref.record;
-  switch (r->kind()) {
-    case kTypePointer:
-      d.front_word(r->reference_mark != 0 ? "&" : "*");
-      r->kind_word |= kKindPrinted;
-      return type_text(r->first, d, options, indent, depth + 1);
-    case kTypeArray: {
-      d.parenthesize();
-      char buffer[32];
-      if (r->elements != 0) std::snprintf(buffer, sizeof buffer, "[%d]", static_cast<int>(r->elements));
-      else std::snprintf(buffer, sizeof buffer, "[]");
-      d.append(buffer);
-      d.needs_parentheses = false;
-      return type_text(r->first, d, options, indent, depth + 1);
-    }
-    case kTypeBits: {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, " : %d /* disp: %d */", static_cast<int>(r->width),
-                    static_cast<int>(r->displacement));
-      return type_text(r->first, d, options, indent, depth + 1) + buffer;
-    }
-    case kTypeFunction1: {
-      if (d.pieces.empty()) d.front_tight("");
-      d.parenthesize();
-      std::string params = "(";
-      if ((r->function_kind & 1) != 0) {
-        bool first = true;
-        for (parameter_node* p = r->parameters; p != nullptr; p = p->next) {
-          if (!first) params += ", ";
-          first = false;
-          Declarator pd;
-          params += type_text(p->type, pd, options, indent, depth + 1);
-        }
-        if (r->parameters == nullptr && (options & 0x04) != 0) params += "void";
-      }
-      params += ")";
-      d.append(params);
-      return type_text(r->first, d, options, indent, depth + 1);
-    }
-    case kTypeDataAttribute:
-    case kTypeFuncAttribute:
-    case kTypeAttribute:
-    case kTypeAttribute1: {
-      const std::uint32_t q = r->qualifiers;
-      if (r->kind() == kTypeDataAttribute) {
-        if ((q & 0x8) != 0) d.front_word("writeonly");
-        if ((q & 0x4) != 0) d.front_word("restrict");
-        if ((q & 0x2) != 0) d.front_word("volatile");
-        if ((q & 0x1) != 0) d.front_word("const");
-      }
-      return type_text(r->first, d, options, indent, depth + 1);
-    }
-    case kTypeTypedef:
-      if ((options & 0x08) == 0) return name_text(r->name) + d.text(true);
-      return type_text(r->first, d, options, indent, depth + 1);
-    case kTypePtrToMember:
-      d.front_word("::*");
-      d.front_tight(name_text(r->second.record != nullptr ? r->second.record->name : name_ref::none()));
-      return type_text(r->first, d, options, indent, depth + 1);
-    case kTypeEnum1:
-      return "enum " + name_text(r->name) + d.text(true);
-    case kTypeStructUnion:
-      return struct_text(r, d, options, indent, depth);
-    default:
-      internal_error_diag("Unknown Sub_tag (9)");
+  return name;
+}
+
+// The explanation lines of a where list, oldest first; typedefs that they
+// print by name are explained as well.
+void print_explanations(std::string& out, where_list& list) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    type_record* r = list.at(i);
+    if (r->kind() != kTypeTypedef) internal_error_diag("Unknown sub_tag typedefish (1)");
+    Printer p(&list);
+    p.out = "    typedef ";
+    Declarator d(name_string(r->name, kNameTextOptions));
+    print_type(p, r->first, d, 2, kNameTextOptions);
+    p.out += ";\n";
+    out += p.out;
   }
 }
 
-void clear_marks(const type_ref& ref, int depth) {
-  if (ref.code != kTypeRecordCode || ref.record == nullptr || depth > kTypeNestingLimit) return;
-  type_record* r = ref.record;
-  if ((r->kind_word & kKindPrinted) == 0) return;
-  r->kind_word &= ~(kKindPrinted | kKindInWhereList);
-  clear_marks(r->first, depth + 1);
-  for (member_node* m = r->members; m != nullptr; m = m->next) clear_marks(m->type, depth + 1);
-}
-
-bool all_internal(const name_ref& parent) {
-  for (const scoped_name* p = parent.name(); p != nullptr; p = p->parent.name()) {
-    if (p->kind != kScopedName || (p->flags & kNameInternalNamespace) == 0) return false;
-  }
-  return true;
-}
-
-void name_into(std::string& out, const scoped_name* n, unsigned options, int depth) {
-  if (n == nullptr || depth > kTypeNestingLimit) return;
-  switch (n->kind) {
-    case kScopedName:
-      if (!n->parent.is_none() && ((options & 0x20) != 0 || !all_internal(n->parent))) {
-        name_into(out, n->parent.name(), options, depth + 1);
-        out += "::";
-      }
-      out += n->text != nullptr ? n->text : "";
-      return;
-    case kScopedOverload: {
-      name_into(out, n->referred.name(), options, depth + 1);
-      const type_record* f = n->function_type.record;
-      char buffer[16];
-      std::snprintf(buffer, sizeof buffer, "(%04x)", f != nullptr ? static_cast<unsigned>(f->index) : 0u);
-      out += buffer;
-      return;
-    }
-    case kScopedBlock: {
-      name_into(out, n->referred.name(), options, depth + 1);
-      char buffer[24];
-      std::snprintf(buffer, sizeof buffer, "{%ld}", static_cast<long>(n->block_number));
-      out += buffer;
-      return;
-    }
-    case kScopedTemplate:
-      name_into(out, n->template_data->name.name(), options, depth + 1);
-      return;
-    case kScopedExplicitSpecialization:
-      out += "template<> ";
-      name_into(out, n->referred.name(), options | 0x100, depth + 1);
-      return;
-    case kScopedTemplateSignature:
-      out += "$template signature$";
-      return;
-    case kScopedTemplateParameterList:
-      out += "$template parameter list$";
-      return;
-    default:
-      internal_error("print_scoped_name", "unexpected kind", n->kind, 0);
-  }
+void print_declaration(TextSink* sink, const type_ref& type, const scoped_name* name, unsigned options) {
+  const unsigned text_options = (options | 0x47) & ~0x38u;
+  where_list typedefs;
+  Printer p(&typedefs);
+  p.out = "  ";
+  const scoped_name* declared = declared_name(name);
+  Declarator d(name_string(declared, text_options));
+  print_type(p, type, d, 2, text_options);
+  p.out += ";\n";
+  print_explanations(p.out, typedefs);
+  sink_append(sink, p.out.c_str());
 }
 
 }  // namespace
 
-std::string scoped_name_text(const scoped_name* name, unsigned options) {
-  if (name == nullptr) return "";
-  if (name->kind == kScopedName && name->text != nullptr &&
-      (name->parent.is_none() || is_anonymous_name(name->parent))) {
-    return name->text;
+void print_parameter_list(Printer& p, const type_record& r, int indent, unsigned options) {
+  if ((r.function_kind & 1) == 0) {
+    p.out += "()";
+    if ((options & kPrintExpanded) == 0) return;
+    for (const parameter_node* q = r.parameters; q != nullptr; q = q->next) {
+      if (q->type.code == 13) continue;
+      p.out += ';';
+      p.new_line(indent + 2);
+      Declarator pd;
+      print_type(p, q->type, pd, indent + 2, options);
+    }
+    return;
   }
-  std::string out;
-  name_into(out, name, options, 0);
-  return out;
+  p.out += '(';
+  const int column = p.column();
+  for (const parameter_node* q = r.parameters; q != nullptr; q = q->next) {
+    if (q != r.parameters) {
+      p.out += ',';
+      if ((options & kPrintExpanded) != 0) {
+        p.new_line(column);
+      } else {
+        p.out += ' ';
+      }
+    }
+    Declarator pd;
+    print_type(p, q->type, pd, indent, options);
+  }
+  if (r.parameters == nullptr && (options & kPrintVoidList) != 0) p.out += "void";
+  p.out += ')';
+}
+
+void print_type(Printer& p, const type_ref& ref, Declarator& d, int indent, unsigned options) {
+  NestingGuard guard;
+  if (guard.too_deep()) {
+    p.out += "...";
+    return;
+  }
+  if (ref.code != kTypeRecordCode || ref.record == nullptr) {
+    d.front_word(basic_name(ref.code));
+    d.print(p.out, false);
+    return;
+  }
+  type_record* r = ref.record;
+  const bool first_time = p.printed.insert(r).second;
+  const std::uint8_t kind = r->kind();
+  switch (kind) {
+    case kTypePointer:
+      return print_pointer(p, r, d, indent, options);
+    case kTypeArray:
+      return print_array(p, r, d, indent, options);
+    case kTypeBits:
+      return print_bit_field(p, r, d, indent, options);
+    case kTypeFunction1:
+      return print_function(p, r, d, indent, options);
+    case kTypeAttribute:
+    case kTypeAttribute1:
+    case kTypeDataAttribute:
+    case kTypeFuncAttribute:
+      return print_attributes(p, r, d, indent, options);
+    case kTypeTypedef:
+      return print_typedef(p, r, d, indent, options);
+    case kTypePtrToMember:
+      return print_pointer_to_member(p, r, d, indent, options);
+    case kTypeEnum1:
+      return print_enum(p, r, d, options);
+    case kTypeStructUnion:
+      return print_struct(p, r, d, indent, options, first_time);
+    default:
+      if (is_old_pointer(kind)) return print_pointer(p, r, d, indent, options);
+      internal_error_diag("Unknown Sub_tag (9)");
+  }
+}
+
+}  // namespace type_printer
+
+using type_printer::Declarator;
+using type_printer::Printer;
+
+void where_list::add(type_record* record) {
+  for (const type_record* r : records_) {
+    if (r == record) return;
+  }
+  records_.push_back(record);
+}
+
+where_list& message_where_list() {
+  static where_list list;
+  return list;
 }
 
 std::string declaration_text(const type_ref& type, const std::string& name, unsigned options) {
-  Declarator d;
-  if (!name.empty()) d.front_word(name);
-  std::string text = type_text(type, d, options, 2, 0);
-  clear_marks(type, 0);
+  Printer p(nullptr);
+  Declarator d(name);
+  type_printer::print_type(p, type, d, 2, options);
+  return p.out;
+}
+
+void print_type_in_module(TextSink* sink, const type_ref& type, const scoped_name* name, unsigned options) {
+  type_printer::print_declaration(sink, type, name, options);
+}
+
+void print_type_conflict(TextSink* sink, type_record* record, const scoped_name* name, unsigned options) {
+  type_printer::print_declaration(sink, type_ref{record, kTypeRecordCode}, name, options);
+}
+
+void print_where_clause(TextSink* sink, where_list& list) {
+  if (list.empty()) return;
+  std::string text = "  where:\n";
+  type_printer::print_explanations(text, list);
+  list.clear();
+  sink_append(sink, text.c_str());
+}
+
+namespace {
+std::string message_where_clause() {
+  where_list& list = message_where_list();
+  if (list.empty()) return std::string();
+  TextSink* sink = sink_open_string();
+  print_where_clause(sink, list);
+  std::string text = sink_get_string(sink);
+  sink_close(sink);
   return text;
 }
+}  // namespace
 
-void print_type_in_module(TextSink* sink, const type_ref& type, const scoped_name* name) {
-  sink_printf(sink, "%*s%s;\n", 2, "", declaration_text(type, scoped_name_text(name), 0x47 & ~0x38u).c_str());
-}
-
-void print_type_conflict(TextSink* sink, type_record* record, const scoped_name* name) {
-  print_type_in_module(sink, type_ref{record, kTypeRecordCode}, name);
+void reset_type_texts() {
+  message_where_list().clear();
+  set_where_clause_source(message_where_clause);
 }
 
 }  // namespace linker

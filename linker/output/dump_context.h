@@ -24,6 +24,7 @@ struct dump_context {
   std::vector<segment_record*> parts;             // null where the module has none
   std::vector<DumpExternal> externals;            // by external index
   bool absolute = false;
+  AreaAddress absolute_address;                   // the current address while absolute
 };
 
 }  // namespace linker

@@ -9,6 +9,7 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
+#include "linker/elf/vorda_debug_records.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/module_reading.h"
 #include "linker/input/module_selection.h"
@@ -21,6 +22,7 @@
 #include "linker/output/dump_line_records.h"
 #include "linker/output/dump_values.h"
 #include "linker/output/image_filter.h"
+#include "linker/placement/address_translation.h"
 #include "linker/placement/expression_services.h"
 #include "linker/placement/stack_handler.h"
 #include "linker/placement/stream_words.h"
@@ -37,6 +39,25 @@ struct ModuleDump {
 };
 
 ModuleDump current;
+// Absolute content (after t_org_abs) lies in the code memory.
+constexpr std::int32_t kAbsoluteCodeKind = 1;
+// Whether the output being written takes physical addresses ("-M", "-b#",
+// "-b@"); set per output, kept across its modules.
+bool translating = false;
+
+// Keyed by canonical areas, so that the checksums and the writers see one
+// space per memory.
+void put_byte(const AreaAddress& address, std::uint8_t value, const char* segment) {
+  const AreaAddress at = translating ? translate_address(address, true) : address;
+  current.image->Put(VoArea::Canonical(at.area), static_cast<std::uint64_t>(at.offset.Signed()),
+                     value, segment);
+}
+
+void dump_absolute_byte(std::uint8_t value) {
+  if (current.image == nullptr) return;
+  put_byte(current.context.absolute_address, value, "");
+  current.context.absolute_address++;
+}
 
 bool valid_part(std::int32_t part) {
   return part >= 0 && static_cast<std::size_t>(part) < current.context.parts.size() &&
@@ -80,6 +101,11 @@ const global_name_record* external_name(std::uint32_t index) {
 
 void dump_value(std::uint32_t value, int count, vorda_read_state_M08& state,
                 OutputFilterM08* filter) {
+  // A value must land in one physical piece, or its bytes would scatter.
+  if (translating && count > 1) {
+    const AreaAddress start = current_address();
+    check_single_translation(start + CheckedInt64::FromSigned32(count), start);
+  }
   // The Z80 family stores values low byte first.
   for (int i = 0; i < count; ++i) {
     dump_byte(static_cast<std::uint8_t>(value >> (8 * i)), state, filter);
@@ -143,14 +169,33 @@ bool is_expression_record(const TagCase& tag_case) {
   }
 }
 
-void set_current_part(stream_M02& stream) {
-  const std::uint32_t part = stream_read_byte(stream);
-  const std::uint32_t high = stream_read_u16(stream);
-  const std::uint32_t offset = (high << 16) | stream_read_u16(stream);
-  if (!valid_part(static_cast<std::int32_t>(part))) unwritten_record(vorda::t_org_rel);
+// t_org_rel (part number N1) and t_org_rel1 (IDX): the part becomes the
+// current one at the offset; absolute mode ends.
+void set_current_part(stream_M02& stream, std::uint8_t tag, std::uint8_t version) {
+  const std::uint32_t part =
+      tag == vorda::t_org_rel ? stream_read_byte(stream) : stream_read_index(stream, version >= 10);
+  const std::uint32_t offset = stream_read_u32(stream);
+  if (!valid_part(static_cast<std::int32_t>(part))) unwritten_record(tag);
+  current.context.absolute = false;
   current.context.current_part = part;
   current.context.part_addresses[part] =
       current.context.parts[part]->address + CheckedInt64::FromUnsigned32(offset);
+}
+
+// t_org_abs: the bytes that follow go to absolute addresses of the code
+// memory, outside every part.
+void set_absolute_address(stream_M02& stream) {
+  stream_read_u16(stream);
+  const std::uint32_t address = stream_read_u32(stream);
+  current.context.absolute = true;
+  current.context.absolute_address =
+      AreaAddress(CheckedInt64::FromUnsigned32(address), VoArea::FromKind(kAbsoluteCodeKind));
+}
+
+// t_abs_var: a count byte and that many data bytes.
+void dump_variable_data(stream_M02& stream, vorda_read_state_M08& state, OutputFilterM08& filter) {
+  const std::uint8_t count = stream_read_byte(stream);
+  for (int i = 0; i < count; ++i) dump_byte(stream_read_byte(stream), state, &filter);
 }
 
 bool current_part_suppressed() {
@@ -200,6 +245,8 @@ void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_
 
 void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& image) {
   begin_module(module, image);
+  const bool debug_records = filter.WantsDebugRecords();
+  if (debug_records) filter.ModuleBegin(module);
   stream_M02& stream = open_input_stream(module_file_path(&module));
   // The statement information anywhere in the module is decoded against the
   // line sequence, so the sequence is read first.
@@ -217,9 +264,20 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
       case RecordCase::kEnd: case RecordCase::kEndAbs: case RecordCase::kEndRel:
       case RecordCase::kEndRel1:
         destroy_dump_stack(state);
+        if (debug_records) filter.ModuleEnd(module);
         return;
-      case RecordCase::kOrgRel:
-        set_current_part(stream);
+      case RecordCase::kOrgRel: case RecordCase::kOrgRel1:
+        set_current_part(stream, tag, module.version);
+        continue;
+      case RecordCase::kOrgAbs:
+        set_absolute_address(stream);
+        continue;
+      case RecordCase::kAbsVar:
+        dump_variable_data(stream, state, filter);
+        continue;
+      case RecordCase::kSegAbs:
+        // Declares an absolute part; its bytes follow under t_org_rel.
+        skip_by_syntax(stream, module, tag);
         continue;
       case RecordCase::kStatementInfo:
         dump_statement_info(stream, filter);
@@ -230,9 +288,7 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
       case RecordCase::kAbsBlock:
         dump_absolute_block(stream, tag, state, filter);
         continue;
-      case RecordCase::kOrgRel1: case RecordCase::kOrgAbs: case RecordCase::kSegAbs:
-      case RecordCase::kSegOld: case RecordCase::kAbsVar:
-      case RecordCase::kItemPart: case RecordCase::kItemBound: case RecordCase::kItemExternal:
+      case RecordCase::kSegOld: case RecordCase::kItemPart: case RecordCase::kItemBound: case RecordCase::kItemExternal:
       case RecordCase::kItemExternal24: case RecordCase::kRelFi8: case RecordCase::kExtFi8:
         unwritten_record(tag);
       default:
@@ -245,6 +301,7 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
       handler.GetStackTag(stream, tag, state, state, &filter, true);
       continue;
     }
+    if (debug_records && dump_debug_record(stream, module, tag, filter)) continue;
     // Frame records, the line sequence (read when the module started),
     // symbols and the rest: nothing of them goes into an image.
     skip_by_syntax(stream, module, tag);
@@ -277,6 +334,10 @@ AreaAddress external_value(std::uint32_t external_index, bool check) {
 }
 
 void dump_byte(std::uint8_t value, vorda_read_state_M08&, OutputFilterM08*) {
+  if (current.context.absolute) {
+    dump_absolute_byte(value);
+    return;
+  }
   const std::uint32_t part = current.context.current_part;
   if (part >= current.context.part_addresses.size() || current.image == nullptr) return;
   AreaAddress& address = current.context.part_addresses[part];
@@ -284,8 +345,7 @@ void dump_byte(std::uint8_t value, vorda_read_state_M08&, OutputFilterM08*) {
     if (current.lines != nullptr) current.lines->BeforeByte(part, address);
     const segment_record* record = current.context.parts[part];
     const char* segment = record->name_node != nullptr ? record->name_node->name : "";
-    current.image->Put(address.area, static_cast<std::uint64_t>(address.offset.Signed()), value,
-                       segment);
+    put_byte(address, value, segment);
   }
   address++;
 }
@@ -298,6 +358,11 @@ void dump_word24(std::uint32_t value, vorda_read_state_M08& state, OutputFilterM
 }
 void dump_word32(std::uint32_t value, vorda_read_state_M08& state, OutputFilterM08* filter) {
   dump_value(value, 4, state, filter);
+}
+
+void set_dump_address_translation(bool on) {
+  translating = on && address_translation_exists();
+  if (translating) finish_translation();
 }
 
 void dump_module_records(OutputFilterM08& filter, OutputImage& image) {

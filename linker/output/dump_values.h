@@ -37,6 +37,11 @@ bool build_operand_context_text(std::int32_t value, std::int32_t part_number, st
                                 vorda_read_state_M08& state, std::uint32_t check_number,
                                 std::string& text);
 
+// Whether the bytes of the next outputs go to their physical addresses:
+// on for the formats that honour the translation options, when some
+// translation was declared.
+void set_dump_address_translation(bool on);
+
 // Reads every program module again and writes its content into the image
 // through the filter.
 void dump_module_records(OutputFilterM08& filter, OutputImage& image);

@@ -7,6 +7,7 @@
 #include "linker/driver/available_lists.h"
 #include "linker/driver/column_list.h"
 #include "linker/driver/table_name_lookup.h"
+#include "linker/elf/vorda_output_writer.h"
 #include "linker/formats/format_variant_parsers.h"
 
 namespace linker {
@@ -19,13 +20,13 @@ constexpr FormatCapabilityRow kFormatCapabilityTable[] = {
     {kIntelExtendedFormat, kTextOutput, write_intel_extended, true, 0, intel_extended_variants, 2},
     {kMotorolaFormat, kTextOutput, write_motorola, true, 0x1000000, nullptr, 2},
     {kRawBinaryFormat, kBinaryOutput, write_raw_binary, true, 0, nullptr, 2},
-    {kDebugOutputFormat, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
-    {31, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
-    {32, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
-    {38, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
-    {39, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
-    {41, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
-    {48, kBinaryOutput, nullptr, false, 0, vorda_variants, 2},
+    {kDebugOutputFormat, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
+    {31, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
+    {32, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
+    {38, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
+    {39, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
+    {41, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
+    {48, kBinaryOutput, nullptr, false, 0, vorda_variants, 2, write_vorda_output},
     {kNoFileFormat, 0, nullptr, false, 0, nullptr, 2},
 };
 

@@ -57,6 +57,11 @@ inline constexpr std::uint8_t kBinaryOutput = 3;
 // Writes one output file; each format's writer fills its entry.
 using FormatWriter = ImageWriter;
 
+struct OutputRequest;
+// A format that drives the record loop itself (the debug outputs) writes
+// the whole file through this instead of an image writer.
+using RequestWriter = void (*)(const OutputRequest& request, OgBuffer::Out& sink);
+
 struct FormatCapabilityRow {
   std::int32_t code;
   std::uint8_t open_mode;
@@ -65,6 +70,7 @@ struct FormatCapabilityRow {
   std::uint32_t address_limit;  // 0: none
   FormatVariantParser variant_parser;  // null: the format has no modifiers
   std::uint8_t order_key;       // outputs are written lowest key first
+  RequestWriter request_writer = nullptr;
 };
 
 const FormatCapabilityRow* format_capabilities(std::int32_t code);

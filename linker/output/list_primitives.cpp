@@ -75,6 +75,8 @@ TextSink* list_sink() { return chosen_sink != nullptr ? chosen_sink : &list_file
 
 void set_list_sink(TextSink* sink) { chosen_sink = sink; }
 
+bool list_sink_chosen() { return chosen_sink != nullptr; }
+
 TextSink* list_line_buffer() {
   if (line_buffer == nullptr) line_buffer = sink_open_string();
   return line_buffer;

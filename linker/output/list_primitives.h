@@ -11,6 +11,8 @@
 namespace linker {
 
 TextSink* list_sink();
+// Whether a caller put its own sink in place of the list file.
+bool list_sink_chosen();
 // Null puts the list file back.
 void set_list_sink(TextSink* sink);
 

@@ -10,6 +10,11 @@
 namespace linker {
 
 class OgCallFrameInfo;
+struct module_record;
+struct DebugFrameRecord;
+struct DebugSymbol;
+struct DebugBlock;
+struct DebugStatement;
 
 // Where a relocation item's bytes go.
 class RelocationByteEmitter {
@@ -46,6 +51,18 @@ class OutputFilterM08 {
   virtual bool WantsCallFrameInfo();
   // The frame stays the caller's.
   virtual void CallFrameInfo(const OgCallFrameInfo& frame, std::uintptr_t context);
+
+  // The debug outputs: whether the loop hands over each module's frame,
+  // symbol, function, block and statement records (false by default). The
+  // addresses are those at which the records stand in the output.
+  virtual bool WantsDebugRecords() { return false; }
+  virtual void ModuleBegin(const module_record&) {}
+  virtual void ModuleEnd(const module_record&) {}
+  virtual void FrameRecord(const DebugFrameRecord&) {}
+  virtual void Symbol(const DebugSymbol&) {}
+  virtual void BlockBegin(const DebugBlock&, const AreaAddress&) {}
+  virtual void BlockEnd(const AreaAddress&) {}
+  virtual void Statement(const DebugStatement&, const AreaAddress&) {}
 };
 
 // A filter whose operations all do nothing (reference evaluation during

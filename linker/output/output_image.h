@@ -43,6 +43,13 @@ class OutputImage {
     Put(area, address, &byte, 1, segment);
   }
 
+  // The run that holds the byte at (area, address), the one made last
+  // where runs overlap; null when no run holds it.
+  const ImageRun* RunAt(VoArea area, std::uint64_t address) const;
+  // Replaces the byte where a run holds it (the one made last), else adds it.
+  void Overwrite(VoArea area, std::uint64_t address, std::uint8_t byte,
+                 std::string_view segment = {});
+
   bool empty() const { return runs_.empty(); }
   std::size_t run_count() const { return runs_.size(); }
   // Bytes held, overlapping ones counted each time.
@@ -76,6 +83,7 @@ class OutputImage {
   std::map<Key, ImageRun> runs_;
   std::vector<const ImageRun*> made_;  // map nodes never move
   ImageRun* current_ = nullptr;        // the run written last
+  std::uint64_t longest_run_ = 0;      // bounds the search of RunAt
   std::uint64_t byte_count_ = 0;
 };
 

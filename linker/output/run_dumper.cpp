@@ -10,6 +10,7 @@
 #include "linker/formats/writers.h"
 #include "linker/output/dump_values.h"
 #include "linker/output/format_tables.h"
+#include "linker/output/image_checksums.h"
 #include "linker/output/image_filter.h"
 #include "linker/output/output_image.h"
 
@@ -57,15 +58,23 @@ std::string output_file_name(const OutputRequest& request) {
 
 void write_request(const OutputRequest& request) {
   const FormatCapabilityRow* row = format_capabilities(request.format_code);
-  if (row == nullptr || row->writer == nullptr) return;
+  if (row == nullptr || (row->writer == nullptr && row->request_writer == nullptr)) return;
   set_current_output_format(request.format_code);
   // Opened first: a name that clashes with an input is reported before any
   // module is read again.
   const int mode = row->open_mode == kTextOutput ? kWriteText : kWriteBinary;
   std::FILE* file = open_output_file(output_file_name(request), mode);
+  set_dump_address_translation(row->address_translation);
+  if (row->request_writer != nullptr) {
+    FileByteSink sink(file);
+    row->request_writer(request, sink);
+    check_output_crc();
+    return;
+  }
   OutputImage image;
   ImageOutputFilter filter(image);
   dump_module_records(filter, image);
+  write_image_checksums(image, filter);
   FileByteSink sink(file);
   row->writer(image, sink, writer_settings(request));
   check_output_crc();

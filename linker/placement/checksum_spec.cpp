@@ -8,12 +8,17 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/input/generated_parts.h"
 #include "linker/input/internal_modules.h"
+#include "linker/input/name_trees.h"
+#include "linker/input/object_model.h"
 #include "linker/input/plain_names.h"
+#include "linker/placement/segment_bounds.h"
 
 namespace linker {
 namespace {
 
 std::vector<ChecksumSpecHolder> commands;
+// The link phase makes the commands (and their parts) once per run.
+bool commands_created = false;
 
 // The bytes of one range, block by block as the image holds them; stops
 // at the first address the image does not hold. Returns the last address
@@ -152,6 +157,9 @@ ChecksumSpecHolder new_checksum_spec(const checksum_request& request, bool make_
   description.segment_name = request.segment;
   description.size = CheckedInt64::FromUnsigned32(request.size);
   description.has_contents = true;
+  // Nothing needs to refer to the value's bytes for them to stay in the
+  // program.
+  description.independent = true;
   command->checksum_part = add_generated_segment_part(*get_internal_module(kInternalChecksum),
                                                       request.alignment_exponent, description);
   get_plain_name(request.symbol + "__value")->marked = true;
@@ -166,6 +174,8 @@ ChecksumSpecHolder clone_checksum_spec(const ChecksumSpecHolder& holder) {
 void delete_checksum_spec(ChecksumSpecHolder& holder) { holder.reset(); }
 
 void create_checksum_commands() {
+  if (commands_created) return;
+  commands_created = true;
   commands.clear();
   for (const checksum_request& request : checksum_requests()) {
     commands.push_back(new_checksum_spec(request));
@@ -190,7 +200,51 @@ void write_checksums(ChecksumImage& image, const AreaRangeVector& parts,
   }
 }
 
+namespace {
+
+// Looked up without entering the name: a checksum must not add names.
+segment_name_node* find_segment_name(const std::string& name) {
+  segment_name_node* found = nullptr;
+  for_each_segment_name([&](segment_name_node* node) {
+    if (found == nullptr && (node->flags & kSegmentNameNamespace) == 0 && node->name == name) {
+      found = node;
+    }
+  });
+  return found;
+}
+
+bool has_bounds(const segment_record* first) {
+  return first->kind == kSegmentRelocatable || first->kind == kSegmentStack ||
+         first->kind == kSegmentCommon;
+}
+
+}  // namespace
+
+ChecksumSegmentPlace placed_segment_place(const std::string& name) {
+  ChecksumSegmentPlace place;
+  segment_name_node* node = find_segment_name(name);
+  if (node == nullptr) return place;
+  if (node->packed_name) {
+    place.state = ChecksumSegmentPlace::kPacked;
+    return place;
+  }
+  const segment_record* first = node->first_record;
+  if (first == nullptr || !has_bounds(first) || (first->flags_b & kPartPlaced) == 0) {
+    return place;
+  }
+  CheckedInt64 low;
+  CheckedInt64 high;
+  get_low_high_M07(first, low, high);
+  place.state = ChecksumSegmentPlace::kPlaced;
+  place.range = high <= low ? AreaRange::FromOffsets(OffsetRange::EmptyAt(low), first->address.area)
+                            : AreaRange::FromOffsets(
+                                  OffsetRange::FromFirstLast(low, high - CheckedInt64::One()),
+                                  first->address.area);
+  return place;
+}
+
 void reset_checksum_commands() {
+  commands_created = false;
   commands.clear();
   reset_checksum_warnings();
 }

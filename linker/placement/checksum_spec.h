@@ -87,6 +87,12 @@ using ChecksumAnnounce = std::function<void(const std::string& name, std::uint32
 void write_checksums(ChecksumImage& image, const AreaRangeVector& parts,
                      const ChecksumSegmentLookup& segments, const ChecksumAnnounce& announce);
 
+// Where the program's placed segment of that name lies: undefined for a
+// name no segment has (error 170), packed for a name whose parts went into
+// packed segments (error 171). The lookup the output phase passes to
+// write_checksums.
+ChecksumSegmentPlace placed_segment_place(const std::string& name);
+
 void reset_checksum_commands();
 
 }  // namespace linker

@@ -12,7 +12,14 @@
 #include "linker/input/module_selection.h"
 #include "linker/input/segment_chaining.h"
 #include "linker/input/type_checks.h"
+#include "linker/driver/checksum_requests.h"
+#include "linker/input/module_records.h"
+#include "linker/placement/bank_distribution.h"
+#include "linker/placement/checksum_spec.h"
+#include "linker/placement/duplicates.h"
 #include "linker/placement/entry_addresses.h"
+#include "linker/placement/fillers.h"
+#include "linker/placement/packed_segments.h"
 #include "linker/placement/global_names.h"
 #include "linker/placement/link_phase_steps.h"
 #include "linker/placement/type_sizes.h"
@@ -46,9 +53,27 @@ bool overlay_address_processor(std::int32_t row) {
   }
 }
 
+// Placement keeps records between its steps; each run starts without them.
+void reset_placement_run_state() {
+  reset_packed_segments();
+  reset_fillers();
+  reset_duplicates();
+  reset_bank_distribution();
+}
+
+// The checksum parts must exist before the modules are entered, so that
+// their symbols are defined and placement reserves room for the values.
+void create_checksum_parts() {
+  if (!checksum_commands_exist()) return;
+  create_checksum_commands();
+  index_module_parts(*get_internal_module(kInternalChecksum));
+}
+
 }  // namespace
 
 void link_phase(AddressSharingTable& sharing, CfiBlockStore& blocks, bool static_overlay_map) {
+  reset_placement_run_state();
+  create_checksum_parts();
   enter_program_modules();
   give_internal_modules_address_type();
   merge_predefined_type_sizes();

@@ -1,10 +1,12 @@
 // Steps of the link phase that belong to placement parts still to come.
 // For the Z80 the call-graph, static-overlay and relay steps do nothing.
-// Final placement, the address pass and the overlap check run the
-// placement driver.
+// Bank distribution, final placement, the address pass, the "-K" copies and
+// the overlap check run the placement code.
 #include "linker/placement/link_phase_steps.h"
 
 #include "linker/input/segment_chaining.h"
+#include "linker/placement/bank_distribution.h"
+#include "linker/placement/duplicates.h"
 #include "linker/placement/placement_driver.h"
 
 namespace linker::link_steps {
@@ -14,11 +16,11 @@ void mark_packed_segments() {}
 void run_relay_search() {}
 void drop_suppressed_relay_entries() {}
 void size_overlay_segments() {}
-void distribute_banks() {}
+void distribute_banks() { linker::distribute_banks(); }
 // The driver puts the segments it places on the master segment list.
 void place_all_segments() { linker::place_all_segments(absolute_parts_list(), true); }
 void place_remaining_segments() { linker::place_remaining_segments(); }
-void append_duplicate_segments() {}
+void append_duplicate_segments() { linker::append_duplicate_segments(); }
 void apply_overlay_addresses(bool) {}
 void check_overlaps(AddressSharingTable& sharing) { linker::check_overlaps(sharing); }
 void fix_variable_info_for_resource_tuples(CfiBlockStore&) {}

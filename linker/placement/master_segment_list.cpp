@@ -23,6 +23,18 @@ void append_to_master_list(segment_record* first) {
   while (tail->next_segment != nullptr) tail = tail->next_segment;
 }
 
+void replace_master_list_entry(segment_record* previous, segment_record* entry,
+                               segment_record* replacement) {
+  if (entry == replacement) return;
+  replacement->next_segment = entry->next_segment;
+  if (previous == nullptr) {
+    head = replacement;
+  } else {
+    previous->next_segment = replacement;
+  }
+  if (tail == entry) tail = replacement;
+}
+
 void reset_master_segment_list() {
   head = nullptr;
   tail = nullptr;

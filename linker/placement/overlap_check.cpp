@@ -1,6 +1,7 @@
 #include "linker/placement/overlap_check.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "linker/driver/diag_slots.h"
@@ -15,6 +16,7 @@
 #include "linker/input/segment_chaining.h"
 #include "linker/input/segment_types.h"
 #include "linker/placement/address_sharing_table.h"
+#include "linker/placement/area_range_list.h"
 #include "linker/placement/area_range_map.h"
 #include "linker/placement/bit_addresses.h"
 #include "linker/placement/master_segment_list.h"
@@ -103,8 +105,38 @@ void add_bit_bytes(OverlapScan& scan, std::uint32_t owner, segment_record* first
                   sharing);
 }
 
+// A packed segment's parts lie wherever packing put them: each part counts
+// up to where the next part's alignment lets it begin, and the spans that
+// touch form one range each.
+void add_packed_segment(OverlapScan& scan, segment_record* first,
+                        const AddressSharingTable* sharing) {
+  std::map<VoArea, AreaRangeList> spans;
+  for (segment_record* p = first; p != nullptr; p = p->next_in_name) {
+    if (p->kind == kSegmentPlacement || (p->flags_b & kPartSuppressed) != 0) continue;
+    CheckedInt64 end = p->address.offset + p->size;
+    if (const segment_record* next = p->next_in_name; next != nullptr) {
+      end = CheckedInt64::AlignUp(end, CheckedInt64::PowerOfTwo(next->alignment));
+    }
+    if (!(p->address.offset < end)) continue;
+    const VoArea area = VoArea::Canonical(p->address.area);
+    auto [it, added] = spans.try_emplace(area, AreaRangeList(area));
+    it->second.Insert(OffsetRange::FromFirstLast(p->address.offset, end - kOne));
+  }
+  for (const auto& [area, list] : spans) {
+    for (const OffsetRange& range : list) add_segment_owner(scan, first, list.WithArea(range), sharing);
+  }
+}
+
+bool is_packed(const segment_record* first) {
+  return first->name_node != nullptr && first->name_node->packed_name;
+}
+
 void add_segment(OverlapScan& scan, segment_record* first, const AddressSharingTable* sharing) {
   if (first->kind == kSegmentPlacement) return;
+  if (is_packed(first)) {
+    add_packed_segment(scan, first, sharing);
+    return;
+  }
   std::uint8_t alignment = 0;
   const CheckedInt64 size = total_segment_size_of(first, alignment);
   if (size.IsZero()) return;

@@ -24,6 +24,10 @@ enum : std::uint8_t { kRangesUpward = 1, kRangesDownward = 2 };
 // Split and hard placement: 1 off, 2 on.
 enum : std::uint8_t { kPlacementOff = 1, kPlacementOn = 2 };
 
+// Segment-name flag set by the placement driver: the name places a far
+// segment type (FARDATA, FARCONST, FARCODE).
+inline constexpr std::uint8_t kSegmentNameFar = 0x02;
+
 struct placement_command {
   placement_command* next = nullptr;  // the command list, in creation order
   std::uint8_t kind = kPlacementSequential;

@@ -11,7 +11,10 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/processor.h"
 #include "linker/driver/processor_tables.h"
+#include "linker/driver/placement_options.h"
+#include "linker/input/internal_modules.h"
 #include "linker/input/module_reading.h"
+#include "linker/input/object_records.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_chaining.h"
@@ -20,7 +23,11 @@
 #include "linker/placement/bit_addresses.h"
 #include "linker/placement/command_preparation.h"
 #include "linker/placement/master_segment_list.h"
-#include "linker/placement/packed_placement_hook.h"
+#include "linker/placement/bank_distribution.h"
+#include "linker/placement/duplicates.h"
+#include "linker/placement/fillers.h"
+#include "linker/placement/packed_placement.h"
+#include "linker/placement/packed_segments.h"
 #include "linker/placement/placement_command.h"
 #include "linker/placement/segment_size.h"
 #include "linker/placement/sequential_placement.h"
@@ -56,6 +63,28 @@ struct SegmentChain {
     tail = other.tail;
   }
 };
+
+// A list linked through next_segment, with its tail.
+SegmentChain chain_of(segment_record* head) {
+  SegmentChain chain;
+  chain.head = head;
+  chain.tail = head;
+  while (chain.tail != nullptr && chain.tail->next_segment != nullptr) {
+    chain.tail = chain.tail->next_segment;
+  }
+  return chain;
+}
+
+// The first part with contents among the command's segments.
+segment_record* first_content_part_of(const placement_command& command) {
+  for (const segment_name_node* node : command.names) {
+    if (node == nullptr) continue;
+    for (segment_record* p = node->first_record; p != nullptr; p = p->next_in_name) {
+      if ((p->flags_a & kPartHasContents) != 0) return p;
+    }
+  }
+  return nullptr;
+}
 
 bool has_parts(const segment_record* first) {
   return first != nullptr && first->kind != kSegmentPlacement;
@@ -174,18 +203,31 @@ void place_sequential(placement_command& command, SegmentChain& chain, UsedRange
   if (downward) std::reverse(working.begin(), working.end());
 }
 
+// Packed commands leave the group's remaining ranges alone: what they
+// placed is in the used-ranges table, which later commands subtract.
 void place_command(placement_command& command, SegmentChain& chain, UsedRangesTable& used,
-                   bool final_placement, AreaRange* overflow) {
+                   bool final_placement, AreaRange* overflow, PackResults& packed) {
   placement_range_group* group = command.range_group;
   AreaRangeVector working =
       group != nullptr && group->has_remaining ? group->remaining : command.ranges;
   if (command.hard_placement != kPlacementOn && !working.empty()) take_out_used(used, working);
-  const bool packed_done = command.kind == kPlacementPacked &&
-                           place_packed_command(command, chain.head, used, final_placement);
-  if (!packed_done) place_sequential(command, chain, used, final_placement, overflow, working);
-  if (group != nullptr && !packed_done) {
+  if (command.kind == kPlacementPacked) {
+    if (command.range_direction == kRangesDownward) std::reverse(working.begin(), working.end());
+    place_packed_command(command, working, chain.head, used, packed, final_placement, overflow);
+    return;
+  }
+  place_sequential(command, chain, used, final_placement, overflow, working);
+  if (group != nullptr) {
     group->remaining = working;
     group->has_remaining = true;
+  }
+}
+
+// Far segments carry the mark on their names for the outputs.
+void mark_far_names(const placement_command& command) {
+  if (!is_far_type(static_cast<std::uint8_t>(command.segment_type))) return;
+  for (segment_name_node* node : command.names) {
+    if (node != nullptr) node->flags |= kSegmentNameFar;
   }
 }
 
@@ -229,6 +271,53 @@ void check_rx_code_alignment(placement_command* commands) {
   report_error(172);
 }
 
+segment_record* new_alignment_part(segment_name_node* node, const segment_record* model) {
+  module_record& module = *get_internal_module(kInternalAbsEntries);
+  const std::uint32_t number = module.first_part != nullptr ? module.highest_part_number + 1 : 0;
+  segment_record* part = create_segment_record_M06(model->kind, node, node->alignment, false, 0,
+                                                   model->open_closed, &module, 0, number,
+                                                   model->segment_type);
+  part->flags_a |= kPartEndsRun;
+  if (module.last_part != nullptr) {
+    module.last_part->next_in_module = part;
+  } else {
+    module.first_part = part;
+  }
+  module.last_part = part;
+  module.highest_part_number = number;
+  return part;
+}
+
+// "|align|" after a segment name: an empty part with the alignment leads the
+// segment, and with the closing bar a second one ends it, so that the
+// segment starts and ends on the alignment. Once per run.
+void add_alignment_parts(placement_command* commands) {
+  for (placement_command* c = commands; c != nullptr; c = c->next) {
+    for (segment_name_node* node : c->names) {
+      if (node == nullptr || node->alignment == 0) continue;
+      segment_record* first = node->first_record;
+      if (first == nullptr || first->kind == kSegmentPlacement) continue;
+      segment_record* lead = new_alignment_part(node, first);
+      lead->next_in_name = first;
+      lead->next_segment = first->next_segment;
+      lead->range = first->range;
+      lead->reserve = first->reserve;
+      lead->stack = first->stack;
+      lead->bank_flag = first->bank_flag;
+      lead->bank_kind = first->bank_kind;
+      lead->duplicate_data = first->duplicate_data;
+      first->reserve = 0;
+      node->first_record = lead;
+      if (!node->pad_at_end && (node->flags & kSegmentNamePadAtEnd) == 0) continue;
+      segment_record* tail = new_alignment_part(node, first);
+      segment_record* last = lead;
+      while (last->next_in_name != nullptr) last = last->next_in_name;
+      last->next_in_name = tail;
+      node->last_record = tail;
+    }
+  }
+}
+
 }  // namespace
 
 AreaRange overflow_area() {
@@ -269,10 +358,12 @@ segment_record* run_placement_commands(placement_command*& commands, UsedRangesT
     runs_for_split_commands(commands);
     commands = prepare_placement_commands(commands, range_groups);
     check_rx_code_alignment(commands);
+    add_alignment_parts(commands);
   }
   // Every pass starts from the same program: the relay search places the
   // commands again and again before the final placement.
   for (placement_command* c = commands; c != nullptr; c = c->next) {
+    c->first_content_part = first_content_part_of(*c);
     if (c->range_group != nullptr) c->range_group->has_remaining = false;
     for (segment_name_node* node : c->names) {
       for (segment_record* p = node->first_record; p != nullptr; p = p->next_in_name) {
@@ -281,6 +372,7 @@ segment_record* run_placement_commands(placement_command*& commands, UsedRangesT
     }
   }
   AreaRange overflow = overflow_area();
+  PackResults packed;
   bool bits_mirrored = false;
   std::unordered_set<const segment_name_node*> seen;
   SegmentChain result;
@@ -293,22 +385,33 @@ segment_record* run_placement_commands(placement_command*& commands, UsedRangesT
       bits_mirrored = true;
     }
     if (!has_parts(first)) continue;
-    place_command(*c, chain, used, final_placement, final_placement ? nullptr : &overflow);
-    if (final_placement) result.AppendList(chain);
+    if (final_placement) mark_far_names(*c);
+    place_command(*c, chain, used, final_placement, final_placement ? nullptr : &overflow, packed);
+    if (final_placement && c->kind != kPlacementPacked) result.AppendList(chain);
   }
-  return final_placement ? result.head : nullptr;
+  if (!final_placement) return nullptr;
+  SegmentChain packed_segments;
+  for (segment_record* s = form_packed_segments(packed); s != nullptr;) {
+    segment_record* next = s->next_segment;
+    packed_segments.Append(s);
+    s = next;
+  }
+  result.AppendList(packed_segments);
+  return result.head;
 }
 
 segment_record* place_all_segments(segment_record* absolute_segments, bool final_placement) {
   install_address_space_rule();
   // Segments that no command names lead the master list; take them before
-  // the commands relink the next-segment links.
+  // the commands relink the next-segment links. Banked segments follow
+  // them as the banks they were spread over.
   std::vector<segment_record*> unnamed;
   if (final_placement) {
     std::unordered_set<const segment_name_node*> named;
     for (placement_command* c = placement_commands(); c != nullptr; c = c->next) {
       named.insert(c->names.begin(), c->names.end());
     }
+    for (const banked_segment& banked : banked_segments()) named.insert(banked.node);
     for (segment_record* s = segment_list(); s != nullptr; s = s->next_segment) {
       if (s->name_node == nullptr || named.count(s->name_node) == 0) unnamed.push_back(s);
     }
@@ -316,9 +419,16 @@ segment_record* place_all_segments(segment_record* absolute_segments, bool final
   UsedRangesTable used(&address_sharing_table());
   reserve_absolute_content(used, absolute_segments, final_placement);
   placement_command* commands = placement_commands();
-  segment_record* result = run_placement_commands(commands, used, final_placement);
+  segment_record* placed = run_placement_commands(commands, used, final_placement);
   set_placement_commands(commands);
   if (!final_placement) return nullptr;
+  SegmentChain result;
+  result.AppendList(chain_of(placed));
+  for (segment_record* s = absolute_segments; s != nullptr; s = s->next_segment) {
+    make_duplicates(s);
+  }
+  result.AppendList(chain_of(take_placement_fillers()));
+  result.AppendList(chain_of(place_fillers(used, commands, result.head)));
   reset_master_segment_list();
   SegmentChain leading;
   for (segment_record* s : unnamed) {
@@ -326,8 +436,9 @@ segment_record* place_all_segments(segment_record* absolute_segments, bool final
     leading.Append(s);
   }
   append_to_master_list(leading.head);
-  append_to_master_list(result);
-  return result;
+  append_to_master_list(bank_segment_list());
+  append_to_master_list(result.head);
+  return result.head;
 }
 
 }  // namespace linker

@@ -9,6 +9,8 @@
 #include "linker/driver/segment_relation_options.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_types.h"
+#include "linker/placement/duplicates.h"
+#include "linker/placement/fillers.h"
 #include "linker/placement/placement_command.h"
 #include "linker/placement/placement_texts.h"
 #include "linker/placement/segment_size.h"
@@ -31,12 +33,17 @@ void make_empty(AreaRange& range) {
   range = AreaRange::FromOffsets(OffsetRange::EmptyAt(range.First()), range.area, range.flag);
 }
 
-// Space a block cannot use: reserved for the filler owner in any placement
-// (a filler segment covers it later when "-H" asks for filling).
+// Space a block cannot use: reserved for the filler owner in any placement,
+// and covered by a filler segment in the final one when "-H" asks for
+// filling.
 void give_up_span(SequentialRun& run, const SegmentBlock& block, const CheckedInt64& first,
                   const CheckedInt64& last, VoArea area) {
   if (block.filler_owner == nullptr || last < first) return;
   run.used.Reserve(first, last, area, block.filler_owner, nullptr);
+  if (run.final_placement) {
+    note_placement_filler(
+        fill_gap(block.filler_owner, AreaAddress(first, area), AreaAddress(last, area), true));
+  }
 }
 
 void record_on_name(SequentialRun& run, const SegmentBlock& block, const AreaAddress& start) {
@@ -134,9 +141,10 @@ void assign_part_addresses(segment_record* first, segment_record* stop) {
 void reserve_duplicates(AreaAddress address, segment_record* first_part, const CheckedInt64& size,
                         UsedRangesTable& used, bool report) {
   const auto* duplicate = static_cast<const duplicate_record*>(first_part->duplicate_data);
-  if (duplicate == nullptr || duplicate->count == kDuplicateCountAllBanks) return;
+  if (duplicate == nullptr) return;
   const CheckedInt64 top = CheckedInt64::FromUnsigned64(0x100000000u);
-  for (std::uint32_t copy = 1; copy <= duplicate->count; ++copy) {
+  const std::int64_t count = duplicate_copy_count(duplicate->count);
+  for (std::int64_t copy = 1; copy <= count; ++copy) {
     address.offset += duplicate->increment;
     if (address.offset.IsNegative() || top <= address.offset) {
       if (report) {

@@ -38,19 +38,29 @@ inline void prepare(const char* suffix) {
   std::atexit(remove_program);
 }
 
-// Writes the input as the program file, loads it with the debug
-// information or without, and shuts the kernel down again.
-inline void load(const std::uint8_t* data, std::size_t size, std::uint8_t with_debug_info) {
+inline void write_program(const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(program_path().c_str(), "wb");
   if (file == nullptr) std::abort();
   const bool written = std::fwrite(data, 1, size, file) == size;
   if (std::fclose(file) != 0 || !written) std::abort();
+}
+
+// Starts the kernel on the program file; the caller ends it with
+// rimz80::exitKernel_M00.
+inline void start_kernel(std::uint8_t with_debug_info) {
   static const rimz80_host_window window{drop_message, nullptr};
   rimz80::set_main_window_T00(&window, drop_diagnostic);
   char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
   rimz80::processCommandLine_M00(program_path().c_str(), name);
   std::uint32_t flags[8] = {};
   rimz80::startKernel_M00(name, with_debug_info, flags);
+}
+
+// Writes the input as the program file, loads it with the debug
+// information or without, and shuts the kernel down again.
+inline void load(const std::uint8_t* data, std::size_t size, std::uint8_t with_debug_info) {
+  write_program(data, size);
+  start_kernel(with_debug_info);
   rimz80::exitKernel_M00();
 }
 

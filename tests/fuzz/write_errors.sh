@@ -38,14 +38,50 @@ cases=0
 
 # The linker's list file ("-l full" writes full.lst), once the same run
 # with a plain list file succeeds.
-if "$tovik" m.r01 -Fdebug -l ok >/dev/null 2>&1 && [ -s ok.lst ]; then
+if "$tovik" m.r01 -cz80 -Fdebug -l ok >/dev/null 2>&1 && [ -s ok.lst ]; then
   cases=$((cases + 1))
   ln -s /dev/full full.lst
   expect_write_error "tovik -l" 3 "Error[e74]: There was an error when writing to file full.lst" \
-    "$tovik" m.r01 -Fdebug -l full
+    "$tovik" m.r01 -cz80 -Fdebug -l full
   [ -L full.lst ] || fail "tovik -l: the link to /dev/full was removed"
 else
   echo "skipped: tovik does not link the fixture module yet"
+fi
+
+# tovik's output file.
+if "$tovik" m.r01 -cz80 -Fintel-standard -o ok.hex >/dev/null 2>&1 && [ -s ok.hex ]; then
+  cases=$((cases + 1))
+  ln -s /dev/full full.hex
+  expect_write_error "tovik -o" 3 "Error[e74]: There was an error when writing to file full.hex" \
+    "$tovik" m.r01 -cz80 -Fintel-standard -o full.hex
+  [ -L full.hex ] || fail "tovik -o: the link to /dev/full was removed"
+fi
+
+# qelz80's object file and its list file.
+qelz80="$Z80_BUILD/bin/qelz80"
+if [ -x "$qelz80" ]; then
+  cases=$((cases + 1))
+  printf ' NOP\n END\n' > asm.s01
+  ln -s /dev/full asm.r01
+  expect_write_error "qelz80 object" 3 "Could not write file: 'asm.r01'" "$qelz80" asm.s01
+  [ -L asm.r01 ] || fail "qelz80 object: the link to /dev/full was removed"
+  rm -f asm.r01
+  ln -s /dev/full asm.lst
+  expect_write_error "qelz80 -L" 3 "Could not write file: 'asm.lst'" "$qelz80" -L asm.s01
+  [ -L asm.lst ] || fail "qelz80 -L: the link to /dev/full was removed"
+  [ -e asm.r01 ] && fail "qelz80 -L: an object file was left behind"
+fi
+
+# rimz80's batch log, on a program from the debug-output writer.
+run="$Z80_BUILD/bin/rimz80-run"
+mkd01="$Z80_BUILD/tests/mkd01"
+if [ -x "$run" ] && [ -x "$mkd01" ]; then
+  cases=$((cases + 1))
+  "$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" hello.d01 || fail "mkd01"
+  ln -s /dev/full full.log
+  expect_write_error "rimz80 -BATCH" 1 'Fatal error[10]: Unable to open file "full.log"' \
+    "$run" hello.d01 -BATCH full.log
+  [ -L full.log ] || fail "rimz80 -BATCH: the link to /dev/full was removed"
 fi
 
 [ "$failures" = 0 ] || exit 1

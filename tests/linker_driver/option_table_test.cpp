@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,8 +153,15 @@ TEST_F(OptionTableTest, GroupRulesOfTheApplyPass) {
     EXPECT_EQ(run.output, c.message + kFatalLine);
   }
   linker::reset_run_state();
-  auto fine = parse_and_apply({"x.r01", "-HFF", "-h", "-l", "map"});
+  // "-l" opens the list file at once: it goes to a scratch directory, not
+  // into whatever directory the test was started from.
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("tovik-option-table-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  auto fine = parse_and_apply({"x.r01", "-HFF", "-h", "-l", (scratch / "map").string()});
   EXPECT_EQ(fine.status, -1) << fine.output;
+  linker::reset_run_state();
+  std::filesystem::remove_all(scratch);
 }
 
 TEST_F(OptionTableTest, UsageOrder) {

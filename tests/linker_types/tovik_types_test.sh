@@ -66,6 +66,44 @@ check warnings_stop 1 "$w6
 " -ws a.r01 b.r01
 check equal_types 0 "" c.r01 b.r01
 
+# Under the MISRA C rule on compatible declarations the conflict is error
+# 146, with its declarations on the terminal too.
+misra_text() {
+  printf '%s' "Error[e146]: Type conflict for external/entry \"f\", in module B against external/entry in module A; different basic types - if objects or functions are declared more than once, they shall have compatible declarations (MISRA C rule $1)
+  /* In module B: */
+  int * f;
+  /* In module A: */
+  unsigned int * f;"
+}
+check misra_1998 2 "$(misra_text 26)"$'\n' --misrac1998=26 a.r01 b.r01
+check misra_2004 2 "$(misra_text 8.4)"$'\n' --misrac2004=8.4 a.r01 b.r01
+check misra_other_rule 0 "$w6
+  /* In module B: */
+  int * f;
+  /* In module A: */
+  unsigned int * f;
+" --misrac1998=25 a.r01 b.r01
+
+# Every MULTWEAK definition of f is compared, not only the one that
+# became the definition.
+multweak_f='4B 00 n2:0 21 s1"CODE" 4C 1D n2:0 n4:0 s1"f" n2:100 00'
+make mu A "4A 00 64 0F 00 05 $multweak_f"   # unsigned int *
+make ml D "4A 00 64 0F 00 08 $multweak_f"   # long *
+make mi E "4A 00 64 0F 00 06 $multweak_f"   # int *
+w6_d='Warning[w6]: Type conflict for external/entry "f", in module B against external/entry in module D; different basic types
+  /* In module B: */
+  int * f;
+  /* In module D: */
+  long * f;
+'
+check multweak_chain 0 "$w6
+  /* In module B: */
+  int * f;
+  /* In module A: */
+  unsigned int * f;
+$w6_d" '-Z(CODE)CODE=0-FFFF' mu.r01 ml.r01 b.r01
+check multweak_later 0 "$w6_d" '-Z(CODE)CODE=0-FFFF' mi.r01 ml.r01 b.r01
+
 # Struct S of two modules: t_type 17 with tag, size, members.
 struct_s() { printf '4A 00 64 11 s1"S" n4:%s n2:%s %s' "$1" "$2" "$3"; }
 members_wx='n4:0 s1"w" n2:6 n4:2 s1"x" n2:6'

@@ -2,6 +2,8 @@
 
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/expr/scanner.h"
+#include "simulator/debugger/watch/source_positions.h"
+#include "simulator/debugger/watch/stored_expressions.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/kernel/recovery_point.h"
@@ -11,16 +13,6 @@ namespace rimz80 {
 namespace {
 
 std::string g_location_text;
-
-void begin_parse(const char* text, bool evaluate, bool strict) {
-  EvalState& s = eval_state();
-  s.strict = false;
-  s.evaluate = evaluate;
-  prepare_expression(text);
-  s.pool_next = 0;
-  s.attribute_next = 0;
-  s.strict = strict;
-}
 
 // Reads the located object's value the way value formatting wants it.
 void finish_value(expr_operand_M32& op) {
@@ -53,6 +45,16 @@ void finish_value(expr_operand_M32& op) {
 
 }  // namespace
 
+void begin_parse_M32(const char* text, bool evaluate, bool strict) {
+  EvalState& s = eval_state();
+  s.strict = false;
+  s.evaluate = evaluate;
+  prepare_expression(text);
+  s.pool_next = 0;
+  s.attribute_next = 0;
+  s.strict = strict;
+}
+
 uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::string* error_text) {
   clear_value_stack();
   const bool messages = output_switch_M00();
@@ -62,7 +64,7 @@ uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::st
   expr_operand_M32 op;
   const bool ok = under_recovery_point(
       [&] {
-        begin_parse(text, true, true);
+        begin_parse_M32(text, true, true);
         if (current_token() == tk_end) return;
         expression_M32(op);
         if (current_token() != tk_end) expr_error(110);
@@ -82,7 +84,7 @@ int parse_location_M32(rimz80_command* record, int set_type, int strict) {
   MessageModeScope mode(kModeProminent);
   int result = 0;
   under_recovery_point([&] {
-    begin_parse(record->text, true, true);
+    begin_parse_M32(record->text, true, true);
     const std::string prepared = scanner().prepared;
     if (current_token() == tk_end) expr_error(110);
     expr_operand_M32 op;
@@ -174,6 +176,8 @@ void release_eval_state_M32(int) {}
 
 void reset_expression_state_M32() {
   g_location_text.clear();
+  reset_source_positions_M21();
+  reset_stored_expressions_M30();
   reset_value_stack();
   reset_eval_state_M32();
   reset_scanner_M32();

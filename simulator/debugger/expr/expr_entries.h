@@ -9,6 +9,11 @@
 
 namespace rimz80 {
 
+// The common start of every evaluation entry: the evaluation switch, the
+// text prepared, the temporary type records from their first cell, the first
+// token read, then the strict-lookup flag.
+void begin_parse_M32(const char* text, bool evaluate, bool strict);
+
 // Evaluates the text; 0 or the number of the error that ended it. The error
 // text (the kernel's formatted message) goes to error_text when given.
 uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::string* error_text);

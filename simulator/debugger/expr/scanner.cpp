@@ -10,6 +10,7 @@
 #include "simulator/debugger/program_db/names.h"
 #include "simulator/debugger/run_services/symbol_lookup.h"
 #include "simulator/debugger/ss_types.h"
+#include "simulator/debugger/watch/type_texts.h"
 #include "simulator/engine/kernel/diagnostics.h"
 
 namespace rimz80 {
@@ -497,13 +498,41 @@ std::string qualified_hash_name(const std::string& text) {
 
 // Preprocessor macro names are replaced by their texts, which are scanned
 // again; #-names of program symbols get their module.
+struct Replacement {
+  bool active = false;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::string original;
+};
+
+// The full name (module, function and name joined by backslashes) of the
+// symbol a scanned identifier stands for, with its selector; empty when
+// the name is unknown here.
+std::string full_name_of(const TokenState& t) {
+  std::string name = t.text;
+  std::string selector;
+  const std::size_t at = name.find('@');
+  if (at != std::string::npos) {
+    selector = name.substr(at);
+    name.resize(at);
+  }
+  const symbol_rec_M01* symbol = lookup_symbol(name.c_str(), t.selector, true);
+  if (!symbol) return {};
+  const std::string full = get_name_M30(symbol);
+  return full.empty() ? std::string() : full + selector;
+}
+
 void rewrite_names() {
   g_scan.keep_selector = true;
   g_scan.cursor = 0;
+  int previous = tk_end;
+  Replacement undo;
   for (;;) {
     const int kind = scan_token();
     if (kind == tk_end || kind == tk_string) break;
     if (kind == tk_hash_name || kind == tk_hash_quoted) {
+      previous = kind;
+      undo.active = false;
       if (kind == tk_hash_name && get_hard_reg_M30(g_scan.current.text.c_str())) continue;
       const std::string qualified = qualified_hash_name(g_scan.current.text);
       if (qualified.empty()) continue;
@@ -511,10 +540,37 @@ void rewrite_names() {
       g_scan.cursor += qualified.size();
       continue;
     }
-    if (kind != tk_identifier) continue;
+    if (kind == tk_scope && undo.active) {
+      // "name::" names a scope: the identifier goes back to its spelling.
+      const std::size_t scope_start = g_scan.current.start;
+      g_scan.prepared.replace(undo.start, undo.length, undo.original);
+      g_scan.cursor = scope_start - undo.length + undo.original.size() + 2;
+      undo.active = false;
+      previous = kind;
+      continue;
+    }
+    undo.active = false;
+    if (kind != tk_identifier) {
+      previous = kind;
+      continue;
+    }
     const symbol_rec_M01* symbol = find_macro_symbol_M32(g_scan.current.text.c_str());
-    if (!symbol || !symbol->macro_text) continue;
-    replace_token(symbol->macro_text);
+    if (symbol && symbol->macro_text) {
+      replace_token(symbol->macro_text);
+      continue;
+    }
+    const int before = previous;
+    previous = kind;
+    if (before == tk_scope || before == tk_dot || before == tk_arrow) continue;
+    const std::string full = full_name_of(g_scan.current);
+    if (full.empty()) continue;
+    const std::string original = g_scan.prepared.substr(g_scan.current.start,
+                                                        g_scan.cursor - g_scan.current.start);
+    if (full == original) continue;
+    const std::size_t start = g_scan.current.start;
+    replace_token(full);
+    g_scan.cursor = start + full.size();
+    undo = {true, start, full.size(), original};
   }
   g_scan.keep_selector = false;
   g_scan.cursor = 0;

@@ -23,23 +23,6 @@ int parse_number(const char* text, uint32_t* value, int base) {
   return used;
 }
 
-bool getAddressInfo_M21(const char*, bool* found, uint32_t* address) {
-  if (found) *found = false;
-  if (address) *address = 0;
-  return false;
-}
-
-bool break_position_text_M21(rimz80_command*) { return false; }
-uint32_t statement_address_M21(const SourceFileRecord*, uint32_t) { return 0; }
-void mark_break_line_M21(uint32_t) {}
-void unmark_break_line_M21(uint32_t) {}
-void mark_pc_line_M21(uint32_t) {}
-void clear_pc_mark_M21(int) {}
-void update_pc_position_M21(uint32_t) {}
-void show_position_M21(rimz80_command*) {}
-void report_position_M21() {}
-
-
 void register_system_macros_M13() {}
 void read_macro_file_M13(const char*) {}
 void exec_user_hook_M13(int) {}
@@ -48,9 +31,5 @@ const void* find_macro_M13(const char*) { return nullptr; }
 std::string nth_macro_entry_M13(int) { return {}; }
 std::string macro_position_text_M13(bool) { return {}; }
 
-const void* check_symbol_expr_M30(const char*) { return nullptr; }
-int eval_condition_M30(const void*) { return 1; }
-const char* run_break_expression_M30(const char*) { return nullptr; }
-const char* quote_name_M30(const char* name) { return name ? name : ""; }
 
 }  // namespace rimz80

@@ -101,7 +101,11 @@ void write_failed(FileSlot& slot) {
   const std::string name = slot.name;
   if (slot.stream) std::fclose(slot.stream);
   slot = FileSlot{};
-  std::remove(platform::host_path(name).c_str());
+  // Only a plain file is removed: never a device or other special file,
+  // and never through a link to one.
+  const std::string host = platform::host_path(name);
+  struct stat info;
+  if (::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(host.c_str());
   fatal_error_with_text_M00(10, name.c_str());
 }
 

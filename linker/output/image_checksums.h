@@ -1,0 +1,12 @@
+// The checksums of one output: computed over the image the record loop
+// built, stored into it, and announced to the output's filter.
+#pragma once
+
+namespace linker {
+
+class OutputFilterM08;
+class OutputImage;
+
+void write_image_checksums(OutputImage& image, OutputFilterM08& filter);
+
+}  // namespace linker

@@ -1,0 +1,79 @@
+// Packed placement ("-P"): the segments of a command are cut into blocks
+// that are packed into the free space of its ranges in whatever order
+// fills them, trying four packing strategies until one places every block.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "linker/placement/area_range.h"
+#include "linker/placement/checked_int64.h"
+
+namespace linker {
+
+struct placement_command;
+struct segment_record;
+class UsedRangesTable;
+
+enum : std::uint8_t {
+  kPackOnePart = 1,   // a part that ends its run, alone
+  kPackRun = 2,       // a run of parts of one module
+  kPackSegment = 3,   // a segment that must stay together
+};
+
+struct pack_item {
+  CheckedInt64 size;
+  std::uint8_t alignment = 0;
+  std::uint32_t number = 0;  // block number within the command, from 0
+  std::uint8_t kind = kPackOnePart;
+  // The block's parts in chain order; the first is the block's first part.
+  std::vector<segment_record*> parts;
+  AreaAddress start;  // once packed
+};
+
+struct pack_failure {
+  std::uint32_t blocks = 0;
+  CheckedInt64 bytes;
+  CheckedInt64 free_bytes;
+};
+
+// The blocks of the segments of a command (first records linked through
+// their next-segment link). split: the command splits segments that must
+// stay together. total gets the sum of the block sizes.
+std::vector<pack_item> make_pack_items(segment_record* first_segment, bool split,
+                                       CheckedInt64& total);
+
+// The order the free list keeps while one strategy packs.
+enum class FreeOrder { kCommand, kIncreasingSize, kDecreasingSize };
+using FreeList = std::list<AreaRange>;
+
+// The first free range that holds the block; the range leaves the list
+// and its unused left and right parts go back where the order puts them.
+bool first_fit(const pack_item& block, FreeList& free, AreaAddress& start, FreeOrder order);
+
+// Packs the blocks into the ranges; on success every block has its start.
+// On failure, failure describes the strategy that left the fewest bytes
+// unplaced.
+bool pack_blocks(std::vector<pack_item>& blocks, const AreaRangeVector& ranges,
+                 pack_failure& failure);
+// The same for a test placement: what fits nowhere goes to the overflow
+// area (when one is given), so that every block gets a start.
+bool pack_blocks_or_overflow(std::vector<pack_item>& blocks, const AreaRangeVector& ranges,
+                             pack_failure& failure, AreaRange* overflow);
+
+// The packed blocks of one command, for packed-segment formation.
+struct pack_result {
+  std::vector<pack_item> blocks;
+};
+using PackResults = std::vector<pack_result>;
+
+// Packs one command into its working ranges (reversed already for a
+// downward command) and appends its result. Error 104 when the blocks do
+// not fit (final placement); a test placement sends what does not fit to
+// the overflow area instead. Every block placed is reserved in used.
+void place_packed_command(placement_command& command, const AreaRangeVector& working,
+                          segment_record* first_segment, UsedRangesTable& used,
+                          PackResults& results, bool final_placement, AreaRange* overflow);
+
+}  // namespace linker
