@@ -8,7 +8,6 @@
 #include "assembler/diagnostic_seams.h"
 #include "assembler/diagnostics.h"
 #include "assembler/expr_internal.h"
-#include "assembler/passes.h"
 
 namespace assembler {
 namespace {
@@ -31,7 +30,7 @@ void division_by_zero() {
                                  : nullptr;
   StatementRecord* at = nullptr;
   if (owner != nullptr) at = owner->definition_record != nullptr ? owner->definition_record : owner->creation_record;
-  if (at != nullptr && (at != nearest_statement_A08() || module_state_A03().module_ended)) {
+  if (at != nullptr && at != nearest_statement_A08()) {
     user_warning_pass2_A01(2, at, kDivisionByZero, kOperandColumn);
     return;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The demo: prints each program's version line, then assembles a small
-# program, links it for a board with code at 0000h and data at 8000h,
-# writes Intel hex and runs it in the simulator until it halts.
+# The demo: prints each program's version line, assembles the start-up
+# module and the program into build/demo/, links them with the Z80 Large
+# command file and runs the program in the simulator, which prints "Hello".
 set -u
 build=$(cd "${1:-build}" && pwd)
 bin="$build/bin"
@@ -11,17 +11,29 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The assembler's sign-on heads its usage screen; no input answers its pager.
 "$bin/qelz80" </dev/null | sed -n 2p
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$here/hello/hello.s01" "$work/"
-cd "$work" || exit 1
-echo "== qelz80 hello.s01"
-"$bin/qelz80" -S hello.s01 || exit 1
-echo "== tovik hello.r01"
-"$bin/tovik" -S hello.r01 -cz80 '-Z(CODE)CODE=0-7FFF' '-Z(DATA)DATA=8000-FFFF' \
-  -Fintel-standard -o hello.hex || exit 1
+demo="$build/demo"
+mkdir -p "$demo"
+cp "$here/hello/cstartup.s01" "$here/hello/hello.s01" "$demo/"
+cd "$demo" || exit 1
+for s in cstartup hello; do
+  echo "== qelz80 -r $s.s01"
+  "$bin/qelz80" -r $s.s01 || exit 1
+done
+echo "== tovik -f lnkz80.xcl cstartup.r01 hello.r01 -rt -o hello -l hello -xmse"
+rm -f hello.d01
+"$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello.r01 -rt -o hello -l hello -xmse || exit 1
+if [ -e hello.d01 ]; then
+  echo "== rimz80-run hello.d01 -BATCH stdout"
+  exec "$bin/rimz80-run" hello.d01 -BATCH stdout
+fi
+
+# Until tovik writes the simulator's debug output: the same program as
+# Intel hex, run to the HALT of ?C_EXIT (no break labels without symbols).
+echo "== tovik writes no debug output yet: Intel hex instead"
+for s in cstartup hello; do "$bin/qelz80" -S $s.s01 || exit 1; done
+"$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello.r01 -Fintel-standard -o hello.hex || exit 1
 cat hello.hex
 echo "== rimz80-run hello.hex"
-"$bin/rimz80-run" --host --go --mem 0:14 --mem 8000:6 hello.hex 2>&1
+"$bin/rimz80-run" --host --go --mem 21:7 hello.hex 2>&1
 # The program ends in HALT: status 4.
 [ $? = 4 ]

@@ -17,6 +17,7 @@ constexpr MalformedText kTexts[] = {
     {"read_vorda_line_sequence", "Malformed source line sequence record"},
     {"read_location_expression", "Malformed location expression"},
     {"read_resource_tuples", "Malformed resource tuple record"},
+    {"read_cfi_record", "Malformed call frame info record"},
 };
 
 }  // namespace

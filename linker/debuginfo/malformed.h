@@ -13,6 +13,7 @@ enum class MalformedRecord {
   kLineSequence,        // "Malformed source line sequence record"
   kLocationExpression,  // "Malformed location expression"
   kResourceTuple,       // "Malformed resource tuple record"
+  kCallFrameInfo,       // "Malformed call frame info record"
 };
 
 // P0 is the offset in the payload where decoding stopped.

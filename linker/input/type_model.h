@@ -350,10 +350,6 @@ bool is_anonymous_name(const name_ref& ref);
 // builds its types_TAN.
 void finish_module_types(module_types& types, bool convert_attributes);
 
-// Output marking and numbering.
-void mark_name_for_output(const name_ref& ref);
-void mark_type_for_output(type_record* record);
-void number_marked_names();
 // Every entry of the global name table, in bucket order (which depends on
 // the names' contents only).
 template <typename Op>

@@ -255,7 +255,7 @@ bool pack_blocks_or_overflow(std::vector<pack_item>& blocks, const AreaRangeVect
   return overflow != nullptr && pack_with(blocks, ranges, kStrategies[0], failure, overflow);
 }
 
-void place_packed_command(placement_command& command, const AreaRangeVector& working,
+bool place_packed_command(placement_command& command, const AreaRangeVector& working,
                           segment_record* first_segment, UsedRangesTable& used,
                           PackResults& results, bool final_placement, AreaRange* overflow) {
   for (segment_name_node* node : command.names) {
@@ -267,7 +267,7 @@ void place_packed_command(placement_command& command, const AreaRangeVector& wor
   pack_failure failure;
   if (!pack_blocks_or_overflow(blocks, working, failure, final_placement ? nullptr : overflow)) {
     if (final_placement) report_unplaced(command, working, first_segment, failure);
-    return;
+    return false;
   }
   for (pack_item& block : blocks) {
     give_block_addresses(block);
@@ -276,6 +276,7 @@ void place_packed_command(placement_command& command, const AreaRangeVector& wor
                  block.parts.front(), nullptr);
   }
   results.push_back(pack_result{std::move(blocks)});
+  return true;
 }
 
 }  // namespace linker

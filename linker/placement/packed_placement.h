@@ -72,7 +72,8 @@ using PackResults = std::vector<pack_result>;
 // downward command) and appends its result. Error 104 when the blocks do
 // not fit (final placement); a test placement sends what does not fit to
 // the overflow area instead. Every block placed is reserved in used.
-void place_packed_command(placement_command& command, const AreaRangeVector& working,
+// False when the blocks were left without addresses.
+bool place_packed_command(placement_command& command, const AreaRangeVector& working,
                           segment_record* first_segment, UsedRangesTable& used,
                           PackResults& results, bool final_placement, AreaRange* overflow);
 

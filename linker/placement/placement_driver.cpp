@@ -205,7 +205,8 @@ void place_sequential(placement_command& command, SegmentChain& chain, UsedRange
 
 // Packed commands leave the group's remaining ranges alone: what they
 // placed is in the used-ranges table, which later commands subtract.
-void place_command(placement_command& command, SegmentChain& chain, UsedRangesTable& used,
+// False for a packed command whose blocks did not fit (error 104).
+bool place_command(placement_command& command, SegmentChain& chain, UsedRangesTable& used,
                    bool final_placement, AreaRange* overflow, PackResults& packed) {
   placement_range_group* group = command.range_group;
   AreaRangeVector working =
@@ -213,14 +214,15 @@ void place_command(placement_command& command, SegmentChain& chain, UsedRangesTa
   if (command.hard_placement != kPlacementOn && !working.empty()) take_out_used(used, working);
   if (command.kind == kPlacementPacked) {
     if (command.range_direction == kRangesDownward) std::reverse(working.begin(), working.end());
-    place_packed_command(command, working, chain.head, used, packed, final_placement, overflow);
-    return;
+    return place_packed_command(command, working, chain.head, used, packed, final_placement,
+                                overflow);
   }
   place_sequential(command, chain, used, final_placement, overflow, working);
   if (group != nullptr) {
     group->remaining = working;
     group->has_remaining = true;
   }
+  return true;
 }
 
 // Far segments carry the mark on their names for the outputs.
@@ -386,8 +388,12 @@ segment_record* run_placement_commands(placement_command*& commands, UsedRangesT
     }
     if (!has_parts(first)) continue;
     if (final_placement) mark_far_names(*c);
-    place_command(*c, chain, used, final_placement, final_placement ? nullptr : &overflow, packed);
-    if (final_placement && c->kind != kPlacementPacked) result.AppendList(chain);
+    const bool placed =
+        place_command(*c, chain, used, final_placement, final_placement ? nullptr : &overflow, packed);
+    // Packed segments join the list once formed; the segments of a packed
+    // command that failed (the run goes on after "-B") keep their place in
+    // it so that every part still gets an address.
+    if (final_placement && (c->kind != kPlacementPacked || !placed)) result.AppendList(chain);
   }
   if (!final_placement) return nullptr;
   SegmentChain packed_segments;

@@ -135,6 +135,10 @@ run ' EXTERN EX /  DEFS EX /  END' 2
 has '"t.s01",2  Error[53]: Expression must be absolute' 1
 run 'X EQU 10/Y /  NOP / Y EQU 0 /  END' 0
 has '"t.s01",1  Warning[14]: Division by zero' 1
+run 'X EQU 10/Y / Y EQU 0 /  LD HL,X /  END' 0
+has '"t.s01",1  Warning[14]: Division by zero' 1
+run ' LD HL,10/0 /  END' 0
+has '"t.s01",1  Warning[14]: Division by zero' 1
 run ' MODULE MA / X EQU 10 MOD Y /  NOP / Y EQU 0 /  ENDMOD /  MODULE MB /  NOP /  END' 0
 has '"t.s01",2  Warning[14]: Division by zero' 1
 

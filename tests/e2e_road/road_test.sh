@@ -1,47 +1,88 @@
 #!/bin/bash
-# The whole road on one small program: assemble, link for a board, write
-# Intel hex, load and run it in the simulator; bytes and output compared
-# exactly, and the code bytes against pasmo where it is installed.
+# The whole road on the demo: assemble the start-up and the program, link
+# them with each board's command file, write Intel hex, load and run it in
+# the simulator; bytes, messages and statuses compared exactly, and the
+# code bytes against pasmo where it is installed.
 set -u
 bin="${Z80_BUILD:?}/bin"
 for p in qelz80 tovik rimz80-run; do [ -x "$bin/$p" ] || { echo "no $bin/$p"; exit 77; }; done
+xcl="${Z80_SOURCE:?}/examples/ucxz80"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "${Z80_SOURCE:?}/examples/hello/hello.s01" "$work/"
+cp "$Z80_SOURCE/examples/hello/hello.s01" "$Z80_SOURCE/examples/hello/cstartup.s01" "$work/"
 cd "$work" || exit 1
+export SOURCE_DATE_EPOCH=1700000000
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
-"$bin/qelz80" -S hello.s01 || fail "qelz80 exit $?"
-"$bin/tovik" -S hello.r01 -cz80 '-Z(CODE)CODE=0-7FFF' '-Z(DATA)DATA=8000-FFFF' \
-  -Fintel-standard -o hello.hex || fail "tovik exit $?"
-expected_hex=$':0E0000003100F02100807EB728032318F97626\n:0680000048656C6C6F0086\n:00000001FF'
-[ "$(cat hello.hex)" = "$expected_hex" ] || { fail "hello.hex"; cat hello.hex; }
+for s in cstartup hello; do "$bin/qelz80" -S $s.s01 || fail "qelz80 $s exit $?"; done
 
-out=$("$bin/rimz80-run" --host --go --mem 0:14 --mem 8000:6 hello.hex 2>&1)
+# Every board's command file links the demo with no diagnostic.
+for board in lnkz80 lnkz80b lnk64 lnk64b; do
+  out=$("$bin/tovik" -f "$xcl/$board" cstartup.r01 hello.r01 -Fintel-standard -o $board.hex 2>&1)
+  status=$?
+  [ $status = 0 ] || fail "$board: tovik exit $status"
+  grep -q 'Error\[\|Warning\[' <<<"$out" && { fail "$board: diagnostics"; printf '%s\n' "$out"; }
+  grep -qx 'Errors: none' <<<"$out" && grep -qx 'Warnings: none' <<<"$out" || fail "$board: summary"
+done
+
+# The Large map: the start-up at 0, then the program, the text after it.
+expected_hex=$':10000000310082CD1200C30E00C901FFFFC976C3C3\n:020010000E00E0
+:0F0012002121007EB7C84FE5CD0900E12318F486\n:0700210048656C6C6F0A00DA\n:00000001FF'
+[ "$(cat lnkz80.hex)" = "$expected_hex" ] || { fail "lnkz80.hex"; cat lnkz80.hex; }
+
+# Without the simulator's break labels the program runs to the HALT of ?C_EXIT.
+out=$("$bin/rimz80-run" --host --go --mem 0:18 --mem 21:7 lnkz80.hex 2>&1)
 status=$?
 [ $status = 4 ] || fail "rimz80-run status $status (want 4: HALT)"
-for line in 'HALT instruction at 000D' '0000: 31 00 F0 21 00 80 7E B7 28 03 23 18 F9 76' \
-            '8000: 48 65 6C 6C 6F 00'; do
+for line in 'HALT instruction at 000E' '0000: 31 00 82 CD 12 00 C3 0E 00 C9 01 FF FF C9 76 C3' \
+            '0010: 0E 00' '0021: 48 65 6C 6C 6F 0A 00'; do
   grep -qxF "$line" <<<"$out" || fail "run output lacks: $line"
 done
+
+# Bad input: the program without its start-up, and a missing command file.
+rm -f hello.hex
+out=$("$bin/tovik" -S -f "$xcl/lnkz80" hello.r01 -Fintel-standard -o hello.hex 2>&1)
+status=$?
+[ $status = 2 ] || fail "link without cstartup: exit $status (want 2)"
+grep -qxF "Error[e46]: Undefined external \"?C_PUTCHAR\" referred in hello ( $PWD/hello.r01 )" <<<"$out" ||
+  { fail "link without cstartup: no e46"; printf '%s\n' "$out"; }
+[ -e hello.hex ] && fail "link without cstartup left hello.hex"
+out=$("$bin/tovik" -S -f nofile hello.r01 2>&1)
+status=$?
+[ $status = 3 ] || fail "-f nofile: exit $status (want 3)"
+grep -qxF "Error[e12]: Unable to open file 'nofile.xcl'" <<<"$out" || fail "-f nofile: $out"
 
 # pasmo assembles the same instructions at the same addresses.
 if command -v pasmo >/dev/null; then
   cat > peer.asm <<'ASM'
         ORG 0
-        LD SP,0F000H
-        LD HL,8000H
-loop:   LD A,(HL)
+        LD SP,8200H
+        CALL main
+        JP c_exit
+c_putchar: RET
+c_getchar: LD BC,0FFFFH
+        RET
+c_exit: HALT
+        JP c_exit
+main:   LD HL,text
+next:   LD A,(HL)
         OR A
-        JR Z,done
+        RET Z
+        LD C,A
+        PUSH HL
+        CALL c_putchar
+        POP HL
         INC HL
-        JR loop
-done:   HALT
+        JR next
+text:   DEFM 'Hello'
+        DEFB 10, 0
 ASM
   pasmo peer.asm peer.bin >/dev/null || fail "pasmo"
-  [ "$(od -An -tx1 peer.bin | tr -s ' \n' ' ')" = " 31 00 f0 21 00 80 7e b7 28 03 23 18 f9 76 " ] ||
-    fail "pasmo bytes differ: $(od -An -tx1 peer.bin)"
+  od -An -tx1 -v peer.bin | tr -s ' \n' ' ' > peer.txt
+  "$bin/rimz80-run" --host --mem 0:40 lnkz80.hex 2>/dev/null | sed 's/^....: //' | tr 'A-F' 'a-f' |
+    tr -s ' \n' ' ' | sed 's/^/ /' > ours.txt
+  cmp -s peer.txt ours.txt || { fail "pasmo bytes differ"; cat peer.txt ours.txt; }
 fi
 
 [ $failures = 0 ] && echo "road passed"

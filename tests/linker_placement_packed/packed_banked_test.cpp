@@ -11,6 +11,7 @@
 #include "linker/input/name_trees.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_types.h"
+#include "linker/placement/address_pass.h"
 #include "linker/placement/bank_distribution.h"
 #include "linker/placement/checksum_spec.h"
 #include "linker/placement/duplicates.h"
@@ -396,6 +397,38 @@ TEST_F(Packing, FillersOnlyWithFillerBytesAndOnlyOverFreeSpace) {
     spans.push_back(AreaRange::FromStartSize(s->address, s->size).Offsets().Text());
   }
   EXPECT_EQ(spans, (std::vector<std::string>{"3-7", "a-f"}));
+}
+
+TEST_F(Packing, AlignmentGapsBecomeFillerPartsOfTheSegment) {
+  Model m;
+  segment_record* a = m.Part("GAP_SEG", 3, 0, nullptr, kPartHasContents);
+  segment_record* b = m.Part("GAP_SEG", 4, 2, nullptr, kPartHasContents);
+  a->address = A(0x100);
+  a->flags_b |= kPartPlaced;
+  assign_segment_addresses(a, false);
+  EXPECT_EQ(b->address, A(0x104));
+  fill_alignment_gaps(a);
+  EXPECT_EQ(a->next_in_name, b);  // no "-H": no filler
+  handle_filler_bytes_option("FF");
+  fill_alignment_gaps(a);
+  ASSERT_NE(a->next_in_name, b);
+  EXPECT_EQ(a->next_in_name->address, A(0x103));
+  EXPECT_EQ(a->next_in_name->size, N(1));
+  EXPECT_EQ(a->next_in_name->next_in_name, b);
+}
+
+TEST_F(Packing, FarBlocksStayInOnePage) {
+  Model m;
+  segment_record* part = m.Part("FAR_BLOCK", 0x100);
+  AreaRange range = R(0xFF80, 0x1FFFF);
+  EXPECT_EQ(place_block(&range, N(0x100), 0, false, true, nullptr, part), A(0x10000));
+  EXPECT_EQ(range.Offsets().Text(), "10100-1ffff");
+  range = R(0xFF80, 0x1FFFF);
+  EXPECT_EQ(place_block(&range, N(0x100), 0, false, false, nullptr, part), A(0xFF80));
+  // A zero-size far block takes the aligned start and consumes nothing.
+  range = R(0x1001, 0x1FFF);
+  EXPECT_EQ(place_block(&range, N(0), 4, false, true, nullptr, part), A(0x1010));
+  EXPECT_EQ(range.Offsets().Text(), "1001-1fff");
 }
 
 TEST_F(Packing, ChecksumSegmentLookup) {

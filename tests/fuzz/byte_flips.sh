@@ -1,0 +1,75 @@
+#!/bin/bash
+# Inputs whose every byte a checksum covers: a copy with one byte flipped,
+# at 100 positions spread over the file, must be refused with the reader's
+# corrupt-file or checksum diagnostic every time: never accepted, never a
+# crash. Objects go through tovik's Loader, the debug output through the
+# simulator's program loader.
+set -u
+bin="${Z80_BUILD:?}/bin"
+mkd01="$Z80_BUILD/tests/mkd01"
+for p in "$bin/qelz80" "$bin/tovik" "$bin/rimz80-run" "$mkd01"; do
+  [ -x "$p" ] || { echo "no $p"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# flip FILE POSITION: the file with the byte at POSITION inverted.
+flip() {
+  local byte
+  byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+  head -c "$2" "$1"
+  printf "\\x$(printf %02x $((byte ^ 0xFF)))"
+  tail -c +$(($2 + 2)) "$1"
+}
+
+# Faults known and not yet mended: an internal error where a corrupt-file
+# diagnostic belongs. They are named in the output, not failed, so that any
+# other refusal that goes wrong still fails the test.
+#   linker: a type record's sub-tag is checked before the module checksum;
+#   simulator: a type index is resolved before the module's CRC is checked.
+known='Unknown Sub_tag \(1\)|get_type_ptr - M01, diag Undefined type index referenced'
+
+# each_flip NAME FILE PATTERN COMMAND...: COMMAND runs on flipped.<ext> for
+# 100 positions; each run must fail (status 1 to 127) and print PATTERN.
+each_flip() {
+  local name=$1 file=$2 pattern=$3
+  shift 3
+  local size i position status copy="flipped.${file##*.}"
+  size=$(stat -c %s "$file")
+  for ((i = 0; i < 100; i++)); do
+    position=$((i * (size - 1) / 99))
+    flip "$file" "$position" > "$copy"
+    "$@" > out.txt 2>&1
+    status=$?
+    if [ "$status" = 0 ] || [ "$status" -ge 128 ]; then
+      fail "$name: byte $position flipped: status $status"
+    elif grep -qE "$known" out.txt; then
+      echo "KNOWN FAULT: $name: byte $position flipped: $(grep -oE "$known" out.txt | head -1)"
+    elif ! grep -qE "$pattern" out.txt; then
+      fail "$name: byte $position flipped: no diagnostic"
+      head -5 out.txt
+    fi
+  done
+}
+
+# An object of the assembler; its flips go through the Loader with the
+# start-up module beside it.
+cp "$Z80_SOURCE/examples/hello/hello.s01" "$Z80_SOURCE/examples/hello/cstartup.s01" .
+"$bin/qelz80" -S hello.s01 && "$bin/qelz80" -S cstartup.s01 || { echo "qelz80 failed"; exit 1; }
+xcl="$Z80_SOURCE/examples/ucxz80/lnkz80.xcl"
+"$bin/tovik" -S -f "$xcl" cstartup.r01 hello.r01 -Fintel-standard -o ok.hex ||
+  fail "the unchanged objects do not link"
+each_flip object hello.r01 'Error\[e[0-9]+\]: ' \
+  "$bin/tovik" -S -f "$xcl" cstartup.r01 flipped.r01 -Fintel-standard -o f.hex
+
+# The debug output of the simulator's fixture program.
+"$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" hello.d01 || { echo "mkd01 failed"; exit 1; }
+"$bin/rimz80-run" hello.d01 -BATCH stdout > /dev/null || fail "the unchanged debug output does not run"
+each_flip debug-output hello.d01 'Fatal error\[[0-9]+\]: ' \
+  "$bin/rimz80-run" flipped.d01 -BATCH stdout
+
+[ "$failures" = 0 ] && echo "byte flips refused"
+exit $((failures > 0))

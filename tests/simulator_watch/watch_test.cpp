@@ -1,0 +1,179 @@
+// The watch side of the driver on cvars.d01: value formatting, type texts,
+// position texts, children, stored conditions and formal parameters.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "simulator/debugger/expr/expr_entries.h"
+#include "simulator/debugger/program_db/code.h"
+#include "simulator/debugger/program_db/names.h"
+#include "simulator/debugger/program_db/types.h"
+#include "simulator/debugger/watch/expr_info.h"
+#include "simulator/debugger/watch/locals.h"
+#include "simulator/debugger/watch/source_positions.h"
+#include "simulator/debugger/watch/stored_expressions.h"
+#include "simulator/debugger/watch/symbol_exports.h"
+#include "simulator/debugger/watch/type_texts.h"
+#include "simulator/debugger/watch/value_format.h"
+#include "simulator/engine/kernel/host_notify.h"
+#include "simulator/engine/kernel/recovery_point.h"
+#include "simulator/engine/kernel/kernel_run.h"
+#include "tests/simulator/mkd01/d01_writer.h"
+
+namespace {
+
+intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
+void quiet_callback(int, const char*) {}
+rimz80_host_window g_window{quiet_send, nullptr};
+
+std::string fixture_text(const std::string& name) {
+  std::ifstream in(std::string(Z80_FIXTURES) + "/" + name + ".txt", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Watch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char path[128];
+    std::snprintf(path, sizeof path, "/tmp/watch_test_%d.d01", static_cast<int>(getpid()));
+    mkd01::write_file(path, mkd01::build_d01(fixture_text("cvars.d01"), {}));
+    rimz80::set_main_window_T00(&g_window, quiet_callback);
+    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
+    rimz80::processCommandLine_M00(path, name);
+    uint32_t flags[8] = {};
+    rimz80::startKernel_M00(name, 1, flags);
+    std::remove(path);
+  }
+  void TearDown() override { rimz80::exitKernel_M00(); }
+
+  std::string value(const char* text, const char* format) {
+    char out[RIMZ80_TEXT_SIZE] = {};
+    const uint16_t status = rimz80::GetSymbolValue_M32(text, format, out);
+    return std::to_string(status) + " " + out;
+  }
+  rimz80::type_rec_M01* type_of(const char* text) {
+    rimz80::expr_operand_M32 op;
+    EXPECT_EQ(rimz80::ParseExprValue_M32(text, &op, nullptr), 0) << text;
+    return op.type;
+  }
+};
+
+TEST_F(Watch, FormatsFollowTheValuesType) {
+  struct Case {
+    const char* text;
+    const char* format;
+    const char* want;
+  } cases[] = {
+      {"(char)65", "%c", "0 A"},       {"(char)10", "%c", "0 0xa"},
+      {"x", "%c", "0 255"},            {"x", "Default", "0 255"},
+      {"col", nullptr, "0 RED = 0"},   {"col = 5", nullptr, "0 5"},
+      {"&x", nullptr, "0 0x8000"},     {"p", "%x", "0 0x8040"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(value(c.text, c.format), c.want) << c.text << " " << (c.format ? c.format : "null");
+}
+
+TEST_F(Watch, TypeTextsWalkTheChain) {
+  EXPECT_EQ(rimz80::print_c_declaration_M30(type_of("x"), "x"), "int  x");
+  EXPECT_EQ(rimz80::print_c_declaration_M30(type_of("arr"), "a"), "int  a[10]");
+  char out[RIMZ80_TEXT_SIZE];
+  EXPECT_EQ(rimz80::GetSymbolType_M32("col", out), 0);
+  EXPECT_STREQ(out, "m\\col global enum COLOR{RED = 0, GREEN = 1}  ");
+  EXPECT_EQ(rimz80::GetSymbolType_M32("st", out), 0);
+  EXPECT_STREQ(out, "m\\st global struct s { a, b }  ");
+  std::string words;
+  rimz80::function_attribute_words(false, 0x0C5, words);
+  EXPECT_EQ(words, "anonymous constructor virtual method public ");
+  EXPECT_STREQ(rimz80::quote_name_M30("main"), "main");
+  EXPECT_STREQ(rimz80::quote_name_M30("a b"), "`a b`");
+  EXPECT_STREQ(rimz80::quote_name_M30("9x"), "`9x`");
+}
+
+TEST_F(Watch, PositionTextsNameFileLineAndOrdinal) {
+  rimz80::source_file_M01* file = nullptr;
+  uint32_t line = 0, ordinal = 0;
+  EXPECT_EQ(rimz80::parse_source_position_M21(" .main.c\\12 , 2", &file, &line, &ordinal), -1);
+  EXPECT_EQ(line, 12u);
+  EXPECT_EQ(ordinal, 2u);
+  EXPECT_EQ(rimz80::parse_source_position_M21("main", &file, &line, &ordinal), 0);
+  EXPECT_EQ(rimz80::parse_source_position_M21(".", &file, &line, &ordinal), 36);
+  EXPECT_EQ(rimz80::parse_source_position_M21(".\\3", &file, &line, &ordinal), 36);
+  EXPECT_EQ(rimz80::parse_source_position_M21(".nofile.c\\3", &file, &line, &ordinal), 71);
+  EXPECT_EQ(rimz80::parse_source_position_M21(".main.c\\12x", &file, &line, &ordinal), 20);
+  EXPECT_EQ(rimz80::parse_source_position_M21(".main.c\\12,", &file, &line, &ordinal), 20);
+  ASSERT_EQ(rimz80::parse_source_position_M21(".main.c\\12", &file, &line, &ordinal), -1);
+  const rimz80::stmt_entry_M01* st = rimz80::range_statement_by_ordinal_M21(file, 12, 1);
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->address, 0x18u);
+  EXPECT_EQ(rimz80::range_statement_by_ordinal_M21(file, 12, 2), nullptr);
+}
+
+TEST_F(Watch, ChildrenOfPointersAndTooLongChildTexts) {
+  symbol_info_M32 r{};
+  // A pointer object has one child: the aggregate it points at.
+  EXPECT_EQ(rimz80::GetSymbolInfo_M32("ps", &r), 0);
+  EXPECT_EQ(r.children, 1u);
+  EXPECT_EQ(rimz80::GetChildInfo_M32("ps", 0, &r), 0);
+  EXPECT_STREQ(r.name, "struct s");
+  EXPECT_STREQ(r.text, "*(m\\ps)");
+  EXPECT_EQ(r.children, 2u);
+  // A pointer value stands for the members themselves.
+  EXPECT_EQ(rimz80::GetChildInfo_M32("&st", 0, &r), 0);
+  EXPECT_STREQ(r.name, "a");
+  EXPECT_STREQ(r.text, "(*(&m\\st)).a@0001");
+  EXPECT_EQ(rimz80::GetChildInfo_M32("st", 2, &r), 0);
+  EXPECT_STREQ(r.name, "");
+  // A child text that cannot fit its field is refused, not cut.
+  const std::string fits = "arr" + std::string(1000, ' ');
+  EXPECT_EQ(rimz80::GetChildInfo_M32(fits.c_str(), 0, &r), 0);
+  const std::string wide = "arr" + std::string(1019, ' ');
+  EXPECT_EQ(rimz80::GetChildInfo_M32(wide.c_str(), 0, &r), 144);
+  EXPECT_NE(std::string(r.text).find("Error[144]"), std::string::npos) << r.text;
+}
+
+TEST_F(Watch, ChangedConditionsCompareWithTheValueBefore) {
+  rimz80::StoredCondition* c = rimz80::make_stored_condition_M30("x", rimz80::kConditionChangedType);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->text, "m\\x");
+  EXPECT_FALSE(rimz80::eval_condition_M30(c));
+  EXPECT_FALSE(rimz80::eval_condition_M30(c));
+  EXPECT_EQ(value("x = 7", nullptr), "0 7");
+  EXPECT_TRUE(rimz80::eval_condition_M30(c));
+  EXPECT_FALSE(rimz80::eval_condition_M30(c));
+  rimz80::StoredCondition* t = rimz80::make_stored_condition_M30("x - 7", rimz80::kConditionTrueType);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(rimz80::eval_condition_M30(t));
+  EXPECT_EQ(rimz80::make_stored_condition_M30("zz", rimz80::kConditionTrueType), nullptr);
+  EXPECT_TRUE(rimz80::eval_condition_M30(static_cast<rimz80::StoredCondition*>(nullptr)));
+}
+
+TEST_F(Watch, FormalsWithoutParametersOrValues) {
+  const rimz80::name_node_M01* node = rimz80::find_name_node_M01("main");
+  ASSERT_TRUE(node && node->symbols);
+  const std::string with = rimz80::read_formals_M30(node->symbols, true);
+  const std::string without = rimz80::read_formals_M30(node->symbols, false);
+  EXPECT_EQ(with, "m\\main(void)");
+  EXPECT_EQ(with.substr(with.size() - 6), "(void)");
+  EXPECT_EQ(without.substr(without.size() - 5), "(\?\?\?)");
+}
+
+TEST_F(Watch, EvalTextLeavesThroughTheErrorExit) {
+  char out[RIMZ80_TEXT_SIZE] = {};
+  EXPECT_TRUE(rimz80::eval_text_M30("x", out, sizeof out, "%x"));
+  EXPECT_STREQ(out, "0xff");
+  EXPECT_FALSE(rimz80::eval_text_M30("x - 255", nullptr, 0, nullptr));
+  int number = 0;
+  EXPECT_FALSE(rimz80::under_recovery_point([&] { rimz80::eval_text_M30("zz", out, sizeof out, nullptr); },
+                                            &number));
+  EXPECT_EQ(number, 112);
+  EXPECT_EQ(rimz80::run_break_expression_M30("x = 3"), nullptr);
+  EXPECT_EQ(value("x", nullptr), "0 3");
+  EXPECT_EQ(rimz80::resume_buffer_M30(), nullptr);
+}
+
+}  // namespace
