@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "simulator/debugger/watch/watch_host.h"
 #include "simulator/engine/kernel/rimz80_host.h"
 
 namespace rimz80run {

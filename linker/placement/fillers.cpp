@@ -11,6 +11,7 @@
 #include "linker/input/object_model.h"
 #include "linker/input/object_records.h"
 #include "linker/placement/address_space_rules.h"
+#include "linker/placement/bank_distribution.h"
 #include "linker/placement/area_range_list.h"
 #include "linker/placement/placement_command.h"
 #include "linker/placement/used_ranges.h"
@@ -90,6 +91,10 @@ void occupy(Occupancy& occupied, const AreaAddress& at, const CheckedInt64& size
 
 Occupancy occupancy_of(segment_record* placed) {
   Occupancy occupied;
+  // The banks are filled by the address pass, which places their parts.
+  for (segment_record* bank = bank_segment_list(); bank != nullptr; bank = bank->next_segment) {
+    if (!bank->range.IsEmpty()) occupy(occupied, bank->range.FirstAddress(), bank->range.Size());
+  }
   for (segment_record* s = placed; s != nullptr; s = s->next_segment) {
     const segment_record* last = nullptr;
     for (segment_record* p = s; p != nullptr; p = p->next_in_name) {

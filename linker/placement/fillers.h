@@ -36,8 +36,9 @@ void note_placement_filler(segment_record* filler);
 // code-alignment ends of the command ranges for "-hc" (rx only), else the
 // unused rest of the ranges of every command that places contents. placed
 // holds the segments placed so far (linked through next_segment), whose
-// parts count as used. Every filler is reserved in used. Returns the
-// fillers linked through their next-segment link.
+// parts count as used, as do the banks, which the address pass fills.
+// Every filler is reserved in used. Returns the fillers linked through
+// their next-segment link.
 segment_record* place_fillers(UsedRangesTable& used, placement_command* commands,
                               segment_record* placed);
 

@@ -19,6 +19,7 @@
 #include "linker/placement/duplicates.h"
 #include "linker/placement/entry_addresses.h"
 #include "linker/placement/fillers.h"
+#include "linker/placement/packed_placement.h"
 #include "linker/placement/packed_segments.h"
 #include "linker/placement/global_names.h"
 #include "linker/placement/link_phase_steps.h"
@@ -55,6 +56,7 @@ bool overlay_address_processor(std::int32_t row) {
 
 // Placement keeps records between its steps; each run starts without them.
 void reset_placement_run_state() {
+  reset_packed_placement();
   reset_packed_segments();
   reset_fillers();
   reset_duplicates();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
@@ -9,12 +10,17 @@
 #include "linker/placement/placement_command.h"
 #include "linker/placement/placement_texts.h"
 #include "linker/placement/segment_size.h"
+#include "linker/placement/sequential_placement.h"
 #include "linker/placement/used_ranges.h"
 
 namespace linker {
 namespace {
 
 const CheckedInt64 kOne = CheckedInt64::One();
+
+bool relay_variant = false;
+// Looked up by part, never walked.
+std::unordered_map<const segment_record*, packed_block_record> last_packing;
 
 bool keeps_together(const segment_record* segment) {
   for (const segment_record* p = segment; p != nullptr; p = p->next_in_name) {
@@ -169,6 +175,36 @@ void give_block_addresses(pack_item& block) {
   }
 }
 
+// A packed block as the sequential block placement takes it.
+SegmentBlock segment_block(const pack_item& block) {
+  SegmentBlock result;
+  result.first_part = block.parts.front();
+  result.stop = block.parts.back()->next_in_name;
+  result.size = block.size;
+  result.alignment = block.alignment;
+  return result;
+}
+
+// Reserves a placed block and remembers where it went.
+void finish_block(const pack_item& block, const AreaRangeVector& working, UsedRangesTable& used) {
+  if (block.parts.empty()) return;
+  segment_record* first = block.parts.front();
+  packed_block_record& record = last_packing[first];
+  record.start = block.start;
+  record.size = block.size;
+  record.placed = (first->flags_b & kPartOverflowPlaced) == 0;
+  record.range_index = record.placed ? range_index_of(block.start.offset, block.size, working) : -1;
+  if (block.size.IsZero() || !record.placed) return;
+  used.Reserve(block.start.offset, block.start.offset + block.size - kOne, block.start.area, first,
+               nullptr);
+}
+
+void mark_packed_names(const placement_command& command) {
+  for (segment_name_node* node : command.names) {
+    if (node != nullptr) node->packed_name = true;
+  }
+}
+
 void report_unplaced(const placement_command& command, const AreaRangeVector& working,
                      segment_record* first_segment, const pack_failure& failure) {
   diag_text_arg(3, segment_name_of(first_segment));
@@ -258,9 +294,7 @@ bool pack_blocks_or_overflow(std::vector<pack_item>& blocks, const AreaRangeVect
 bool place_packed_command(placement_command& command, const AreaRangeVector& working,
                           segment_record* first_segment, UsedRangesTable& used,
                           PackResults& results, bool final_placement, AreaRange* overflow) {
-  for (segment_name_node* node : command.names) {
-    if (node != nullptr) node->packed_name = true;
-  }
+  mark_packed_names(command);
   CheckedInt64 total;
   std::vector<pack_item> blocks =
       make_pack_items(first_segment, command.split == kPlacementOn, total);
@@ -271,12 +305,57 @@ bool place_packed_command(placement_command& command, const AreaRangeVector& wor
   }
   for (pack_item& block : blocks) {
     give_block_addresses(block);
-    if (block.size.IsZero() || block.parts.empty()) continue;
-    used.Reserve(block.start.offset, block.start.offset + block.size - kOne, block.start.area,
-                 block.parts.front(), nullptr);
+    finish_block(block, working, used);
   }
   results.push_back(pack_result{std::move(blocks)});
   return true;
+}
+
+bool place_packed_command_relay(placement_command& command, const AreaRangeVector& working,
+                                segment_record* first_segment, UsedRangesTable& used,
+                                PackResults& results, bool final_placement, AreaRange* overflow) {
+  mark_packed_names(command);
+  CheckedInt64 total;
+  std::vector<pack_item> blocks =
+      make_pack_items(first_segment, command.split == kPlacementOn, total);
+  AreaRangeVector ranges = working;
+  SequentialRun run{used, &command, ranges, kRangesUpward, final_placement, overflow};
+  std::vector<pack_item*> later;
+  for (pack_item& block : blocks) {
+    if (block.parts.empty()) continue;
+    const packed_block_record* before = last_packing_of(block.parts.front());
+    if (before == nullptr || !before->placed || before->range_index < 0 ||
+        static_cast<std::size_t>(before->range_index) >= ranges.size()) {
+      later.push_back(&block);
+      continue;
+    }
+    place_segment_block(run, static_cast<std::size_t>(before->range_index), segment_block(block));
+  }
+  // What the blocks placed first left of all ranges, joined.
+  drop_empty_ranges(ranges);
+  for (pack_item* block : later) place_segment_block(run, 0, segment_block(*block));
+  for (pack_item& block : blocks) {
+    if (block.parts.empty()) continue;
+    block.start = block.parts.front()->address;
+    const packed_block_record* before = last_packing_of(block.parts.front());
+    block.moved = before == nullptr || !before->placed || !(before->start == block.start);
+    finish_block(block, working, used);
+  }
+  results.push_back(pack_result{std::move(blocks)});
+  return true;
+}
+
+void set_relay_packing(bool on) { relay_variant = on; }
+bool relay_packing() { return relay_variant; }
+
+const packed_block_record* last_packing_of(const segment_record* first_part) {
+  auto found = last_packing.find(first_part);
+  return found == last_packing.end() ? nullptr : &found->second;
+}
+
+void reset_packed_placement() {
+  relay_variant = false;
+  last_packing.clear();
 }
 
 }  // namespace linker

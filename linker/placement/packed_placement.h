@@ -30,6 +30,9 @@ struct pack_item {
   // The block's parts in chain order; the first is the block's first part.
   std::vector<segment_record*> parts;
   AreaAddress start;  // once packed
+  // Relay variant: the block did not keep the start of the last packing,
+  // so it stays out of the packed segment of its neighbours.
+  bool moved = false;
 };
 
 struct pack_failure {
@@ -76,5 +79,31 @@ using PackResults = std::vector<pack_result>;
 bool place_packed_command(placement_command& command, const AreaRangeVector& working,
                           segment_record* first_segment, UsedRangesTable& used,
                           PackResults& results, bool final_placement, AreaRange* overflow);
+
+// The variant for programs with relay functions, whose test placements
+// come again and again: blocks go one at a time, in block order, with the
+// sequential block placement, each from the range it used in the previous
+// placement; blocks that found no range then go into what is left of all
+// ranges. Error 16 for a block that fits nowhere (final placement).
+bool place_packed_command_relay(placement_command& command, const AreaRangeVector& working,
+                                segment_record* first_segment, UsedRangesTable& used,
+                                PackResults& results, bool final_placement, AreaRange* overflow);
+
+// Whether the placement driver packs with the relay variant; the relay
+// search turns it on while relays are in use.
+void set_relay_packing(bool on);
+bool relay_packing();
+
+// Where each block went in the last packing, by its first part.
+struct packed_block_record {
+  AreaAddress start;
+  CheckedInt64 size;
+  std::int32_t range_index = -1;  // in the command's working ranges; -1: none
+  bool placed = false;            // false: it fitted nowhere
+};
+const packed_block_record* last_packing_of(const segment_record* first_part);
+
+// Start of a run: no packing remembered, the plain variant.
+void reset_packed_placement();
 
 }  // namespace linker

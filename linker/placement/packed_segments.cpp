@@ -25,7 +25,7 @@ bool takes_space(const segment_record* part) {
 }
 
 bool joins(const pack_item& block, const pack_item* previous) {
-  if (previous == nullptr) return false;
+  if (previous == nullptr || block.moved) return false;
   if (block.kind == kPackSegment || previous->kind == kPackSegment) return false;
   const segment_record* a = previous->parts.front();
   const segment_record* b = block.parts.front();

@@ -15,8 +15,8 @@ struct segment_name_node;
 
 // Joins the blocks of all packing results into groups: adjacent blocks
 // (after alignment) of one segment type and equal "-K" data form one
-// packed segment; a block of a segment that must stay together stands
-// alone. Returns the groups' first parts linked through next_segment, in
+// packed segment; a block of a segment that must stay together, or one the
+// relay variant moved since the last packing, starts a group of its own. Returns the groups' first parts linked through next_segment, in
 // memory order.
 segment_record* form_packed_segments(PackResults& results);
 

@@ -214,6 +214,10 @@ bool place_command(placement_command& command, SegmentChain& chain, UsedRangesTa
   if (command.hard_placement != kPlacementOn && !working.empty()) take_out_used(used, working);
   if (command.kind == kPlacementPacked) {
     if (command.range_direction == kRangesDownward) std::reverse(working.begin(), working.end());
+    if (relay_packing()) {
+      return place_packed_command_relay(command, working, chain.head, used, packed,
+                                        final_placement, overflow);
+    }
     return place_packed_command(command, working, chain.head, used, packed, final_placement,
                                 overflow);
   }

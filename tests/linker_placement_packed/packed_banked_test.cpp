@@ -280,6 +280,40 @@ TEST_F(Packing, PackedCommandReservesItsBlocksAndReportsNothingInTestPlacement) 
   EXPECT_NE(b->flags_b & kPartOverflowPlaced, 0);
 }
 
+TEST_F(Packing, RelayVariantStartsWhereTheLastPackingPutEachBlock) {
+  reset_packed_placement();
+  Model m;
+  segment_record* a = m.Part("RP_A", 0x60, 0, nullptr, kPartEndsRun);
+  segment_record* b = m.Part("RP_B", 0x50, 0, nullptr, kPartEndsRun);
+  link_segments({a, b});
+  placement_command command;
+  command.kind = kPlacementPacked;
+  command.names = {a->name_node, b->name_node};
+  AreaRange overflow = AreaRange::FromOffsets(
+      OffsetRange::FromFirstLast(N(0x100000000u), N(0x2FFFFFFFFu)), code());
+  {
+    UsedRangesTable used(nullptr);
+    PackResults results;
+    place_packed_command(command, {R(0, 0x6F)}, a, used, results, false, &overflow);
+  }
+  ASSERT_NE(last_packing_of(a), nullptr);
+  EXPECT_EQ(last_packing_of(a)->range_index, 0);
+  EXPECT_FALSE(last_packing_of(b)->placed);
+  b->flags_b &= static_cast<std::uint8_t>(~kPartOverflowPlaced);
+  // A keeps its range; B, which fitted nowhere, takes what is left of all
+  // ranges, where the rest of A's range is too small for it.
+  UsedRangesTable used(nullptr);
+  PackResults results;
+  EXPECT_TRUE(place_packed_command_relay(command, {R(0, 0x6F), R(0x100, 0x14F)}, a, used, results,
+                                         true, nullptr));
+  EXPECT_EQ(a->address, A(0));
+  EXPECT_EQ(b->address, A(0x100));
+  EXPECT_EQ(last_packing_of(b)->range_index, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].blocks[1].start, A(0x100));
+  reset_packed_placement();
+}
+
 class Banks : public Packing {
  protected:
   void SetUp() override {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "simulator/debugger/watch/watch_host.h"
+#include "simulator/engine/kernel/rimz80_host.h"
 
 namespace rimz80 {
 

@@ -5,7 +5,7 @@
 #include "simulator/debugger/watch/locals.h"
 #include "simulator/debugger/watch/source_positions.h"
 #include "simulator/debugger/watch/symbol_exports.h"
-#include "simulator/debugger/watch/watch_host.h"
+#include "simulator/engine/kernel/rimz80_host.h"
 #include "simulator/engine/kernel/recovery_point.h"
 
 namespace {
