@@ -323,6 +323,7 @@ bool count_switched_on_warning(int number) {
 
 void set_text_argument_A01(const char* text) { state.text_argument = text != nullptr ? text : ""; }
 void set_number_argument_A01(std::int32_t value) { state.number_argument = value; }
+std::int32_t number_argument_A01() { return state.number_argument; }
 
 const char* error_text_A01(int number) {
   const char* text = number < 400 ? find_template(kErrorTemplates, std::size(kErrorTemplates), number) : nullptr;

@@ -16,6 +16,7 @@ inline constexpr const char* kWarningWord = "Warning";
 // after every report) and the number (0x05, 0x06).
 void set_text_argument_A01(const char* text);
 void set_number_argument_A01(std::int32_t value);
+std::int32_t number_argument_A01();
 
 // The template of a number, the back end's from 400 up; null when unknown.
 const char* error_text_A01(int number);

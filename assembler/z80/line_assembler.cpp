@@ -30,7 +30,9 @@ namespace assembler::z80 {
 namespace {
 
 constexpr int kBadInstructionMessage = 40;
+constexpr int kDuplicateLabel = 42;
 constexpr int kUndefinedSymbol = 50;
+constexpr int kCanNotBeForward = 54;
 constexpr int kSegmentTooLong = 66;
 constexpr std::int32_t kLargestOffset = 0xFFFFFF;
 constexpr std::int32_t kAseg = 1;
@@ -40,6 +42,8 @@ struct Session {
   StatementRecord* record = nullptr;
   std::int32_t address = 0;
   CoreServices caller{};
+  LineSymbolLookup symbols = nullptr;
+  ScannerHooks scanner{};
 };
 
 Session session;
@@ -70,7 +74,7 @@ void mark_error() {
 
 void keep(bool error, int number, const char* text) {
   if (session.result == nullptr) return;
-  session.result->diagnostics.push_back({error, number, text != nullptr ? text : ""});
+  session.result->diagnostics.push_back({error, number, text != nullptr ? text : "", number_argument_A01()});
 }
 
 void line_error(int number, const char* text) {
@@ -128,6 +132,35 @@ void place_label(LabelRecord* label, std::int32_t value) {
   label->flags &= ~kLabelNotYetDefined;
 }
 
+// A name the line has not defined yet is asked for once it is met: in the
+// label field a label of an earlier line is a duplicate, and a program
+// symbol keeps its program value; as an operand both give their values.
+void ask_for_name(IdentNode* node) {
+  LabelRecord* label = label_of(node);
+  if (label == nullptr || (label->flags & kLabelNotYetDefined) == 0 || node->name == nullptr) return;
+  const LineSymbol known = session.symbols(node->name);
+  switch (known.kind) {
+    case LineSymbol::unknown: return;
+    case LineSymbol::register_variable:
+      internal_error_AI00("lokar_label- A05", "Uninitialized register", 0, 0);
+      return;
+    case LineSymbol::line_label:
+      if (scanner_flags().label_field) {
+        line_error(kDuplicateLabel, node->name);
+        return;
+      }
+      break;
+    case LineSymbol::program_symbol: break;
+  }
+  place_label(label, known.value);
+}
+
+int find_token_with_symbols(int length, bool force_label_kind) {
+  const int result = session.scanner.find_token(length, force_label_kind);
+  if (IdentNode* node = current_ident()) ask_for_name(node);
+  return result;
+}
+
 // "$" is the address of the statement.
 AmBlock* location_label() {
   IdentNode* node = new_internal_label_A08(true, 1);
@@ -148,11 +181,14 @@ struct Bindings {
     bind_core_services(wrapped);
     bind_back_end_reports({reports_error, reports_warning, reports_error_pass2, reports_warning_pass2});
     bind_location_label(location_label);
+    session.scanner = scanner_hooks();
   }
   ~Bindings() {
     bind_core_services(session.caller);
     bind_back_end_reports(engine_reports());
     bind_location_label(nullptr);
+    set_scanner_hooks(session.scanner);
+    session.symbols = nullptr;
     set_backend_statement_AI00(nullptr);
     session.result = nullptr;
     session.record = nullptr;
@@ -195,7 +231,11 @@ bool operands_known(StatementRecord* s) {
     if (e == nullptr) continue;
     evaluate_expression_A08(e, 0);
     if (e->state == kOpen) {
-      line_error(kUndefinedSymbol, first_undefined(e));
+      // In a series of lines nothing can define the name later.
+      if (session.symbols != nullptr)
+        line_error(kCanNotBeForward, nullptr);
+      else
+        line_error(kUndefinedSymbol, first_undefined(e));
       return false;
     }
   }
@@ -214,7 +254,13 @@ void statement(std::int32_t address) {
       line_error(kSegmentTooLong, nullptr);
       fatal_exit_A01();
     }
-    place_label(label_of(current_ident()), address);
+    // A name already known (a program symbol) keeps its value.
+    LabelRecord* label = label_of(current_ident());
+    if ((label->flags & kLabelNotYetDefined) != 0) place_label(label, address);
+    if (session.result != nullptr && label->expression != nullptr && current_ident()->name != nullptr) {
+      session.result->label = current_ident()->name;
+      session.result->label_value = label->expression->value;
+    }
     fields.label_field = false;
     fields.operation_field = true;
     code = next_nonblank();
@@ -274,6 +320,12 @@ LineResult assemble_statement(const char* text, std::int32_t address, const Line
   hooks.new_value_expression = label_value;
   set_label_hooks(hooks);
   load_line(text);
+  if (line.symbols != nullptr) {
+    session.symbols = line.symbols;
+    ScannerHooks scanner = scanner_hooks();
+    scanner.find_token = find_token_with_symbols;
+    set_scanner_hooks(scanner);
+  }
   reset_char_sources_A05(line_getch);
   init_floats_G03(get_memory_AI00, float_error, float_warning);
   clear_collected_code();
