@@ -22,18 +22,5 @@ done
 echo "== tovik -f lnkz80.xcl cstartup.r01 hello.r01 -rt -o hello -l hello -xmse"
 rm -f hello.d01
 "$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello.r01 -rt -o hello -l hello -xmse || exit 1
-if [ -e hello.d01 ]; then
-  echo "== rimz80-run hello.d01 -BATCH stdout"
-  exec "$bin/rimz80-run" hello.d01 -BATCH stdout
-fi
-
-# Until tovik writes the simulator's debug output: the same program as
-# Intel hex, run to the HALT of ?C_EXIT (no break labels without symbols).
-echo "== tovik writes no debug output yet: Intel hex instead"
-for s in cstartup hello; do "$bin/qelz80" -S $s.s01 || exit 1; done
-"$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello.r01 -Fintel-standard -o hello.hex || exit 1
-cat hello.hex
-echo "== rimz80-run hello.hex"
-"$bin/rimz80-run" --host --go --mem 21:7 hello.hex 2>&1
-# The program ends in HALT: status 4.
-[ $? = 4 ]
+echo "== rimz80-run hello.d01 -BATCH stdout"
+exec "$bin/rimz80-run" hello.d01 -BATCH stdout

@@ -26,6 +26,24 @@ for board in lnkz80 lnkz80b lnk64 lnk64b; do
   grep -qx 'Errors: none' <<<"$out" && grep -qx 'Warnings: none' <<<"$out" || fail "$board: summary"
 done
 
+# A module with one part in every segment name the compiler and the banked
+# model use links against every board's file: each name is placed.
+{
+  printf '\tNAME allsegs\n'
+  for s in RCODE CODE CSTR CCSTR WCSTR ECSTR ZVECT SWITCH CONST INTVEC FLIST TEMP SHORTAD \
+           NO_INIT BITVARS CSTACK; do printf '\tRSEG %s\n\tDEFS 1\n' $s; done
+  for k in DATA UDATA IDATA CDATA; do
+    for i in 0 1 2 3 4 5 6 7; do printf '\tRSEG %s%d\n\tDEFS 1\n' $k $i; done
+  done
+  printf '\tEND\n'
+} > allsegs.s01
+"$bin/qelz80" -S allsegs.s01 || fail "qelz80 allsegs exit $?"
+for board in lnkz80 lnkz80b lnk64 lnk64b; do
+  out=$("$bin/tovik" -S -f "$xcl/$board" allsegs.r01 -Fintel-standard -o allsegs.hex 2>&1)
+  status=$?
+  [ $status = 0 ] && [ -z "$out" ] || { fail "$board: every segment name (exit $status)"; printf '%s\n' "$out"; }
+done
+
 # The Large map: the start-up at 0, then the program, the text after it.
 expected_hex=$':10000000310082CD1200C30E00C901FFFFC976C3C3\n:020010000E00E0
 :0F0012002121007EB7C84FE5CD0900E12318F486\n:0700210048656C6C6F0A00DA\n:00000001FF'
