@@ -2,21 +2,7 @@
 # The linker's Loader phase on modules with statement-information records:
 # a valid COMMON and data record pass without a message; a broken record
 # ends the run with the internal-error banner and status 3.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 header='restart 01 05 03 10 01 01 64 s1"m" 54 n2:0x1700 s1""'   # module m for the z80
 common='D5 19 01 00 01 01 00 05 78 11 6C 29 0E 00 00 01 01 01 01 01 00 01 00 01 01 01 01'

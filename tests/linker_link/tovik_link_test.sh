@@ -3,28 +3,7 @@
 # by vorda-fixture and compares the messages and exit status byte for byte:
 # duplicate definitions, library module selection, segment declarations,
 # runtime models and the program entry.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fatal_line=$'\n\nFatal!\a Execution terminated...\n'
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# make <name> <fixture script>: writes <name>.r01
-make() {
-  printf '%s\n' "$2" > "$1.txt"
-  "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # check <label> <expected status> <expected output> <arguments...>
 # "@name" in the expected output stands for the resolved path of name.r01.

@@ -3,29 +3,7 @@
 # and compares the messages and exit status byte for byte: the minimal
 # modules, every kind of corrupt file, version and processor rules, and
 # the checks of a module's contents.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-# A message line, then the stop.
-fatal_line=$'\n\nFatal!\a Execution terminated...\n'
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# make <name> <fixture script>: writes <name>.r01
-make() {
-  printf '%s\n' "$2" > "$1.txt"
-  "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # check <name> <expected status> <expected output> <arguments...>
 # "@" in the expected output stands for the resolved path of <name>.r01.

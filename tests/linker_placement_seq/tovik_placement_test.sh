@@ -3,26 +3,7 @@
 # phase ("-d"): where parts land (seen through a one-byte probe placed over
 # the expected spot), segments that do not fit, bad command lists, and the
 # overlap checks with "-z", "--disable_overlap_check" and "-U".
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-make() {
-  printf '%s\n' "$2" > "$1.txt"
-  "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # run <arguments...>: sets out and status.
 run() {

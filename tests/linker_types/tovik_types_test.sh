@@ -2,22 +2,7 @@
 # The linker's cross-module type checks on fixture modules: the texts of
 # warnings 6, 35 and 31, what "-wt", "-G" and "-ws" change, and corrupt
 # type records.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fatal_line=$'\n\nFatal!\a Execution terminated...\n'
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # make <name> <module name> <records>: a v5 z80 module in <name>.r01
 make() {
