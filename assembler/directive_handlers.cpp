@@ -265,7 +265,7 @@ int end_of_statement_A10() {
   if (token_is_end_of_line()) return 1;
   if (token_code() == kSemicolonToken || current_token() == kCommentCharKind || is_comment_start(scanner().token_text))
     return 1;
-  user_error_A01(kInvalidSyntax, nullptr);
+  if (!operand_rejected_A07()) user_error_A01(kInvalidSyntax, nullptr);
   return 0;
 }
 

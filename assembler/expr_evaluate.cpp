@@ -3,7 +3,10 @@
 // first, with an explicit stack), fold, and compute the new state.
 #include <vector>
 
+#include "assembler/avm_records.h"
 #include "assembler/core_services.h"
+#include "assembler/diagnostic_seams.h"
+#include "assembler/diagnostics.h"
 #include "assembler/expr_internal.h"
 #include "assembler/expr_lists.h"
 
@@ -58,6 +61,12 @@ int fold_loop(ExpressionNode* node) {
 }  // namespace
 
 const ExpressionNode* folding_node_A08() { return folding; }
+
+StatementRecord* label_line_elsewhere_A08(const LabelRecord* label) {
+  if (label == nullptr) return nullptr;
+  StatementRecord* at = label->definition_record != nullptr ? label->definition_record : label->creation_record;
+  return at != nullptr && at != nearest_statement_A08() ? at : nullptr;
+}
 
 int item_count(const ExpressionNode* node) {
   int n = 0;
@@ -114,6 +123,19 @@ void set_expression_type_A08(ExpressionNode* node) {
   node->label_count = static_cast<std::uint16_t>(labels);
 }
 
+// A segment or macro name in a label's value is reported on the line that
+// defines the node's first label, not on whichever statement is at hand.
+void illegal_symbol_type(const ExpressionNode* node, const AmBlock* symbol) {
+  const AmBlock* first = static_cast<const AmBlock*>(node->first_label);
+  const LabelRecord* label = first != nullptr && first->kind == kLabelKindNumber ? am_pointer<LabelRecord>(first) : nullptr;
+  if (StatementRecord* at = label_line_elsewhere_A08(label)) {
+    set_text_argument_A01(am_name(symbol));
+    user_error_pass2_A01(2, at, kIllegalSymbolType, kOperandColumn);
+    return;
+  }
+  user_error_AI00(kIllegalSymbolType, am_name(symbol));
+}
+
 int solved_state_A08(ExpressionNode* node) {
   int state = kAbsolute;
   for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
@@ -124,7 +146,7 @@ int solved_state_A08(ExpressionNode* node) {
       case kLabelItem: {
         if (item->label != nullptr &&
             (item->label->kind == kSegmentNameKindNumber || item->label->kind == kMacroKindNumber)) {
-          user_error_AI00(kIllegalSymbolType, am_name(item->label));
+          illegal_symbol_type(node, item->label);
           break;
         }
         const LabelRecord* label = item_label(item);

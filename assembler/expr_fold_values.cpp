@@ -28,9 +28,7 @@ void division_by_zero() {
   const LabelRecord* owner = node != nullptr && node->owner != nullptr && node->owner->kind == kLabelKindNumber
                                  ? am_pointer<LabelRecord>(node->owner)
                                  : nullptr;
-  StatementRecord* at = nullptr;
-  if (owner != nullptr) at = owner->definition_record != nullptr ? owner->definition_record : owner->creation_record;
-  if (at != nullptr && at != nearest_statement_A08()) {
+  if (StatementRecord* at = label_line_elsewhere_A08(owner)) {
     user_warning_pass2_A01(2, at, kDivisionByZero, kOperandColumn);
     return;
   }

@@ -33,6 +33,10 @@ int item_count(const ExpressionNode* node);
 int evaluate_one_A08(ExpressionNode* node, int final_flag);
 // The node whose operators are being folded, or null.
 const ExpressionNode* folding_node_A08();
+// Where a diagnostic about a node's value belongs when another statement is
+// at hand: the definition line (else the creation line) of the label, or
+// null when that is the statement at hand or there is none.
+StatementRecord* label_line_elsewhere_A08(const LabelRecord* label);
 void enter_users_A08(ExpressionNode* node);
 int solved_state_A08(ExpressionNode* node);
 void take_single_item_A08(ExpressionNode* node);

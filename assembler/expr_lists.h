@@ -29,6 +29,10 @@ ExpressionNode* mark_or_get_expression_A08(int mode, ExpressionNode* node, int r
 // The directives' operand reader: one expression into the node; 0 when
 // the parser accepted it.
 int parse_operand_expression_A07(ExpressionNode* node, int search_kind_flag, int no_advance);
+// The last operand read for the current statement was rejected by the
+// parser, which has reported it: what is left of the line is no second fault.
+bool operand_rejected_A07();
+void reset_operand_reader_A07();
 
 void print_expression_A08(const char* prefix, ExpressionNode* node);
 void string_to_expression_A08(const char* text, ExpressionNode* node, int search_kind_flag);

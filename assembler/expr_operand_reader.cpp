@@ -24,6 +24,9 @@ constexpr std::size_t kTextBufferSize = 120;
 
 char text_buffer[kTextBufferSize];
 std::size_t text_at = 0;
+// The statement whose last operand the parser rejected. Records are not
+// reused within a run.
+const StatementRecord* rejected_statement = nullptr;
 
 int text_getch() {
   const char c = text_buffer[text_at];
@@ -68,8 +71,15 @@ int parse_operand_expression_A07(ExpressionNode* node, int search_kind_flag, int
   while (is_blank(code)) code = get_next_token();
   const int result = expression_operand_B00(node);
   settle_operand_column();
+  rejected_statement = result != 0 ? current_statement_A08() : nullptr;
   return result;
 }
+
+bool operand_rejected_A07() {
+  return rejected_statement != nullptr && rejected_statement == current_statement_A08();
+}
+
+void reset_operand_reader_A07() { rejected_statement = nullptr; }
 
 void string_to_expression_A08(const char* text, ExpressionNode* node, int search_kind_flag) {
   if (std::strlen(text) > kTextBufferSize - 2) {

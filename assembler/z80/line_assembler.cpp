@@ -132,12 +132,14 @@ void place_label(LabelRecord* label, std::int32_t value) {
   label->flags &= ~kLabelNotYetDefined;
 }
 
+bool placed(const LabelRecord* label) { return label->expression != nullptr && label->expression->state == kAbsolute; }
+
 // A name the line has not defined yet is asked for once it is met: in the
 // label field a label of an earlier line is a duplicate, and a program
 // symbol keeps its program value; as an operand both give their values.
 void ask_for_name(IdentNode* node) {
   LabelRecord* label = label_of(node);
-  if (label == nullptr || (label->flags & kLabelNotYetDefined) == 0 || node->name == nullptr) return;
+  if (label == nullptr || placed(label) || node->name == nullptr) return;
   const LineSymbol known = session.symbols(node->name);
   switch (known.kind) {
     case LineSymbol::unknown: return;
@@ -256,7 +258,7 @@ void statement(std::int32_t address) {
     }
     // A name already known (a program symbol) keeps its value.
     LabelRecord* label = label_of(current_ident());
-    if ((label->flags & kLabelNotYetDefined) != 0) place_label(label, address);
+    if (!placed(label)) place_label(label, address);
     if (session.result != nullptr && label->expression != nullptr && current_ident()->name != nullptr) {
       session.result->label = current_ident()->name;
       session.result->label_value = label->expression->value;
@@ -272,6 +274,11 @@ void statement(std::int32_t address) {
   }
   fields.label_field = false;
   fields.operation_field = false;
+  // A label alone on its line is a statement too.
+  if (carried_code(code) == kEndOfLineToken || carried_code(code) == kEndOfInputToken) {
+    s->kind = kEmptyLine;
+    return;
+  }
   if (code != kMnemonicKind || current_ident() == nullptr) {
     s->kind = kBadInstruction;
     line_error(kBadInstructionMessage, nullptr);

@@ -65,6 +65,48 @@ bool print_memory(const Driver& d, uint32_t address, uint32_t count) {
   return true;
 }
 
+// The assembly window as the host keeps it: the size of the last window
+// asked for, and its lines printed one per record, "C AAAA FF TEXT" for a
+// code line and "S ID LINE" for a source line.
+struct AsmWindow {
+  int lines = 0;
+  std::vector<rimz80_asm_line> records;
+};
+AsmWindow asm_window;
+
+void print_asm_window(int count) {
+  for (int k = 0; k < count; ++k) {
+    const rimz80_asm_line& r = asm_window.records[static_cast<std::size_t>(k)];
+    if (r.file_id == 0)
+      std::printf("C %04lX %02X %s\n", static_cast<unsigned long>(r.address), r.flags, r.text);
+    else
+      std::printf("S %lu %lu\n", static_cast<unsigned long>(r.file_id), static_cast<unsigned long>(r.address));
+  }
+}
+
+bool load_window(const Driver& d, uint32_t address, int lines) {
+  asm_window.lines = lines;
+  asm_window.records.assign(static_cast<std::size_t>(lines), rimz80_asm_line{});
+  print_asm_window(d.load_abs_addr(address, lines, asm_window.records.data()));
+  return true;
+}
+
+bool scroll_window(const Driver& d, int lines) {
+  if (asm_window.lines == 0) {
+    std::fprintf(stderr, "rimz80-run: --scroll needs a --window before it\n");
+    return false;
+  }
+  std::fill(asm_window.records.begin(), asm_window.records.end(), rimz80_asm_line{});
+  const int moved = d.scroll_asm_lines(lines, asm_window.lines, asm_window.records.data());
+  std::printf("scrolled=%d\n", moved);
+  int count = 0;
+  while (count < asm_window.lines && (asm_window.records[static_cast<std::size_t>(count)].file_id != 0 ||
+                                      asm_window.records[static_cast<std::size_t>(count)].text[0] != '\0'))
+    ++count;
+  print_asm_window(count);
+  return true;
+}
+
 }  // namespace
 
 bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
@@ -92,6 +134,14 @@ bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
         if (!line) return true;
         std::printf("%s\n", line);
       }
+    case Action::macros:
+      // One line per registered macro: name, signature and file, "-" for none.
+      for (int i = 0;; ++i) {
+        rimz80_macro_info info{};
+        if (!d.macro_info(i, &info)) return true;
+        std::printf("%s\t%s\t%s\n", info.name ? info.name : "", info.signature ? info.signature : "",
+                    info.file ? info.file : "-");
+      }
     case Action::disasm: {
       uint32_t address = action.address;
       for (uint32_t k = 0; k < action.count; ++k) {
@@ -103,6 +153,11 @@ bool run_action(const Driver& d, const Action& action, const uint32_t* flags) {
       std::printf("next=%04lX\n", static_cast<unsigned long>(address));
       return true;
     }
+    case Action::window: return load_window(d, action.address, static_cast<int>(action.count));
+    case Action::scroll: return scroll_window(d, action.lines);
+    case Action::origo:
+      std::printf("origo=%04lX\n", static_cast<unsigned long>(d.asm_origo()));
+      return true;
     case Action::assemble: {
       // The driver reports a line it cannot assemble itself; the address
       // then stays where it was.

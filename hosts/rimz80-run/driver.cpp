@@ -44,6 +44,9 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "readMemory_M51", d.read_memory, path) &&
          look_up(handle, "GetRunStatus_T00", d.run_status, path) &&
          look_up(handle, "assemble_M22", d.assemble, path) &&
+         look_up(handle, "LoadAbsAddr_M22", d.load_abs_addr, path) &&
+         look_up(handle, "ScrollAsmLines_M22", d.scroll_asm_lines, path) &&
+         look_up(handle, "GetAsmOrigoAddress_M22", d.asm_origo, path) &&
          look_up(handle, "command_handler_M10", d.command, path) &&
          look_up(handle, "reportListLine_M40", d.list_line, path) &&
          look_up(handle, "ReportProfiling_M40", d.report_profiling, path) &&
@@ -55,7 +58,8 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "SetSymbolValue_M32", d.set_symbol_value, path) &&
          look_up(handle, "GetSymbolType_M32", d.symbol_type, path) &&
          look_up(handle, "GetLocalInfo_M30", d.local_info, path) &&
-         look_up(handle, "getAddressInfo_M21", d.address_info, path);
+         look_up(handle, "getAddressInfo_M21", d.address_info, path) &&
+         look_up(handle, "DumpMacroInfo_M13", d.macro_info, path);
 }
 
 }  // namespace rimz80run

@@ -17,6 +17,9 @@ struct Driver {
   readMemory_M51_fn read_memory = nullptr;
   GetRunStatus_T00_fn run_status = nullptr;
   uint32_t (*assemble)(uint32_t address, char* line) = nullptr;
+  LoadAbsAddr_M22_fn load_abs_addr = nullptr;
+  ScrollAsmLines_M22_fn scroll_asm_lines = nullptr;
+  GetAsmOrigoAddress_M22_fn asm_origo = nullptr;
   command_handler_M10_fn command = nullptr;
   reportListLine_M40_fn list_line = nullptr;
   ReportProfiling_M40_fn report_profiling = nullptr;
@@ -29,6 +32,7 @@ struct Driver {
   GetSymbolType_M32_fn symbol_type = nullptr;
   GetLocalInfo_M30_fn local_info = nullptr;
   getAddressInfo_M21_fn address_info = nullptr;
+  DumpMacroInfo_M13_fn macro_info = nullptr;
 };
 
 // ../lib/rimz80.vdr from the directory of the running program.

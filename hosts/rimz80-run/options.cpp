@@ -12,9 +12,10 @@ namespace rimz80run {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs]\n"
+    "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs] [--macros]\n"
     "                  [--reg NAME]... [--mem A:N]... [--break LOC]... [--go]\n"
-    "                  [--asm ADDR LINE]... [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
+    "                  [--asm ADDR LINE]... [--window ADDR:N]... [--scroll K]... [--origo]\n"
+    "                  [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
     "                  [--interrupts on|off] [--list-interrupts] [--profile] [--coverage]\n"
     "                  [--eval EXPR [--fmt F]]... [--set LEFT RIGHT]... [--info EXPR]...\n"
     "                  [--child EXPR N]... [--type EXPR]... [--locals F]... [--where TEXT]...\n"
@@ -96,6 +97,8 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.actions.push_back({Action::flags, {}, 0, 0});
     } else if (w == "--go") {
       options.go = true;
+    } else if (w == "--macros") {
+      options.actions.push_back({Action::macros, {}, 0, 0});
     } else if (w == "--list-breaks") {
       options.actions.push_back({Action::list_breaks, {}, 0, 0});
     } else if (w == "--list-interrupts") {
@@ -134,6 +137,23 @@ bool parse_options(int argc, char** argv, Options& options) {
       Query q{Query::locals, {}, {}, {}, false, 0};
       if (!next || !parse_unsigned(next, 10, q.number)) return usage("--locals wants a frame number", next);
       options.queries.push_back(q);
+      ++i;
+    } else if (w == "--origo") {
+      options.actions.push_back({Action::origo, {}, 0, 0});
+    } else if (w == "--window") {
+      Action a{Action::window, {}, 0, 0};
+      if (!next || !parse_memory_range(next, a) || a.count == 0 || a.count > 200)
+        return usage("--window wants ADDR:N (ADDR hexadecimal, N decimal 1 to 200)", next);
+      options.actions.push_back(a);
+      ++i;
+    } else if (w == "--scroll") {
+      Action a{Action::scroll, {}, 0, 0};
+      char* end = nullptr;
+      const long k = next ? std::strtol(next, &end, 10) : 0;
+      if (!next || !*next || *end || k < -32768 || k > 32767)
+        return usage("--scroll wants a signed decimal line count", next);
+      a.lines = static_cast<int32_t>(k);
+      options.actions.push_back(a);
       ++i;
     } else if (w == "--asm") {
       if (i + 2 >= argc) return usage("--asm wants ADDR LINE (ADDR hexadecimal)", next);

@@ -11,10 +11,11 @@ namespace rimz80run {
 constexpr int kUsageStatus = 64;
 
 struct Action {
-  enum Kind { flags, regs, reg, mem, disasm, assemble, list_breaks } kind;
+  enum Kind { flags, regs, reg, mem, disasm, assemble, list_breaks, macros, window, scroll, origo } kind;
   std::string name;        // reg; the line of assemble
   uint32_t address = 0;    // mem
   uint32_t count = 0;      // mem
+  int32_t lines = 0;       // scroll
 };
 
 // The watch and source queries, carried out after every other action, in

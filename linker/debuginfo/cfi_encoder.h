@@ -52,12 +52,14 @@ class OgVordaCfiInstructions : public OgCfiRowData {
  public:
   OgVordaCfiInstructions(CfiCommonRef common, const CfiNumberTranslator* translator,
                          unsigned mode, CfiOutput& out);
-  // Ends the last row.
+  // Writes nothing: ending the last row can fail, so the caller ends it
+  // with EndRow while a failure can still unwind.
   ~OgVordaCfiInstructions() override;
 
   void RememberState() override;
   void RestoreState() override;
   void SetCodeOffset(std::uint32_t offset) override;
+  // The end of a row: the advance and the changes since the last row.
   void EndRow();
 
  private:

@@ -302,13 +302,13 @@ class Interpreter {
       case 0x1F: {
         const CfiFrame& f = FrameAt(Uleb());
         filter_.CfaRuleKind2(f);
-        Entry(f) = CfaRule{CfaRule::kKind2};
+        Entry(f) = cfa_rule_of(CfaRule::kKind2);
         return;
       }
       case 0x25: {
         const CfiFrame& f = FrameAt(Uleb());
         filter_.CfaRuleKind4(f);
-        Entry(f) = CfaRule{CfaRule::kKind4};
+        Entry(f) = cfa_rule_of(CfaRule::kKind4);
         return;
       }
       case 0x23: {

@@ -111,35 +111,35 @@ void OgCfiRowData::CfaOffset(const CfiFrame& frame, const CfiResource& resource,
                              std::int32_t offset) {
   FrameRule(frame) = CfaRule{CfaRule::kOffset, &resource, offset, nullptr};
   if (frame.kind == CfiFrame::kStackFrame && frame.stack_pointer != nullptr)
-    SetResource(*frame.stack_pointer, ResourceRule{ResourceRule::kFrameValue, &frame});
+    SetResource(*frame.stack_pointer, ResourceRule{ResourceRule::kFrameValue, &frame, nullptr, 0, nullptr});
 }
 
 void OgCfiRowData::CfaExpression(const CfiFrame& frame, const LocationExprRef& expression) {
   FrameRule(frame) = CfaRule{CfaRule::kExpression, nullptr, 0, expression};
   if (frame.kind == CfiFrame::kStackFrame && frame.stack_pointer != nullptr)
-    SetResource(*frame.stack_pointer, ResourceRule{ResourceRule::kFrameValue, &frame});
+    SetResource(*frame.stack_pointer, ResourceRule{ResourceRule::kFrameValue, &frame, nullptr, 0, nullptr});
 }
 
-void OgCfiRowData::CfaRuleKind2(const CfiFrame& frame) { FrameRule(frame) = CfaRule{CfaRule::kKind2}; }
+void OgCfiRowData::CfaRuleKind2(const CfiFrame& frame) { FrameRule(frame) = cfa_rule_of(CfaRule::kKind2); }
 
 void OgCfiRowData::CfaRuleKind4(const CfiFrame& frame) {
-  FrameRule(frame) = CfaRule{CfaRule::kKind4};
+  FrameRule(frame) = cfa_rule_of(CfaRule::kKind4);
   if (frame.kind != CfiFrame::kStackFrame || frame.stack_pointer == nullptr) return;
   ResourceRule& pointer = ResourceRuleOf(*frame.stack_pointer);
   if (pointer.kind == ResourceRule::kFrameValue) pointer = ResourceRule{};
 }
 
-void OgCfiRowData::RegRuleKind2(const CfiResource& r) { SetResource(r, {ResourceRule::kUndefined}); }
-void OgCfiRowData::SameValue(const CfiResource& r) { SetResource(r, {ResourceRule::kSameValue}); }
-void OgCfiRowData::RegRuleKind5(const CfiResource& r) { SetResource(r, {ResourceRule::kComposed}); }
+void OgCfiRowData::RegRuleKind2(const CfiResource& r) { SetResource(r, resource_rule_of(ResourceRule::kUndefined)); }
+void OgCfiRowData::SameValue(const CfiResource& r) { SetResource(r, resource_rule_of(ResourceRule::kSameValue)); }
+void OgCfiRowData::RegRuleKind5(const CfiResource& r) { SetResource(r, resource_rule_of(ResourceRule::kComposed)); }
 
 void OgCfiRowData::RegOffsetRule(const CfiResource& resource, const CfiFrame& frame,
                                  std::int32_t offset) {
-  SetResource(resource, ResourceRule{ResourceRule::kSaved, &frame, nullptr, offset});
+  SetResource(resource, ResourceRule{ResourceRule::kSaved, &frame, nullptr, offset, nullptr});
 }
 
 void OgCfiRowData::RegisterRule(const CfiResource& resource, const CfiResource& other) {
-  SetResource(resource, ResourceRule{ResourceRule::kInRegister, nullptr, &other});
+  SetResource(resource, ResourceRule{ResourceRule::kInRegister, nullptr, &other, 0, nullptr});
 }
 
 void OgCfiRowData::RegExpressionRule(const CfiResource& resource,

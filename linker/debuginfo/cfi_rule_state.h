@@ -36,6 +36,18 @@ struct ResourceRule {
   LocationExprRef expression;             // kExpression
 };
 
+// A rule of the kind with no data.
+inline CfaRule cfa_rule_of(std::int32_t kind) {
+  CfaRule rule;
+  rule.kind = kind;
+  return rule;
+}
+inline ResourceRule resource_rule_of(std::int32_t kind) {
+  ResourceRule rule;
+  rule.kind = kind;
+  return rule;
+}
+
 struct CfiRuleState {
   std::vector<CfaRule> frames;         // by frame index
   std::vector<ResourceRule> resources; // by resource index

@@ -97,7 +97,7 @@ void SourceLineCursor::Emit(const OgStatementInfo::Step& step, std::uint8_t line
     if (found != files_.end()) number = static_cast<std::int32_t>(found - files_.begin());
   }
   if (number != last_file_) {
-    filter_.FileReference(number);
+    filter_.FileReference(number, files_);
     last_file_ = number;
   }
   filter_.SourceFile(SourceStatement{line_in_file(sequence, start.line), start.column,

@@ -9,6 +9,7 @@
 #include "linker/driver/input_files.h"
 #include "linker/driver/link_option_records.h"
 #include "linker/driver/list_frame.h"
+#include "linker/driver/list_options.h"
 #include "linker/driver/memory.h"
 #include "linker/driver/misra_options.h"
 #include "linker/driver/option_flags.h"
@@ -105,7 +106,7 @@ void linker_phase() {
   // The checksum parts join the internal module before selection, so that
   // placement reserves their bytes like any other part.
   create_checksum_commands();
-  link_phase(*run.sharing, *run.blocks, false);
+  link_phase(*run.sharing, *run.blocks, list_settings().overlay_map);
   report_phase_timer(timer);
   check_segment_initialization();
 }

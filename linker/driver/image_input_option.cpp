@@ -11,6 +11,7 @@
 #include "linker/input/module_records.h"
 #include "linker/input/name_trees.h"
 #include "linker/input/object_records.h"
+#include "linker/input/plain_names.h"
 #include "linker/input/string_table.h"
 #include "linker/placement/link_time.h"
 
@@ -60,6 +61,7 @@ segment_record* make_image_part(module_record* module, const std::string& segmen
   segment_name_node* node = find_or_insert_segment_name(false, segment).node;
   segment_record* part = create_segment_record_M06(kSegmentRelocatable, node, alignment_exponent,
                                                    false, 0, 0, module, 0, kImagePartNumber, 0);
+  part->flags_a |= kPartIndependent;
   if (node->first_record != nullptr && node->first_record->duplicate_data != nullptr) {
     part->duplicate_data = node->first_record->duplicate_data;
   }
@@ -95,7 +97,8 @@ void handle_image_input_option(const char* argument) {
   module_record* module = make_image_module(file);
   segment_record* part =
       make_image_part(module, segment, static_cast<std::uint8_t>(std::countr_zero(alignment)));
-  entry_record* entry = create_entry_record(CheckedInt64(), module, true, kImagePartNumber, nullptr);
+  entry_record* entry =
+      create_entry_record(CheckedInt64(), module, true, kImagePartNumber, get_plain_name(symbol));
   module->entries = entry;
   state.images.push_back(image_input{file, module, part, entry, intern_string(symbol)});
 }

@@ -32,6 +32,7 @@ struct DebugSymbol {
   std::uint32_t value = 0;         // relocated address, or the record's value
   bool relative = false;           // the value is an address in a part
   bool code_like = false;          // a function or a label in code
+  bool function_type = false;      // its type is a function's
   std::string name;
   std::uint32_t type_index = 0;    // the output's type index
   bool with_locations = false;     // a t_symbol_def1 form

@@ -80,6 +80,12 @@ bool is_function_type(const module_record& module, std::uint32_t index) {
   return kind == kTypeFunction || kind == kTypeFunction1 || kind == kTypeFuncAttribute;
 }
 
+void mark_function_type(const module_record& module, std::uint32_t index, DebugSymbol& symbol) {
+  if (!is_function_type(module, index)) return;
+  symbol.code_like = true;
+  symbol.function_type = true;
+}
+
 bool is_code_segment(std::uint8_t code) { return code == 1 || code == 14 || code == 15 || code == 16; }
 
 const segment_record* module_part(const module_record& module, std::uint32_t part) {
@@ -94,11 +100,6 @@ bool part_suppressed(const segment_record* part) {
 bool current_part_suppressed() {
   const auto current = expression_services().current_part;
   return current != nullptr && part_suppressed(current());
-}
-
-AreaAddress current_address() {
-  const auto current = expression_services().current_address;
-  return current != nullptr ? current() : AreaAddress();
 }
 
 std::uint32_t address_value(const AreaAddress& address) {
@@ -173,7 +174,7 @@ bool read_symbol(RecordReader& r, std::uint8_t tag, DebugSymbol& symbol) {
   const std::uint32_t type = r.index();
   symbol.type_index = output_type_index(r.module, type);
   place_symbol(r, symbol, number, value);
-  if (is_function_type(r.module, type)) symbol.code_like = true;
+  mark_function_type(r.module, type, symbol);
   symbol.with_locations = tag != vorda::t_symbol_def;
   if (symbol.with_locations) {
     const std::uint16_t count = r.u16();
@@ -200,7 +201,7 @@ void read_header_locals(RecordReader& r, DebugBlock& block, bool with_locations)
     const std::uint16_t type = r.u16();
     local.type_index = output_type_index(r.module, type);
     place_symbol(r, local, number, value);
-    if (is_function_type(r.module, type)) local.code_like = true;
+    mark_function_type(r.module, type, local);
     local.with_locations = true;
     if (with_locations) {
       const std::uint16_t ranges = r.u16();
@@ -263,6 +264,11 @@ void copy_fields(RecordReader& r, std::uint8_t tag, OutputFilterM08& filter) {
 
 }  // namespace
 
+AreaAddress debug_record_address() {
+  const auto current = expression_services().current_address;
+  return current != nullptr ? current() : AreaAddress();
+}
+
 bool dump_debug_record(stream_M02& stream, const module_record& module, std::uint8_t tag,
                        OutputFilterM08& filter) {
   RecordReader r{stream, module};
@@ -283,23 +289,23 @@ bool dump_debug_record(stream_M02& stream, const module_record& module, std::uin
       block.name = r.text8();
       for (std::uint16_t& line : block.lines) line = r.u16();
       read_header_locals(r, block, tag == vorda::t_func_begin1);
-      if (!current_part_suppressed()) filter.BlockBegin(block, current_address());
+      if (!current_part_suppressed()) filter.BlockBegin(block, debug_record_address());
       return true;
     }
     case vorda::t_block_begin: case vorda::t_block_begin1: {
       DebugBlock block;
       read_header_locals(r, block, tag == vorda::t_block_begin1);
-      if (!current_part_suppressed()) filter.BlockBegin(block, current_address());
+      if (!current_part_suppressed()) filter.BlockBegin(block, debug_record_address());
       return true;
     }
     case vorda::t_block_end:
-      if (!current_part_suppressed()) filter.BlockEnd(current_address());
+      if (!current_part_suppressed()) filter.BlockEnd(debug_record_address());
       return true;
     case vorda::t_src_stat: {
       DebugStatement statement;
       for (std::uint16_t& field : statement.fields) field = r.u16();
       statement.kind = r.u8();
-      if (!current_part_suppressed()) filter.Statement(statement, current_address());
+      if (!current_part_suppressed()) filter.Statement(statement, debug_record_address());
       return true;
     }
     default:

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "linker/placement/area_address.h"
+
 namespace linker {
 
 struct module_record;
@@ -16,5 +18,9 @@ class OutputFilterM08;
 // other tag, which the loop then passes over as before.
 bool dump_debug_record(stream_M02& stream, const module_record& module, std::uint8_t tag,
                        OutputFilterM08& filter);
+
+// The address at which the record loop stands in the output: where the
+// record just read, or the byte about to be written, lies.
+AreaAddress debug_record_address();
 
 }  // namespace linker

@@ -206,9 +206,8 @@ void write_vorda_output(const OutputRequest& request, OgBuffer::Out& sink) {
   VordaOutputFilter filter(sink, version, std::move(redirect));
   dump_module_records(filter, filter.Image());
   collect_command_line_symbols(filter);
-  filter.WriteAbsoluteModule(static_cast<std::uint8_t>(date.tm_mday),
-                             static_cast<std::uint8_t>(date.tm_mon),
-                             static_cast<std::uint8_t>(date.tm_year));
+  filter.WriteModules(static_cast<std::uint8_t>(date.tm_mday), static_cast<std::uint8_t>(date.tm_mon),
+                      static_cast<std::uint8_t>(date.tm_year));
   sink.Put(t_vorda_eof);
 }
 

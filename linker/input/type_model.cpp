@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "linker/driver/internal_error.h"
+#include "linker/input/object_records.h"
 #include "linker/input/string_table.h"
 #include "linker/input/type_identity.h"
 
@@ -24,14 +25,18 @@ bool name_equal_callback(const void* key, const HashItem* item, void* context) {
 // The table keeps its own copy of a module's entry.
 HashItem* name_copy_callback(const void* key, HashTable*) {
   const auto* source = static_cast<const scoped_name*>(key);
-  auto* copy = new scoped_name(*source);
+  auto* copy = new_run_record<scoped_name>(*source);
   copy->marked = false;
   copy->in_table = true;
   copy->state = 0;
-  if (source->template_data != nullptr) copy->template_data = new template_block(*source->template_data);
-  if (source->signature != nullptr) copy->signature = new signature_block(*source->signature);
+  if (source->template_data != nullptr) {
+    copy->template_data = new_run_record<template_block>(*source->template_data);
+  }
+  if (source->signature != nullptr) {
+    copy->signature = new_run_record<signature_block>(*source->signature);
+  }
   if (source->parameters != nullptr)
-    copy->parameters = new std::vector<template_parameter>(*source->parameters);
+    copy->parameters = new_run_record<std::vector<template_parameter>>(*source->parameters);
   copy->properties = nullptr;
   return reinterpret_cast<HashItem*>(copy);
 }
@@ -80,7 +85,8 @@ name_scope& global_scope() {
 }
 
 void reset_global_scope() {
-  // Records of an earlier run are left behind: nothing of them is reachable.
+  // Records of an earlier run are run records: the run reset has released
+  // them, so the free lists and tables only forget them here.
   name_scope& scope = global_scope();
   std::free(scope.names.buckets);
   std::free(scope.types.buckets);
@@ -90,7 +96,7 @@ void reset_global_scope() {
 
 module_types* new_module_types(const char* module_name, std::uint8_t version) {
   name_scope& scope = global_scope();
-  auto* types = new module_types();
+  auto* types = new_run_record<module_types>();
   types->scope = &scope;
   types->version = version;
   types->module_name = module_name != nullptr ? module_name : "";
@@ -109,7 +115,7 @@ scoped_name* get_plain_name(name_scope& scope, const char* text) {
 }
 
 type_record* new_type_record(name_scope& scope) {
-  if (scope.free_records.empty()) return new type_record();
+  if (scope.free_records.empty()) return new_run_record<type_record>();
   type_record* record = scope.free_records.back();
   scope.free_records.pop_back();
   *record = type_record();
@@ -117,7 +123,7 @@ type_record* new_type_record(name_scope& scope) {
 }
 
 parameter_node* new_parameter_node(name_scope& scope) {
-  if (scope.free_parameters.empty()) return new parameter_node();
+  if (scope.free_parameters.empty()) return new_run_record<parameter_node>();
   parameter_node* node = scope.free_parameters.back();
   scope.free_parameters.pop_back();
   *node = parameter_node();
@@ -125,7 +131,7 @@ parameter_node* new_parameter_node(name_scope& scope) {
 }
 
 member_node* new_member_node(name_scope& scope) {
-  if (scope.free_members.empty()) return new member_node();
+  if (scope.free_members.empty()) return new_run_record<member_node>();
   member_node* node = scope.free_members.back();
   scope.free_members.pop_back();
   *node = member_node();

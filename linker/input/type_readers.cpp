@@ -6,6 +6,7 @@
 
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/internal_error.h"
+#include "linker/input/object_records.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/string_table.h"
 
@@ -55,8 +56,8 @@ name_ref plain_name_entry(module_types& types, const char* text) {
 }
 
 // Counts from the file are trusted only as far as the data lasts: lists
-// grow per item and a read past the end gives zeros, so a huge count ends
-// with the end of the file rather than a huge allocation.
+// grow per item and the stream operations stop at the end of the file, so a
+// huge count ends there rather than in a huge allocation.
 std::uint32_t read_list_count(std::uint32_t count) { return count; }
 
 void read_function(in_TAN& in, type_record& r, module_types& types, bool with_word) {
@@ -235,17 +236,38 @@ bool starts_with_namespace(const char* text, const char* word) {
   return rest.substr(0, std::string_view(word).size()) == word;
 }
 
-std::uint8_t stream_byte(void* user) { return stream_read_byte(*static_cast<stream_M02*>(user)); }
-void stream_bytes(void* user, std::uint8_t* buffer, std::size_t n) {
-  stream_read_bytes(buffer, *static_cast<stream_M02*>(user), n);
+// The stream operations stop the run at the end of the file: a record's
+// count may claim more items than the file holds, and a read past the end
+// gives zeros, which would make such a loop run on without end.
+stream_M02& stream_of(void* user) { return *static_cast<stream_M02*>(user); }
+void check_not_at_end(const stream_M02& stream) {
+  if (stream.end_of_file) unexpected_end_of_file();
 }
-void stream_skip(void* user, std::size_t n) { stream_skip_bytes(n, *static_cast<stream_M02*>(user)); }
+
+std::uint8_t stream_byte(void* user) {
+  stream_M02& stream = stream_of(user);
+  const std::uint8_t byte = stream_read_byte(stream);
+  check_not_at_end(stream);
+  return byte;
+}
+void stream_bytes(void* user, std::uint8_t* buffer, std::size_t n) {
+  stream_M02& stream = stream_of(user);
+  stream_read_bytes(buffer, stream, n);
+  check_not_at_end(stream);
+}
+void stream_skip(void* user, std::size_t n) {
+  stream_M02& stream = stream_of(user);
+  stream_skip_bytes(n, stream);
+  check_not_at_end(stream);
+}
 const char* stream_text(void* user, std::size_t n) {
   std::string text;
   text.reserve(n < 4096 ? n : 4096);
-  auto& stream = *static_cast<stream_M02*>(user);
-  for (std::size_t i = 0; i < n && !stream.end_of_file; ++i) {
-    text.push_back(static_cast<char>(stream_read_byte(stream)));
+  stream_M02& stream = stream_of(user);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t byte = stream_read_byte(stream);
+    check_not_at_end(stream);
+    text.push_back(static_cast<char>(byte));
   }
   return intern_string(text);
 }
@@ -291,7 +313,7 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
   u32(in);
   const std::uint8_t kind = u8(in);
   if (kind < 1 || kind > 7) internal_error_diag("Unknown Scoped (1)");
-  auto* name = new scoped_name();
+  auto* name = new_run_record<scoped_name>();
   name->kind = kind;
   name->number = static_cast<std::uint32_t>(types.names.size());
   switch (kind) {
@@ -322,7 +344,7 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
       name->block_number = u32(in);
       break;
     case kScopedTemplate: {
-      auto* block = new template_block();
+      auto* block = new_run_record<template_block>();
       block->name = name_reference(in);
       block->flags = u32(in);
       block->parameters = name_reference(in);
@@ -349,7 +371,7 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
       name->referred = name_reference(in);
       break;
     case kScopedTemplateSignature: {
-      auto* block = new signature_block();
+      auto* block = new_run_record<signature_block>();
       block->pattern = name_reference(in);
       block->word = u32(in);
       const std::uint32_t n = read_list_count(u32(in));
@@ -363,7 +385,7 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
       break;
     }
     default: {
-      auto* list = new std::vector<template_parameter>();
+      auto* list = new_run_record<std::vector<template_parameter>>();
       const std::uint32_t n = read_list_count(u32(in));
       for (std::uint32_t i = 0; i < n; ++i) {
         template_parameter p;

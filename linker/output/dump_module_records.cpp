@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "linker/debuginfo/cfi_dump.h"
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
@@ -18,10 +19,17 @@
 #include "linker/input/record_index.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/skip_record.h"
+#include "linker/driver/check_options.h"
 #include "linker/output/dump_context.h"
 #include "linker/output/dump_line_records.h"
+#include "linker/output/dump_position.h"
 #include "linker/output/dump_values.h"
 #include "linker/output/image_filter.h"
+#include "linker/output/item_record_table.h"
+#include "linker/output/item_records.h"
+#include "linker/placement/segment_bounds.h"
+#include "linker/output/generated_content.h"
+#include "linker/output/segment_bound_push.h"
 #include "linker/placement/address_translation.h"
 #include "linker/placement/expression_services.h"
 #include "linker/placement/stack_handler.h"
@@ -36,9 +44,16 @@ struct ModuleDump {
   OutputImage* image = nullptr;
   dump_context context;
   std::unique_ptr<ModuleLineRecords> lines;
+  ExpressionSource source;
+  // The expression program of the item record being written.
+  std::vector<std::uint8_t> item_program;
 };
 
 ModuleDump current;
+// Every undefined name that error 46 reported is defined by this entry for
+// the rest of the run, so a name is reported once and its uses give an
+// unknown value.
+entry_record undefined_name_placeholder;
 // Absolute content (after t_org_abs) lies in the code memory.
 constexpr std::int32_t kAbsoluteCodeKind = 1;
 // Whether the output being written takes physical addresses ("-M", "-b#",
@@ -112,6 +127,33 @@ void dump_value(std::uint32_t value, int count, vorda_read_state_M08& state,
   }
 }
 
+std::int32_t range_check_mode() { return range_check_level(); }
+
+bool is_undefined_placeholder(const global_name_record* name) {
+  return is_undefined_name_placeholder(name);
+}
+
+// The part with its segment, label, module and address span.
+std::string part_description(std::int32_t part_number) {
+  if (!valid_part(part_number)) return std::string();
+  const segment_record* part = current.context.parts[static_cast<std::size_t>(part_number)];
+  const CheckedInt64 first = part->address.offset;
+  const CheckedInt64 last =
+      part->size.IsZero() ? first : first + part->size - CheckedInt64::One();
+  return part_context_text(part, first, last, 0, !part->address.area.IsNull());
+}
+
+InvalidAddressContext invalid_address_context() {
+  InvalidAddressContext where;
+  if (current.module == nullptr) return where;
+  where.module_name = module_name_text(current.module);
+  where.file_name = module_file_path(current.module);
+  where.part_number = static_cast<std::int32_t>(current.context.current_part);
+  where.current_address = current_address();
+  if (const segment_record* part = current_part()) where.part_start = part->address;
+  return where;
+}
+
 void install_services() {
   ExpressionServices services = expression_services();
   services.part_offset_address = part_offset_address;
@@ -126,6 +168,10 @@ void install_services() {
   services.dump_value = dump_value;
   services.dump_byte = dump_byte;
   services.build_operand_context_text = build_operand_context_text;
+  services.range_check_mode = range_check_mode;
+  services.is_undefined_placeholder = is_undefined_placeholder;
+  services.part_description = part_description;
+  services.invalid_address_context = invalid_address_context;
   set_expression_services(services);
 }
 
@@ -237,6 +283,43 @@ void dump_absolute_block(stream_M02& stream, std::uint8_t tag, vorda_read_state_
       dump_byte(static_cast<std::uint8_t>(value >> (8 * i)), state, &filter);
 }
 
+// The tag a new expression may start with is remembered with the stream
+// it came from; a range error replays the expression from there.
+void note_expression_source(stream_M02& stream, std::uint8_t tag, const vorda_read_state_M08& state,
+                            const std::vector<std::uint8_t>* program) {
+  if (!state.IsEmpty() || state.fields.start_locked) return;
+  ExpressionSource& source = current.source;
+  source.memory = program != nullptr ? program->data() : nullptr;
+  source.size = program != nullptr ? program->size() : 0;
+  source.position = stream_offset(stream);
+  source.tag = tag;
+  source.known = true;
+}
+
+void dump_expression_tag(stream_M02& stream, std::uint8_t tag, vorda_read_state_M08& state,
+                         OutputFilterM08& filter, const std::vector<std::uint8_t>* program) {
+  note_expression_source(stream, tag, state, program);
+  if (tag == vorda::t_push_sfb || tag == vorda::t_push_sfe) {
+    push_segment_bound(stream, tag, state, current.context, *current.module);
+    return;
+  }
+  StackHandler handler(current_part_suppressed());
+  handler.GetStackTag(stream, tag, state, state, &filter, true);
+}
+
+// An item record is written as the expression it stands for.
+void dump_item_record(stream_M02& stream, const ItemRecordRow& row, vorda_read_state_M08& state,
+                      OutputFilterM08& filter) {
+  std::vector<std::uint8_t>& program = current.item_program;
+  program.clear();
+  item_record_program(stream, row, current.module->version, program);
+  stream_M02 item;
+  stream_init_memory(item, program.data(), program.size());
+  while (item.position < item.valid) {
+    dump_expression_tag(item, stream_read_byte(item), state, filter, &program);
+  }
+}
+
 void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_t tag) {
   const vorda::RecordRow* row = record_index().Row(tag);
   if (row == nullptr) return;
@@ -275,30 +358,37 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
       case RecordCase::kAbsVar:
         dump_variable_data(stream, state, filter);
         continue;
-      case RecordCase::kSegAbs:
-        // Declares an absolute part; its bytes follow under t_org_rel.
+      case RecordCase::kSegOld: case RecordCase::kSegAbs:
+        // Part declarations: the loader has made the parts; the bytes of
+        // an absolute part follow under t_org_rel.
         skip_by_syntax(stream, module, tag);
         continue;
       case RecordCase::kStatementInfo:
         dump_statement_info(stream, filter);
         continue;
+      case RecordCase::kCallFrameInfo: {
+        FromIndicesM08 symbols(module);
+        dump_call_frame_info(stream, module, filter, symbols);
+        continue;
+      }
       case RecordCase::kAbsData:
         dump_absolute_data(stream, tag, tag_case.data_size, state, filter);
         continue;
       case RecordCase::kAbsBlock:
         dump_absolute_block(stream, tag, state, filter);
         continue;
-      case RecordCase::kSegOld: case RecordCase::kItemPart: case RecordCase::kItemBound: case RecordCase::kItemExternal:
-      case RecordCase::kItemExternal24: case RecordCase::kRelFi8: case RecordCase::kExtFi8:
-        unwritten_record(tag);
+      case RecordCase::kItemPart: case RecordCase::kItemBound: case RecordCase::kItemExternal:
+      case RecordCase::kItemExternal24: case RecordCase::kRelFi8: case RecordCase::kExtFi8: {
+        const ItemRecordRow* row = find_item_record_row(tag);
+        if (row == nullptr) unwritten_record(tag);
+        dump_item_record(stream, *row, state, filter);
+        continue;
+      }
       default:
         break;
     }
     if (is_expression_record(tag_case)) {
-      StackHandler handler(current.context.suppressed.empty()
-                               ? false
-                               : current.context.suppressed[current.context.current_part] != 0);
-      handler.GetStackTag(stream, tag, state, state, &filter, true);
+      dump_expression_tag(stream, tag, state, filter, nullptr);
       continue;
     }
     if (debug_records && dump_debug_record(stream, module, tag, filter)) continue;
@@ -322,15 +412,16 @@ AreaAddress external_value(std::uint32_t external_index, bool check) {
   if (external == nullptr) return AreaAddress();
   const entry_record* definition = name_definition(external->name);
   if (definition != nullptr) return definition->value;
-  if (check && external_index < current.context.externals.size() &&
-      !current.context.externals[external_index].reported) {
+  if (!check) return AreaAddress();
+  if (external_index < current.context.externals.size()) {
     current.context.externals[external_index].reported = true;
-    diag_text_arg(5, plain_name_text(external->name));
-    diag_text_arg(4, module_name_text(current.module));
-    diag_text_arg(3, module_file_path(current.module));
-    report_error(46);
   }
-  return AreaAddress();
+  diag_text_arg(5, plain_name_text(external->name));
+  diag_text_arg(4, module_name_text(current.module));
+  diag_text_arg(3, module_file_path(current.module));
+  report_error(46);
+  if (external->name != nullptr) set_name_definition(external->name, &undefined_name_placeholder);
+  return undefined_name_placeholder.value;
 }
 
 void dump_byte(std::uint8_t value, vorda_read_state_M08&, OutputFilterM08*) {
@@ -365,10 +456,23 @@ void set_dump_address_translation(bool on) {
   if (translating) finish_translation();
 }
 
+const module_record* dumped_module() { return current.module; }
+const dump_context* dumped_context() { return current.module != nullptr ? &current.context : nullptr; }
+const ExpressionSource& dumped_expression_source() { return current.source; }
+
+bool is_undefined_name_placeholder(const void* name) {
+  return name != nullptr &&
+         name_definition(static_cast<const scoped_name*>(name)) == &undefined_name_placeholder;
+}
+
 void dump_module_records(OutputFilterM08& filter, OutputImage& image) {
   install_services();
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (module_record* module = file->first_module; module != nullptr; module = module->next) {
+      if (module->load_state == 1 && is_image_input_module(*module)) {
+        dump_image_input_module(*module, image, translating);
+        continue;
+      }
       if (module->load_state == 1 && module->internal_index == 0) dump_module(*module, filter, image);
     }
   }

@@ -6,7 +6,7 @@
 #include "linker/driver/checksum_requests.h"
 #include "linker/driver/files.h"
 #include "linker/driver/list_options.h"
-#include "linker/output/call_graph_listing.h"
+#include "linker/placement/call_graph.h"
 #include "linker/output/list_primitives.h"
 #include "linker/output/map_sections.h"
 
@@ -22,9 +22,9 @@ void write_list_file() {
   if (s.module_map) write_module_map_section(html, s.entry_list, s.include_suppressed);
   if (s.module_summary) write_module_summary_section(html);
   if (s.segment_map) write_segment_map_section(html);
-  if (s.overlay_map) list_call_graph(html);
-  if (s.stack_usage) list_stack_usage(html);
-  free_call_graph_listing();
+  if (s.overlay_map) call_graph::list_call_graph(html);
+  if (s.stack_usage) call_graph::list_stack_usage(html);
+  call_graph::free_call_graph_listing();
   if (checksum_commands_exist()) write_checksum_section(html);
   write_memory_summary_section(html);
 }

@@ -50,7 +50,7 @@ std::string module_title(const module_record& module) {
 ListRow part_row(const segment_record& part, bool suppressed) {
   const long long start = part_start(part);
   const long long size = part_size(part);
-  std::string name = part_segment_name(part);
+  std::string name = part_declared_name(part);
   if (suppressed) name += " (suppressed)";
   return {{name},
           {part_memory_text(part)},
@@ -95,7 +95,7 @@ void write_entries(module_record& module, bool html, bool include_suppressed,
     const segment_record* part = entry_part(*entry);
     const bool in_output = part == nullptr || part_in_output(*part);
     if (!in_output && !include_suppressed) continue;
-    std::string segment = part != nullptr ? part_segment_name(*part) : "(absolute)";
+    std::string segment = part != nullptr ? part_declared_name(*part) : "(absolute)";
     if (!in_output) segment += " (suppressed)";
     table.Add({{plain_name_text(entry->name), false, module_name},
                {list_address_text(entry->value.offset.Signed()), true},

@@ -6,6 +6,7 @@
 #include "linker/input/load_all_files.h"
 #include "linker/input/object_model.h"
 #include "linker/output/map_sections.h"
+#include "linker/placement/packed_segments.h"
 
 namespace linker {
 namespace {
@@ -42,6 +43,12 @@ bool part_in_output(const segment_record& part) {
 
 const char* part_segment_name(const segment_record& part) {
   return part.name_node != nullptr && part.name_node->name != nullptr ? part.name_node->name : "";
+}
+
+const char* part_declared_name(const segment_record& part) {
+  const segment_name_node* source = packed_source_name(&part);
+  if (source != nullptr && source->name != nullptr) return source->name;
+  return part_segment_name(part);
 }
 
 std::string part_memory_text(const segment_record& part) {

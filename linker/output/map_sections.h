@@ -27,6 +27,9 @@ std::vector<module_record*> map_modules();
 // and is not an empty part left unplaced.
 bool part_in_output(const segment_record& part);
 const char* part_segment_name(const segment_record& part);
+// The name the part's module gave its segment: a packed member shows the
+// name it had before packing, not the made-up name of its packed segment.
+const char* part_declared_name(const segment_record& part);
 // The memory-type name shown for the part's segment.
 std::string part_memory_text(const segment_record& part);
 long long part_start(const segment_record& part);

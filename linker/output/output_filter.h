@@ -9,6 +9,7 @@
 
 namespace linker {
 
+class DiFile;
 class OgCallFrameInfo;
 struct module_record;
 struct DebugFrameRecord;
@@ -44,8 +45,8 @@ class OutputFilterM08 {
   // line_code: 12, 14 or 15.
   virtual void SourceFile(const SourceStatement& statement, std::uint8_t line_code) = 0;
   // The line records that follow belong to this file of the module's list
-  // (-1: not in the list).
-  virtual void FileReference(std::int32_t file_number) = 0;
+  // (-1: not in the list); files is that list.
+  virtual void FileReference(std::int32_t file_number, const std::vector<const DiFile*>& files) = 0;
   // A symbol the linker made (the checksum values).
   virtual void LinkerSymbol(const char* name, std::uint32_t value) = 0;
   virtual bool WantsCallFrameInfo();
@@ -73,7 +74,7 @@ class DefaultOutputFilterM08 : public OutputFilterM08 {
   void RelocationItem(std::int32_t, const std::vector<AreaAddress>&,
                       RelocationByteEmitter&) override {}
   void SourceFile(const SourceStatement&, std::uint8_t) override {}
-  void FileReference(std::int32_t) override {}
+  void FileReference(std::int32_t, const std::vector<const DiFile*>&) override {}
   void LinkerSymbol(const char*, std::uint32_t) override {}
   bool WantsCallFrameInfo() override { return false; }
   void CallFrameInfo(const OgCallFrameInfo&, std::uintptr_t) override {}

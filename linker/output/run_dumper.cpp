@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "linker/debuginfo/cfi_dump.h"
 #include "linker/driver/files.h"
 #include "linker/driver/output_requests.h"
 #include "linker/driver/processor.h"
@@ -10,9 +11,12 @@
 #include "linker/formats/writers.h"
 #include "linker/output/dump_values.h"
 #include "linker/output/format_tables.h"
+#include "linker/output/generated_content.h"
 #include "linker/output/image_checksums.h"
 #include "linker/output/image_filter.h"
 #include "linker/output/output_image.h"
+#include "linker/output/segment_bound_push.h"
+#include "linker/placement/address_translation.h"
 
 namespace linker {
 namespace {
@@ -64,7 +68,9 @@ void write_request(const OutputRequest& request) {
   // module is read again.
   const int mode = row->open_mode == kTextOutput ? kWriteText : kWriteBinary;
   std::FILE* file = open_output_file(output_file_name(request), mode);
-  set_dump_address_translation(row->address_translation);
+  const bool translating = row->address_translation && address_translation_exists();
+  set_dump_address_translation(translating);
+  if (translating) check_content_translation();
   if (row->request_writer != nullptr) {
     FileByteSink sink(file);
     row->request_writer(request, sink);
@@ -74,7 +80,11 @@ void write_request(const OutputRequest& request) {
   OutputImage image;
   ImageOutputFilter filter(image);
   dump_module_records(filter, image);
-  write_image_checksums(image, filter);
+  dump_filler_parts(image, translating);
+  dump_duplicate_parts(image, translating, false);
+  write_image_checksums(image, filter, translating);
+  // The copies of a checksum take its value only now.
+  dump_duplicate_parts(image, translating, true);
   FileByteSink sink(file);
   row->writer(image, sink, writer_settings(request));
   check_output_crc();
@@ -82,11 +92,14 @@ void write_request(const OutputRequest& request) {
 
 }  // namespace
 
-void run_dumper(CfiBlockStore&) {
+void run_dumper(CfiBlockStore& blocks) {
+  begin_cfi_dump(&blocks);
+  reset_segment_bound_warnings();
   for (const OutputRequest* request = output_list(); request != nullptr; request = request->next) {
     if (request->format_code == kNoFileFormat || request->format_code == 0) continue;
     write_request(*request);
   }
+  end_cfi_dump();
 }
 
 }  // namespace linker

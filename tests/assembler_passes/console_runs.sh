@@ -155,4 +155,11 @@ has 'Error[64]: Extern or unsolved expression' 1
 run ' PUBLIC X / X EQU Y+1 / Y EQU 2 /  EXTERN EX /  END' 0
 run ' EXTERN EX / X EQU EX+1 /  END' 0
 
+# A directive operand the parser rejects is one fault: the rest of the line
+# is not reported again.
+for source in 'X EQU 2.5 /  END' '  ORG Z /  END' 'X EQU 1: /  END' ' DEFB 1 2 /  END'; do
+  run "$source" 2
+  has '"t.s01",1  Error[0]: Invalid syntax' 1
+done
+
 exit $((failures > 0))

@@ -29,11 +29,10 @@ for board in lnkz80 lnkz80b lnk64 lnk64b; do
   fi
   out=$("$bin/rimz80-run" hello.d01 -BATCH stdout "${v[@]}")
   status=$?
-  # The 64180 files define the MMU set-up with -D; until the debug output
-  # carries the linker's -D entries the simulator cannot see them.
-  if [ $status = 1 ] && grep -qF '"CBAR_value undefined"' <<<"$out"; then
-    echo "KNOWN GAP: $board: the debug output lacks the -D entries CBAR_value and CBR_value"
-    cd .. && continue
+  # The 64180 files define the MMU set-up with -D: the simulator must see
+  # CBAR_value and CBR_value before it sets the target up.
+  if grep -qF 'CBAR_value undefined' <<<"$out" || grep -qF 'CBR_value undefined' <<<"$out"; then
+    fail "$board: the debug output lacks the -D entries CBAR_value and CBR_value"
   fi
   [ $status = 0 ] || fail "$board: rimz80-run exit $status"
   [ "$out" = Hello ] || fail "$board: output \"$out\""

@@ -155,7 +155,7 @@ TEST_F(OutputServicesTest, LongNamesAreCutWithOneWarning) {
 class BareFilter : public linker::OutputFilterM08 {
  public:
   void SourceFile(const linker::SourceStatement&, std::uint8_t) override {}
-  void FileReference(std::int32_t) override {}
+  void FileReference(std::int32_t, const std::vector<const linker::DiFile*>&) override {}
   void LinkerSymbol(const char*, std::uint32_t) override {}
 };
 

@@ -37,7 +37,7 @@ class RecordingFilter : public linker::DefaultOutputFilterM08 {
                     std::to_string(s.start_column) + "-" + std::to_string(s.end_line) + ":" +
                     std::to_string(s.end_column));
   }
-  void FileReference(std::int32_t file) override {
+  void FileReference(std::int32_t file, const std::vector<const linker::DiFile*>&) override {
     calls.push_back("file " + std::to_string(file));
   }
   std::vector<std::string> calls;

@@ -43,16 +43,22 @@ L '-Z(CODE)CHECKSUM=200-2FF' -HFF -J2,crc16=100-105 -Fraw-binary -o c.bin -xs -l
 check 0 "$?" "checksum exit"
 check "c3 00 01 cd 34 12" "$(od -An -tx1 -N6 c.bin | tr -s ' ' | sed 's/^ //')" "checksum image code"
 check "e0 99" "$(od -An -tx1 -j256 -N2 c.bin | tr -s ' ' | sed 's/^ //')" "checksum value at 0x200"
-check 258 "$(wc -c < c.bin | tr -d ' ')" "checksum image size"
-filler=$(od -An -tx1 -v -j6 -N250 c.bin | tr -s ' \n' '\n' | grep -v '^$' | sort -u | tr '\n' ' ')
-case "$filler" in
-  "ff ") ;;
-  "00 ") grep -qF "Warning[w66]: There is a gap between the addresses" out.txt ||
-           { echo "FAIL: zero gap without w66"; fail=1; } ;;
-  *) echo "FAIL: gap bytes are $filler"; fail=1 ;;
-esac
+# "-H" fills the rest of both ranges: the image runs up to 0xFFFF.
+check 65280 "$(wc -c < c.bin | tr -d ' ')" "checksum image size"
+bytes_of() { od -An -tx1 -v "$@" | tr -s ' \n' '\n' | grep -v '^$' | sort -u | tr '\n' ' '; }
+check "ff " "$(bytes_of -j6 -N250 c.bin)" "filler below the checksum"
+check "ff " "$(bytes_of -j258 c.bin)" "filler above the checksum"
 grep -q '^  __checksum  crc16, 2 bytes  0x99E0  0x0100-0x0105   0x0000       #0x0000$' cmap.lst ||
   { echo "FAIL: checksum row"; grep -A4 'Symbol' cmap.lst; fail=1; }
+# "-h" limits the filler to 0x180-0x1FF: below it the gap is zeros, with
+# w66.
+L '-Z(CODE)CHECKSUM=200-2FF' -HFF '-h(CODE)180-1FF' -J2,crc16=100-105 -Fraw-binary -o z.bin
+check 0 "$?" "checksum with -h exit"
+check 258 "$(wc -c < z.bin | tr -d ' ')" "checksum with -h size"
+check "00 " "$(bytes_of -j6 -N122 z.bin)" "zero gap"
+check "ff " "$(bytes_of -j128 -N128 z.bin)" "filler of the -h range"
+check "e0 99" "$(od -An -tx1 -j256 -N2 z.bin | tr -s ' ' | sed 's/^ //')" "checksum with -h value"
+grep -qF "Warning[w66]: There is a gap between the addresses" out.txt || { echo "FAIL: zero gap without w66"; fail=1; }
 
 # Warnings 28 and 29.
 L m2.r01 -Fintel-standard -o p.hex

@@ -71,15 +71,18 @@ L -Fintel-standard -o p.hex -B
 check 2 "$?" "undefined external with -B exit"
 [ -f p.hex ] || { echo "FAIL: -B keeps p.hex"; fail=1; }
 
-# "-M": bytes go to their physical addresses; a value whose bytes would
-# land in two physical ranges stops the run.
-L -Dext=1234 -Fintel-standard -o t.hex '-M100-102,103-1FF=8100-8102,9000-90FC'
+# "-M": bytes go to their physical addresses (the values stay logical); a
+# segment part that would land in two physical ranges stops the run, even
+# where each value would fit, and leaves no output.
+L -Dext=1234 -Fintel-standard -o t.hex '-M100-1FF=8100-81FF'
 check 0 "$?" "translation exit"
-check "$(printf ':03810000C30001B8\n:03900000CD34125A\n:00000001FF\n' | od -An -tx1)" "$(od -An -tx1 t.hex)" "translated hex"
-L -Dext=1234 -Fintel-standard -o t.hex '-M100-101,102-1FF=8100-8101,9000-90FD'
-check 3 "$?" "split value exit"
-grep -qF 'Error[e121]: Segment part or absolute content at logical addresses 0x101 - 0x102 would be translated into more than one physical address range' out.txt ||
+check "$(printf ':06810000C30001CD3412A2\n:00000001FF\n' | od -An -tx1)" "$(od -An -tx1 t.hex)" "translated hex"
+rm -f t.hex
+L -Dext=1234 -Fintel-standard -o t.hex '-M100-102,103-1FF=8100-8102,9000-90FC'
+check 3 "$?" "split part exit"
+grep -qF 'Error[e121]: Segment part or absolute content at logical addresses 0x100 - 0x105 would be translated into more than one physical address range' out.txt ||
   { echo "FAIL: e121"; cat out.txt; fail=1; }
+[ -e t.hex ] && { echo "FAIL: t.hex left after e121"; fail=1; }
 
 # Module a: t_org_abs 0x300 with t_abs_8 AA and t_abs_var 11 22 33, then
 # t_org_rel1 into its part DATA2 at offset 2 with t_abs_8 BB.
@@ -87,6 +90,11 @@ printf '\001\005\003\020\001\001\144\001\141\124\027\000\000\113\000\000\000\041
 "$TOVIK" m.r01 a.r01 -Dext=1234 '-Z(CODE)CODE,DATA2=100-FFFF' -Fintel-standard -o a.hex > out.txt 2>&1
 check 0 "$?" "absolute content exit"
 check "$(printf ':06010000C30001CD341222\n:01010800BB3B\n:04030000AA112233E9\n:00000001FF\n' | od -An -tx1)" "$(od -An -tx1 a.hex)" "absolute content and t_org_rel1"
+"$TOVIK" m.r01 a.r01 -Dext=1234 '-Z(CODE)CODE,DATA2=100-FFFF' -Fintel-standard -o a.hex \
+  '-M300-301,302-3FF=1300-1301,2000-20FD' > out.txt 2>&1
+check 3 "$?" "split absolute content exit"
+grep -qF 'Error[e121]: Segment part or absolute content at logical addresses 0x300 - 0x303 would' out.txt ||
+  { echo "FAIL: e121 for absolute content"; cat out.txt; fail=1; }
 
 if [ -w /dev/full ]; then
   ln -s /dev/full full.hex

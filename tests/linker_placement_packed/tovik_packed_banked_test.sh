@@ -108,13 +108,11 @@ expect "-b part larger than a bank" 3 'Error[e21]: Segment BANKED in module M do
   $z80 -d BANKBIG.r01 '-b(CODE)BANKED=8000,4000,10000,3'
 count_lines "-b part larger than a bank, Fatal" 1 "Fatal!"
 
-# Image checks: they need the Dumper's support for checksums, fillers,
-# copies and translation; each reports what is missing.
-image_checks=0
+# Image checks: the written files hold the checksums, fillers, copies and
+# translated bytes.
 image() {
   [ "$2" = "$3" ] && return
-  echo "IMAGE $1: got $3 (want $2)"
-  image_checks=$((image_checks + 1))
+  fail "$1: got $3 (want $2)"
 }
 hexdump_of() { od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 
@@ -127,36 +125,34 @@ image "-M split part" "3 e121 no-file" \
 rm -f out.bin
 run $z80 DIGITS.r01 -H00 '-J2,crc16=0-8' '-Z(CODE)CODE,CHECKSUM=0-FF' -Fraw-binary -o out.bin
 [ "$status" = 0 ] || fail "checksum link: status $status: $out"
-want="31 32 33 34 35 36 37 38 39 c3 31$(printf ' 00%.0s' $(seq 1 244))"
-[ -f out.bin ] && image "checksum" "$want" "$(hexdump_of out.bin)"
+# The filler covers 0xB to 0xFF: 245 bytes.
+want="31 32 33 34 35 36 37 38 39 c3 31$(printf ' 00%.0s' $(seq 1 245))"
+image "checksum" "$want" "$(hexdump_of out.bin 2>/dev/null)"
 
 rm -f out.bin
 run $z80 THREE.r01 -H76 '-Z(CODE)CODE=0-F' -Fraw-binary -o out.bin
 [ "$status" = 0 ] || fail "-H link: status $status: $out"
-[ -f out.bin ] && image "-H76" "01 02 03$(printf ' 76%.0s' $(seq 1 13))" "$(hexdump_of out.bin)"
+image "-H76" "01 02 03$(printf ' 76%.0s' $(seq 1 13))" "$(hexdump_of out.bin 2>/dev/null)"
 rm -f out.bin
 run $z80 THREE.r01 '-Z(CODE)CODE=0-F' -Fraw-binary -o out.bin
-[ -f out.bin ] && image "no -H" "01 02 03" "$(hexdump_of out.bin)"
+image "no -H" "01 02 03" "$(hexdump_of out.bin 2>/dev/null)"
 
 rm -f out.hex
 run $z80 THREE.r01 '-Z(CODE)CODE=0-F' -KCODE=1000,1 -Fintel-standard -o out.hex
 [ "$status" = 0 ] || fail "-K link: status $status: $out"
-if [ -f out.hex ]; then
-  grep -q '^:03000000010203F7' out.hex || image "-K original" ":03000000010203F7" "$(head -1 out.hex)"
-  grep -q '^:03100000010203E7' out.hex || image "-K copy" ":03100000010203E7" "$(tr '\n' ' ' < out.hex)"
-fi
+image "-K original and copy" ":03000000010203F7 :03100000010203E7 :00000001FF" \
+  "$(tr '\n' ' ' < out.hex 2>/dev/null | sed 's/ $//')"
 
 rm -f out.hex
 run $z80 BIG.r01 '-Z(CODE)CODE=9000-BFFF' '-M8000-BFFF=18000-1BFFF' -Fintel-extended -o out.hex
 [ "$status" = 0 ] || fail "-M link: status $status: $out"
-if [ -f out.hex ] && command -v srec_cat > /dev/null; then
-  # The fixture writes the part's last byte only: logical 0xa7ff.
-  srec_info out.hex -Intel 2>/dev/null | grep -q '1A7FF - 1A7FF' ||
-    image "-M translated" "data at 0x1a7ff" "$(srec_info out.hex -Intel 2>/dev/null | tail -1)"
-fi
-
-if [ "$image_checks" -gt 0 ]; then
-  echo "note: $image_checks image check(s) wait for the Dumper"
+# The fixture writes the part's last byte only: logical 0xa7ff, physical
+# 0x1a7ff (segment 0x1000, offset 0xa7ff).
+image "-M translated" ":020000021000EC :01A7FF000059 :00000001FF" \
+  "$(tr '\n' ' ' < out.hex 2>/dev/null | sed 's/ $//')"
+if [ -f out.hex ] && command -v srec_info > /dev/null; then
+  srec_info out.hex -Intel 2>/dev/null | grep -q '01A7FF - 01A7FF' ||
+    fail "-M translated: srec_info says $(srec_info out.hex -Intel 2>&1 | tail -1)"
 fi
 [ "$failures" -eq 0 ] || exit 1
 echo "all passed"

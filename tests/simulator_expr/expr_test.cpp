@@ -196,6 +196,20 @@ TEST_F(Cvars, FailedEvaluationWritesNothingAndLeavesNoValues) {
   EXPECT_EQ(rimz80::value_stack_size(), 0u);
 }
 
+// The type records an evaluation makes for itself (decayed arrays, the
+// pointers behind '&') go when the next evaluation starts: repeating one
+// expression keeps their number where one evaluation leaves it.
+TEST_F(Cvars, EvaluationTypesDoNotPileUp) {
+  const char* text = "*(&arr[1] + 1) - *(&st.b) + sizeof(&x)";
+  ASSERT_EQ(eval(text).status, 0);
+  const std::size_t one = rimz80::evaluation_type_count_M32();
+  EXPECT_GT(one, 0u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(eval(text).status, 0);
+  EXPECT_EQ(rimz80::evaluation_type_count_M32(), one);
+  ASSERT_EQ(eval("1").status, 0);
+  EXPECT_EQ(rimz80::evaluation_type_count_M32(), 0u);
+}
+
 TEST_F(Cvars, QualifiedNamesFindModuleSymbolsAndLocals) {
   const ConstantCase cases[] = {
       {"m\\x", 4, 255},          {"sizeof m\\f\\i", 8, 2}, {"m\\p[1] + 1", 4, 106},

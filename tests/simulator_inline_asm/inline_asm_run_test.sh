@@ -52,7 +52,17 @@ check 'DEFS 3' "next=0103" "0100: 76 76 76" "0100: 76 76"
 for line in 'DEFL 5' 'END' '; note' '   '; do check "$line" "next=0100" "0100: 76 76"; done
 
 expect_error 'DEFB 300' 'Illegal constant'
-expect_error 'DEFB 1+2' 'Illegal constant'
+check 'DEFB 1+2' "next=0101" "0100: 03" "0100: 03 76"
+check 'DEFW ?C_EXIT*2+(1)' "next=0102" "0100: 2B 00" "0100: 2B 00"
+check 'DEFW 0x10 - 1 ; rest' "next=0102" "0100: 0F 00" "0100: 0F 00"
+check 'DEFW 65537' "next=0102" "0100: 01 00" "0100: 01 00"
+check 'JP ?C_EXIT' "next=0103" "0100: C3 15 00" "0100: C3 15"
+check 'X: JP X' "next=0103" "0100: C3 00 01" "0100: C3 00"
+check '?C_EXIT: JP ?C_EXIT' "next=0103" "0100: C3 15 00" "0100: C3 15"
+check 'X:' "next=0100" "0100: 76 76"
+expect_error 'DEFB 1+' 'Illegal constant'
+expect_error 'JP nosuch' 'Assembler Error[54]: Expression can not be forward'
+expect_error 'RST 7' 'Assembler Error[431]: '
 expect_error 'DEFD 4294967296' 'Illegal constant'
 expect_error 'DEFM ab' 'Illegal syntax'
 expect_error "DEFM 'ab" 'Illegal ascii string'
@@ -61,5 +71,21 @@ expect_error 'defl 5' 'Assembler Error['
 expect_error 'LD A,' 'Assembler Error['
 long=$(printf 'NOP%2000s' '')
 expect_error "$long" 'Illegal syntax'
+
+# Labels live on for the later lines: a use takes the first line's address,
+# the same name in a later label field is a duplicate.
+"$run" --host --asm 0100 'X: NOP' --asm 0101 'JP X' --asm 0104 'X: NOP' --asm 0104 'Y:' \
+  --asm 0104 'JR Y' hello.d01 >out.txt 2>err.txt
+want=$(printf '%s\n' next=0101 '0100: 00' next=0104 '0101: C3 00 01' next=0104 next=0104 next=0106 '0104: 18 FE')
+got=$(grep -E '^(next=|[0-9A-F]{4}: )' out.txt)
+[ "$got" = "$want" ] && grep -q "^Assembler Error\[42\]: Duplicate label:'X'" err.txt ||
+  { echo "FAIL: labels across lines"; cat out.txt err.txt; fail=1; }
+
+# A line that cannot be assembled leaves memory as it was for the next one.
+"$run" --host --asm 0 "DEFM 'ab" --asm 0 'DEFS 3' hello.d01 >out.txt 2>err.txt
+want=$(printf '%s\n' next=0000 next=0003 '0000: 31 00 F0')
+got=$(grep -E '^(next=|[0-9A-F]{4}: )' out.txt)
+[ "$got" = "$want" ] && grep -q 'Illegal ascii string' err.txt ||
+  { echo "FAIL: DEFM then DEFS"; cat out.txt err.txt; fail=1; }
 
 exit $fail

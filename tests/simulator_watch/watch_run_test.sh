@@ -58,12 +58,20 @@ for case in '.|Error\[36\]: Illegal location description: "\."; ignored' \
 done
 expect "--where main" "1${tab}main.c${tab}10${tab}1${tab}0010" --where main
 
-out=$("$run" --host --break '.main.c\21' --go --locals 0 cvars.d01 2>/dev/null)
+# The program starts with SP 0000, so main's frame lies at the top of the
+# wrapped stack and must stay live while f runs below it.
+out=$("$run" --host --break '.main.c\21' --go --locals 0 --locals 1 cvars.d01 2>/dev/null)
 rc=$?
 [ $rc -eq 2 ] || { echo "--locals: exit status $rc, want 2"; fail=1; }
-names=$(printf '%s\n' "$out" | cut -f1 | tr '\n' ' ')
+frame0=$(printf '%s\n' "$out" | head -n 4)
+names=$(printf '%s\n' "$frame0" | cut -f1 | tr '\n' ' ')
 [ "$names" = "a b i j " ] || { echo "--locals 0: names [$names]"; fail=1; }
-if printf '%s\n' "$out" | grep -v -q "^\([a-z]\)${tab}\1@[0-9A-F]\{4\}\$"; then
+if printf '%s\n' "$frame0" | grep -v -q "^\([a-z]\)${tab}\1@[0-9A-F]\{4\}\$"; then
   echo "--locals 0: [$out]"; fail=1
+fi
+frame1=$(printf '%s\n' "$out" | tail -n +5)
+if ! printf '%s\n' "$frame1" | grep -q "^m\\\\main\\\\k${tab}m\\\\main\\\\k@[0-9A-F]\{4\}\$" ||
+   [ "$(printf '%s\n' "$frame1" | wc -l)" -ne 1 ]; then
+  echo "--locals 1: [$frame1]"; fail=1
 fi
 exit $fail

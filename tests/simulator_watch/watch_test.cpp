@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/program_db/code.h"
@@ -19,19 +20,37 @@
 #include "simulator/debugger/watch/symbol_exports.h"
 #include "simulator/debugger/watch/type_texts.h"
 #include "simulator/debugger/watch/value_format.h"
+#include "simulator/engine/kernel/command_table.h"
 #include "simulator/engine/kernel/host_notify.h"
+#include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/recovery_point.h"
 #include "simulator/engine/kernel/kernel_run.h"
+#include "simulator/engine/run/break_layer.h"
+#include "simulator/engine/run/breakpoints.h"
 #include "tests/simulator/mkd01/d01_writer.h"
 
 namespace {
 
-intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
-void quiet_callback(int, const char*) {}
-rimz80_host_window g_window{quiet_send, nullptr};
+// What the host was told: positions (message 1128) and line marks (1132),
+// each line-marks record as "path:first+count/flag".
+std::vector<std::string> g_told;
 
-std::string fixture_text(const std::string& name) {
-  std::ifstream in(std::string(Z80_FIXTURES) + "/" + name + ".txt", std::ios::binary);
+intptr_t recording_send(void*, unsigned msg, uintptr_t wparam, intptr_t lparam) {
+  if (msg == RIMZ80_MSG_POSITION) {
+    g_told.push_back("position " + std::to_string(wparam) + "," + std::to_string(lparam));
+  } else if (msg == RIMZ80_MSG_LINE_MARKS) {
+    const auto* r = reinterpret_cast<const rimz80_line_marks*>(lparam);
+    g_told.push_back(std::string("marks ") + (r->path ? r->path : "") + ":" +
+                     std::to_string(r->first_line) + "+" + std::to_string(r->line_count) + "/" +
+                     std::to_string(r->flag));
+  }
+  return 0;
+}
+void quiet_callback(int, const char*) {}
+rimz80_host_window g_window{recording_send, nullptr};
+
+std::string fixture_text(const std::string& dir, const std::string& name) {
+  std::ifstream in(dir + "/" + name + ".txt", std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -39,10 +58,11 @@ std::string fixture_text(const std::string& name) {
 
 class Watch : public ::testing::Test {
  protected:
+  virtual std::string program() const { return fixture_text(Z80_FIXTURES, "cvars.d01"); }
   void SetUp() override {
     char path[128];
     std::snprintf(path, sizeof path, "/tmp/watch_test_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(fixture_text("cvars.d01"), {}));
+    mkd01::write_file(path, mkd01::build_d01(program(), {}));
     rimz80::set_main_window_T00(&g_window, quiet_callback);
     char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
     rimz80::processCommandLine_M00(path, name);
@@ -152,6 +172,51 @@ TEST_F(Watch, ChangedConditionsCompareWithTheValueBefore) {
   EXPECT_TRUE(rimz80::eval_condition_M30(static_cast<rimz80::StoredCondition*>(nullptr)));
 }
 
+// Run control keeps a breakpoint's "CHANGED" condition as the value, not
+// its truth: 3 becoming 4 stops the run, an unchanged 4 does not.
+TEST_F(Watch, ChangedBreakpointConditionSeesEveryNewValue) {
+  uint32_t pc = 0, size = 0;
+  ASSERT_TRUE(rimz80::find_register_M23("PC", &pc, &size));
+  EXPECT_EQ(value("x = 3", nullptr), "0 3");
+  rimz80_command c{};
+  c.code = 1;
+  c.action = 4;
+  c.space = 1;
+  c.length = 1;
+  c.access = 4;
+  c.skip_count = 1;
+  c.condition_kind = rimz80::kConditionChangedType;
+  c.text = ".main.c\\21";
+  c.condition = "x";
+  rimz80::command_handler_M10(&c);
+  ASSERT_NE(rimz80::returnBreakDescription_M40(0), nullptr);
+  EXPECT_EQ(value("x = 4", nullptr), "0 4");
+  rimz80_command go{};
+  go.code = 2;
+  go.action = 11;
+  rimz80::command_handler_M10(&go);
+  EXPECT_EQ(rimz80::GetReg_M23(static_cast<int>(pc)), 0x20u);
+  rimz80::command_handler_M10(&go);
+  EXPECT_NE(rimz80::GetReg_M23(static_cast<int>(pc)), 0x20u);
+}
+
+// A condition that does not check sets no breakpoint, rather than one that
+// would stop every time.
+TEST_F(Watch, BreakpointWithABadConditionIsNotSet) {
+  rimz80_command c{};
+  c.code = 1;
+  c.action = 4;
+  c.space = 1;
+  c.length = 1;
+  c.access = 4;
+  c.skip_count = 1;
+  c.condition_kind = rimz80::kConditionTrueType;
+  c.text = ".main.c\\21";
+  c.condition = "zz";
+  rimz80::command_handler_M10(&c);
+  EXPECT_EQ(rimz80::returnBreakDescription_M40(0), nullptr);
+}
+
 TEST_F(Watch, FormalsWithoutParametersOrValues) {
   const rimz80::name_node_M01* node = rimz80::find_name_node_M01("main");
   ASSERT_TRUE(node && node->symbols);
@@ -177,3 +242,66 @@ TEST_F(Watch, EvalTextLeavesThroughTheErrorExit) {
 }
 
 }  // namespace
+
+// The breakpoint query reads its location as a C expression and empties
+// the text of one that does not read; it sets nothing.
+TEST_F(Watch, BreakpointQueryReadsCExpressions) {
+  struct Case {
+    const char* text;
+    bool readable;
+  } cases[] = {{"&arr[2]", true}, {"(1 << 3) + 2", true}, {"main", true}, {"zz", false}, {"x +", false}};
+  for (const Case& q : cases) {
+    rimz80_command c{};
+    c.code = 1;
+    c.action = 16;
+    c.space = 1;
+    c.length = 1;
+    c.text = q.text;
+    rimz80::command_handler_M10(&c);
+    ASSERT_NE(c.text, nullptr);
+    EXPECT_EQ(*c.text != 0, q.readable) << q.text;
+  }
+  EXPECT_EQ(rimz80::returnBreakDescription_M40(0), nullptr);
+}
+
+// One source line inlined into two functions: its range holds a statement
+// in each, and a position names the copy of the function the PC is in.
+class WatchTwice : public Watch {
+ protected:
+  std::string program() const override { return fixture_text(Z80_WATCH_FIXTURES, "twice.d01"); }
+};
+
+TEST_F(WatchTwice, RangeStatementFollowsThePcsFunction) {
+  rimz80::source_file_M01* file = rimz80::find_source_file_M01("main.c");
+  ASSERT_NE(file, nullptr);
+  struct Case {
+    uint32_t pc;
+    uint32_t want;
+  } cases[] = {{0x13, 0x13}, {0x15, 0x13}, {0x23, 0x23}, {0x20, 0x23}, {0x00, 0x23}};
+  for (const Case& c : cases) {
+    rimz80::break_layer().position.stop_address = c.pc;
+    const rimz80::stmt_entry_M01* st = rimz80::range_statement_by_ordinal_M21(file, 30, 1);
+    ASSERT_NE(st, nullptr) << c.pc;
+    EXPECT_EQ(st->address, c.want) << "PC " << c.pc;
+  }
+}
+
+TEST_F(WatchTwice, ShowPositionSendsThePcAndTheShownStatement) {
+  rimz80::break_layer().position.stop_address = 0x13;
+  rimz80_command level{};
+  level.code = 5;
+  level.location_kind = 4;
+  level.space = 1;
+  level.action = 10;  // 0-based: line 11
+  level.text = "main.c";
+  g_told.clear();
+  rimz80::show_position_M21(&level);
+  const std::vector<std::string> want = {"position 1,0", "marks main.c:29+1/1", "marks main.c:10+1/1"};
+  EXPECT_EQ(g_told, want);
+  // Without a position the assembly window's origin is shown.
+  level.location_kind = 0;
+  g_told.clear();
+  rimz80::show_position_M21(&level);
+  ASSERT_FALSE(g_told.empty());
+  EXPECT_EQ(g_told.front(), "position 0,1");
+}

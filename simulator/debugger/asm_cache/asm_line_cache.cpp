@@ -21,6 +21,7 @@ struct LineCache {
 
 std::unique_ptr<LineCache> g_cache;
 AsmCodeSpace g_code_space{0, 0xFFFF, 1};
+uint32_t g_generation = 0;
 
 void link_ring(LineCache& cache) {
   for (int k = 0; k < kAsmCacheNodes; ++k) {
@@ -35,6 +36,8 @@ void link_ring(LineCache& cache) {
     node.line_count = 0;
   }
   cache.control.head = &cache.nodes[0];
+  cache.control.show_target = kNoAsmTarget;
+  cache.control.fill_target = kNoAsmTarget;
 }
 
 AsmCodeSpace query_code_space() {
@@ -53,6 +56,7 @@ AsmCodeSpace query_code_space() {
 }  // namespace
 
 void init_asm_line_cache_M22() {
+  ++g_generation;
   g_code_space = query_code_space();
   if (!g_cache) g_cache = std::make_unique<LineCache>();
   link_ring(*g_cache);
@@ -67,6 +71,8 @@ void invalidate_asm_cache_M22() {
   c.top = c.head;
   c.subline = 1;
 }
+
+uint32_t asm_window_generation_M22() { return g_generation; }
 
 AsmCacheControl* asm_cache_control_M22() { return g_cache ? &g_cache->control : nullptr; }
 

@@ -1,7 +1,8 @@
 // The assembly window's line cache: a ring of 201 lines around the lines the
 // window shows, so scrolling does not disassemble the same code again. This
 // file sets the cache up at kernel start and empties it when target memory
-// has changed; filling and scrolling belong to the assembly window.
+// has changed; filling and scrolling belong to the assembly window
+// (asm_window.h).
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,20 @@ struct AsmCacheNode {
   uint16_t line_count;
 };
 
+// The cache holds the nodes from head up to, not including, tail: the tail
+// is the node the next line goes to, so the ring keeps at most 200 lines.
 struct AsmCacheControl {
   AsmCacheNode* top;   // the node of the window's first line
   AsmCacheNode* head;  // the oldest node
-  AsmCacheNode* tail;  // the last node written; empty while equal to head
+  AsmCacheNode* tail;  // the next node to write; empty while equal to head
   uint16_t subline;    // 1-based line of the top node that the window starts with
+  // Instruction boundaries the cache must keep: the address the last
+  // show_address had to build a cache for, and the address of the last fill.
+  uint32_t show_target;
+  uint32_t fill_target;
 };
+
+constexpr uint32_t kNoAsmTarget = 0xFFFFFFFF;
 
 // Code memory as the window sees it; addresses exchanged with the host are
 // in units of scale bytes.
@@ -44,6 +53,10 @@ void init_asm_line_cache_M22();
 // moves on, so cached reads of target memory are made again, and the cache
 // is emptied, keeping its nodes.
 void invalidate_asm_cache_M22();
+
+// Counts the kernel starts, so that what lives beside the window for one
+// program (the line assembler's labels) can tell when it has to go.
+uint32_t asm_window_generation_M22();
 
 AsmCacheControl* asm_cache_control_M22();  // null before the first init
 const AsmCodeSpace& asm_code_space_M22();

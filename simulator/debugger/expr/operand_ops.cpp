@@ -51,31 +51,49 @@ bool little_endian() { return program_little_endian_M51(); }
 EvalState& eval_state() { return g_eval; }
 namespace {
 
-// Every temporary type record ever made, whichever evaluation state holds
-// it now (nested evaluations save and restore their state whole): freed at
-// each kernel start and when the driver is unloaded.
+// The temporary type records. The pool cells (pointer and attribute
+// records) are reused by every evaluation and live until the next kernel
+// start; nested evaluations save and restore their state whole, so a cell
+// may belong to any of them. The copies that decaying an array or taking an
+// address make are one evaluation's own: like the values on the value
+// stack, they are released when the next evaluation starts.
 struct TemporaryTypes {
-  std::vector<void*> all;
-  void release() {
-    for (void* block : all) free_block_F00(block);
-    all.clear();
+  std::vector<void*> pooled;
+  std::vector<void*> per_evaluation;
+  static void release(std::vector<void*>& blocks) {
+    for (void* block : blocks) free_block_F00(block);
+    blocks.clear();
   }
-  ~TemporaryTypes() { release(); }
+  ~TemporaryTypes() {
+    release(per_evaluation);
+    release(pooled);
+  }
 } temporary_types;
 
 template <class T>
-T* new_temporary_type() {
+T* new_temporary_type(std::vector<void*>& owner) {
   void* block = checked_alloc_M32(sizeof(T));
-  temporary_types.all.push_back(block);
+  owner.push_back(block);
   return static_cast<T*>(block);
 }
+
+template <class T>
+T* new_pool_cell() { return new_temporary_type<T>(temporary_types.pooled); }
+
+template <class T>
+T* new_evaluation_type() { return new_temporary_type<T>(temporary_types.per_evaluation); }
 
 }  // namespace
 
 void reset_eval_state_M32() {
   g_eval = EvalState{};
-  temporary_types.release();
+  TemporaryTypes::release(temporary_types.per_evaluation);
+  TemporaryTypes::release(temporary_types.pooled);
 }
+
+void release_evaluation_types_M32() { TemporaryTypes::release(temporary_types.per_evaluation); }
+
+std::size_t evaluation_type_count_M32() { return temporary_types.per_evaluation.size(); }
 
 void expr_error(int number) { error_M00(number); }
 
@@ -174,7 +192,7 @@ type_rec_M01* get_type_record(uint32_t code) {
   if (code <= 14 || (code >= 45 && code <= 48) || code == 54) return guarded(base_type_rec_M01(code));
   if (code == kTypePointer) {
     if (g_eval.pool_next == g_eval.pool.size()) {
-      g_eval.pool.push_back(new_temporary_type<pointer_type_M01>());
+      g_eval.pool.push_back(new_pool_cell<pointer_type_M01>());
     }
     pointer_type_M01* cell = g_eval.pool[g_eval.pool_next++];
     *cell = pointer_type_M01{};
@@ -187,7 +205,7 @@ type_rec_M01* get_type_record(uint32_t code) {
 
 type_rec_M01* make_attribute_type(type_rec_M01* type, uint8_t memory_kind) {
   if (g_eval.attribute_next == g_eval.attribute_pool.size()) {
-    g_eval.attribute_pool.push_back(new_temporary_type<attribute_type_M01>());
+    g_eval.attribute_pool.push_back(new_pool_cell<attribute_type_M01>());
   }
   attribute_type_M01* a = g_eval.attribute_pool[g_eval.attribute_next++];
   *a = attribute_type_M01{};
@@ -207,7 +225,7 @@ type_rec_M01* new_pointer_to(type_rec_M01* target) {
 }
 
 type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class) {
-  auto* p = new_temporary_type<pointer_type_M01>();
+  auto* p = new_evaluation_type<pointer_type_M01>();
   p->kind = kTypePointer;
   if (vorda_version_M01() > 6) {
     p->target.type = type;
@@ -226,7 +244,7 @@ type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class) {
 type_rec_M01* decayed_array_type_M32(type_rec_M01* array) {
   type_rec_M01* t = strip_type_M32(array);
   if (t->kind != kTypeArray) return t;
-  auto* copy = new_temporary_type<array_type_M01>();
+  auto* copy = new_evaluation_type<array_type_M01>();
   *copy = *static_cast<array_type_M01*>(t);
   type_rec_M01* element = guarded(copy->element.type);
   if (strip_type_M32(element)->kind == kTypeArray)

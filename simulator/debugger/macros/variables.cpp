@@ -2,6 +2,7 @@
 // 1,024 value slots. Records and slots come back through free lists.
 #include <cstdio>
 
+#include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/debugger/ss_types.h"

@@ -18,8 +18,8 @@ constexpr uint8_t kRegisterSpace = 2;
 
 class AddressExpression {
  public:
-  AddressExpression(const char* text, uint8_t memory_type, bool warn)
-      : p_(text), memory_type_(memory_type), warn_(warn) {}
+  AddressExpression(const char* text, uint8_t memory_type, bool warn, int number_base = 16)
+      : p_(text), memory_type_(memory_type), warn_(warn), number_base_(number_base) {}
 
   int32_t expression() {
     blanks();
@@ -120,11 +120,29 @@ class AddressExpression {
     return true;
   }
 
+  // Decimal numbers ("0x" hexadecimal) must fit in 32 bits: a constant
+  // that wrapped would write a wrong byte without a word.
+  static bool fits_32_bits(const char* text, int used) {
+    uint64_t v = 0;
+    int i = 0;
+    const bool hex = used > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex) i = 2;
+    for (; i < used; ++i) {
+      const int c = static_cast<unsigned char>(text[i]);
+      const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+      v = v * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+      if (v > 0xFFFFFFFFull) return false;
+    }
+    return true;
+  }
+
   bool number_factor(int32_t& v) {
-    if (!std::isxdigit(static_cast<unsigned char>(*p_))) return false;
+    const auto c = static_cast<unsigned char>(*p_);
+    if (number_base_ == 16 ? !std::isxdigit(c) : !std::isdigit(c)) return false;
     uint32_t value = 0;
-    const int used = parse_number(p_, &value, 16);
+    const int used = parse_number(p_, &value, number_base_);
     if (used <= 0) return false;
+    if (number_base_ == 0 && !fits_32_bits(p_, used)) silent_abort_M00();
     p_ += used;
     v = static_cast<int32_t>(value);
     return true;
@@ -149,6 +167,7 @@ class AddressExpression {
   const char* p_;
   uint8_t memory_type_;
   bool warn_;
+  int number_base_;
 };
 
 const char* evaluate(const char* text, uint32_t* value, uint8_t* memory_type,
@@ -173,6 +192,22 @@ const char* eval_address_expr_M60(const char* text, uint32_t* value, uint8_t* me
   const char* end = nullptr;
   under_recovery_point(
       [&] { end = evaluate(text, value, memory_type, initial_memory_type, warn, validate, guard); });
+  return end;
+}
+
+}  // namespace rimz80
+
+namespace rimz80 {
+
+const char* eval_constant_expr_M60(const char* text, uint32_t* value) {
+  if (!text) return nullptr;
+  const char* end = nullptr;
+  under_recovery_point([&] {
+    AddressExpression e(text, 0, false, 0);
+    const uint32_t v = static_cast<uint32_t>(e.expression());
+    end = e.position();
+    if (value) *value = v;
+  });
   return end;
 }
 

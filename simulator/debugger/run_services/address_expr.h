@@ -14,4 +14,10 @@ namespace rimz80 {
 const char* eval_address_expr_M60(const char* text, uint32_t* value, uint8_t* memory_type,
                                   uint8_t initial_memory_type, int warn, int validate, int guard);
 
+// The constants of the line assembler's data directives: the same language
+// with decimal numbers ("0x" or "0X" for hexadecimal); a number beyond 32
+// bits is an error. Returns the position after the expression, or null on
+// any error (an evaluator error has been reported).
+const char* eval_constant_expr_M60(const char* text, uint32_t* value);
+
 }  // namespace rimz80

@@ -120,16 +120,31 @@ void update_pc_position_M21(uint32_t address) {
   if (st) send_line_marks_M21(st, 0);
 }
 
+// The level command back to source level: a record with a source position
+// (location kind 4, view word 1) names a file and a 0-based line, or an
+// address without a file; anything else shows the assembly window's origin.
 void show_position_M21(rimz80_command* record) {
-  const uint32_t position = break_layer().position.stop_address;
-  if (record && record->location_kind == 4) {
+  constexpr uint8_t kPositionGiven = 4;
+  constexpr uint32_t kSourceView = 1;
+  uint32_t address = 0;
+  if (record && record->location_kind == kPositionGiven && record->space == kSourceView) {
+    if (record->text && *record->text)
+      address = statement_address_M21(find_source_file_M01(record->text), (record->action & 0xFFFF) + 1);
+    else
+      address = record->action;
+    address = code_address_hook_M21(address);
     send_position_T00(1, 0);
   } else {
-    (void)GetAsmOrigoAddress_M22();
+    address = GetAsmOrigoAddress_M22();
     send_position_T00(0, 1);
   }
-  clear_pc_mark_M21(0);
-  mark_pc_line_M21(position);
+  set_asm_window_pos_M22(break_layer().position.current_pc, 1, 0, 0);
+  if (g_pc_statement) g_pc_statement->marks &= static_cast<uint8_t>(~(kMarkPc | kMarkPcInside));
+  stmt_entry_M01* st = set_statement_mark_M21(break_layer().position.stop_address, kMarkPc, true);
+  g_pc_statement = st;
+  if (st) send_line_marks_M21(st, 1);
+  const stmt_entry_M01* shown = search_statements_M01(address, kCodeClass);
+  if (shown && shown != st) send_line_marks_M21(shown, 1);
 }
 
 void report_position_M21() { mark_pc_line_M21(break_layer().position.stop_address); }

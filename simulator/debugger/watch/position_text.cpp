@@ -7,6 +7,7 @@
 #include "simulator/debugger/program_db/code.h"
 #include "simulator/debugger/watch/source_positions.h"
 #include "simulator/engine/kernel_seam.h"
+#include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/run/break_layer.h"
 
 namespace rimz80 {
@@ -90,9 +91,54 @@ int parse_source_position_M21(const char* text, source_file_M01** file, uint32_t
   return -1;
 }
 
+namespace {
+
+const function_body_M01* body_of(const symbol_rec_M01* function) {
+  if (!function || !function->type || function->type->kind != kTypeFunctionBody) return nullptr;
+  return static_cast<const function_body_M01*>(function->type);
+}
+
+// The addresses of a function past its entry statement: from its second
+// statement (its first when it has no other) to its end address. A
+// statement that expands into several places (inline code, a loop test
+// placed twice) is picked in the copy the running function owns.
+bool in_function_span(const symbol_rec_M01* function, uint32_t address) {
+  const function_body_M01* body = body_of(function);
+  if (!body || !body->first_statement) return false;
+  const stmt_entry_M01* second = body->first_statement->next_statement
+                                     ? body->first_statement->next_statement
+                                     : body->first_statement;
+  return address >= second->address && address <= body->end_address;
+}
+
+const stmt_entry_M01* first_in_span(const source_range_M01* range, const symbol_rec_M01* function) {
+  for (const range_stmt_node_M01* n = range->statements; n; n = n->next)
+    if (n->statement && in_function_span(function, n->statement->address)) return n->statement;
+  return nullptr;
+}
+
+}  // namespace
+
 const stmt_entry_M01* range_statement_M21(const source_range_M01* range) {
   if (!range || !range->statements) return nullptr;
-  return range->statements->statement;
+  const stmt_entry_M01* first = range->statements->statement;
+  if (!range->statements->next) return first;
+  const uint32_t pc = break_layer().position.stop_address;
+  const stmt_entry_M01* at_pc = search_statements_M01(pc, kCodeClass);
+  if (!at_pc) return first;
+  const symbol_rec_M01* function = at_pc->payload;
+  if (in_function_span(function, pc))
+    if (const stmt_entry_M01* st = first_in_span(range, function)) return st;
+  const function_body_M01* body = body_of(function);
+  if (!body || !body->module) return first;
+  for (const function_entry_M01* e = body->module->functions; e; e = e->next)
+    if (const stmt_entry_M01* st = first_in_span(range, e->symbol)) return st;
+  return first;
+}
+
+uint32_t code_address_hook_M21(uint32_t address) {
+  const AddressConversionHook hook = target_record().address_conversion;
+  return hook ? hook(address, kCodeClass) : address;
 }
 
 const stmt_entry_M01* range_statement_by_ordinal_M21(const source_file_M01* file, uint32_t line,
@@ -119,7 +165,12 @@ bool break_position_text_M21(rimz80_command* record) {
     set_message_text_M00(MessageTable::error, record->text);
     error_M00(35);
   }
+  // The address stays in the program's form: run control passes every
+  // breakpoint address through the target's translation when it builds the
+  // record, and a second translation here would move the breakpoint. The
+  // position flag (the memory-space word) says code.
   record->address = st->address;
+  record->space = kCodeClass;
   std::snprintf(rewritten, sizeof rewritten, ".%s\\%u,%u", file->short_name ? file->short_name : "",
                 line, ordinal);
   record->text = rewritten;

@@ -18,7 +18,13 @@ int parse_source_position_M21(const char* text, source_file_M01** file, uint32_t
                               uint32_t* ordinal);
 const stmt_entry_M01* range_statement_by_ordinal_M21(const source_file_M01* file, uint32_t line,
                                                       uint32_t ordinal);
+// The range's first listed statement; for a range of several statements
+// the one that lies in the function holding the PC (past its entry), else in
+// the first function of that module that holds one.
 const stmt_entry_M01* range_statement_M21(const source_range_M01* range);
+// A code address through the target's address-translation hook, when the
+// target has one.
+uint32_t code_address_hook_M21(uint32_t address);
 const source_file_M01* current_source_file_M21();
 
 // A breakpoint's location text that is a source position: its statement's

@@ -102,7 +102,7 @@ const char* ReportCursorStatement_M21(const char* file, const char* line_text, i
     if (!match) continue;
     const stmt_entry_M01* st = range_statement_M21(r);
     if (record && st) {
-      record->address = st->address;
+      record->address = code_address_hook_M21(st->address);
       record->marks = st->marks;
       const module_rec_M01* m = symbol_module_M30(st->payload);
       module_name = m ? quote_name_M30(name_by_index_M01(m->name_index)) : "";
@@ -192,7 +192,7 @@ int getAddressInfo_M21(const char* text, rimz80_address_info* record) {
         c.space = kCodeClass;
         c.length = 1;
         if (!parse_location_M32(&c, 1) || c.space != kCodeClass) error_M00(64);
-        address = c.address;
+        address = code_address_hook_M21(c.address);
       } else {
         address = break_layer().position.stop_address;
       }
@@ -204,14 +204,14 @@ int getAddressInfo_M21(const char* text, rimz80_address_info* record) {
       record->line = st->range->start_line;
       record->column = st->range->start_column;
       record->valid = 1;
-      record->address = st->address;
+      record->address = code_address_hook_M21(st->address);
       return;
     }
     if (text) {
       const char* end = eval_address_expr_M60(text, &address, nullptr, kCodeClass, 0, 0, 0);
       if (!end || *end) error_M00(110);
     } else {
-      address = break_layer().position.stop_address;
+      address = code_address_hook_M21(break_layer().position.stop_address);
     }
     if (kernel_engine().validateAddress_P10(address, kCodeClass, 1)) {
       set_message_number_M00(MessageTable::error, static_cast<long>(address));

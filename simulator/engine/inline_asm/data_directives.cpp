@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "simulator/debugger/run_services/address_expr.h"
 #include "simulator/engine/disasm/mnemonics.h"
 #include "simulator/engine/inline_asm/data_directive_table.h"
 #include "simulator/engine/kernel/memory_access.h"
@@ -22,33 +23,13 @@ const char* skip_blanks(const char* p) {
   return p;
 }
 
-int digit_value(char c, int base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A number, decimal or "0x" hexadecimal, alone on the rest of the line (a
-// comment may follow). Anything the number does not cover is refused rather
-// than dropped, so no operand is half read. A value beyond 32 bits fails.
+// The operand as a debugger address expression with decimal numbers; text
+// after the expression is not looked at. With reduce the value keeps its
+// low 16 bits.
 bool read_constant(uint32_t& value, const char* text, bool reduce) {
-  const char* p = skip_blanks(text);
-  int base = 10;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
-    p += 2;
-  }
-  uint64_t v = 0;
-  int digits = 0;
-  for (int d; (d = digit_value(*p, base)) >= 0; ++p, ++digits) {
-    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-    if (v > 0xFFFFFFFFull) return false;
-  }
-  if (digits == 0) return false;
-  p = skip_blanks(p);
-  if (*p != '\0' && *p != ';') return false;
-  value = reduce ? static_cast<uint32_t>(v & 0xFFFF) : static_cast<uint32_t>(v);
+  uint32_t v = 0;
+  if (!eval_constant_expr_M60(text, &v)) return false;
+  value = reduce ? (v & 0xFFFF) : v;
   return true;
 }
 

@@ -1,11 +1,14 @@
 #include "simulator/engine/inline_asm/inline_assembler.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
 #include "assembler/z80/line_assembler.h"
+#include "simulator/debugger/asm_cache/asm_line_cache.h"
+#include "simulator/debugger/run_services/symbol_lookup.h"
 #include "simulator/engine/kernel/allocation.h"
 #include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/kernel/memory_access.h"
@@ -57,17 +60,54 @@ struct LineServices {
   assembler::CoreServices saved;
 };
 
-// "Assembler Error[N]: " and the message with its text argument.
+// Labels of earlier lines, kept for the later lines of one kernel start.
+struct LineLabels {
+  std::map<std::string, int32_t> values;
+  uint32_t kernel_start = 0;
+};
+LineLabels g_labels;
+
+std::map<std::string, int32_t>& line_labels() {
+  if (g_labels.kernel_start != asm_window_generation_M22()) {
+    g_labels.values.clear();
+    g_labels.kernel_start = asm_window_generation_M22();
+  }
+  return g_labels.values;
+}
+
+using assembler::z80::LineSymbol;
+
+// Names are looked up among the earlier lines' labels first, then among the
+// loaded program's symbols.
+LineSymbol look_up_name(const char* name) {
+  const auto& labels = line_labels();
+  if (const auto it = labels.find(name); it != labels.end()) return {LineSymbol::line_label, it->second};
+  ProgramSymbol symbol;
+  if (!find_symbol_text_M60(name, &symbol, 0)) return {};
+  if (symbol.register_constant) return {LineSymbol::register_variable, 0};
+  uint32_t value = 0;
+  if (!asymbol_M60(name, &value, nullptr, 0)) return {};
+  return {LineSymbol::program_symbol, static_cast<int32_t>(value)};
+}
+
+std::string formatted(const char* format, long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// "Assembler Error[N]: " and the message with its text and number
+// arguments.
 std::string error_text(const assembler::z80::LineDiagnostic& d) {
-  char head[48];
-  std::snprintf(head, sizeof head, "Assembler Error[%d]: ", d.number);
-  std::string text = head;
+  std::string text = "Assembler Error[" + std::to_string(d.number) + "]: ";
   const char* message = assembler::error_text_A01(d.number);
   for (const char* p = message ? message : ""; *p; ++p) {
     switch (*p) {
       case '\x03': text += "'" + d.text + "'"; break;
       case '\x04': text += "\"" + d.text + "\""; break;
-      case '\x01': case '\x02': case '\x05': case '\x06': case '\x07': break;
+      case '\x05': text += formatted("%ld", static_cast<long>(d.argument)); break;
+      case '\x06': text += formatted("%lx", static_cast<long>(static_cast<uint32_t>(d.argument))); break;
+      case '\x01': case '\x02': case '\x07': break;
       default: text += *p;
     }
   }
@@ -84,6 +124,7 @@ assembler::z80::LineOptions target_options() {
   assembler::z80::LineOptions options;
   options.processor = s.processor;
   options.undocumented = s.undocumented;
+  options.symbols = look_up_name;
   return options;
 }
 
@@ -105,6 +146,7 @@ std::optional<std::string> assemble_inline_line(const char* line, uint32_t& addr
   // Bytes that do not match the instruction's size are never written.
   if (static_cast<int32_t>(result.code.size()) != result.size) return kUnrecoverable;
   for (uint8_t b : result.code) VIRTUAL_SET(address++, b, kCodeMemory);
+  if (!result.label.empty()) line_labels()[result.label] = result.label_value;
   return std::nullopt;
 }
 

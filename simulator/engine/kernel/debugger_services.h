@@ -69,8 +69,12 @@ std::string macro_position_text_M13(bool clear);
 // --- expressions ---------------------------------------------------------------
 void release_eval_state_M32(int all);
 int parse_location_M32(rimz80_command* record, int output);
-const void* check_symbol_expr_M30(const char* text);
-int eval_condition_M30(const void* condition);
+// A breakpoint condition, "TRUE" (21) or "CHANGED" (22), checked when it
+// is set and kept until the next kernel start; null after the error was
+// sent to the host.
+struct StoredCondition;
+StoredCondition* make_stored_condition_M30(const char* text, int type);
+bool eval_condition_M30(StoredCondition* condition);
 const char* run_break_expression_M30(const char* macro_text);
 const char* quote_name_M30(const char* name);
 void clear_value_stack();

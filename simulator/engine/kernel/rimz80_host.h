@@ -92,6 +92,18 @@ struct rimz80_location {
   uint8_t display[2];
 };
 
+/* One line of the assembly window (LoadAbsAddr_M22, ScrollAsmLines_M22):
+ * a code line has file id 0, its instruction address in host units and its
+ * listing text; a source line the file id the host knows the file by, the
+ * source line number and an empty text. Flags: bit 0 the current PC, bit 2
+ * a breakpoint. 264 bytes. */
+struct rimz80_asm_line {
+  uint32_t file_id;
+  uint32_t address;
+  uint8_t flags;
+  char text[255];
+};
+
 /* Source-file record of message 1130: a source file of the loaded program;
  * the date fields are 0 for a file carried inside the program file. */
 struct rimz80_source_file {
@@ -121,6 +133,14 @@ struct rimz80_coverage {
   int32_t address;
 };
 
+/* One registered macro of DumpMacroInfo_M13: its name, its signature
+ * ("(expr, expr)") and the file that defined it, null for a system macro. */
+struct rimz80_macro_info {
+  const char *name;
+  const char *signature;
+  const char *file;
+};
+
 /* Hook of the list-selection dialog: the chosen 0-based index, or -1. */
 typedef int (*rimz80_list_select_hook)(const char *const *texts, int count, const char *title);
 
@@ -136,6 +156,10 @@ typedef int (*SetMainWindowHandle_T00_fn)(const struct rimz80_host_window *windo
                                           rimz80_diagnostics_callback callback);
 typedef void (*command_handler_M10_fn)(struct rimz80_command *record);
 typedef void (*IdleTime_M10_fn)(void);
+typedef int (*LoadAbsAddr_M22_fn)(uint32_t address, int lines, struct rimz80_asm_line *records);
+typedef int16_t (*ScrollAsmLines_M22_fn)(int lines, int window_lines,
+                                        struct rimz80_asm_line *records);
+typedef uint32_t (*GetAsmOrigoAddress_M22_fn)(void);
 typedef struct rimz80_command *(*returnBreakDescription_M40_fn)(int index);
 typedef const char *(*reportListLine_M40_fn)(int ident, int index);
 typedef int (*ReportProfiling_M40_fn)(void (*callback)(const struct rimz80_profile_line *),
@@ -154,6 +178,8 @@ typedef uint32_t (*GetReg_M23_fn)(int number);
 typedef void (*SetReg_M23_fn)(int number, uint32_t value);
 typedef void (*SetListSelectHook_T00_fn)(rimz80_list_select_hook hook);
 typedef int (*GetRunStatus_T00_fn)(void);
+typedef struct rimz80_macro_info *(*DumpMacroInfo_M13_fn)(int index,
+                                                      struct rimz80_macro_info *record);
 
 /* The watch, symbol, locals and source windows. */
 

@@ -15,12 +15,9 @@ constexpr int kResumeSignal = 146;
 
 bool condition_true(RangeRecord& r) {
   if (!r.condition) return true;
-  int value = 0;
+  bool value = false;
   if (!under_recovery_point([&] { value = eval_condition_M30(r.condition); })) return false;
-  if (r.condition_kind != kConditionChanged) return value != 0;
-  const bool changed = value != r.previous_value;
-  r.previous_value = value;
-  return changed;
+  return value;
 }
 
 RangeRecord* find_record(const BreakEvent& event) {

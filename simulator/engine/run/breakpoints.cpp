@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "simulator/debugger/run_services/address_expr.h"
 #include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/kernel_engine.h"
+#include "simulator/engine/kernel/recovery_point.h"
 #include "simulator/engine/run/access_types.h"
 #include "simulator/engine/run/break_kinds.h"
 #include "simulator/engine/run/break_layer.h"
@@ -107,10 +107,15 @@ void check_range(const RangeRecord& r) {
 
 std::unique_ptr<RangeRecord> build(const rimz80_command* c, bool breakpoint) {
   auto r = std::make_unique<RangeRecord>();
+  r->condition_kind =
+      static_cast<uint8_t>(c->condition_kind) == kConditionChanged ? kConditionChanged : kConditionTrue;
   if (breakpoint && c->condition && *c->condition) {
+    // A condition that does not check was reported; no record then, since
+    // without it the breakpoint would stop unconditionally.
+    r->condition = make_stored_condition_M30(c->condition, r->condition_kind);
+    if (!r->condition) return nullptr;
     r->has_condition = true;
     r->condition_text = c->condition;
-    r->condition = check_symbol_expr_M30(c->condition);
   }
   r->first = c->address;
   r->last = c->address + c->length - 1;
@@ -121,10 +126,9 @@ std::unique_ptr<RangeRecord> build(const rimz80_command* c, bool breakpoint) {
   r->enabled = (c->action & 0xFFFF) != kDisable;
   r->first = converted(r->first, r->space);
   r->last = converted(r->last, r->space);
-  r->condition_kind =
-      static_cast<uint8_t>(c->condition_kind) == kConditionChanged ? kConditionChanged : kConditionTrue;
+  // A "CHANGED" condition records its first value now.
   if (r->condition && r->condition_kind == kConditionChanged)
-    r->previous_value = eval_condition_M30(r->condition);
+    under_recovery_point([&] { eval_condition_M30(r->condition); });
   if (breakpoint && c->macro) {
     r->has_macro = true;
     r->macro = c->macro;
@@ -142,6 +146,7 @@ void retire(std::unique_ptr<RangeRecord> r) { g.pending.push_back(std::move(r));
 void define(const rimz80_command* c, RangeRecord* old) {
   if (c->length == 0) error_M00(37);
   std::unique_ptr<RangeRecord> r = build(c, true);
+  if (!r) return;
   check_range(*r);
   const bool old_enabled = old && old->enabled;
   if (old) old->enabled = false;
@@ -207,9 +212,8 @@ void act(rimz80_command* c) {
   if (action == kQuery) {
     const bool was_on = output_switch_M00();
     set_output_switch_M00(false);
-    uint32_t value = 0;
-    if (!c->text || !eval_address_expr_M60(c->text, &value, nullptr, static_cast<uint8_t>(c->space), 0, 0, 1))
-      c->text = kEmptyText;
+    // The location is read as a C expression, as when a breakpoint is set.
+    if (!c->text || !parse_location_M32(c, 0)) c->text = kEmptyText;
     set_output_switch_M00(was_on);
     return;
   }

@@ -13,6 +13,8 @@
 
 namespace rimz80 {
 
+struct StoredCondition;
+
 constexpr uint8_t kConditionTrue = 21;
 constexpr uint8_t kConditionChanged = 22;
 
@@ -26,13 +28,12 @@ struct RangeRecord {
   uint32_t skip = 1;
   uint32_t remaining = 1;
   bool enabled = true;
-  // The condition: its text, the prepared form (none until the expression
-  // subsystem prepares one, which counts as true), its kind and last value.
+  // The condition: its text, the kind, and the stored condition the
+  // expression subsystem keeps (with the last value of a "CHANGED" one).
   bool has_condition = false;
   std::string condition_text;
-  const void* condition = nullptr;
+  StoredCondition* condition = nullptr;
   uint8_t condition_kind = kConditionTrue;
-  int previous_value = 0;
   bool has_macro = false;
   std::string macro;
 };

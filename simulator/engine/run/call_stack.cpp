@@ -56,9 +56,12 @@ const ProgramFunction* function_info(const void* handle, ProgramFunction& f) {
 bool stack_grows_up() { return stack_grows_up_P10() != 0; }
 
 // A frame is dead once the stack pointer has moved past it towards the
-// caller's side.
+// caller's side. The stack pointer is 16 bits and wraps: a program that
+// starts with SP 0000 pushes its first word at FFFE, so the frames are
+// compared by their signed 16-bit distance, not as plain numbers.
 bool frame_dead(const CallFrame& f, uint32_t sp) {
-  return stack_grows_up() ? f.frame > sp : f.frame < sp;
+  const auto distance = static_cast<int16_t>(static_cast<uint16_t>(sp - f.frame));
+  return stack_grows_up() ? distance < 0 : distance > 0;
 }
 
 void mark_changed() {
