@@ -44,10 +44,12 @@ void release_run_records() {
   }
 }
 
+// From the run's pool: the arrays live as long as the modules that hold
+// them and go with the pool when the run's memory is released.
 pointer_array* alloc_pointer_array(std::uint32_t n) {
   if (n == 0) return nullptr;
   const std::size_t size = offsetof(pointer_array, slots) + std::size_t{n} * sizeof(void*);
-  auto* array = static_cast<pointer_array*>(heap_alloc_counted(size));
+  auto* array = static_cast<pointer_array*>(pool_alloc(size));
   array->count = n;
   for (std::uint32_t i = 0; i < n; ++i) array->slots[i] = nullptr;
   return array;

@@ -58,6 +58,11 @@ std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer
   return count;
 }
 
+void free_property_array(property_array*& holder) {
+  std::free(holder);
+  holder = nullptr;
+}
+
 void* get_property_slot(const property_array* array, int slot) {
   if (slot < 0 || slot >= kPropertySlots) return nullptr;
   const std::uint32_t position = position_of(array, slot);

@@ -27,4 +27,8 @@ std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer
 // The slot's pointer; null for an absent slot or no array.
 void* get_property_slot(const property_array* array, int slot);
 
+// Frees the holder's array (the pointers in it stay the owners'); the
+// holder becomes null.
+void free_property_array(property_array*& holder);
+
 }  // namespace linker

@@ -25,7 +25,7 @@ bool name_equal_callback(const void* key, const HashItem* item, void* context) {
 // The table keeps its own copy of a module's entry.
 HashItem* name_copy_callback(const void* key, HashTable*) {
   const auto* source = static_cast<const scoped_name*>(key);
-  auto* copy = new_run_record<scoped_name>(*source);
+  scoped_name* copy = new_scoped_name(*source);
   copy->marked = false;
   copy->in_table = true;
   copy->state = 0;
@@ -75,6 +75,18 @@ constexpr std::uint8_t kDefaultSizes[55] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0, 1};
 
 }  // namespace
+
+// A name lives until the next run's reset, and its property array with it.
+scoped_name* new_scoped_name(const scoped_name& from) {
+  auto* name = new scoped_name(from);
+  name->properties = nullptr;
+  keep_run_record(name, [](void* kept) {
+    auto* name = static_cast<scoped_name*>(kept);
+    free_property_array(name->properties);
+    delete name;
+  });
+  return name;
+}
 
 name_scope& global_scope() {
   if (the_scope == nullptr) {

@@ -297,6 +297,8 @@ void reset_global_scope();
 module_types* new_module_types(const char* module_name, std::uint8_t version);
 // The global kind-1 name without parent of the text.
 scoped_name* get_plain_name(name_scope& scope, const char* text);
+// A copy of the name without properties, released at the next run's reset.
+scoped_name* new_scoped_name(const scoped_name& from = scoped_name());
 
 type_record* new_type_record(name_scope& scope);
 parameter_node* new_parameter_node(name_scope& scope);

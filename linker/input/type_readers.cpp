@@ -313,7 +313,7 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
   u32(in);
   const std::uint8_t kind = u8(in);
   if (kind < 1 || kind > 7) internal_error_diag("Unknown Scoped (1)");
-  auto* name = new_run_record<scoped_name>();
+  scoped_name* name = new_scoped_name();
   name->kind = kind;
   name->number = static_cast<std::uint32_t>(types.names.size());
   switch (kind) {

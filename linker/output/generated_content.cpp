@@ -156,8 +156,10 @@ void dump_duplicate_parts(OutputImage& image, bool translating, bool only_checks
 }
 
 void check_content_translation() {
-  for_each_listed_part([](const segment_record& part) {
-    if (holds_content(part)) check_range(part.address, part.size);
+  // Filler bytes stand each for itself: they may be cut anywhere.
+  const module_record* fillers = get_internal_module(kInternalFillerBytes);
+  for_each_listed_part([&](const segment_record& part) {
+    if (part.module != fillers && holds_content(part)) check_range(part.address, part.size);
   });
   for (segment_record* s = absolute_parts_list(); s != nullptr; s = s->next_segment) {
     for (segment_record* p = s; p != nullptr; p = p->next_in_name) {

@@ -24,7 +24,7 @@ void dump_filler_parts(OutputImage& image, bool translating);
 void dump_duplicate_parts(OutputImage& image, bool translating, bool only_checksums);
 
 // Error 121 (fatal) for a segment part or absolute content of the program
-// that would land in more than one physical range.
+// that would land in more than one physical range; fillers are exempt.
 void check_content_translation();
 
 }  // namespace linker

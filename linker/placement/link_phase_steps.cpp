@@ -11,6 +11,7 @@
 #include "linker/placement/duplicates.h"
 #include "linker/placement/overlay_segments.h"
 #include "linker/placement/placement_driver.h"
+#include "linker/placement/relay_search.h"
 
 namespace linker::link_steps {
 
@@ -18,7 +19,7 @@ void build_function_trees(bool static_overlay_map) {
   linker::build_function_trees(static_overlay_map);
 }
 void mark_packed_segments() {}
-void run_relay_search() {}
+void run_relay_search() { linker::run_relay_search(); }
 void drop_suppressed_relay_entries() {}
 void size_overlay_segments() { linker::size_overlay_segments(); }
 void distribute_banks() { linker::distribute_banks(); }

@@ -304,7 +304,10 @@ bool evaluate_relay_expression(RelayStackHandler& handler, const std::uint8_t* c
   while (stream.position < stream.valid) {
     const std::uint8_t tag = stream_read_byte(stream);
     if (tag == t_vorda_eof) break;
-    if (!handler.GetStackTag(stream, tag, state, stack, nullptr, false)) accepted = false;
+    if (!handler.GetStackTag(stream, tag, state, stack, nullptr, false)) {
+      accepted = false;
+      break;
+    }
   }
   destroy_dump_stack(state);
   return accepted;

@@ -140,6 +140,65 @@ has out.txt "Error[e95]: Module f ( $dir/cref.r01 ) uses source file references,
 "$READER" cref.d01 > cref.txt
 has cref.txt 'file_ref 0 "f.c"' "t_file_ref under -r"
 
+# What the link dropped stays out: a weak entry that lost to another
+# module's strong one, and the locals that -n (all) and -nc (the
+# compiler's ?nnnn) take out.
+cat > a.txt <<'END'
+restart 01 05 03 10 01 01 64 s1"a"
+54 n2:0x1700 s1""
+4B 00 00 00 21 s1"CODE"
+4C 02 n2:0 n4:0 s1"astart" 00 00 00
+4C 18 n2:0 n4:1 s1"w" 00 00 00
+4C 04 n2:0 n4:2 s1"loc" 00 00 00
+4C 04 n2:0 n4:2 s1"?0001" 00 00 00
+3B 00 n4:0
+39 03 00 00 C9
+3F crc FF
+END
+cat > b.txt <<'END'
+restart 01 05 03 10 01 01 64 s1"b"
+54 n2:0x1700 s1""
+4B 00 00 00 21 s1"CODE"
+4C 02 n2:0 n4:0 s1"w" 00 00 00
+4C 05 n2:0 n4:0 s1"astart" 00 00 00
+3B 00 n4:0
+36 CD 5D n2:0 n4:0 5B
+3F crc FF
+END
+"$FIXTURE" a.txt a.r01 && "$FIXTURE" b.txt b.r01 || { echo "FAIL: fixtures a.r01 b.r01"; exit 1; }
+for n in "" -nc -n; do
+  "$TOVIK" -cz80 a.r01 b.r01 '-Z(CODE)CODE=100-FFFF' $n -r -o w$n > out.txt 2>&1
+  check 0 "$?" "weak and locals $n exit"
+  "$READER" w$n.d01 > w$n.txt
+  check 0 "$?" "reader on weak and locals $n"
+  check 1 "$(grep -c 'symbol "w"' w$n.txt | tr -d ' ')" "one w ($n)"
+  has w$n.txt 'symbol "w" class 1 seg 1 value 103' "b's strong w ($n)"
+  has w$n.txt 'symbol "astart" class 1 seg 1 value 100' "a's entry ($n)"
+done
+has w.txt 'symbol "loc" class 3 seg 1 value 102' "local loc"
+has w.txt 'symbol "?0001" class 3' "compiler local without -nc"
+has w-nc.txt 'symbol "loc" class 3' "local loc under -nc"
+lacks w-nc.txt '?0001' "compiler local under -nc"
+lacks w-n.txt '"loc"' "local loc under -n"
+lacks w-n.txt '?0001' "compiler local under -n"
+
+# Checksums: the value reaches the debug output as the other outputs
+# have it, and its symbol with it.
+"$TOVIK" -cz80 m.r01 -Dext=1234 '-Z(CODE)CODE=100-1FF' '-Z(CODE)CHECKSUM=200-2FF' -HFF -J2,crc16=100-105 \
+  -r -o ck > out.txt 2>&1
+check 0 "$?" "checksum -r exit"
+"$READER" ck.d01 > ck.txt
+check 0 "$?" "reader on checksum output"
+has ck.txt 'symbol "__checksum__value" class 1 seg 0 value 99E0 type 0' "checksum symbol"
+has ck.txt 'FF FF E0 99 FF' "checksum bytes after the filler"
+
+# Without its start-up the program has an undefined external: e46, and
+# no debug output is left.
+"$TOVIK" -cz80 m.r01 '-Z(CODE)CODE=100-FFFF' -r -o undef > out.txt 2>&1
+check 2 "$?" "undefined external exit"
+has out.txt "Error[e46]: Undefined external \"ext\" referred in m ( $dir/m.r01 )" "e46 under -r"
+[ -f undef.d01 ] && { echo "FAIL: undef.d01 left after e46"; fail=1; }
+
 if [ -w /dev/full ]; then
   ln -s /dev/full full.d01
   L -cz80 m.r01 -r -o full.d01
@@ -174,6 +233,9 @@ if [ -x "$RUN" ]; then
     has run.txt 'Download completed, 6 bytes loaded' "rimz80-run $f download"
     lacks run.txt 'Input file error' "rimz80-run $f"
   done
+  "$RUN" --host --mem 200:2 ck.d01 > run.txt 2>&1
+  has run.txt '0200: E0 99' "rimz80-run checksum bytes"
+  lacks run.txt 'Input file error' "rimz80-run ck.d01"
   for f in c6.d01 c8.d01; do
     "$RUN" --host --mem 100:2 "$f" > run.txt 2>&1
     has run.txt 'Download completed, 2 bytes loaded' "rimz80-run $f download"
