@@ -113,11 +113,13 @@ void build_callers_lists(Graph& g) {
   for (auto& [module, table] : g.modules) {
     for (Node* f : table) {
       if (f == nullptr) continue;
+      std::vector<Call> callers;
       for (const call_record* c = f->record->overlay_calls; c != nullptr; c = c->next) {
         Node* caller = indexed(table, c->callee, module);
         if (caller == nullptr) continue;
-        f->calls.push_back(Call{caller, from_vector(g, c->stack_sizes)});
+        callers.push_back(Call{caller, from_vector(g, c->stack_sizes)});
       }
+      f->calls.assign_in_order(std::move(callers));
       for (const call_record* c = f->record->indirect_calls; c != nullptr; c = c->next) {
         f->indirect_calls.push_back(from_vector(g, c->stack_sizes));
       }

@@ -56,6 +56,39 @@ struct Call {
   Sizes stack;
 };
 
+// A call list whose head is its front. The calls are kept in a vector in
+// reverse, so that putting a call at the head, the common move, costs no
+// more than appending; an empty list takes no memory.
+class CallList {
+ public:
+  void push_front(Call call) { items_.push_back(std::move(call)); }
+  // Fills an empty list in list order.
+  void assign_in_order(std::vector<Call> calls) {
+    items_.assign(std::make_move_iterator(calls.rbegin()), std::make_move_iterator(calls.rend()));
+  }
+  // Takes off the calls after the first keep, in list order.
+  std::vector<Call> take_after(std::size_t keep) {
+    const std::size_t rest = items_.size() > keep ? items_.size() - keep : 0;
+    std::vector<Call> taken;
+    taken.reserve(rest);
+    for (std::size_t i = rest; i-- > 0;) taken.push_back(std::move(items_[i]));
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(rest));
+    return taken;
+  }
+  void clear() { items_.clear(); }
+  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size(); }
+  Call& operator[](std::size_t i) { return items_[items_.size() - 1 - i]; }
+  const Call& operator[](std::size_t i) const { return items_[items_.size() - 1 - i]; }
+  auto begin() { return items_.rbegin(); }
+  auto end() { return items_.rend(); }
+  auto begin() const { return items_.rbegin(); }
+  auto end() const { return items_.rend(); }
+
+ private:
+  std::vector<Call> items_;
+};
+
 struct Node {
   function_info_record* record = nullptr;  // null: placeholder or system
   std::uint32_t sequence = 0;                    // creation order
@@ -70,7 +103,7 @@ struct Node {
   Sizes overlay_base, stack_before, stack_deepest;
   AreaAddress icall, recfn, fnt;
   // Callers until the reversal, callees after it; the head is the front.
-  std::deque<Call> calls;
+  CallList calls;
   std::vector<Sizes> indirect_calls;  // the stack sizes of the indirect call sites
   std::uint64_t reversed_calls = 0;
   std::uint32_t system_number = 0;

@@ -215,11 +215,8 @@ void reverse_call_lists(Graph& g) {
     if (f->reversed_calls > 0xFFFFFFFFull) {
       internal_error_diag("Value is too large to be represented as a unsigned 32-bit quantity.");
     }
-    const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(f->reversed_calls, f->calls.size()));
-    std::vector<Call> moved(std::make_move_iterator(f->calls.begin() + static_cast<std::ptrdiff_t>(keep)),
-                            std::make_move_iterator(f->calls.end()));
-    f->calls.resize(keep);
-    for (Call& call : moved) {
+    const auto keep = static_cast<std::size_t>(f->reversed_calls);
+    for (Call& call : f->calls.take_after(keep)) {
       Node* caller = call.function;
       caller->calls.push_front(Call{f, std::move(call.stack)});
       ++caller->reversed_calls;

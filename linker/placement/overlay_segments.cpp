@@ -325,7 +325,7 @@ void lay_over(std::vector<OverlayPart>& parts, std::size_t start) {
       continue;
     }
     CheckedInt64 offset = frame.offset;
-    if (node.part->alignment != 0 && (offset.LowHalf() & 1) != 0) offset += CheckedInt64::FromSigned32(1);
+    if (node.part->alignment != 0 && (offset.Magnitude() & 1) != 0) offset += CheckedInt64::FromSigned32(1);
     node.part->address.offset = offset;
     const CheckedInt64 end = part_end(*node.part);
     frames.pop_back();

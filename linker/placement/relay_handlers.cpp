@@ -249,14 +249,14 @@ AreaAddress RelayStackHandler::ExternalAddress(std::uint32_t index, bool check) 
   if (value.IsNegative() || value.Magnitude() > 0xFFFFFFFFull) {
     internal_error_diag("Value is too large to be represented as a unsigned 32-bit quantity.");
   }
-  return PlacedAddress(*part, static_cast<std::int32_t>(value.LowHalf()));
+  return PlacedAddress(*part, static_cast<std::int32_t>(value.Magnitude()));
 }
 
 AreaAddress RelayStackHandler::PlacedAddress(const segment_record& target, std::int32_t offset) {
   const bool odd = offset % 2 == 1;
   const AreaAddress translated =
       translate_merged_segment_address(&target, CheckedInt64::FromSigned32(offset));
-  if (((translated.offset.LowHalf() & 1) != 0) != odd) offset += odd ? -1 : 1;
+  if (((translated.offset.Magnitude() & 1) != 0) != odd) offset += odd ? -1 : 1;
   const segment_record* part = &target;
   for (int hops = 0; (part->flags_b & kPartSuppressed) != 0 && hops < 1024; ++hops) {
     const ForwardingMap* forwarding = find_forwarding_map(part);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "linker/driver/byte_stream.h"
 #include "linker/driver/driver.h"
 #include "linker/driver/internal_error.h"
 #include "linker/driver/option_flags.h"

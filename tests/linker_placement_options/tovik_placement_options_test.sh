@@ -94,8 +94,9 @@ check 3 $'Error[e134]: The left and right address ranges do not cover the same n
 check 3 $'Error[e30]: Option -J also requires the -H option\n'"$fatal" x.r01 -J2,sum
 
 # Every option of these groups in one run that reaches its end (the
-# checksum's part goes into CHECKSUM, which a command must place).
-check_no_error '' x.r01 -d '-Z(CODE)CODE,CHECKSUM=0-FFF' '-Z@(CODE)BOOT|3|=0-FF' '-P(DATA)D=8000-8FFF' -DX=10 \
+# checksum's part goes into CHECKSUM and the image's into IMAGE, which a
+# command must place).
+check_no_error '' x.r01 -d '-Z(CODE)CODE,CHECKSUM,IMAGE=0-FFF' '-Z@(CODE)BOOT|3|=0-FF' '-P(DATA)D=8000-8FFF' -DX=10 \
   '-Z(DATA)S+X#9000-9FFF' -H00 '-J2,crc16,,,,,m#FFFF=0-7FFF;(DATA)0-FF' -KCODE=1000,2 -eA=B -gA \
   -QD=S '--disable_overlap_check=CODE D' '-M(CODE)0-FFF=10000-10FFF' '-U(CODE)0-FF=(DATA)0-FF' \
   -hc '-h(CODE)1000-1FFF' --image_input=b.bin,B,IMAGE,4 -s main -zab -Rw -nc --stack_depth_check=100 \
