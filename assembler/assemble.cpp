@@ -19,6 +19,7 @@
 #include "assembler/host.h"
 #include "assembler/ident_tree.h"
 #include "assembler/labels.h"
+#include "assembler/local_symbols.h"
 #include "assembler/macros.h"
 #include "assembler/module_output.h"
 #include "assembler/option_state.h"
@@ -95,6 +96,7 @@ void remove_module_identifiers() {
 void reset_module() {
   reset_conditional_state_A10();
   reset_macro_module_A10();
+  reset_local_symbols_A10();
   reset_block_stack_A10();
   RunCounters& c = counters();
   c.module_errors = 0;

@@ -5,6 +5,7 @@
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostic_seams.h"
+#include "assembler/expansion.h"
 #include "assembler/generated_lines.h"
 #include "assembler/include_stack.h"
 #include "assembler/labels.h"
@@ -232,6 +233,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   r->label_column = static_cast<std::uint16_t>(records.columns.label);
   r->operation_column = static_cast<std::uint16_t>(records.columns.operation);
   r->operand_column = static_cast<std::uint16_t>(scanner().token_column);
+  r->macro_call = expanded_line_macro_call();
   module_output().offer_record(r);
 }
 

@@ -17,6 +17,7 @@ struct Frame {
   void* owner;
   ExpansionProducer producer;
   bool finished;
+  const MacroCallPosition* call;
 };
 
 struct ExpansionState {
@@ -26,6 +27,7 @@ struct ExpansionState {
   // The statements read from an expanded line take their text and caret
   // columns from this copy (cut to what a source line can hold).
   LineBuffer mirror{};
+  const MacroCallPosition* line_call = nullptr;
   bool echo = false;
 };
 
@@ -72,6 +74,7 @@ bool produce_line() {
     Frame& top = x.frames.back();
     if (!top.finished && top.producer.next_line(top.owner, &x.line)) {
       x.read = 0;
+      x.line_call = top.call;
       mirror_line();
       show_line(top.kind);
       return true;
@@ -86,14 +89,16 @@ void end_expansion() {
   clear_generated_line_text_A40();
   x.line.length = 0;
   x.read = 0;
+  x.line_call = nullptr;
   handle_save_getch(nullptr, 2);
 }
 
 }  // namespace
 
-void push_expansion(ExpansionKind kind, void* owner, const ExpansionProducer& producer) {
+void push_expansion(ExpansionKind kind, void* owner, const ExpansionProducer& producer,
+                    const MacroCallPosition* call) {
   const bool first = x.frames.empty();
-  x.frames.push_back(Frame{kind, owner, producer, false});
+  x.frames.push_back(Frame{kind, owner, producer, false, call != nullptr ? call : x.line_call});
   if (!first) return;
   // Whatever is left of the line that started the expansion is not read.
   x.line.length = 0;
@@ -119,6 +124,8 @@ bool expansion_active() { return !x.frames.empty(); }
 
 const ExpandedLine& current_expanded_line() { return x.line; }
 
+const MacroCallPosition* expanded_line_macro_call() { return x.frames.empty() ? nullptr : x.line_call; }
+
 void set_expansion_echo(bool on) { x.echo = on; }
 
 int expansion_getch_A10() {
@@ -138,6 +145,7 @@ void reset_expansion_A10() {
   x.line.length = 0;
   x.read = 0;
   x.mirror = LineBuffer{};
+  x.line_call = nullptr;
   x.echo = false;
 }
 

@@ -10,6 +10,8 @@
 
 namespace assembler {
 
+struct MacroCallPosition;
+
 // An expanded line holds at most this many characters with its new line.
 inline constexpr int kExpandedLineSize = 2847;
 
@@ -33,8 +35,11 @@ struct ExpansionProducer {
 };
 
 // Pushes a frame; the first one switches the scanner's input to the
-// expansion reader.
-void push_expansion(ExpansionKind kind, void* owner, const ExpansionProducer& producer);
+// expansion reader. The lines of a macro frame carry its call position;
+// the lines of other frames (a repeat or structured block inside a macro
+// body) carry the call of the line that opened them.
+void push_expansion(ExpansionKind kind, void* owner, const ExpansionProducer& producer,
+                    const MacroCallPosition* call = nullptr);
 // The frame produces no more lines; it leaves the stack when its current
 // line has been read.
 void finish_expansion(void* owner);
@@ -43,6 +48,9 @@ ExpansionKind innermost_expansion();
 bool expansion_active();
 // The line being delivered: read position and the text.
 const ExpandedLine& current_expanded_line();
+
+// The macro call the line being delivered comes from, or null.
+const MacroCallPosition* expanded_line_macro_call();
 
 // With "-B": every delivered character is echoed to the console.
 void set_expansion_echo(bool on);

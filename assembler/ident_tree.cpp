@@ -41,7 +41,7 @@ TreeState tree;
 char upper_name[kUpperBufferSize];
 
 bool no_saving() { return false; }
-void no_save(IdentNode*) {}
+void no_save(IdentNode*, std::int16_t, IdentNode*) {}
 LocalSaving local_saving{no_saving, no_save};
 
 IdentNode* fresh_node() {
@@ -111,25 +111,25 @@ IdentNode* link_new_node(const char* name, int size) {
   return node;
 }
 
+// The link that holds node: its map slot as a chain head, or the next
+// link of the chain node before it; null when node is not in the tree.
+IdentNode** link_to(IdentNode* node) {
+  auto it = tree.names.find(node->name);
+  if (it == tree.names.end()) return nullptr;
+  for (IdentNode** link = &it->second; *link != nullptr; link = &(*link)->next)
+    if (*link == node) return link;
+  return nullptr;
+}
+
 // Puts replacement where node stands: as the chain head or behind its
 // predecessor in the chain.
 void put_in_place_of(IdentNode* node, IdentNode* replacement) {
-  auto it = tree.names.find(node->name);
-  if (it == tree.names.end()) {
+  IdentNode** link = link_to(node);
+  if (link == nullptr) {
     internal_error_AI00("to_parent_pointer():A05", "Missing parent", 0, 0);
     return;
   }
-  if (it->second == node) {
-    it->second = replacement;
-    return;
-  }
-  for (IdentNode* n = it->second; n != nullptr; n = n->next) {
-    if (n->next == node) {
-      n->next = replacement;
-      return;
-    }
-  }
-  internal_error_AI00("to_parent_pointer():A05", "Missing parent", 0, 0);
+  *link = replacement;
 }
 
 }  // namespace
@@ -270,11 +270,12 @@ int enter_ident_A07(const char* name, int size, bool user_symbol, bool need_defi
     link_new_node(name, size);
     entered = true;
   }
-  if (local_saving.active()) {
+  if (local_saving.active() && tree.current != nullptr) {
     IdentNode* saved = tree.current;
-    local_saving.save(saved);
+    const std::int16_t state = saved->state;
     replace_by_copy_A07(saved);
     if (entered) saved->state = kSavedLocal;
+    local_saving.save(saved, entered ? static_cast<std::int16_t>(kSavedLocal) : state, tree.current);
   }
   if (result != kNotFound && need_definition && tree.current->am == nullptr) result = kNotFound;
   if (result != kNotFound && is_placeholder(tree.current) &&
@@ -404,6 +405,23 @@ void replace_by_copy_A07(IdentNode* node) {
   node->state = kRemoved;
   make_current(copy, nullptr);
   create_label_definition_A05(copy, false);
+}
+
+bool restore_saved_node_A07(IdentNode* local, IdentNode* saved, std::int16_t saved_state) {
+  IdentNode** link = link_to(local);
+  if (link == nullptr) return false;
+  if (saved_state == kSavedLocal) {
+    // The name did not exist before the declaration.
+    delete_node_A05(local);
+    saved->state = kRemoved;
+  } else {
+    saved->next = local->next;
+    *link = saved;
+    saved->state = saved_state;
+    local->state = kRemoved;
+  }
+  if (tree.current == local) make_current(saved_state == kSavedLocal ? nullptr : saved, nullptr);
+  return true;
 }
 
 void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context) {

@@ -95,12 +95,18 @@ IdentNode* node_memory(int mode, IdentNode* node);
 void replace_by_copy_A07(IdentNode* node);
 
 // Local-definition saving of the symbol directives: while active, every
-// entered node is handed to save and replaced in the tree by a copy.
+// entered node is replaced in the tree by a copy with a fresh label
+// definition, and save gets the replaced node (with its state before the
+// replacement; kSavedLocal when the entry made it) and the copy.
 struct LocalSaving {
   bool (*active)();
-  void (*save)(IdentNode* node);
+  void (*save)(IdentNode* saved, std::int16_t saved_state, IdentNode* local);
 };
 void set_local_saving(const LocalSaving& saving);
+// Undoes one replacement: saved stands again where local stands, with the
+// given state; a saved node the entry made leaves the tree with local.
+// False when local is not in the tree.
+bool restore_saved_node_A07(IdentNode* local, IdentNode* saved, std::int16_t saved_state);
 
 // Every chain head in name order.
 void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context);

@@ -20,11 +20,14 @@
 #include "assembler/ident_tree.h"
 #include "assembler/labels.h"
 #include "assembler/line_skippers.h"
+#include "assembler/local_symbols.h"
 #include "assembler/macro_operators.h"
 #include "assembler/macro_trace.h"
 #include "assembler/option_state.h"
 #include "assembler/segments.h"
+#include "assembler/scanner.h"
 #include "assembler/source_reader.h"
+#include "assembler/statement_parts.h"
 #include "assembler/statement_record.h"
 #include "assembler/token_codes.h"
 #include "assembler/token_front_end.h"
@@ -59,8 +62,6 @@ struct Invocation {
   std::vector<std::string> actuals;
   int saved_conditional = 0;
   int saved_structured = 0;
-  IdentNode* args_node = nullptr;
-  AmBlock* saved_args = nullptr;
 };
 
 struct MacroState {
@@ -356,6 +357,24 @@ bool macro_next_line(void* owner, ExpandedLine* line) {
   return true;
 }
 
+// Where the call stands, for the diagnostics of its expanded lines; the
+// statement records keep pointing at it after the expansion.
+const MacroCallPosition* call_position() {
+  auto* call = static_cast<MacroCallPosition*>(cleared_memory(sizeof(MacroCallPosition)));
+  const LineBuffer* line = line_buffer();
+  const char* text = line != nullptr ? line->text : "";
+  const char* end = std::strchr(text, '\n');
+  const std::size_t n = end != nullptr ? static_cast<std::size_t>(end - text) + 1 : std::strlen(text);
+  char* copy = static_cast<char*>(get_memory_AI00(n + 1));
+  std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  call->text = copy;
+  call->column = scanner().token_column;
+  call->file = copy_text(position_file());
+  call->line = position_line();
+  return call;
+}
+
 void macro_leave(void* owner) { m.free_list.push_back(static_cast<Invocation*>(owner)); }
 
 Invocation* take_invocation() {
@@ -374,14 +393,7 @@ Invocation* take_invocation() {
 // name's earlier meaning comes back at the end of the expansion.
 void create_args_symbol(Invocation* inv) {
   const std::string spelling = symbol_spelling("_args");
-  IdentNode* node = search_ident_tree_A07(spelling.c_str());
-  if (node == nullptr) {
-    enter_ident_A07(spelling.c_str(), static_cast<int>(spelling.size()) + 1, false, false);
-    node = current_ident();
-  }
-  inv->args_node = node;
-  inv->saved_args = node->am;
-  create_label_definition_A05(node, false);
+  IdentNode* node = enter_local_name_A10(spelling.c_str());
   LabelRecord* l = label_of(node);
   if (l == nullptr) {
     internal_error_AI00("A10:create_args_symbol", "no local label", 0, 0);
@@ -396,12 +408,6 @@ void create_args_symbol(Invocation* inv) {
   e->segment = kAsegSegment;
   l->segment = kAsegSegment;
   l->segment_kind = 0;
-}
-
-void restore_args_symbol(Invocation* inv) {
-  if (inv->args_node != nullptr) inv->args_node->am = inv->saved_args;
-  inv->args_node = nullptr;
-  inv->saved_args = nullptr;
 }
 
 // Actuals beyond the buffer are cut; beyond 35 dropped.
@@ -515,6 +521,7 @@ void macro_directive_A10(IdentNode* label) {
 
 void macro_call_A10(IdentNode* node) {
   auto* macro = am_pointer<MacroDefinition>(node->am);
+  const MacroCallPosition* call = call_position();
   const std::string text = rest_of_line();
   if (m.nesting >= kMaxMacroNesting) {
     set_number_argument_A01(kMaxMacroNesting);
@@ -530,7 +537,7 @@ void macro_call_A10(IdentNode* node) {
   ++m.nesting;
   inv->actuals = actuals_scan(text, options().macro_quote_start, options().macro_quote_end);
   limit_actuals(&inv->actuals);
-  push_expansion(ExpansionKind::macro, inv, ExpansionProducer{macro_next_line, macro_leave});
+  push_expansion(ExpansionKind::macro, inv, ExpansionProducer{macro_next_line, macro_leave}, call);
   m.active.push_back(inv);
   create_args_symbol(inv);
   if (options().macro_trace != 0) {
@@ -559,18 +566,37 @@ void endm_directive_A10(IdentNode*) {
     trace_end(*inv->macro);
     if (m.active.size() == 1) set_expansion_echo(false);
   }
-  restore_args_symbol(inv);
+  remove_local_symbols(macro_expansion_depth_A10());
   m.active.pop_back();
   finish_expansion(inv);
 }
 
+namespace {
+
+// The lines of the expansion after EXITM up to the one with the end word
+// are read and dropped; the listing shows them when LSTOUT is on.
+void drop_expansion_lines() {
+  const bool listed = (options().listing_flags & kListOn) != 0;
+  rest_of_line();
+  std::string line;
+  bool too_long = false;
+  while (expansion_active() && read_body_line(&line, kExpandedLineSize, &too_long)) {
+    if (listed) record_body_line(true);
+    if (ends_macro(line)) break;
+  }
+  set_current_char('\n');
+}
+
+}  // namespace
+
 void exitm_directive_A10(IdentNode* label) {
+  record_opening_statement(label);
   if (m.active.empty()) {
-    record_opening_statement(label);
     user_error_A01(kNotInMacro, nullptr);
     skip_statement_rest();
     return;
   }
+  drop_expansion_lines();
   // Blocks opened in the expansion close with it.
   Invocation* inv = m.active.back();
   while (conditional_depth_A12() > inv->saved_conditional) close_conditional_level_A12();

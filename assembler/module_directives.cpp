@@ -14,6 +14,8 @@
 #include "assembler/include_stack.h"
 #include "assembler/labels.h"
 #include "assembler/line_skippers.h"
+#include "assembler/local_symbols.h"
+#include "assembler/macros.h"
 #include "assembler/module_directives.h"
 #include "assembler/passes.h"
 #include "assembler/run_state.h"
@@ -38,9 +40,6 @@ enum Message : int {
   kEndOfModuleMissing = 73,
   kLocalsNotAllowed = 77,
 };
-
-// A macro expansion is never active in this build.
-int expansion_depth() { return 0; }
 
 void record_head(int kind, IdentNode* label) {
   new_avm_record_A08(0);
@@ -169,7 +168,7 @@ bool declare_one(IdentNode* node, std::uint32_t flag, DeclarationAction action, 
     return true;
   }
   mark_unmark_node_A05(1, node);
-  if (flag == kLabelLocal && expansion_depth() == 0) {
+  if (flag == kLabelLocal && macro_expansion_depth_A10() == 0) {
     user_error_A01(kLocalsNotAllowed, node->name);
     return false;
   }
@@ -251,7 +250,10 @@ void declare_symbols_A10(std::uint32_t flag, DeclarationAction action, std::intp
   set_search_kind(10);
   for (;;) {
     entry.name_list = true;
+    // Inside an expansion each LOCAL name gets a fresh identifier.
+    if (flag == kLabelLocal) set_reading_local_names_A10(true);
     const int code = next_nonblank_token();
+    set_reading_local_names_A10(false);
     entry.name_list = false;
     if (code != kLabelKind) {
       user_error_A01(kIdentifierExpected, nullptr);
@@ -368,9 +370,5 @@ void define_directive_A10(IdentNode* label) {
 void public_directive_A10(IdentNode*) { declare_symbols_A10(kLabelPublic, nullptr, 0); }
 void extern_directive_A10(IdentNode*) { declare_symbols_A10(kLabelExtern, nullptr, 0); }
 void local_directive_A10(IdentNode*) { declare_symbols_A10(kLabelLocal, nullptr, 0); }
-
-void register_local_A10(IdentNode* node) {
-  if (expansion_depth() == 0) user_error_A01(kLocalsNotAllowed, node != nullptr ? node->name : "");
-}
 
 }  // namespace assembler

@@ -24,6 +24,5 @@ void defl_directive_A10(IdentNode* label);
 void define_directive_A10(IdentNode* label);
 int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous);
 int redefine_label_A10(IdentNode* label, bool redefinable);
-void register_local_A10(IdentNode* node);
 
 }  // namespace assembler

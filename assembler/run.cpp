@@ -11,6 +11,7 @@
 #include "assembler/files.h"
 #include "assembler/host.h"
 #include "assembler/include_stack.h"
+#include "assembler/local_symbols.h"
 #include "assembler/macros.h"
 #include "assembler/memory.h"
 #include "assembler/module_output.h"
@@ -64,6 +65,7 @@ void reset_run_A01() {
   reset_define_records();
   reset_preprocessor_A04();
   reset_macros_A10();
+  reset_local_symbols_A10();
   reset_repeats_A10();
   reset_expansion_A10();
   reset_source_input_A05();

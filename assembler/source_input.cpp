@@ -5,6 +5,7 @@
 #include "assembler/define_expansion.h"
 #include "assembler/diagnostic_seams.h"
 #include "assembler/diagnostics.h"
+#include "assembler/expansion.h"
 #include "assembler/generated_lines.h"
 #include "assembler/ident_tree.h"
 #include "assembler/include_stack.h"
@@ -13,6 +14,7 @@
 #include "assembler/registration.h"
 #include "assembler/scanner.h"
 #include "assembler/source_reader.h"
+#include "assembler/statement_parts.h"
 #include "assembler/token_front_end.h"
 #include "assembler/token_helpers.h"
 #include "runtime/soft_float.h"
@@ -33,11 +35,19 @@ SourcePosition previous_token_position() {
   return SourcePosition{p.line, p.file, p.line_number, p.column};
 }
 
+bool current_macro_call(SourcePosition* call) {
+  const MacroCallPosition* m = expanded_line_macro_call();
+  if (m == nullptr) return false;
+  *call = SourcePosition{m->text, m->file, m->line, m->column};
+  return true;
+}
+
 void install_source_positions() {
   PositionSeam seam = position_seam();
   seam.current_line_number = current_line_number;
   seam.current_line_position = current_line_position;
   seam.previous_token_position = previous_token_position;
+  seam.current_macro_call = current_macro_call;
   set_position_seam(seam);
 }
 

@@ -99,7 +99,7 @@ struct StatementRecord : ChainRecord {
   StorageList* storage;
   ExpressionNode* cycle_counter;
   BackEndBlock* back_end;
-  MacroCallPosition* macro_call;
+  const MacroCallPosition* macro_call;
 };
 
 }  // namespace assembler

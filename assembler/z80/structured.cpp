@@ -43,6 +43,8 @@ enum Message : int {
   kElseifAfterElse = 422,
 };
 
+constexpr std::size_t kBreakCountText = 118;
+
 enum Keyword : int {
   kIf = -1, kElse = -2, kEndif = -3, kElseif = -4, kWhile = -5, kEndw = -6, kRepeat = -7, kUntil = -8,
   kSwitch = -9, kCase = -10, kDefault = -11, kEnds = -12, kFor = -13, kBreak = -14, kEndf = -15, kContinue = -16,
@@ -397,6 +399,9 @@ void statement_break(Parser& p) {
   if (!p.at_end()) {
     std::string text;
     if (!syntax(p.take(SToken::expression, &text) && p.at_end())) return;
+    // The count is read from a buffer of this size: a longer text cannot
+    // be a count.
+    if (text.size() > kBreakCountText) return report_error(kCannotSolve);
     text = trimmed(text);
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);

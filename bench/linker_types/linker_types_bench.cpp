@@ -13,6 +13,7 @@
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/option_flags.h"
 #include "linker/input/name_scope.h"
+#include "linker/input/object_records.h"
 #include "linker/input/type_checks.h"
 #include "linker/input/type_model.h"
 #include "linker/input/type_readers.h"
@@ -64,13 +65,15 @@ void ReadModule(const std::vector<std::uint8_t>& bytes, const char* module_name)
       linker::read_scoped_name(in, types);
     }
   }
+  // The module's own entries and table stay until the run's records are
+  // released, as in a link.
   linker::finish_module_types(types, false);
-  // The global table holds copies; a loaded module keeps its own entries
-  // for the run, the benchmark drops them.
-  for (linker::scoped_name* name : types.names) {
-    if (!name->in_table) delete name;
-  }
-  delete &types;
+}
+
+// A new run: the records of the last one released, the scope empty.
+void NewRun() {
+  linker::release_run_records();
+  linker::create_global_scope();
 }
 
 std::size_t KeptRecords() {
@@ -86,7 +89,7 @@ void BM_UnifyModules(benchmark::State& state) {
   for (std::uint32_t m = 0; m < modules; ++m) names.push_back("m" + std::to_string(m));
   std::size_t kept = 0;
   for (auto _ : state) {
-    linker::create_global_scope();
+    NewRun();
     for (std::uint32_t m = 0; m < modules; ++m) ReadModule(bytes, names[m].c_str());
     kept = KeptRecords();
   }
@@ -99,7 +102,7 @@ BENCHMARK(BM_UnifyModules)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMilli
 // the global type check on, 0 as under "-G".
 void BM_StructTags(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = HeaderTypes();
-  linker::create_global_scope();
+  NewRun();
   for (std::uint32_t m = 0; m < 1000; ++m) ReadModule(bytes, "m");
   const std::uint8_t saved = linker::global_typecheck_flag;
   linker::global_typecheck_flag = static_cast<std::uint8_t>(state.range(0));

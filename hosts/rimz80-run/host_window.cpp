@@ -33,9 +33,17 @@ intptr_t send(void* ctx, unsigned msg, uintptr_t wparam, intptr_t lparam) {
   auto& state = *static_cast<HostWindowState*>(ctx);
   switch (msg) {
     case RIMZ80_MSG_TEXT:
-    case RIMZ80_MSG_MESSAGE:
+      // The kernel's text output carries no implicit line end: a macro's
+      // message items follow each other on one line.
       std::fputs(reinterpret_cast<const char*>(lparam), stderr);
       return 0;
+    case RIMZ80_MSG_MESSAGE: {
+      // A message is a line of the console even when its text does not end one.
+      const char* text = reinterpret_cast<const char*>(lparam);
+      std::fputs(text, stderr);
+      if (*text && text[std::strlen(text) - 1] != '\n') std::fputc('\n', stderr);
+      return 0;
+    }
     case RIMZ80_MSG_CHAR:
       std::fputc(static_cast<int>(lparam & 0xFF), stdout);
       return 0;

@@ -37,9 +37,9 @@ std::uint32_t VordaOutTanOut::OutputTypeIndex(const type_ref& type) {
   return record != nullptr ? record->output_number : 0;
 }
 
-std::uint32_t VordaOutTanOut::NameIndex(const scoped_name* name) {
-  return name != nullptr ? name->number : 0xFFFFFFFFu;
-}
+// Names are numbered for an output only by the writer's VordaNameNumbers;
+// a writer without them has no name to give a number.
+std::uint32_t VordaOutTanOut::NameIndex(const scoped_name*) { return 0xFFFFFFFFu; }
 
 void VordaOutTanOut::Text8(std::string_view text) {
   if (text.size() > kText8Limit) {

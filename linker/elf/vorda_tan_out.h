@@ -46,8 +46,8 @@ class VordaOutTanOut {
   // Without name indexes (flag 0x08) a typedef cannot be written, and the
   // type it names stands in its place.
   virtual std::uint32_t OutputTypeIndex(const type_ref& type);
-  // The output number of a name (flag 0x08); 0xFFFFFFFF for none. The
-  // writer that numbers names overrides it.
+  // The output number of a name (flag 0x08); 0xFFFFFFFF for none. Only
+  // the type writer numbers names (VordaNameNumbers) and overrides it.
   virtual std::uint32_t NameIndex(const scoped_name* name);
 
  private:

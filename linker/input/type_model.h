@@ -101,8 +101,7 @@ struct scoped_name {
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
   bool marked = false;
-  std::uint32_t registered_number = 0;
-  std::uint32_t number = 0;  // module index, or after numbering the output number
+  std::uint32_t number = 0;  // index in the module's name table
   bool in_table = false;
   // Kind 1.
   const char* text = nullptr;  // interned

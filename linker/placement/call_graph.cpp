@@ -142,7 +142,7 @@ void find_arg_move() {
 
 void finish_allocation(Graph& g) {
   lay_out_system_members(g);
-  if (processor_in_groups()) make_static_overlay_segments(g.overlay_baseline);
+  if (processor_in_groups()) make_static_overlay_segments(g.overlay_baseline.data(), g.n);
   for (Node* f : g.table) {
     if ((f->flags & kDefined) != 0 && (f->flags & kDeclaredCallee) != 0) {
       f->flags |= kIndirectlyCalled;

@@ -199,10 +199,10 @@ Node& new_node(Graph& g) {
   return node;
 }
 
-Sizes sized(const Graph& g) { return Sizes(g.n, 0); }
+Sizes sized(const Graph&) { return Sizes{}; }
 
 Sizes from_vector(const Graph& g, const size_vector& v) {
-  Sizes sizes(g.n, 0);
+  Sizes sizes{};
   for (std::size_t i = 0; i < g.n; ++i) sizes[i] = v.Get(static_cast<std::uint32_t>(i));
   return sizes;
 }
@@ -235,7 +235,7 @@ void function_slots(const Node& f) {
 bool processor_in_groups() { return cpu_in_set_a_or_b(selected_cpu_row()); }
 
 void read_program_graph(Graph& g) {
-  g.n = std::clamp<std::size_t>(frame_segment_count(), 1, 4);
+  g.n = std::clamp<std::size_t>(frame_segment_count(), 1, kMaxAreas);
   g.overlay_baseline = sized(g);
   g.stack_baseline = sized(g);
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {

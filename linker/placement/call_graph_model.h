@@ -5,6 +5,7 @@
 // keeps what the computation adds beside them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -23,8 +24,10 @@ class size_vector;
 
 namespace call_graph {
 
-// Sizes per overlay area or per stack; always n entries.
-using Sizes = std::vector<std::uint32_t>;
+// Sizes per overlay area or per stack: n entries in use (at most four),
+// the others 0.
+inline constexpr std::size_t kMaxAreas = 4;
+using Sizes = std::array<std::uint32_t, kMaxAreas>;
 
 // Node flags (the object input sets the low group from the records).
 enum : std::uint32_t {

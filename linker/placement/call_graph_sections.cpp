@@ -155,7 +155,7 @@ void html_node(const Graph& g, const ListingNode& node, int level, const Columns
   }
   if (areas != 0) {
     if ((first_member(f).flag_word & kFlagWordNoOverlayColumns) != 0) {
-      value_line(true, "", "", Sizes(g.n, 0), {}, 2 * areas);
+      value_line(true, "", "", Sizes{}, {}, 2 * areas);
     } else {
       value_line(true, "", "", first_member(f).overlay_base, columns.areas, 0);
       value_line(true, "", "", own_overlay(f), columns.areas, 0);
@@ -259,9 +259,6 @@ void list_tree(const Graph& g, const TreeHeader& tree, bool html, const Columns&
   }
   if (areas != 0) {
     if (!html) names_line(columns.areas, overlay_area_name);
-    if (html && stacks != 0) {
-      for (std::size_t i = 0; i < stacks; ++i) html_font_printf(list_sink(), "td", 0, nullptr);
-    }
     value_line(html, prefix, "Stat overlay addr", tree.overlay_start, columns.areas,
                html ? areas : 0);
   }
@@ -277,9 +274,6 @@ void list_tree(const Graph& g, const TreeHeader& tree, bool html, const Columns&
                html ? stacks : 0);
   }
   if (areas != 0) {
-    if (html && stacks != 0) {
-      for (std::size_t i = 0; i < stacks; ++i) html_font_printf(list_sink(), "td", 0, nullptr);
-    }
     value_line(html, prefix, "Static overlay acc.", tree.overlay_end, columns.areas,
                html ? areas : 0);
   }

@@ -99,9 +99,9 @@ segment_record* make_linker_segment_part(const char* name, std::uint8_t segment_
   return part;
 }
 
-void make_static_overlay_segments(const std::vector<std::uint32_t>& sizes) {
+void make_static_overlay_segments(const std::uint32_t* sizes, std::size_t count) {
   const OverlayNames& names = overlay_names();
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (sizes[i] == 0) continue;
     const auto number = static_cast<std::uint32_t>(i);
     if (const segment_record* frame = registered_frame_segment(i)) {

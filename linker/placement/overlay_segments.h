@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "linker/placement/area_address.h"
 
@@ -20,8 +19,9 @@ segment_record* make_linker_segment_part(const char* name, std::uint8_t segment_
                                          std::uint32_t size, std::uint32_t part_number,
                                          bool has_contents);
 
-// One static overlay part per overlay area with a non-zero size.
-void make_static_overlay_segments(const std::vector<std::uint32_t>& sizes);
+// One static overlay part per overlay area (count of them) with a
+// non-zero size.
+void make_static_overlay_segments(const std::uint32_t* sizes, std::size_t count);
 
 // Column heads of the listings.
 const char* overlay_area_name(std::size_t area);

@@ -25,6 +25,29 @@ message "-B" "M1 MACRO P1 /  DEFB P1 /  ENDM /  M1 1" "End of 'M1'" 0
 message "" " MACRO NOP /  ENDM" "Error[34]: May not be redefined" 2
 message "" "M1 MACRO /  DEFB 1" "Unexpected end of file encountered" 3
 listed "" "M1 MACRO P1 /  DEFB P1 /  ENDM /  M1 5" "4.1  000000 05        DEFB 5"
+listed "" "M3 MACRO /  DEFB 7 /  EXITM /  DEFB 8 /  ENDM /  M3" "6.3  000001           DEFB 8"
+
+# LOCAL: each call has labels of its own; the outer meaning comes back.
+bytes "" "W MACRO /  LOCAL L1 / L1 NOP /  JP L1 /  ENDM /  W /  W" "00 C3 00 00 00 C3 04 00"
+bytes "" "W MACRO /  LOCAL L1,L2 /  JP L2 / L1 NOP / L2 JP L1 /  ENDM /  W /  W" \
+  "C3 04 00 00 C3 03 00 C3 0B 00 00 C3 0A 00"
+bytes "-s-" "w MACRO /  local lp / Lp NOP /  JP lP /  ENDM /  w /  w" "00 C3 00 00 00 C3 04 00"
+bytes "" "L1 EQU 7 / W MACRO /  LOCAL L1 / L1 NOP /  JP L1 /  ENDM /  W /  DEFB L1" "00 C3 00 00 07"
+bytes "" "INR MACRO /  LOCAL X / X DEFB X /  ENDM / OUTR MACRO /  LOCAL X / X DEFB X /  INR /  DEFB X /  ENDM /  NOP /  OUTR /  OUTR" \
+  "00 01 02 01 04 05 04"
+bytes "" "M1 MACRO /  DEFB _args /  LOCAL _args /  ENDM /  M1 1,2" "02"
+message "" "W MACRO /  LOCAL L1 / L1 NOP /  ENDM /  W /  DEFB L1" "Error[50]: Undefined symbol:'L1'" 2
+message "" " LOCAL L /  NOP" "Error[77]: LOCALs not allowed in this context, ('L')" 2
+write_source " LOCAL L /  NOP"
+n=$("$qelz80" -S t.s01 2>&1 | grep -c 'Error\[77\]')
+[ "$n" = "1" ] || { echo "FAIL LOCAL outside a macro: $n reports of message 77"; failures=$((failures + 1)); }
+
+# A diagnostic on an expanded line names the call that produced it.
+nl='
+'
+message "" "M1 MACRO /  FOO /  ENDM /  NOP /   M1 5" "\"t.s01\",5  Error[40]: Bad instruction${nl}  M1 5${nl}--^${nl}\"t.s01\",5 <- macro line location" 2
+message "" "M1 MACRO P /  REPT 1 /  FOO P /  ENDR /  ENDM /  M1 5" "${nl} M1 5${nl}-^${nl}\"t.s01\",6 <- macro line location" 2
+absent "" "M1 MACRO /  NOP /  ENDM /  M1 /  FOO" "macro line location"
 
 # Limits: no crash, no internal-error banner.
 message "" "SELF MACRO /  SELF /  ENDM /  SELF" "Too deep macro nesting (max is 100)" 3
@@ -74,6 +97,10 @@ message "" " FOR A = 1 TO 10 BY 5 /  NOP /  ENDF" "Error[406]: Too large or nega
 message "" " FOR A = 1 TO 10 BY 5 /  NOP /  ENDF" "Error[407]: ENDF without matching FOR" 2
 message "" " WHILE <Z> /  BREAK 4 /  ENDW" "Error[416]: Cannot break that number of times" 2
 message "" " WHILE <Z> /  BREAK X /  ENDW" "Error[415]: Cannot solve value" 2
+count=$(printf '%0118d' 1)
+bytes "" " WHILE <Z> /  BREAK $count /  ENDW" "C2 09 00 C3 09 00 C3 00 00"
+message "" " WHILE <Z> /  BREAK 0$count /  ENDW" "Error[415]: Cannot solve value" 2
+absent "" " WHILE <Z> /  BREAK 0$count /  ENDW" "I N T E R N A L"
 message "" " BREAK" "Error[408]: Nothing to BREAK out of" 2
 message "" " ELSE" "Error[402]: ELSE without matching IF" 2
 message "" " IF <Z> /  ELSE /  ELSEIF <Z> /  ENDIF" "Error[422]: ELSEIF cannot be used after ELSE" 2

@@ -27,17 +27,10 @@ for target in "$@"; do
   for d in "$here/seeds/$target" "$here/regressions/$target"; do
     [ -d "$d" ] && inputs+=("$d")
   done
-  # The linker's type model (scoped names, name scopes, type records) is
-  # not yet released per run, so in-process reruns of the Loader cannot pass
-  # a leak check; every other sanitizer report still fails its run.
-  leaks=1
-  case "$target" in linker_loader) leaks=0 ;; esac
   (
     cd "$corpus" || exit 1
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks"
     # A fixed seed: the same inputs on every CI run, so a failure repeats.
     "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
-      -detect_leaks=$leaks \
       -artifact_prefix="$artifacts/$target/" "$corpus" "${inputs[@]}" \
       >"$artifacts/$target.log" 2>&1
     status=$?

@@ -102,6 +102,16 @@ make unused "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(fn spare 1 2) $(locs 2) 3
 check "function never called" 0 'Warning[w39]: The function "spare" in module m ( @unused ) does not appear to be called. No static overlay area will be allocated for its parameters and locals.
 ' "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' unused.r01
 
+# Static data of an indirectly called function outside the default area.
+make e69 "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(fn g 1 2 0x400) B2 n2:0 n2:0 n2:0 n2:0 n2:0 n2:2 n2:0 n2:0 3F crc FF"
+check "indirect function with IDATA parameters" 3 'Error[e69]: Indirect or recursive function "g" in module m ( @e69 ) has parameters or auto variables in nondefault memory
+' "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' '-Z(IDATA)C_ARGI=80-FF' e69.r01
+# An indirectly called function with static data reached from two roots.
+make w16 "$(hdr 01 m) $(aux 0x2700) $code $(fn main 0 0) $(calls 1) $(fn g 1 2 0x400) $(locs 2) $(fn other 2 4) $(calls 1) 3F crc FF"
+check "two function trees" 0 'Warning[w16]: Function "g" in module m ( @w16 ) is called from two function trees ( with roots other and main )
+' -S -cpic -d '-Z(CODE)CODE=0-FFFF' '-Z(DATA)C_ARG0=30-7F' w16.r01
+check "two function trees under -aw" 0 "" -S -cpic -d -aw '-Z(CODE)CODE=0-FFFF' '-Z(DATA)C_ARG0=30-7F' w16.r01
+
 # Recursion needs ?ARG_MOVE and the table C_RECFN.
 make rec "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(calls 1) $(fn f 1 2) $(locs 1) $(calls 2) $(fn g 2 4) $(locs 2) $(calls 1) 3F crc FF"
 make argmove "$(hdr 00 lib) $i8051 $code 4C 02 n2:0 n4:0 s1\"?ARG_MOVE\" n2:0 00 3F crc FF"

@@ -7,15 +7,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/scanner.h"
 #include "simulator/debugger/expr/symbol_selectors.h"
+#include "simulator/debugger/program_db/names.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/debugger/type_table.h"
 #include "simulator/debugger/value_builders.h"
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_engine.h"
+#include "simulator/engine/kernel/list_select.h"
+#include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/kernel_run.h"
 #include "tests/simulator/mkd01/d01_writer.h"
 
@@ -27,8 +31,8 @@ intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
 void quiet_callback(int, const char*) {}
 rimz80_host_window g_window{quiet_send, nullptr};
 
-std::string fixture_text(const std::string& name) {
-  std::ifstream in(std::string(Z80_FIXTURES) + "/" + name + ".txt", std::ios::binary);
+std::string fixture_text(const std::string& dir, const std::string& name) {
+  std::ifstream in(dir + "/" + name + ".txt", std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -37,10 +41,11 @@ std::string fixture_text(const std::string& name) {
 class Cvars : public ::testing::Test {
  protected:
   virtual const char* fixture() const { return "cvars.d01"; }
+  virtual std::string fixture_dir() const { return Z80_FIXTURES; }
   void SetUp() override {
     char path[128];
     std::snprintf(path, sizeof path, "/tmp/expr_test_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(fixture_text(fixture()), {}));
+    mkd01::write_file(path, mkd01::build_d01(fixture_text(fixture_dir(), fixture()), {}));
     rimz80::set_main_window_T00(&g_window, quiet_callback);
     char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
     rimz80::processCommandLine_M00(path, name);
@@ -196,18 +201,23 @@ TEST_F(Cvars, FailedEvaluationWritesNothingAndLeavesNoValues) {
   EXPECT_EQ(rimz80::value_stack_size(), 0u);
 }
 
-// The type records an evaluation makes for itself (decayed arrays, the
-// pointers behind '&') go when the next evaluation starts: repeating one
-// expression keeps their number where one evaluation leaves it.
-TEST_F(Cvars, EvaluationTypesDoNotPileUp) {
-  const char* text = "*(&arr[1] + 1) - *(&st.b) + sizeof(&x)";
-  ASSERT_EQ(eval(text).status, 0);
-  const std::size_t one = rimz80::evaluation_type_count_M32();
-  EXPECT_GT(one, 0u);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(eval(text).status, 0);
-  EXPECT_EQ(rimz80::evaluation_type_count_M32(), one);
-  ASSERT_EQ(eval("1").status, 0);
-  EXPECT_EQ(rimz80::evaluation_type_count_M32(), 0u);
+// The type records evaluations make (decayed arrays, the pointers behind
+// '&', pointer cells) are shared by the evaluations after: repeating
+// expressions makes none.
+TEST_F(Cvars, TemporaryTypesDoNotGrowFromOneEvaluationToTheNext) {
+  const char* texts[] = {"*(&arr[1] + 1) - *(&st.b) + sizeof(&x)", "arr + 2", "&p[1]", "*&st"};
+  for (const char* text : texts) ASSERT_EQ(eval(text).status, 0) << text;
+  const std::size_t made = rimz80::temporary_type_count_M32();
+  EXPECT_GT(made, 0u);
+  for (int i = 0; i < 50; ++i)
+    for (const char* text : texts) ASSERT_EQ(eval(text).status, 0) << text;
+  EXPECT_EQ(rimz80::temporary_type_count_M32(), made);
+  // Two pointers to one type are one record.
+  expr_operand_M32 a, b;
+  ASSERT_EQ(rimz80::ParseExprValue_M32("&x", &a, nullptr), 0);
+  const rimz80::type_rec_M01* first = a.type;
+  ASSERT_EQ(rimz80::ParseExprValue_M32("&x", &b, nullptr), 0);
+  EXPECT_EQ(b.type, first);
 }
 
 TEST_F(Cvars, QualifiedNamesFindModuleSymbolsAndLocals) {
@@ -248,6 +258,92 @@ TEST_F(Hello, HashNamesEvaluateToAssemblerLabels) {
   EXPECT_EQ(eval("*#message").number, 'H');
   EXPECT_EQ(eval("#`HELLO`\\?C_EXIT").number, 0x15);
   EXPECT_EQ(eval("#NOPE\\main").status, 71);
+}
+
+// A class with a static member, a pointer to one of its members, a method
+// and two overloads of one name.
+class Classes : public Cvars {
+ protected:
+  const char* fixture() const override { return "classes.d01"; }
+  std::string fixture_dir() const override { return Z80_EXPR_FIXTURES; }
+  void TearDown() override {
+    rimz80::set_list_select_hook_T00(nullptr);
+    Cvars::TearDown();
+  }
+};
+
+TEST_F(Classes, MembersStaticMembersAndPointersToMembers) {
+  const ConstantCase cases[] = {
+      {"k.b", 6, 0x1234},     {"k.*pm", 6, 0x1234}, {"pk->*pm", 6, 0x1234},
+      {"K::count", 6, 7},     {"k.count", 6, 7},    {"sizeof(pm)", 8, 2},
+  };
+  for (const ConstantCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result r = eval(c.text);
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.number, c.number);
+  }
+  EXPECT_EQ(eval("K::b").error, "Error[125]: Illegal reference to \"b\"\n");
+  EXPECT_EQ(eval("K::zz").status, 126);
+  EXPECT_EQ(eval("K::").error, "Error[121]: 'K::' identifier expected\n");
+  EXPECT_EQ(eval("k.*k").status, 115);
+  EXPECT_EQ(eval("zz::b").status, 112);
+  ASSERT_EQ(eval("pk->*pm = 5").status, 0);
+  EXPECT_EQ(bytes(0x8001, 2), "05 00");
+}
+
+std::vector<std::string> g_offered;
+int g_answer = 0;
+int choose(const char* const* texts, int count, const char* title) {
+  g_offered.assign(texts, texts + count);
+  g_offered.push_back(title);
+  return g_answer;
+}
+
+// Two functions of one name: without the host's dialog the name is not
+// found; with it the user picks one or cancels; a selector picks at once.
+TEST_F(Classes, OverloadsAreChosenByTheUserOrTheSelector) {
+  EXPECT_EQ(eval("g").status, 112);
+  rimz80::set_list_select_hook_T00(choose);
+  g_offered.clear();
+  g_answer = 1;
+  const Result second = eval("g");
+  ASSERT_EQ(second.status, 0) << second.error;
+  ASSERT_EQ(g_offered.size(), 3u);
+  EXPECT_EQ(g_offered[2], "Resolve ambiguity");
+  g_answer = 0;
+  const Result first = eval("g");
+  ASSERT_EQ(first.status, 0);
+  EXPECT_NE(first.number, second.number);
+  g_answer = -1;
+  EXPECT_EQ(eval("g").error, "Error[123]: Operation aborted by user\n");
+  const rimz80::name_node_M01* node = rimz80::find_name_node_M01("g");
+  ASSERT_TRUE(node && node->symbols);
+  for (const rimz80::symbol_rec_M01* s = node->symbols; s; s = s->next) {
+    char text[16];
+    std::snprintf(text, sizeof text, "g@%04X", static_cast<unsigned>(s->name_index));
+    g_offered.clear();
+    const Result r = eval(text);
+    ASSERT_EQ(r.status, 0) << text << " " << r.error;
+    EXPECT_TRUE(r.number == 0x40 || r.number == 0x50) << text;
+    EXPECT_TRUE(g_offered.empty()) << text;
+  }
+}
+
+// Inside a method a member of the object is written "this->member"; the
+// backslash form asks for a plain name only.
+TEST_F(Classes, MembersOfTheCurrentObjectGoThroughThis) {
+  uint32_t pc = 0, size = 0;
+  ASSERT_TRUE(rimz80::find_register_M23("PC", &pc, &size));
+  rimz80::SetReg_M23(static_cast<int>(pc), 0x33);
+  expr_operand_M32 op;
+  rimz80::ParseExprValue_M32("b + 1", &op, nullptr);
+  EXPECT_NE(rimz80::scanner().prepared.find("this->b + 1"), std::string::npos)
+      << rimz80::scanner().prepared;
+  EXPECT_EQ(eval("\\b").status, 112);
+  rimz80::SetReg_M23(static_cast<int>(pc), 0x40);
+  rimz80::ParseExprValue_M32("b", &op, nullptr);
+  EXPECT_EQ(rimz80::scanner().prepared.find("this"), std::string::npos) << rimz80::scanner().prepared;
 }
 
 TEST(SymbolSelectors, StripSelectorsWithinTheText) {

@@ -13,6 +13,7 @@
 #include "simulator/debugger/macros/macro_language.h"
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/debugger/macros/system_macro_seams.h"
+#include "simulator/debugger/watch/stored_expressions.h"
 #include "simulator/debugger/watch/symbol_exports.h"
 #include "simulator/engine/kernel/command_table.h"
 #include "simulator/engine/kernel/debugger_services.h"
@@ -205,7 +206,7 @@ TEST_F(Macros, ReadingErrorsNameThePlaceAndDropTheMacro) {
     EXPECT_NE(out.find("\nin file e.mac, row "), std::string::npos) << c.text;
     EXPECT_EQ(rimz80::find_macro_M13("f"), nullptr) << c.text;
   }
-  EXPECT_EQ(read("missing.mac", "").substr(0, 69),
+  EXPECT_EQ(read("missing.mac", ""),
             "Processing file: missing.mac\nError[145]: Failed to read in macro file \"missing.mac\"\n");
   EXPECT_TRUE(g_callbacks.empty());
 }
@@ -325,7 +326,8 @@ TEST_F(Macros, SystemMacroArgumentsAreChecked) {
       {"__setBreak(\"1\", \"Memory\", 1, 1, \"x\", \"SOMETIMES\", \"\", \"F\")",
        "151 Error[151]: \"SOMETIMES\" is not a valid condition type string "},
       {"__clearBreak(\"1\", \"Nowhere\", \"F\")", "156 Error[156]: Illegal segment name \"Nowhere\" "},
-      {"__step(5)", "101 Error[101]: Strings not implemented "},
+      {"__step(5)", "121 Error[121]: String expected "},
+      {"__autoStep(\"5\")", "101 Error[101]: Strings not implemented "},
       {"__openFile(5, \"x\", \"r\")", "121 Error[121]: Lokar variable expected "},
       {"__closeFile(f)", "121 Error[121]: Filehandle expected "},
       {"__openFile(f, \"/tmp/never\", \"a\")", "150 Error[150]: \"a\" is not a valid access string "},
@@ -371,6 +373,20 @@ TEST_F(Macros, FilesOpenIntoPlainVariablesOnly) {
   std::remove(path.c_str());
 }
 
+TEST_F(Macros, ResumeOnlyWhileABreakExpressionRuns) {
+  read("r.mac", "go_on() {\n  resume;\n}\nlost() { nosuch; }\n");
+  REQUIRE_CALLS();
+  EXPECT_EQ(eval("go_on()").substr(0, 68),
+            "146 Error[146]: Execution of 'resume' not allowed in this context in");
+  const char* where = rimz80::run_break_expression_M30("go_on()");
+  ASSERT_NE(where, nullptr);
+  EXPECT_STREQ(where, "file r.mac, row 2, col 10");
+  g_output.clear();
+  EXPECT_EQ(rimz80::run_break_expression_M30("lost()"), nullptr);
+  EXPECT_EQ(g_output, "Error[112]: Unknown symbol referenced\nin file r.mac, row 4, col 17\n");
+  EXPECT_EQ(rimz80::macros::state().top, nullptr);
+}
+
 TEST_F(Macros, HooksRunAtTheirCallPoints) {
   read("h.mac", "execUserReset() { message \"hook\\n\"; }\n");
   rimz80::exec_user_hook_M13(0);
@@ -381,11 +397,28 @@ TEST_F(Macros, HooksRunAtTheirCallPoints) {
   reset.action = 27;
   rimz80::command_handler_M10(&reset);
   EXPECT_EQ(g_output, "hook\nCPU reset executed\n");
-  // The table holds call texts: a redefinition keeps the hook working.
-  read("h2.mac", "execUserReset() { message \"again\\n\"; }\n");
+  // The table holds call texts: a redefinition keeps the hook working, and a
+  // file read from a macro takes effect at once.
+  g_files["h2.mac"] = "execUserReset() { message \"again\\n\"; }\n";
+  read("reg.mac", "reg() { __registerMacroFile(\"h2.mac\"); }\nself() { __registerMacroFile(\"reg.mac\"); }\n"
+                  "me() { __registerMacroFile(\"me.mac\"); }\n");
+  g_files["me.mac"] = "me() { }\n";
+  EXPECT_EQ(eval("reg()"), "0 0");
   g_output.clear();
   rimz80::command_handler_M10(&reset);
   EXPECT_EQ(g_output, "again\nCPU reset executed\n");
+  EXPECT_EQ(eval("me()"), "155 Error[155]: Attempt to redefine active macro \"me\" in file me.mac, row 1, col 9 ");
+  EXPECT_NE(rimz80::find_macro_M13("me"), nullptr);
+}
+
+TEST_F(Macros, TargetMemoryBytesThroughTheirSpace) {
+  REQUIRE_CALLS();
+  EXPECT_EQ(eval("__writeMemoryByte(0x15A, 0x40, \"Memory\")"), "0 0");
+  EXPECT_EQ(eval("__readMemoryByte(0x40, \"Memory\")"), "0 90");
+  EXPECT_EQ(eval("__readMemoryByte(0x10000, \"Memory\")"),
+            "21 Error[21]: Address 10000H is out of range ");
+  EXPECT_EQ(eval("__readMemoryByte(0, \"Elsewhere\")"),
+            "156 Error[156]: Illegal segment name \"Elsewhere\" ");
 }
 
 }  // namespace

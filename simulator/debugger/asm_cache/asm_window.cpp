@@ -96,8 +96,11 @@ AsmCacheNode* find_node(uint32_t address, const void* source_item) {
   return nullptr;
 }
 
+// A next address below the address is the disassembler's wrap into its
+// range, brought back; one that does not move on ends the disassembly.
 uint32_t wrap_back(uint32_t address, uint32_t next) {
-  if (next == 0 || next >= address) return next;
+  if (next == address) return 0;
+  if (next == 0 || next > address) return next;
   const uint32_t mask = g_services.address_mask();
   const uint32_t back = (next & mask) - (address & mask) + address;
   return back < address ? 0 : back;

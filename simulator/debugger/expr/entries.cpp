@@ -57,7 +57,6 @@ void begin_parse_M32(const char* text, bool evaluate, bool strict) {
 
 uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::string* error_text) {
   clear_value_stack();
-  release_evaluation_types_M32();
   const bool messages = output_switch_M00();
   set_output_switch_M00(false);
   set_message_text_M00(MessageTable::error, nullptr);
@@ -82,7 +81,6 @@ uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::st
 
 int parse_location_M32(rimz80_command* record, int set_type, int strict) {
   clear_value_stack();
-  release_evaluation_types_M32();
   MessageModeScope mode(kModeProminent);
   int result = 0;
   under_recovery_point([&] {

@@ -55,11 +55,8 @@ struct EvalState {
 
 EvalState& eval_state();
 void reset_eval_state_M32();
-// Frees the type records the previous evaluation made for itself (decayed
-// arrays, pointers to what it took the address of); the evaluation entries
-// call it when they clear the value stack.
-void release_evaluation_types_M32();
-std::size_t evaluation_type_count_M32();
+// The number of temporary type records made since the kernel start.
+std::size_t temporary_type_count_M32();
 
 // --- errors -------------------------------------------------------------------
 [[noreturn]] void expr_error(int number);

@@ -3,6 +3,8 @@
 #include "simulator/debugger/expr/expr_operand.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/expr/scanner.h"
+#include "simulator/debugger/program_db/names.h"
+#include "simulator/debugger/program_db/symbols.h"
 #include "simulator/debugger/program_db/types.h"
 #include "simulator/debugger/run_services/symbol_lookup.h"
 #include "simulator/engine/kernel/kernel_engine.h"
@@ -154,12 +156,81 @@ void label_operand(expr_operand_M32& op, const std::string& text) {
   op.value = push_pointer_value(op.memory_kind, address);
 }
 
+// "name::": the name stands for a scope (a class, a namespace) whose
+// members follow.
+void scope_qualifier(expr_operand_M32& op, const symbol_rec_M01* symbol, const std::string& name) {
+  uint32_t scope = 0xFFFFFFFF;
+  if (symbol && symbol->name_node) {
+    scope = symbol->name_node->name_index;
+  } else {
+    const name_node_M01* node = find_name_node_M01(name.c_str());
+    if (!node) expr_error(112);
+    scope = node->name_index;
+  }
+  op = expr_operand_M32{};
+  op.kind = kOpScope;
+  op.scope = scope;
+}
+
+bool same_tag(const aggregate_type_M01* a, const std::string& qualified) {
+  return a->tag_name != kNoName && scope_name_text_M01(a->tag_name) == qualified;
+}
+
+// The member a qualified name ("A::B::m", its first name already read)
+// names, searched from the scope aggregate outwards; null when none. The
+// name of the member comes back in last.
+member_node_M01* qualified_lookup_M32(const aggregate_type_M01* scope, const std::string& name,
+                                      std::string& last) {
+  std::string qualifier;
+  last = name;
+  while (current_token() == tk_scope) {
+    qualifier += last + "::";
+    next_token();
+    if (current_token() != tk_identifier) expected(("'" + qualifier + "' identifier").c_str());
+    last = token_text();
+    next_token();
+  }
+  const int choose = eval_state().evaluate ? 1 : 0;
+  if (qualifier.empty()) return scope ? find_member_M01(scope, last.c_str(), choose) : nullptr;
+  qualifier.resize(qualifier.size() - 2);
+  const aggregate_type_M01* start = nullptr;
+  if (scope && scope->tag_name != kNoName)
+    start = find_aggregate_by_name_M01((scope_name_text_M01(scope->tag_name) + "::" + qualifier).c_str());
+  if (!start) start = find_aggregate_by_name_M01(qualifier.c_str());
+  if (start)
+    if (member_node_M01* m = find_member_M01(start, last.c_str(), choose)) return m;
+  for (const aggregate_type_M01* a = start ? start->next_named : nullptr; a; a = a->next_named)
+    if (same_tag(a, qualifier))
+      if (member_node_M01* m = find_member_M01(a, last.c_str(), choose)) return m;
+  return nullptr;
+}
+
+// A static member stands for its own symbol.
+void static_member(expr_operand_M32& op, const member_node_M01* member, const std::string& name) {
+  symbol_rec_M01* symbol = function_symbol_of_name_M01(member->name_index);
+  if (!symbol) expr_error_text(126, name);
+  op = expr_operand_M32{};
+  op.symbol = symbol;
+  FixIdentEntity(op);
+}
+
+// "scope::member": only a static member can be named so.
+void scope_member_M32(expr_operand_M32& op) {
+  if (op.kind != kOpScope) expr_error(110);
+  std::string last;
+  const member_node_M01* member = qualified_lookup_M32(current_scope_M32(), name_by_index_M01(op.scope), last);
+  if (!member) expr_error_text(126, last);
+  if (member->offset != 0xFFFFFFFF) expr_error_text(125, name_by_index_M01(member->name_index));
+  static_member(op, member, last);
+}
+
 void primary_expression(expr_operand_M32& op) {
   ScanState& s = scanner();
   const int t = current_token();
   op = expr_operand_M32{};
   if (t == tk_identifier) {
-    symbol_rec_M01* symbol = lookup_symbol(token_text().c_str(), s.current.selector, false);
+    const std::string name = token_text();
+    symbol_rec_M01* symbol = lookup_symbol(name.c_str(), s.current.selector, false);
     if (symbol) {
       op.symbol = symbol;
       FixIdentEntity(op);
@@ -169,6 +240,7 @@ void primary_expression(expr_operand_M32& op) {
       op.scope = 0xFFFFFFFF;
     }
     next_token();
+    if (current_token() == tk_scope) scope_qualifier(op, symbol, name);
     return;
   }
   if (t >= tk_int && t <= tk_ldouble) {
@@ -205,10 +277,40 @@ void primary_expression(expr_operand_M32& op) {
   expr_error(110);
 }
 
+// The address moved by a byte offset, in the address's difference type.
+void move_address(expr_operand_M32& op, int32_t by) {
+  SsValue difference;
+  op.value->type->Sub(difference, *op.value, *op.value);
+  SsValue offset(difference.type);
+  offset.type->FromInt32(offset, by);
+  SsValue* address = push_value_copy(*op.value);
+  address->type->AddAssign(*address, offset);
+  op.value = address;
+}
+
+bool is_class_aggregate_M32(const type_rec_M01* t) {
+  return t->kind == kTypeAggregate && (static_cast<const aggregate_type_M01*>(t)->aggregate_word & 7) == 3;
+}
+
 void find_member(expr_operand_M32& op, const std::string& name) {
   type_rec_M01* t = strip_type_M32(op.type);
   if (t->kind != kTypeAggregate) expr_error(115);
   auto* aggregate = static_cast<aggregate_type_M01*>(t);
+  if (is_class_aggregate_M32(t)) {
+    // Members of a class are named as in C++: "o.m", "o.Base::m".
+    if (!find_name_node_M01(name.c_str())) expr_error(112);
+    std::string last;
+    const member_node_M01* member = qualified_lookup_M32(aggregate, name, last);
+    if (!member) expr_error(112);
+    if (member->offset == 0xFFFFFFFF) {
+      static_member(op, member, last);
+      return;
+    }
+    move_address(op, static_cast<int32_t>(member->offset));
+    op.type = guarded_type(member->type.type);
+    op.lvalue = 1;
+    return;
+  }
   // Unnamed aggregate members are searched with their offsets added.
   struct Found { member_node_M01* member; uint32_t offset; };
   Found found{nullptr, 0};
@@ -230,28 +332,46 @@ void find_member(expr_operand_M32& op, const std::string& name) {
     return false;
   };
   if (!search(search, aggregate, 0, 0)) expr_error_text(126, name);
-  SsValue difference;
-  op.value->type->Sub(difference, *op.value, *op.value);
-  SsValue offset(difference.type);
-  offset.type->FromInt32(offset, static_cast<int32_t>(found.offset));
-  SsValue* address = push_value_copy(*op.value);
-  address->type->AddAssign(*address, offset);
-  op.value = address;
+  move_address(op, static_cast<int32_t>(found.offset));
   op.type = guarded_type(found.member->type.type);
+  op.lvalue = 1;
+}
+
+// ".*" and "->*": the right operand is a pointer to member, whose value is
+// the member's offset plus one.
+void pointer_to_member(expr_operand_M32& op) {
+  expr_operand_M32 member;
+  primary_expression(member);
+  if (member.kind == kOpName) unknown_identifier_110(member);
+  type_rec_M01* t = strip_type_M32(member.type);
+  if (t->kind != kTypePtrToMember) expr_error(115);
+  read_in_const(member);
+  const uint32_t w = value_word0(*member.value);
+  move_address(op, static_cast<int32_t>(w - 1));
+  op.type = guarded_type(static_cast<ptr_to_member_type_M01*>(t)->refs[0].type);
   op.lvalue = 1;
 }
 
 void member_access(expr_operand_M32& op, bool arrow) {
   next_token();
-  if (current_token() != tk_identifier) expr_error(110);
-  const std::string name = token_text();
-  next_token();
+  const bool to_member = current_token() == tk_star;
+  if (to_member) next_token();
+  std::string name;
+  if (!to_member) {
+    if (current_token() != tk_identifier) expr_error(110);
+    name = token_text();
+    next_token();
+  }
   check_flag(op);
   if (arrow) {
     if (type_kind_M32(op.type) != kTypePointer && op.kind != kOpPointer) expr_error(115);
     if (type_kind_M32(op.type) == kTypePointer && (op.kind != kOpPointer || op.lvalue)) read_in_const(op);
   }
   op.kind = kOpAddress;
+  if (to_member) {
+    pointer_to_member(op);
+    return;
+  }
   find_member(op, name);
 }
 
@@ -296,6 +416,8 @@ void postfix_expression(expr_operand_M32& op) {
       expr_error_text(119, op.symbol ? name_by_index_M01(op.symbol->name_index) : "");
     } else if (t == tk_dot || t == tk_arrow) {
       member_access(op, t == tk_arrow);
+    } else if (t == tk_scope) {
+      scope_member_M32(op);
     } else if (t == tk_inc || t == tk_dec) {
       next_token();
       expr_operand_M32 old;

@@ -1,14 +1,18 @@
 #include "simulator/debugger/expr/name_lookup.h"
 
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 #include <vector>
 
 #include "simulator/debugger/expr/expr_operand.h"
+#include "simulator/debugger/program_db/names.h"
 #include "simulator/debugger/program_db/symbols.h"
+#include "simulator/debugger/watch/type_texts.h"
 #include "simulator/debugger/run_services/program_view.h"
 #include "simulator/engine/kernel/diagnostics.h"
+#include "simulator/engine/kernel/list_select.h"
 #include "simulator/engine/kernel/memory_access.h"
 
 namespace rimz80 {
@@ -21,6 +25,7 @@ struct LookupState {
   std::vector<std::string> names;
   std::unordered_map<std::string, uint32_t> name_index;
   std::deque<symbol_rec_M01> registers;
+  bool completed_this = false;  // the last lookup found a member of the current object
 };
 
 LookupState g_lookup;
@@ -42,10 +47,63 @@ bool selector_matches(const symbol_rec_M01* symbol, uint32_t selector) {
   return selector == 0xFFFFFFFF || symbol->name_index == selector;
 }
 
+symbol_rec_M01* fail(int status);
+
+bool is_function_symbol(const symbol_rec_M01* s) {
+  const uint8_t k = s->type ? s->type->kind : 0;
+  return k == kTypeFunction || k == kTypeFunctionBody;
+}
+
+// The user picks one of several overloads, when the host offers the
+// list-selection dialog; cancelling abandons the evaluation.
+symbol_rec_M01* ask_user(const std::vector<symbol_rec_M01*>& candidates) {
+  if (!list_select_enabled_T00()) return nullptr;
+  std::vector<std::string> texts;
+  for (symbol_rec_M01* s : candidates)
+    texts.push_back(print_c_declaration_M30(s->type, name_by_index_M01(s->name_index)));
+  std::vector<const char*> list;
+  for (const std::string& t : texts) list.push_back(t.c_str());
+  list.push_back(nullptr);
+  const int chosen = run_list_select_dialog(list.data(), "Resolve ambiguity");
+  if (chosen < 0) expr_error_text(123, "Operation");
+  return candidates[static_cast<std::size_t>(chosen)];
+}
+
+// The record of a wanted kind among the namesakes of a node. A loose
+// lookup takes the first; a strict one treats functions as overloads (the
+// selector picks one, else the user does) and refuses two records of one
+// name index.
+template <class Wanted>
+symbol_rec_M01* choose_namesake(name_node_M01* node, uint32_t selector, Wanted wanted) {
+  if (!eval_state().strict) {
+    for (symbol_rec_M01* s = node->symbols; s; s = s->next)
+      if (wanted(s) && selector_matches(s, selector)) return s;
+    return nullptr;
+  }
+  std::vector<symbol_rec_M01*> overloads;
+  symbol_rec_M01* plain = nullptr;
+  for (symbol_rec_M01* s = node->symbols; s; s = s->next) {
+    if (!wanted(s)) continue;
+    if (is_function_symbol(s)) {
+      if (s->name_index == selector) return s;
+      if (selector == 0xFFFFFFFF) overloads.push_back(s);
+      continue;
+    }
+    if (!selector_matches(s, selector)) continue;
+    if (!plain) {
+      plain = s;
+    } else if (plain->name_index == s->name_index) {
+      return fail(72);
+    }
+  }
+  if (plain) return plain;
+  if (overloads.size() == 1) return overloads.front();
+  if (overloads.empty()) return nullptr;
+  return ask_user(overloads);
+}
+
 symbol_rec_M01* first_of(name_node_M01* node, uint32_t selector, bool (*wanted)(uint8_t)) {
-  for (symbol_rec_M01* s = node->symbols; s; s = s->next)
-    if (wanted(s->kind) && selector_matches(s, selector)) return s;
-  return nullptr;
+  return choose_namesake(node, selector, [&](const symbol_rec_M01* s) { return wanted(s->kind); });
 }
 
 bool module_kinds(uint8_t k) { return k == 4 || k == 2; }
@@ -174,18 +232,56 @@ bool module_symbol_kinds(uint8_t k) { return k == 4 || k == 2 || k == 9 || k == 
 
 symbol_rec_M01* symbol_of_module(name_node_M01* node, const module_rec_M01* module,
                                  uint32_t selector) {
-  for (symbol_rec_M01* s = node->symbols; s; s = s->next)
-    if (module_symbol_kinds(s->kind) && selector_matches(s, selector) && symbol_visible_in_M01(s, module))
-      return s;
-  return nullptr;
+  return choose_namesake(node, selector, [&](const symbol_rec_M01* s) {
+    return module_symbol_kinds(s->kind) && symbol_visible_in_M01(s, module);
+  });
 }
 
-symbol_rec_M01* plain_lookup(const std::string& name, uint32_t selector) {
+// The class of a member function: the aggregate its symbol belongs to, else
+// what its "this" parameter points at.
+const aggregate_type_M01* class_of(const symbol_rec_M01* function) {
+  if (!function) return nullptr;
+  if (function->aggregate) {
+    type_rec_M01* a = strip_type_M32(function->aggregate);
+    if (a->kind == kTypeAggregate) return static_cast<const aggregate_type_M01*>(a);
+  }
+  if (!function->type || function->type->kind != kTypeFunctionBody) return nullptr;
+  const symbol_node_M01* first = static_cast<const function_body_M01*>(function->type)->parameters;
+  if (!first || !first->symbol || std::strcmp(name_by_index_M01(first->symbol->name_index), "this") != 0)
+    return nullptr;
+  type_rec_M01* pointer = strip_type_M32(first->symbol->type);
+  if (pointer->kind != kTypePointer) return nullptr;
+  type_rec_M01* target = strip_type_M32(type_link_M32(pointer));
+  return target->kind == kTypeAggregate ? static_cast<const aggregate_type_M01*>(target) : nullptr;
+}
+
+// A member of the object the current method runs on: only methods whose
+// first formal is "this" have one.
+bool member_of_current_object(const std::string& name) {
+  const symbol_rec_M01* function = current_function();
+  if (!function || !function->type || function->type->kind != kTypeFunctionBody) return false;
+  const symbol_node_M01* first = static_cast<const function_body_M01*>(function->type)->parameters;
+  if (!first || !first->symbol || std::strcmp(name_by_index_M01(first->symbol->name_index), "this") != 0)
+    return false;
+  const aggregate_type_M01* aggregate = class_of(function);
+  if (!aggregate) return false;
+  for (const member_node_M01* m = aggregate->members; m; m = m->next)
+    if (m->name_index != kNoName && name == name_by_index_M01(m->name_index)) return true;
+  return false;
+}
+
+symbol_rec_M01* plain_lookup(const std::string& name, uint32_t selector, bool allow_this) {
   name_node_M01* node = find_name_node_M01(name.c_str());
   if (!node) return fail(74);
   if (symbol_rec_M01* s = visible_local(node, selector, false)) return s;
-  for (auto* wanted : {module_kinds, constant_kinds, macro_kind, global_kind, module_kind})
+  if (allow_this && member_of_current_object(name)) {
+    g_lookup.completed_this = true;
+    return fail(74);
+  }
+  for (auto* wanted : {module_kinds, constant_kinds, macro_kind, global_kind, module_kind}) {
     if (symbol_rec_M01* s = first_of(node, selector, wanted)) return s;
+    if (g_lookup.status == 72) return nullptr;
+  }
   return fail(74);
 }
 
@@ -195,9 +291,11 @@ symbol_rec_M01* module_or_symbol(const std::string& name, uint32_t selector) {
   if (!node) return fail(74);
   if (const module_rec_M01* module = current_module())
     if (symbol_rec_M01* s = symbol_of_module(node, module, selector)) return s;
-  if (symbol_rec_M01* s = first_of(node, selector, global_kind)) return s;
-  if (symbol_rec_M01* s = first_of(node, selector, module_kind)) return s;
-  return fail(74);
+  for (auto* wanted : {global_kind, module_kind}) {
+    if (g_lookup.status == 72) return nullptr;
+    if (symbol_rec_M01* s = first_of(node, selector, wanted)) return s;
+  }
+  return g_lookup.status == 72 ? nullptr : fail(74);
 }
 
 symbol_rec_M01* module_symbol(const std::string& module_name, const std::string& name,
@@ -207,7 +305,7 @@ symbol_rec_M01* module_symbol(const std::string& module_name, const std::string&
   name_node_M01* node = find_name_node_M01(name.c_str());
   if (!node) return fail(74);
   if (symbol_rec_M01* s = symbol_of_module(node, module, selector)) return s;
-  return fail(74);
+  return g_lookup.status == 72 ? nullptr : fail(74);
 }
 
 symbol_rec_M01* function_local(const module_rec_M01* module, const std::string& function_name,
@@ -219,15 +317,17 @@ symbol_rec_M01* function_local(const module_rec_M01* module, const std::string& 
 
 }  // namespace
 
-symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool) {
+symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool allow_this) {
   g_lookup.status = 0;
   g_lookup.argument.clear();
+  g_lookup.completed_this = false;
   const NameForm f = split_name(name ? name : "");
   const std::size_t n = f.parts.size();
   if (n == 0) return f.lead ? fail(73) : fail(74);
   const std::size_t last_run = f.runs.back();
   if (n == 1 && last_run == 0) {
-    if (f.lead <= 1) return plain_lookup(f.parts[0], selector);
+    // "\\name" is a plain name without the completion of members.
+    if (f.lead <= 1) return plain_lookup(f.parts[0], selector, allow_this && f.lead == 0);
     name_node_M01* node = find_name_node_M01(f.parts[0].c_str());
     if (!node) return fail(74);
     if (!current_function()) return fail(60);
@@ -259,6 +359,10 @@ symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool) {
 }
 
 int lookup_status_M32() { return g_lookup.status; }
+
+bool lookup_completed_this_M32() { return g_lookup.completed_this; }
+
+const aggregate_type_M01* current_scope_M32() { return class_of(current_function()); }
 
 void raise_lookup_status_M32() {
   const int status = g_lookup.status;

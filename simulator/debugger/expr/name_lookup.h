@@ -13,6 +13,12 @@ namespace rimz80 {
 // reason in lookup_status_M32().
 symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool allow_this);
 int lookup_status_M32();
+// Whether the last lookup (with allow_this) found the name as a member of
+// the object the current method runs on: the scanner then writes it
+// "this->name".
+bool lookup_completed_this_M32();
+// The class of the function at the current position, or null.
+const aggregate_type_M01* current_scope_M32();
 // A qualified name that cannot be (an unknown module or function, a missing
 // part) is reported as its numbered error; a name that is merely not found
 // (status 74) or nothing returns.

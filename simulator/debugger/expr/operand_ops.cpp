@@ -1,6 +1,9 @@
 // Type queries, sizes, temporary type records, target memory access and the
 // conversions of an operand into an object at an address or into a value.
 #include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "simulator/debugger/expr/expr_operand.h"
 #include "simulator/debugger/expr/name_lookup.h"
@@ -35,6 +38,7 @@ type_rec_M01* second_field(type_rec_M01* type) {
     case kTypeTypedef: return static_cast<typedef_type_M01*>(type)->type.type;
     case kTypePointer:
     case kTypeReference: return static_cast<pointer_type_M01*>(type)->target.type;
+    case kTypePtrToMember: return static_cast<ptr_to_member_type_M01*>(type)->refs[0].type;
     case kTypeArray: return static_cast<array_type_M01*>(type)->element.type;
     case kTypeBits: return static_cast<bits_type_M01*>(type)->base.type;
     case kTypeEnum: return static_cast<enum_type_M01*>(type)->base.type;
@@ -51,49 +55,44 @@ bool little_endian() { return program_little_endian_M51(); }
 EvalState& eval_state() { return g_eval; }
 namespace {
 
-// The temporary type records. The pool cells (pointer and attribute
-// records) are reused by every evaluation and live until the next kernel
-// start; nested evaluations save and restore their state whole, so a cell
-// may belong to any of them. The copies that decaying an array or taking an
-// address make are one evaluation's own: like the values on the value
-// stack, they are released when the next evaluation starts.
+// The temporary type records, all freed at each kernel start (and when the
+// driver is unloaded), none earlier: a macro variable keeps the type of the
+// value stored in it across evaluations.
+// - Pool cells (pointer and attribute records) are reused by every
+//   evaluation; nested evaluations save and restore their state whole, so
+//   a cell may belong to any of them.
+// - The pointer to a type and the decayed copy of an array are made once
+//   per type and shared by every evaluation after: they are never changed
+//   once made, and so the records do not grow from one evaluation to the
+//   next.
 struct TemporaryTypes {
-  std::vector<void*> pooled;
-  std::vector<void*> per_evaluation;
-  static void release(std::vector<void*>& blocks) {
+  std::vector<void*> blocks;
+  std::map<std::pair<const void*, uint32_t>, pointer_type_M01*> pointers;
+  std::map<const void*, array_type_M01*> decayed;
+  void release() {
     for (void* block : blocks) free_block_F00(block);
     blocks.clear();
+    pointers.clear();
+    decayed.clear();
   }
-  ~TemporaryTypes() {
-    release(per_evaluation);
-    release(pooled);
-  }
+  ~TemporaryTypes() { release(); }
 } temporary_types;
 
 template <class T>
-T* new_temporary_type(std::vector<void*>& owner) {
+T* new_temporary_type() {
   void* block = checked_alloc_M32(sizeof(T));
-  owner.push_back(block);
+  temporary_types.blocks.push_back(block);
   return static_cast<T*>(block);
 }
-
-template <class T>
-T* new_pool_cell() { return new_temporary_type<T>(temporary_types.pooled); }
-
-template <class T>
-T* new_evaluation_type() { return new_temporary_type<T>(temporary_types.per_evaluation); }
 
 }  // namespace
 
 void reset_eval_state_M32() {
   g_eval = EvalState{};
-  TemporaryTypes::release(temporary_types.per_evaluation);
-  TemporaryTypes::release(temporary_types.pooled);
+  temporary_types.release();
 }
 
-void release_evaluation_types_M32() { TemporaryTypes::release(temporary_types.per_evaluation); }
-
-std::size_t evaluation_type_count_M32() { return temporary_types.per_evaluation.size(); }
+std::size_t temporary_type_count_M32() { return temporary_types.blocks.size(); }
 
 void expr_error(int number) { error_M00(number); }
 
@@ -192,7 +191,7 @@ type_rec_M01* get_type_record(uint32_t code) {
   if (code <= 14 || (code >= 45 && code <= 48) || code == 54) return guarded(base_type_rec_M01(code));
   if (code == kTypePointer) {
     if (g_eval.pool_next == g_eval.pool.size()) {
-      g_eval.pool.push_back(new_pool_cell<pointer_type_M01>());
+      g_eval.pool.push_back(new_temporary_type<pointer_type_M01>());
     }
     pointer_type_M01* cell = g_eval.pool[g_eval.pool_next++];
     *cell = pointer_type_M01{};
@@ -205,7 +204,7 @@ type_rec_M01* get_type_record(uint32_t code) {
 
 type_rec_M01* make_attribute_type(type_rec_M01* type, uint8_t memory_kind) {
   if (g_eval.attribute_next == g_eval.attribute_pool.size()) {
-    g_eval.attribute_pool.push_back(new_pool_cell<attribute_type_M01>());
+    g_eval.attribute_pool.push_back(new_temporary_type<attribute_type_M01>());
   }
   attribute_type_M01* a = g_eval.attribute_pool[g_eval.attribute_next++];
   *a = attribute_type_M01{};
@@ -225,30 +224,41 @@ type_rec_M01* new_pointer_to(type_rec_M01* target) {
 }
 
 type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class) {
-  auto* p = new_evaluation_type<pointer_type_M01>();
+  const bool attributed = vorda_version_M01() <= 6;
+  const std::pair<const void*, uint32_t> key{type, attributed ? memory_class + 1u : 0u};
+  if (auto it = temporary_types.pointers.find(key); it != temporary_types.pointers.end()) return it->second;
+  auto* p = new_temporary_type<pointer_type_M01>();
   p->kind = kTypePointer;
-  if (vorda_version_M01() > 6) {
+  temporary_types.pointers.emplace(key, p);
+  if (!attributed) {
     p->target.type = type;
     return p;
   }
-  const auto kind = static_cast<uint8_t>(target_hook_stub_P10(memory_class, 0));
   type_rec_M01* t = guarded(type);
   if (t->kind == kTypeAttribute) {
     p->target.type = t;
-  } else {
-    p->target.type = make_attribute_type(t, kind);
+    return p;
   }
+  // The attribute record is the pointer's own: a pool cell would be taken
+  // over by a later evaluation.
+  auto* a = new_temporary_type<attribute_type_M01>();
+  a->kind = kTypeAttribute;
+  a->base.type = t;
+  a->first = static_cast<uint8_t>(target_hook_stub_P10(memory_class, 0));
+  p->target.type = a;
   return p;
 }
 
 type_rec_M01* decayed_array_type_M32(type_rec_M01* array) {
   type_rec_M01* t = strip_type_M32(array);
   if (t->kind != kTypeArray) return t;
-  auto* copy = new_evaluation_type<array_type_M01>();
+  if (auto it = temporary_types.decayed.find(t); it != temporary_types.decayed.end()) return it->second;
+  auto* copy = new_temporary_type<array_type_M01>();
   *copy = *static_cast<array_type_M01*>(t);
   type_rec_M01* element = guarded(copy->element.type);
   if (strip_type_M32(element)->kind == kTypeArray)
     copy->element.type = guarded(static_cast<array_type_M01*>(strip_type_M32(element))->element.type);
+  temporary_types.decayed.emplace(t, copy);
   return copy;
 }
 
@@ -271,7 +281,10 @@ uint32_t get_size(type_rec_M01* type, uint32_t operand_kind) {
   if ((k >= 1 && k <= 11) || (k >= 45 && k <= 48) || k == 54) return type_size_M01(k);
   switch (k) {
     case kTypePointer:
-    case kTypeReference: {
+    case kTypeReference:
+    case kTypePtrToMember: {
+      // A pointer to member is read and written like a pointer: its value
+      // is the member's offset plus one.
       const mem_info_M01* info = find_mem_info_M01(pointer_target_memory_kind(t));
       return info && info->size ? info->size : type_size_M01(14);
     }

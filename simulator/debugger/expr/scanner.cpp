@@ -563,6 +563,14 @@ void rewrite_names() {
     previous = kind;
     if (before == tk_scope || before == tk_dot || before == tk_arrow) continue;
     const std::string full = full_name_of(g_scan.current);
+    if (full.empty() && lookup_completed_this_M32()) {
+      // A member of the current object: "this->name", and "this" itself is
+      // rewritten next like any name.
+      const std::size_t start = g_scan.current.start;
+      replace_token("this->" + g_scan.current.text);
+      g_scan.cursor = start;
+      continue;
+    }
     if (full.empty()) continue;
     const std::string original = g_scan.prepared.substr(g_scan.current.start,
                                                         g_scan.cursor - g_scan.current.start);

@@ -59,13 +59,11 @@ uint16_t mask_for(const std::string& name) {
 }
 
 void file_level_variables() {
-  ReaderState& r = state().reader;
   for (;;) {
     declare_global(read_word("ident"));
     const int t = next_macro_token();
     if (t == 6) continue;
     if (t != 5) error_with_text(121, "',' or ';'");
-    (void)r;
     return;
   }
 }

@@ -193,6 +193,8 @@ std::string read_string_literal();
 void skip_blanks();
 [[noreturn]] void error_with_text(int number, const std::string& text);
 std::string position_text();
+// Writes the format (one %s for the name) and the tail to the host output.
+void host_line(const char* format, const std::string& name, const std::string& tail);
 
 // --- statements (statements.cpp) ---------------------------------------------------------
 int statement(int mode);

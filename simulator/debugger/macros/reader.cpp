@@ -55,6 +55,14 @@ int keyword_index(const std::string& word) {
   error_M00(number);
 }
 
+void host_line(const char* format, const std::string& name, const std::string& tail) {
+  const int n = std::snprintf(nullptr, 0, format, name.c_str());
+  std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
+  text += tail;
+  print_to_host(text.c_str());
+}
+
 int next_char() {
   ReaderState& rd = r();
   const char c = at();

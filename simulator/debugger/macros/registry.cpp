@@ -1,7 +1,6 @@
 // The macro registry: one list in registration order (system macros first)
 // with a map from name to place, so that a lookup does not walk the list.
 #include <algorithm>
-#include <cstdio>
 
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/engine/kernel/diagnostics.h"
@@ -24,14 +23,6 @@ void rebuild_index() {
   MacroState& s = state();
   s.macro_index.clear();
   for (std::size_t i = 0; i < s.macros.size(); ++i) s.macro_index[s.macros[i]->name] = i;
-}
-
-void print_line(const char* format, const std::string& name, const std::string& tail) {
-  const int n = std::snprintf(nullptr, 0, format, name.c_str());
-  std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
-  text += tail;
-  print_to_host(text.c_str());
 }
 
 }  // namespace
@@ -64,7 +55,7 @@ MacroRecord* register_macro(std::unique_ptr<MacroRecord> record) {
   record->result = new_macro_variable(record->name, kMacroName);
   MacroRecord* entered = record.get();
   if (old) {
-    print_line("   macro %s redefined; ", record->name, position_text() + "\n");
+    host_line("   macro %s redefined; ", record->name, position_text() + "\n");
     const std::size_t place = s.macro_index[old->name];
     delete_macro(old, false);
     s.macros[place] = std::move(record);
@@ -73,7 +64,7 @@ MacroRecord* register_macro(std::unique_ptr<MacroRecord> record) {
   s.macro_index[record->name] = s.macros.size();
   const bool user = !record->handler;
   s.macros.push_back(std::move(record));
-  if (user) print_line("   macro %s registered\n", entered->name, "");
+  if (user) host_line("   macro %s registered\n", entered->name, "");
   return entered;
 }
 

@@ -300,6 +300,7 @@ void evaluate_statement_text(const std::string& text, expr_operand_M32& op) {
   if (current_token() == tk_end) expr_error(110);
   expression_M32(op);
   if (current_token() != tk_end) expr_error(110);
+  if (op.kind == kOpName) unknown_identifier_112(op);
   if (op.kind == kOpMacroVar || op.kind == kOpMacroParam) read_macro_variable_M32(op, 0);
 }
 

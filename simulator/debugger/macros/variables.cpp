@@ -1,6 +1,5 @@
 // Macro variables: symbol records of kinds 19, 20 and 21 over a table of
 // 1,024 value slots. Records and slots come back through free lists.
-#include <cstdio>
 
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/name_lookup.h"
@@ -16,14 +15,6 @@ constexpr uint32_t kIntCode = 6;
 constexpr uint32_t kLongCode = 14;
 
 bool base_code(uint32_t code) { return code <= 14 || (code >= 45 && code <= 48) || code == 54; }
-
-void announce(const char* format, const std::string& name, const std::string& tail) {
-  const int n = std::snprintf(nullptr, 0, format, name.c_str());
-  std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
-  text += tail;
-  print_to_host(text.c_str());
-}
 
 uint32_t word(const SsValue& value, unsigned index) {
   uint32_t out = 0;
@@ -121,13 +112,13 @@ MacroVariable* find_local(const std::string& name) {
 void declare_global(const std::string& name) {
   MacroState& s = state();
   if (find_global(name)) {
-    announce("   macro variable %s redefined; ", name, position_text() + "\n");
+    host_line("   macro variable %s redefined; ", name, position_text() + "\n");
     return;
   }
   MacroVariable* v = new_macro_variable(name, kGlobalVariable);
   s.globals.push_back(v);
   s.global_index[name] = v;
-  announce("   LOKAR variable %s registered\n", name, "");
+  host_line("   LOKAR variable %s registered\n", name, "");
 }
 
 // A declaration that runs again (in a loop) finds its variable and starts

@@ -211,7 +211,6 @@ const member_node_M01* member_at_index_M32(const aggregate_type_M01* aggregate, 
 
 uint16_t ParseExprInfo_M32(const char* text, int mode, uint32_t index, symbol_info_M32* record) {
   clear_value_stack();
-  release_evaluation_types_M32();
   const bool messages = output_switch_M00();
   set_output_switch_M00(false);
   set_message_text_M00(MessageTable::error, nullptr);
