@@ -1,6 +1,7 @@
 #include "assembler/ident_tree.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -422,6 +423,25 @@ bool restore_saved_node_A07(IdentNode* local, IdentNode* saved, std::int16_t sav
   }
   if (tree.current == local) make_current(saved_state == kSavedLocal ? nullptr : saved, nullptr);
   return true;
+}
+
+bool ident_name_less_A07(const char* a, const char* b) { return NameOrder{}(a, b); }
+
+void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linked) {
+  const NameOrder less;
+  auto at = tree.names.begin();
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* name = heads[i]->name;
+    // Names out of order cost a search, nothing else.
+    if (at != tree.names.begin() && !less(std::prev(at)->first, name)) at = tree.names.lower_bound(name);
+    while (at != tree.names.end() && less(at->first, name)) ++at;
+    if (at != tree.names.end() && !less(name, at->first)) {
+      linked[i] = false;
+      continue;
+    }
+    at = std::next(tree.names.emplace_hint(at, name, heads[i]));
+    linked[i] = true;
+  }
 }
 
 void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context) {

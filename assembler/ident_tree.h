@@ -7,6 +7,7 @@
 // predecessor and the records of later passes point at them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace assembler {
@@ -107,6 +108,13 @@ void set_local_saving(const LocalSaving& saving);
 // given state; a saved node the entry made leaves the tree with local.
 // False when local is not in the tree.
 bool restore_saved_node_A07(IdentNode* local, IdentNode* saved, std::int16_t saved_state);
+
+// The order of names in the tree.
+bool ident_name_less_A07(const char* a, const char* b);
+// Links ready chains under their heads' names (ascending in tree order) in
+// one pass; a name that is in the tree already is left out (linked[i]
+// false) for the caller to enter the ordinary way.
+void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linked);
 
 // Every chain head in name order.
 void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context);

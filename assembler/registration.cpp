@@ -6,31 +6,20 @@
 #include "assembler/core_services.h"
 #include "assembler/ident_tree.h"
 #include "assembler/labels.h"
+#include "assembler/registration_tables.h"
 #include "assembler/token_codes.h"
 
 namespace assembler {
 namespace {
 
-constexpr int kFirstBlockKind = kMacroDirective;
-constexpr int kBlockKinds = kEndmodDirective - kFirstBlockKind + 1;
-
 constexpr const char* kCantStore[kBlockKinds] = {"Can't store MACRO", "Can't store ENDM",  "Can't store REPT",
                                                  "Can't store REPTI", "Can't store REPTC", "Can't store ENDR",
                                                  "Can't store END",   "Can't store END"};
 
-int no_operands(const void*) { return 0; }
+RegistrationTables tables;
+void (*observer)(IdentNode* node, const char* function) = nullptr;
 
-struct Tables {
-  const char* block_names[kBlockKinds][kBlockNameSlots] = {};
-  IdentNode* conditionals[kConditionalSlots] = {};
-  int conditional_count = 0;
-  const char* operator_names[kOperatorCodes] = {};
-  MnemonicEntry mnemonics[kMnemonicNumbers] = {};
-  std::uint32_t sfr_mask = 0;
-  int (*count_operands)(const void*) = no_operands;
-};
-
-Tables tables;
+}  // namespace
 
 // Enters the name (upper-cased when asked) and gives it a new definition of
 // the kind; a chain that has one already is reported and keeps that node.
@@ -51,8 +40,14 @@ IdentNode* register_name(const char* name, int kind, bool upper_case, const char
   am->kind = kind;
   am->spare1 = 0;
   am->spare2 = 0;
+  if (observer != nullptr) observer(node, function);
   return node;
 }
+
+RegistrationTables& registration_tables() { return tables; }
+void set_registration_observer(void (*watch)(IdentNode* node, const char* function)) { observer = watch; }
+
+namespace {
 
 void store_block_name(IdentNode* node, int directive_kind) {
   int row = directive_kind - kFirstBlockKind;
@@ -202,8 +197,9 @@ void set_form_operand_counter(int (*count)(const void* first_form)) {
 
 void reset_registration_A07() {
   int (*count)(const void*) = tables.count_operands;
-  tables = Tables{};
+  tables = RegistrationTables{};
   tables.count_operands = count;
+  observer = nullptr;
 }
 
 }  // namespace assembler

@@ -252,7 +252,9 @@ void revisit(int flag, bool report) {
        e = mark_or_get_expression_A08(2, nullptr, 0)) {
     if (e->state != kOpen && e->state != kProvisional) continue;
     LabelRecord* owner = e->owner != nullptr && e->owner->kind == kLabelKindNumber ? am_pointer<LabelRecord>(e->owner) : nullptr;
-    if (owner == nullptr && e->first_label != nullptr) owner = static_cast<LabelRecord*>(e->first_label);
+    // The first label is kept as its definition, not as its record.
+    const auto* first = static_cast<const AmBlock*>(e->first_label);
+    if (owner == nullptr && first != nullptr && first->kind == kLabelKindNumber) owner = am_pointer<LabelRecord>(first);
     if (owner != nullptr) user_error_pass2_A01(1, owner, kExternOrUnsolved, kOperandColumn);
     e->state = kAbsolute;
     e->value = 0;

@@ -48,17 +48,20 @@ AmBlock* definition_of_kind(IdentNode* chain, int kind) {
   return nullptr;
 }
 
-// A segment-type word used as a segment name gets a label definition and
-// is then read as a new name.
+// A segment-type word used as a segment name (RSEG CODE) gets a definition
+// of its own as that segment's name: a further label definition would make
+// the word a label that nothing ever defines, found before the segment in
+// operands (so SFB(CODE) would not parse and LD HL,CODE would reach the
+// object writer unsolved), and a later RSEG CODE would create the segment
+// a second time.
 IdentNode* insert_segment_name(IdentNode* node) {
-  if (add_ident_kind_A07(kLabelKind) == 1 || current_ident()->am == nullptr) {
+  if (add_ident_kind_A07(kSegmentNameKind) == 1 || current_ident()->am == nullptr) {
     IdentNode* added = current_ident();
     AmBlock* am = am_memory(1, added);
-    am->kind = kLabelKind;
+    am->kind = kSegmentNameKind;
+    am->value = -1;
     am->owner = added;
     added->am = am;
-    LabelRecord* label = new_label_rec(am);
-    label->flags = 0;
     mark_unmark_node_A05(1, added);
   }
   (void)node;
@@ -135,12 +138,16 @@ void scan_segment(int kind, IdentNode* label) {
   set_search_kind(5);
   int code = next_nonblank_token();
   IdentNode* node = current_ident();
+  bool keyword_segment = false;
   if (code == kSegmentTypeKind && node != nullptr) {
     node = insert_segment_name(node);
-    code = kLabelKind;
+    keyword_segment = node->am->value < 0;
+    code = kSegmentNameKind;
   }
   std::int32_t existing = -1;
-  if (code == kSegmentNameKind && node != nullptr) {
+  if (keyword_segment) {
+    // A new segment named by a segment-type word.
+  } else if (code == kSegmentNameKind && node != nullptr) {
     AmBlock* am = definition_of_kind(node, kSegmentNameKind);
     if (am == nullptr || am->value < 0) {
       internal_error_AI00("A10:scan_segment", "No segment", 0, 0);

@@ -1,5 +1,7 @@
 // The back end's start-up: the whole vocabulary goes into the identifier
-// tree, in a fixed order, once per run.
+// tree, in a fixed order, once per run (from the image of an earlier run
+// with the same settings when there is one).
+#include <cstdint>
 #include <iterator>
 
 #include "assembler/back_end.h"
@@ -7,6 +9,7 @@
 #include "assembler/labels.h"
 #include "assembler/option_state.h"
 #include "assembler/registration.h"
+#include "assembler/vocabulary_image.h"
 #include "assembler/z80/directives.h"
 #include "assembler/z80/forms.h"
 #include "assembler/z80/processor_options.h"
@@ -71,6 +74,28 @@ void init_structured_keywords_B00() {
     init_directive_A07(w.name, structured_keyword_B00, w.kind, true);
 }
 
+void register_vocabulary_B00() {
+  init_operators_B00();
+  init_delimiters_B00();
+  init_mnemonics_B00();
+  init_prefixes_B00();
+  init_registers_B00();
+  init_sfr_types_B00();
+  init_directives_B00();
+  init_conditional_directives_B00();
+  init_structured_keywords_B00();
+  init_part_of_identifier_A07(".", 24);
+  for (const CodedWord& w : kConditions) init_target_symbol_A07(w.name, w.code, kConditionKind);
+  for (const CodedWord& w : kOptionKeywords) init_target_symbol_A07(w.name, w.code, kOptionKeywordKind);
+  init_comment_char_A07(";", 23);
+}
+
+// What decides the words registered: the processor and the undocumented
+// instructions.
+std::uint32_t vocabulary_key() {
+  return static_cast<std::uint32_t>(processor_flag()) << 1 | (undocumented_count() != 0 ? 1u : 0u);
+}
+
 }  // namespace
 }  // namespace assembler::z80
 
@@ -85,19 +110,11 @@ void init_backend_B00() {
   init_processor_options_B00();
   reset_structured_B06();
   clear_mnemonic_table_B00();
-  init_operators_B00();
-  init_delimiters_B00();
-  init_mnemonics_B00();
-  init_prefixes_B00();
-  init_registers_B00();
-  init_sfr_types_B00();
-  init_directives_B00();
-  init_conditional_directives_B00();
-  init_structured_keywords_B00();
-  init_part_of_identifier_A07(".", 24);
-  for (const CodedWord& w : kConditions) init_target_symbol_A07(w.name, w.code, kConditionKind);
-  for (const CodedWord& w : kOptionKeywords) init_target_symbol_A07(w.name, w.code, kOptionKeywordKind);
-  init_comment_char_A07(";", 23);
+  const std::uint32_t key = vocabulary_key();
+  if (enter_vocabulary_image_A07(key)) return;
+  begin_vocabulary_capture_A07();
+  register_vocabulary_B00();
+  end_vocabulary_capture_A07(key);
 }
 
 }  // namespace assembler

@@ -69,7 +69,8 @@ void Module(FixtureWriter& w, int m) {
   for (int f = 0; f < kFunctionsPerModule; ++f) {
     w.byte(0xA7).s1(text("f%d_%d", m, f)).n2(1).n2(1).n2(kStatementsPerFunction).n2(1).n2(0);
     for (int s = 1; s <= kStatementsPerFunction; ++s) {
-      w.byte(0x47).n2(static_cast<std::uint32_t>(s)).n2(1).n2(static_cast<std::uint32_t>(s)).n2(9).byte(12);
+      const auto line = static_cast<std::uint32_t>(s);
+      w.byte(0x47).n2(line).n2(1).n2(line).n2(9).byte(12);
       w.byte(0x39).byte(1).byte(0);
     }
     w.byte(0x39).byte(kFunctionBytes - kStatementsPerFunction);

@@ -4,6 +4,8 @@
 // goes to the output filter when it wants call-frame information.
 #pragma once
 
+#include "linker/debuginfo/cfi_frame_info.h"
+
 namespace linker {
 
 class CfiBlockStore;
@@ -12,6 +14,16 @@ class VoFromSymbolIndex;
 class VoLabelTransformer;
 struct module_record;
 struct stream_M02;
+
+// The labels of a frame, as the record loop hands them on: a label names a
+// code place of its module by the module's own numbers, and every output of
+// this linker writes a module's places under those numbers, so each label
+// stands for itself. This is the one place where an output that numbers
+// them apart would map them.
+class ChangeLabelM08 : public VoLabelTransformer {
+ public:
+  VoLabel Transform(const VoLabel& label) override { return label; }
+};
 
 // Brackets one Dumper run; every reader ends with the run.
 void begin_cfi_dump(CfiBlockStore* blocks);

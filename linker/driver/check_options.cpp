@@ -38,7 +38,10 @@ void handle_overlap_option(const char* argument) {
       case 'a': overlap_check_settings |= kIgnoreAbsoluteOverlaps; break;
       case 'b': overlap_check_settings |= kIgnoreBitOverlaps; break;
       case 'o': overlap_check_settings &= static_cast<std::uint8_t>(~kIgnoreBitOverlaps); break;
-      case 's': overlap_check_settings |= kIgnoreSfrOverlaps; break;
+      case 's':
+        overlap_check_settings |= kIgnoreSfrOverlaps;
+        sfr_overlap_option_given = true;
+        break;
       case 'p': overlap_check_settings &= static_cast<std::uint8_t>(~kIgnoreSfrOverlaps); break;
       default: bad_argument("-z", argument); return;
     }
@@ -98,6 +101,7 @@ void reset_check_options() {
   checks = CheckState{};
   overlap_check_on = 1;
   overlap_check_settings = 0;
+  sfr_overlap_option_given = false;
 }
 
 }  // namespace linker

@@ -16,6 +16,7 @@
 #include "linker/driver/option_table.h"
 #include "linker/driver/output_requests.h"
 #include "linker/driver/phase_timer.h"
+#include "linker/driver/processor.h"
 #include "linker/driver/run_exit.h"
 #include "linker/driver/run_status.h"
 #include "linker/driver/selection_reset.h"
@@ -96,6 +97,7 @@ void pre_loader(OptionTable& options, ArgumentWord* arguments, const PhaseTimer&
 void loader() {
   PhaseTimer timer = start_phase_timer("Loader");
   load_all_files();
+  if (selected_cpu_row() == kCpuRowRx) apply_rx_byte_order(loader_state().address_type);
   report_phase_timer(timer);
 }
 

@@ -185,6 +185,13 @@ void remove_output_requests_of_format(std::int32_t format_code) {
   }
 }
 
+void apply_rx_byte_order(std::uint8_t address_type) {
+  settings.bi_endian_code = (address_type & 1) == 0;
+  if (!settings.bi_endian_code) remove_output_requests_of_format(kNoFileFormat);
+}
+
+bool bi_endian_code_output() { return settings.bi_endian_code; }
+
 const std::string& default_output_name() {
   if (output_name) return *output_name;
   std::string name = settings.default_name;

@@ -36,6 +36,7 @@ struct OutputRequestSettings {
   char debug_character = 0;         // the letter after "-r", upper case
   std::string default_name = "aout";
   bool address_translation = false;
+  bool bi_endian_code = false;      // rx: the modules' code is big-endian
 };
 OutputRequestSettings& output_request_settings();
 
@@ -70,6 +71,12 @@ CheckedInt64 format_address_limit();
 // Removes the requests of a format code from the list (the RX rule of the
 // driver drops code 52 for little-endian code).
 void remove_output_requests_of_format(std::int32_t format_code);
+// rx, once the modules are read: big-endian code (bit 0 of the address type
+// the modules share clear) is written as bi-endian code; little-endian code
+// (or none at all) needs no bi-endian output, whose request of code 52 goes.
+void apply_rx_byte_order(std::uint8_t address_type);
+// Whether the outputs take the program's code as bi-endian code.
+bool bi_endian_code_output();
 
 // The output name in effect without its extension: the file name of the
 // first request that has one, else the "-o" name, else "aout"; taken once.

@@ -18,4 +18,8 @@ enum : std::uint8_t {
   kIgnoreAbsoluteOverlaps = 0x4,
 };
 
+// Set once "-zs" is met: the SFR switch is also set by selecting the 8051 or
+// the x51, but only the option earns warning 68 on a processor without SFRs.
+extern bool sfr_overlap_option_given;
+
 }  // namespace linker

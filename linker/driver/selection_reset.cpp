@@ -13,6 +13,7 @@ namespace linker {
 void reset_selection_and_list_settings() {
   reset_processor_selection();
   overlap_check_settings = 0;
+  sfr_overlap_option_given = false;
   reset_relocation_areas();
   link_builtin_output_requests();
   reset_list_settings();

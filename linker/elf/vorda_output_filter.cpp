@@ -366,7 +366,9 @@ void VordaOutputFilter::WriteCodePhase(const std::vector<ImageRun>& runs,
     while (run < runs.size()) {
       const ImageRun& piece = runs[run];
       const std::uint8_t type =
-          piece.area.IsNull() ? 1 : loader_segment_type(segment_type_code_from_index(piece.area.Kind()));
+          piece.area.IsNull()
+              ? 1
+              : loader_segment_type(segment_type_code_from_index(piece.area.Kind()));
       const std::uint64_t at = piece.address + offset;
       if (at >= limit) return;
       const std::size_t left = piece.bytes.size() - offset;
@@ -471,7 +473,9 @@ void VordaOutputFilter::WriteModule(const PendingModule& pending) {
   const module_record& module = *pending.module;
   module_ = &module;
   BeginRecord(module_name_text(&module), module.kind, module.day, module.month, module.year);
-  for (std::uint8_t tag : {t_debug, t_aux, t_aux_1, t_def_ptr_types}) WriteFrame(pending.frame, tag);
+  for (std::uint8_t tag : {t_debug, t_aux, t_aux_1, t_def_ptr_types}) {
+    WriteFrame(pending.frame, tag);
+  }
   if (has_file_references(version_)) {
     WriteFrame(pending.frame, t_file_ref);
     WriteStatementFiles(pending);
@@ -499,7 +503,6 @@ void VordaOutputFilter::CompleteImage() {
       whole.Put(run.area, run.address, run.bytes.data(), run.bytes.size(), run.segment);
     }
   }
-  const std::size_t module_runs = whole.run_count();
   for (const ImageRun& run : loose_runs_) {
     whole.Put(run.area, run.address, run.bytes.data(), run.bytes.size(), run.segment);
   }
@@ -507,7 +510,6 @@ void VordaOutputFilter::CompleteImage() {
   dump_duplicate_parts(whole, false, false);
   write_image_checksums(whole, *this);
   dump_duplicate_parts(whole, false, true);
-  if (whole.run_count() == module_runs && loose_runs_.empty()) return;
   // Where runs overlap, the one made last holds the byte.
   auto final_byte = [&whole](const VoArea& area, std::uint64_t address) {
     const ImageRun* last = whole.RunAt(area, address);
@@ -517,7 +519,9 @@ void VordaOutputFilter::CompleteImage() {
   for (PendingModule& module : modules_) {
     for (ImageRun& run : module.runs) {
       covered.Add(run.area, run.address, run.end());
-      for (std::size_t i = 0; i < run.bytes.size(); ++i) run.bytes[i] = final_byte(run.area, run.address + i);
+      for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+        run.bytes[i] = final_byte(run.area, run.address + i);
+      }
     }
   }
   whole.ForEachRun(true, [&](const ImageRun& run) {
@@ -528,7 +532,9 @@ void VordaOutputFilter::CompleteImage() {
         ImageRun piece;
         piece.area = run.area;
         piece.address = at;
-        for (std::uint64_t a = at; a < span.until; ++a) piece.bytes.push_back(final_byte(run.area, a));
+        for (std::uint64_t a = at; a < span.until; ++a) {
+          piece.bytes.push_back(final_byte(run.area, a));
+        }
         covered.Add(run.area, at, span.until);
         absolute_runs_.push_back(std::move(piece));
       }

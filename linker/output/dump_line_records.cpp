@@ -5,6 +5,7 @@
 #include "linker/debuginfo/line_sequence_record.h"
 #include "linker/debuginfo/statement_info_record.h"
 #include "linker/driver/byte_stream.h"
+#include "linker/input/function_records.h"
 #include "linker/input/object_model.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/type_model.h"
@@ -32,6 +33,12 @@ scoped_name* FromIndicesM08::SymbolIndex(std::uint32_t index) {
   const pointer_array* table = module_.external_table;
   if (table == nullptr || index >= table->count || table->slots[index] == nullptr) return nullptr;
   return static_cast<external_record*>(table->slots[index])->name;
+}
+
+scoped_name* FromIndicesM08::FunctionName(std::uint32_t index) {
+  const pointer_array* table = module_.function_table;
+  if (table == nullptr || index >= table->count || table->slots[index] == nullptr) return nullptr;
+  return static_cast<function_info_record*>(table->slots[index])->name;
 }
 
 std::uint32_t FromIndicesM08::TypeIndex(std::uint32_t index) {

@@ -30,11 +30,14 @@ class SourceLineSequenceM08 : public OgSourceLineSequence {};
 // external number (whose name the loader already took through the "-e"
 // replacements as a global plain name); a type index below 100 is a basic
 // type and gives index + 1, a larger one the output number of the module's
-// type record + 1 (0 when the module has no such record).
+// type record + 1 (0 when the module has no such record). A function index
+// that names no external names a function record of the module (its
+// f-index); without one there is no name.
 class FromIndicesM08 : public OgVordaStatementInfoReaderFromIndices {
  public:
   explicit FromIndicesM08(const module_record& module) : module_(module) {}
   scoped_name* SymbolIndex(std::uint32_t index) override;
+  scoped_name* FunctionName(std::uint32_t index) override;
   std::uint32_t TypeIndex(std::uint32_t index) override;
 
  private:

@@ -368,7 +368,8 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
         continue;
       case RecordCase::kCallFrameInfo: {
         FromIndicesM08 symbols(module);
-        dump_call_frame_info(stream, module, filter, symbols);
+        ChangeLabelM08 labels;
+        dump_call_frame_info(stream, module, filter, symbols, &labels);
         continue;
       }
       case RecordCase::kAbsData:

@@ -22,9 +22,6 @@ namespace linker {
 namespace call_graph {
 namespace {
 
-constexpr std::int32_t kCpuRow6502 = 15;
-constexpr std::int32_t kCpuRow65000 = 27;
-constexpr std::int32_t kCpuRow740 = 34;
 constexpr std::int32_t kBaseMapFormat = 51;
 constexpr std::uint8_t kTypeCode = 1;
 
@@ -66,15 +63,8 @@ void mark_overlay_users(Graph& g) {
   if (g.uses_overlay) check_base_map_output();
 }
 
-std::uint32_t model_bits() {
-  for (const auto& [module, table] : graph().modules) {
-    if (module->kind >= 16 && module->kind <= 31) return module->kind & 3;
-  }
-  return 0;
-}
-
-std::uint32_t recfn_entry_size() {
-  const std::uint32_t model = model_bits();
+std::uint32_t recfn_entry_size(const Graph& g) {
+  const std::uint32_t model = model_number(g) & 3;
   switch (selected_cpu_row()) {
     case kCpuRow6502:
     case kCpuRow740: return 15;
@@ -95,7 +85,7 @@ void make_function_tables(Graph& g) {
     }
     if ((f->flags & kRecursive) != 0) {
       f->recfn = AreaAddress(CheckedInt64::FromUnsigned32(recfn), area);
-      recfn += recfn_entry_size();
+      recfn += recfn_entry_size(g);
     }
     if ((f->flags & kNeedsFnt) != 0) {
       f->fnt = AreaAddress(CheckedInt64::FromUnsigned32(fnt), area);

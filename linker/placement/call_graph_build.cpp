@@ -234,6 +234,13 @@ void function_slots(const Node& f) {
 
 bool processor_in_groups() { return cpu_in_set_a_or_b(selected_cpu_row()); }
 
+std::uint32_t model_number(const Graph& g) {
+  for (const auto& [module, table] : g.modules) {
+    if (module->kind >= 16 && module->kind <= 31) return module->kind & 0x0F;
+  }
+  return 0;
+}
+
 void read_program_graph(Graph& g) {
   g.n = std::clamp<std::size_t>(frame_segment_count(), 1, kMaxAreas);
   g.overlay_baseline = sized(g);

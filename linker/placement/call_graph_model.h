@@ -158,6 +158,12 @@ struct Graph {
   std::deque<TreeHeader> trees;
 };
 
+// Processor rows with rules of their own here.
+inline constexpr std::int32_t kCpuRow6502 = 15;
+inline constexpr std::int32_t kCpuRow65000 = 27;
+inline constexpr std::int32_t kCpuRow740 = 34;
+inline constexpr std::int32_t kCpuRowUc07 = 71;
+
 Graph& graph();
 void reset_graph();
 
@@ -173,6 +179,9 @@ const char* node_name(const Node& f);
 // Slots 3, 4 and 5: the module's file, the module and the function.
 void function_slots(const Node& f);
 bool processor_in_groups();
+// The low four bits of the kind byte of the first program module whose
+// kind lies in 16 to 31; 0 when none does.
+std::uint32_t model_number(const Graph& g);
 
 // The steps, in the order build_function_trees runs them.
 void read_program_graph(Graph& g);

@@ -304,16 +304,6 @@ void list_call_graph(bool html) {
   if (html) sink_printf(list_sink(), "</table>\n");
 }
 
-void list_stack_usage(bool html) {
-  TextSink* sink = list_sink();
-  sink_printf(sink, "\n\n");
-  list_section_heading("Stack Usage", html);
-  sink_printf(sink, "\n");
-  sink_printf(sink, html ? "Stack usage not supported for this cpu.<br>\n"
-                         : "Stack usage not supported for this cpu.\n");
-  sink_printf(sink, "\n");
-}
-
 void free_call_graph_listing() {
   Graph& g = graph();
   g.trees.clear();

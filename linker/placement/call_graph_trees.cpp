@@ -48,13 +48,6 @@ void mark_roots(Graph& g) {
   }
 }
 
-std::uint32_t model_number() {
-  for (const auto& [module, table] : graph().modules) {
-    if (module->kind >= 16 && module->kind <= 31) return module->kind & 0x0F;
-  }
-  return 0;
-}
-
 void check_overlay_memory(Graph& g, Node& f, std::uint32_t default_area) {
   if ((f.flags & (kIndirectlyCalled | kRecursive)) == 0) return;
   if ((f.flag_word & kFlagWordOutsideOverlayCheck) != 0) return;
@@ -169,7 +162,7 @@ void find_tree_roots(Node& start) {
 }
 
 void check_overlay_and_roots(Graph& g) {
-  const std::uint32_t default_area = model_number() & 3;
+  const std::uint32_t default_area = model_number(g) & 3;
   for (Node* f : g.table) {
     if ((f->flags & kDefined) == 0) continue;
     check_overlay_memory(g, *f, default_area);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "linker/driver/diag_slots.h"
@@ -16,6 +15,7 @@
 #include "linker/input/object_model.h"
 #include "linker/input/plain_names.h"
 #include "linker/input/type_checks.h"
+#include "linker/input/type_model.h"
 #include "linker/placement/checked_int64.h"
 
 namespace linker {
@@ -35,27 +35,14 @@ void for_each_program_module(Visit visit) {
   }
 }
 
-// The distinct plain names the program modules define or refer to.
-std::vector<std::string_view> collect_identifier_names() {
-  std::unordered_set<const scoped_name*> seen;
-  std::vector<std::string_view> names;
-  auto add = [&](const scoped_name* name) {
-    if (name == nullptr || name->text == nullptr || !seen.insert(name).second) return;
-    names.emplace_back(name->text);
-  };
-  for_each_program_module([&](module_record& module) {
-    for (const entry_record* e = module.entries; e != nullptr; e = e->next) add(e->name);
-    const pointer_array* table = module.external_table;
-    for (std::uint32_t i = 0; table != nullptr && i < table->count; ++i) {
-      if (table->slots[i] != nullptr) add(static_cast<external_record*>(table->slots[i])->name);
-    }
-  });
-  return names;
-}
-
+// MISRA C identifier significance: the plain global names in the order of
+// their texts; a long name that agrees in its first 31 characters with the
+// one before it is reported. Equal texts (one name in two anonymous scopes)
+// do not differ beyond position 31 and are passed over.
 void check_identifier_significance() {
-  std::vector<std::string_view> names = collect_identifier_names();
-  std::stable_sort(names.begin(), names.end());
+  std::vector<const char*> names;
+  for_each_global_name([&](const scoped_name* name) { collect_identifier_name(name, names); });
+  std::stable_sort(names.begin(), names.end(), identifier_text_less);
   const char* rule = misrac2004_given() ? "5.1" : "11";
   for (std::size_t i = 1; i < names.size(); ++i) {
     const std::string_view before = names[i - 1];
@@ -64,6 +51,7 @@ void check_identifier_significance() {
     if (before.substr(0, kSignificantCharacters) != name.substr(0, kSignificantCharacters)) {
       continue;
     }
+    if (before == name) continue;
     diag_text_arg(3, before);
     diag_text_arg(4, name);
     diag_text_arg(12, rule);

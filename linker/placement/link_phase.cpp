@@ -15,6 +15,7 @@
 #include "linker/driver/checksum_requests.h"
 #include "linker/input/module_records.h"
 #include "linker/placement/bank_distribution.h"
+#include "linker/placement/call_graph.h"
 #include "linker/placement/checksum_spec.h"
 #include "linker/placement/duplicates.h"
 #include "linker/placement/entry_addresses.h"
@@ -61,6 +62,7 @@ void reset_placement_run_state() {
   reset_fillers();
   reset_duplicates();
   reset_bank_distribution();
+  reset_call_graph();
 }
 
 // The checksum parts must exist before the modules are entered, so that

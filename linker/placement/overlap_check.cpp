@@ -8,6 +8,7 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/overlap_settings.h"
 #include "linker/driver/processor.h"
+#include "linker/driver/processor_tables.h"
 #include "linker/driver/segment_relation_options.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/module_reading.h"
@@ -179,10 +180,10 @@ std::uint32_t add_content_owner(OverlapScan& scan, module_record* module, const 
 bool in_sfr_area(const segment_record* part) {
   const std::int32_t row = selected_cpu_row();
   if (row != kCpuRow8051 && row != kCpuRowX51) {
-    // Only "-zs" sets the switch for processors other than these two.
-    if ((overlap_check_settings & kIgnoreSfrOverlaps) != 0 && !sfr_warning_given) {
+    if (sfr_overlap_option_given && !sfr_warning_given) {
       sfr_warning_given = true;
-      diag_text_arg(3, cpu_display_name(row));
+      const char* name = kCpuTable[row].name;
+      diag_text_arg(3, name != nullptr ? std::string(name) : cpu_display_name(row));
       report_warning(68);
     }
     return false;

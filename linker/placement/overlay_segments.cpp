@@ -23,9 +23,9 @@
 namespace linker {
 namespace {
 
-constexpr std::int32_t kCpuRow6502 = 15;
-constexpr std::int32_t kCpuRow65000 = 27;
-constexpr std::int32_t kCpuRow740 = 34;
+using call_graph::kCpuRow6502;
+using call_graph::kCpuRow65000;
+using call_graph::kCpuRow740;
 
 // Segment type codes of the object format.
 enum : std::uint8_t { kTypeData = 2, kTypeXdata = 3, kTypeIdata = 4, kTypeBit = 5 };

@@ -9,6 +9,7 @@
 #include "linker/driver/address_options.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/output_requests.h"
 #include "linker/driver/processor.h"
 #include "linker/driver/processor_tables.h"
 #include "linker/driver/placement_options.h"
@@ -257,10 +258,11 @@ void runs_for_split_commands(placement_command* commands) {
 }
 
 // Big-endian rx code is written as bi-endian code, which needs code
-// segments aligned to 4 bytes at both ends. Checked once per run.
+// segments aligned to 4 bytes at both ends; the driver settles the byte
+// order once the modules are read. Checked once per run.
 void check_rx_code_alignment(placement_command* commands) {
   if (selected_cpu_row() != kCpuRowRx) return;
-  if ((loader_state().address_type & 1) != 0) return;  // little-endian, or no module
+  if (!bi_endian_code_output()) return;
   std::string names;
   for (placement_command* c = commands; c != nullptr; c = c->next) {
     for (segment_name_node* node : c->names) {

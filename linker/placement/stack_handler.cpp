@@ -30,6 +30,27 @@ constexpr std::uint8_t kRemoveByMaskTag = 0xDD;
 
 std::string stack_error;
 
+// t_try records nest through their alternatives; each level costs native
+// stack, so a crafted record must not nest without bound.
+int try_nesting = 0;
+
+class TryNestingGuard {
+ public:
+  TryNestingGuard() { ++try_nesting; }
+  ~TryNestingGuard() { --try_nesting; }
+  TryNestingGuard(const TryNestingGuard&) = delete;
+  TryNestingGuard& operator=(const TryNestingGuard&) = delete;
+};
+
+// A t_try nested too deep is corrupt: its payload is stepped over, so that
+// a run that goes on ("-B") stays on the record boundaries.
+bool refuse_nested_try(stream_M02& stream) {
+  stream_skip_bytes(stream_read_varint(stream), stream);
+  diag_record_tag_arg(t_try);
+  report_error(kErrorUnknownTag);
+  return false;
+}
+
 std::int32_t signed_word(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 std::int32_t range_check_mode() {
@@ -369,8 +390,11 @@ bool StackHandler::GetStackTag(stream_M02& stream, std::uint8_t tag, vorda_read_
     }
     case t_umacro_ref:
       return MacroReference(stream_read_varint(stream), state, stack, filter, report);
-    case t_try:
+    case t_try: {
+      if (try_nesting >= kTryNestingLimit) return refuse_nested_try(stream);
+      TryNestingGuard nesting;
       return Try(stream, state, stack, filter, report);
+    }
     case kRemoveByMaskTag:
       stack.RemoveByMask(stream_read_varint(stream));
       return true;
@@ -401,6 +425,7 @@ void start_expression_run() {
   take_link_time_from_clock();
   stack_error.clear();
   reset_macro_nesting();
+  try_nesting = 0;
 }
 
 }  // namespace linker

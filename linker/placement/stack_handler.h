@@ -78,6 +78,9 @@ inline constexpr int kVordaMacroNestingLimit = 16;
 // record macros uses the same.
 inline constexpr char kUndefinedMacroFormat[] = "Undefined VORDA macro %d";
 inline constexpr char kMacroNestingText[] = "VORDA macro nesting too deep";
+// A t_try inside an alternative of a t_try ... may be this deep; a deeper
+// one is a corrupt record (error 8).
+inline constexpr int kTryNestingLimit = 64;
 
 // Runs an expression macro's program tag by tag until its 0xFF, until the
 // stack becomes invalid, or until the read state's check counter reaches
@@ -100,7 +103,7 @@ void set_stack_error_text(std::string text);
 void reset_macro_nesting();
 
 // Start of a run: takes the link time from the clock, clears the stack-error
-// text and the macro nesting depth.
+// text and the macro and t_try nesting depths.
 void start_expression_run();
 
 }  // namespace linker

@@ -195,6 +195,25 @@ check "stack deeper than the limit" 3 'Error[e150]: The stack depth for the call
 ' "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' --stack_depth_check=15 deep.r01
 check "stack at the limit" 0 "" "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' --stack_depth_check=16 deep.r01
 
+# Stack usage ("uc07"): main (4 bytes) calls f (6) with 2 bytes in use;
+# the interrupt function isr takes 3.
+uc07=$(aux 0x4300)
+make uc "$(hdr 01 m) $uc07 $code $(fn main 0 0 0 4) $(stack_call 1 2) $(fn f 1 2 0 6) $(fn isr 2 4 0x10 3) 3F crc FF"
+check "stack usage" 0 "" -S -cuc07 -d '-Z(CODE)CODE=0-FFFF' -xd -l uc.map uc.r01
+section "stack usage tree" uc.map "Stack Usage" "Main Function Tree
+  Level  Function  stack 0  Max
+  -----  --------  -------  ---
+      0  main            4
+      1    f            12  *"
+section "stack usage total" uc.map "Stack Usage" "Maximum Stack Depth
+  stack 0
+  -------
+       15"
+make ucrec "$(hdr 01 m) $uc07 $code $(fn main 0 0 0 4) $(stack_call 1 2) $(fn f 1 2 0 6) $(stack_call 1 1) 3F crc FF"
+check "stack usage with recursion" 0 "" -S -cuc07 -d '-Z(CODE)CODE=0-FFFF' -xd -l ucrec.map ucrec.r01
+section "recursive row" ucrec.map "Stack Usage" "      2      --Recursive call to: f       19  *"
+section "no maximum with recursion" ucrec.map "Stack Usage" "No Maximum Stack Depth is calculated due to the presence of recursion."
+
 # A long call chain: every search keeps its own stack.
 chain="$(hdr 01 m) $i8051 $code"
 count=30000

@@ -27,7 +27,9 @@ class RecordingFilter : public DefaultOutputFilterM08 {
                   "-" + std::to_string(s.end_line) + ":" + std::to_string(s.end_column) + " code " +
                   std::to_string(code));
   }
-  void FileReference(std::int32_t number, const std::vector<const DiFile*>&) override { log.push_back("file " + std::to_string(number)); }
+  void FileReference(std::int32_t number, const std::vector<const DiFile*>&) override {
+    log.push_back("file " + std::to_string(number));
+  }
   std::vector<std::string> log;
 };
 

@@ -212,6 +212,29 @@ TEST_F(MacroTest, CorruptTryIsError8) {
   }
 }
 
+// Alternatives may hold t_try records themselves; every level costs native
+// stack, so the nesting ends at a fixed depth with the corrupt-record error
+// instead of running out of stack.
+TEST_F(MacroTest, NestedTryIsBounded) {
+  const auto nested = [](int depth) {
+    Code record = Code().Tag(t_push_abs).Long(0x42).Tag(t_pop_8);
+    for (int i = 0; i < depth; ++i) record = try_record({record}, 1);
+    return record;
+  };
+  ASSERT_TRUE(Run(nested(linker::kTryNestingLimit)));
+  EXPECT_EQ(log.bytes, (std::vector<std::uint8_t>{0x42}));
+
+  for (const int depth : {linker::kTryNestingLimit + 1, 5000}) {
+    log.bytes.clear();
+    state = linker::vorda_read_state_M08();
+    Code record = nested(depth);
+    const auto outcome = capture([&] { Run(record.Tag(0xFF)); });
+    EXPECT_EQ(outcome.status, 3) << depth;
+    EXPECT_TRUE(contains(outcome.output, "Tag  t_try [220]")) << depth << ": " << outcome.output;
+    EXPECT_TRUE(log.bytes.empty()) << depth;
+  }
+}
+
 TEST_F(MacroTest, RangeCheckerDecidesInsteadOfReporting) {
   linker::RangeChecker checker(false);
   auto outcome = capture([&] {

@@ -137,6 +137,13 @@ check undefined_type 3 "Error[e113]: Corrupt input file: \"Reference to undefine
 chain=$(for i in $(seq 100 20099); do printf '4A n2:%d 0F n2:%d ' "$i" $((i + 1)); done)
 make deep m "$chain 4A n2:20100 0F n2:6 $entry_f"
 check deep 3 "Error[e113]: Corrupt input file: \"Type nesting too deep\" in module m ( @/deep.r01 )$fatal_line" deep.r01
+# An item count that runs past the end of the file stops there.
+make past_end m "4A n2:100 33 n2:6 n4:0xFFFFFFFF n4:0xFFFFFFFF n4:0xFFFFFFFF"
+output=$(timeout 20 "$tovik" -S -cz80 -d past_end.r01; printf '|%s' "$?")
+case "$output" in
+  "Error[e1]: Corrupt file.  Unexpected end of file in module m ( $work/past_end.r01 ) encountered"*'|3') ;;
+  *) fail "count past the end: $output" ;;
+esac
 # A pointer to itself prints without end of recursion.
 make cycle A "4A 00 64 0F 00 64 $entry_f"
 output=$(timeout 20 "$tovik" -S -cz80 -d cycle.r01 b.r01; printf '|%s' "$?")

@@ -143,6 +143,35 @@ TEST_F(TypeModelTest, CorruptRecordsEndTheRunWithTheirDiagnostics) {
   }
 }
 
+// A count or a length that runs past the end of the file stops there with
+// the loader's end-of-file error, never reading zeros on without end.
+TEST_F(TypeModelTest, CountsPastTheEndOfTheFileStopAtIt) {
+  const std::vector<BadInput> cases = {
+      {"enum items", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(51).idx(6).n4(kNoName).n4(0xFFFFFFFF); }, ""},
+      {"old enum items", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(44).idx(6).s1("E").n4(0xFFFFFFFF); }, ""},
+      {"members", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(52).n4(kNoName).n4(1).n4(4).n4(0xFFFFFFFF); }, ""},
+      {"old members", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(17).s1("S").n4(4).n2(0xFFFF); }, ""},
+      {"parameters", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(35).idx(6).byte(1).n4(0).byte(200); }, ""},
+      {"name text", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(1).n4(0xFFFFFFFF).raw({'a', 'b'}); }, ""},
+      {"template arguments", [](FixtureWriter& w) {
+         w.byte(0xCD).n4(1).byte(4).n4(kNoName).n4(0).n4(kNoName).n4(kNoName).n4(kNoName).n4(0xFFFFFFFF);
+       }, ""},
+      {"template parameters", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(7).n4(0xFFFFFFFF); }, ""},
+      {"record cut short", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(16).idx(6); }, ""},
+  };
+  for (const BadInput& c : cases) {
+    SetUp();
+    FixtureWriter w = Writer();
+    c.write(w);
+    const auto result = capture([&] { Read(w); });
+    EXPECT_EQ(result.status, 3) << c.what;
+    // A memory stream ends with its own internal error where a file gives
+    // error 1 (the end-to-end runs show that one).
+    EXPECT_NE(result.output.find("Unexpected EOF"), std::string::npos)
+        << c.what << ": " << result.output;
+  }
+}
+
 TEST_F(TypeModelTest, TypeIndexesAndReferencesAreChecked) {
   FixtureWriter large = Writer(10);
   Pointer(large, 1u << 20, 6);

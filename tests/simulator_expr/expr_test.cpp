@@ -13,6 +13,7 @@
 #include "simulator/debugger/expr/scanner.h"
 #include "simulator/debugger/expr/symbol_selectors.h"
 #include "simulator/debugger/program_db/names.h"
+#include "simulator/debugger/watch/symbol_exports.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/debugger/type_table.h"
 #include "simulator/debugger/value_builders.h"
@@ -290,6 +291,16 @@ TEST_F(Classes, MembersStaticMembersAndPointersToMembers) {
   EXPECT_EQ(eval("zz::b").status, 112);
   ASSERT_EQ(eval("pk->*pm = 5").status, 0);
   EXPECT_EQ(bytes(0x8001, 2), "05 00");
+}
+
+// A special register is described by the target, not as an enumeration
+// constant.
+TEST_F(Classes, SpecialRegistersAreDescribedByTheTarget) {
+  char out[RIMZ80_TEXT_SIZE] = {};
+  ASSERT_EQ(rimz80::GetSymbolType_M32("PORTA", out), 0);
+  EXPECT_STREQ(out, "m\\PORTA SFR variable at SFR address 0080H treated as unsigned char  ");
+  ASSERT_EQ(rimz80::GetSymbolType_M32("pm", out), 0);
+  EXPECT_STREQ(out, "m\\pm global member pointer to int  ");
 }
 
 std::vector<std::string> g_offered;

@@ -244,6 +244,22 @@ TEST_F(Macros, CallsBindArgumentsNestAndRefuseRunawayRecursion) {
   EXPECT_EQ(rimz80::macros::state().top, nullptr);
 }
 
+TEST_F(Macros, ACallFindingTheValueTableFullIsAbandoned) {
+  // 30 slots belong to the system macros' results, one to three's.
+  std::string text = "var v0";
+  for (int i = 1; i < 1024 - kSystemMacros - 1; ++i) text += ", v" + std::to_string(i);
+  text += ";\nthree(a, b, c) { return a; }\n";
+  read("full.mac", text);
+  ASSERT_TRUE(g_callbacks.empty());
+  ASSERT_NE(rimz80::find_macro_M13("three"), nullptr);
+  REQUIRE_CALLS();
+  eval("three(1, 2, 3)");
+  ASSERT_EQ(g_callbacks.size(), 1u);
+  EXPECT_NE(g_callbacks[0].find("Local value buffer full"), std::string::npos);
+  EXPECT_EQ(rimz80::macros::state().top, nullptr);
+  EXPECT_EQ(rimz80::macros::state().free_slots.size(), 0u);
+}
+
 TEST_F(Macros, StatementsRunFromTheirText) {
   read("s.mac",
        "count(n) {\n"

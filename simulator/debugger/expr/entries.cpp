@@ -1,6 +1,7 @@
 #include "simulator/debugger/expr/expr_entries.h"
 
 #include "simulator/debugger/expr/name_lookup.h"
+#include "simulator/debugger/macros/macro_hooks.h"
 #include "simulator/debugger/expr/scanner.h"
 #include "simulator/debugger/watch/source_positions.h"
 #include "simulator/debugger/watch/stored_expressions.h"
@@ -19,7 +20,10 @@ void finish_value(expr_operand_M32& op) {
   switch (op.kind) {
     case kOpValue: case kOpLabel: return;
     case kOpAttr15: case kOpAttr14: load_operand_value_M32(op); return;
-    case kOpMacroVar: case kOpMacroParam: expr_error(110);
+    case kOpMacroVar: case kOpMacroParam:
+      if (!g_macro_hooks.read_variable) expr_error(110);
+      g_macro_hooks.read_variable(op, 0);
+      return;
     case kOpVariable: read_in_addr_to(op); break;
     case kOpAddress: case kOpPointer: break;
     case kOpName:
@@ -172,7 +176,9 @@ int parse_location_M32(rimz80_command* record, int output) {
   return parse_location_M32(record, output, 0);
 }
 
-void release_eval_state_M32(int) {}
+void release_eval_state_M32(int all) {
+  if (g_macro_hooks.release_frames) g_macro_hooks.release_frames(all);
+}
 
 void reset_expression_state_M32() {
   g_location_text.clear();

@@ -1,5 +1,6 @@
 // The recursive-descent grammar: one function per precedence level, each
 // filling its operand from the current token.
+#include "simulator/debugger/macros/macro_hooks.h"
 #include "simulator/debugger/expr/expr_operand.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/expr/scanner.h"
@@ -254,7 +255,13 @@ void primary_expression(expr_operand_M32& op) {
     next_token();
     return;
   }
-  if (t == tk_string) expr_error(101);
+  if (t == tk_string) {
+    if (!g_macro_hooks.strings_accepted || !g_macro_hooks.strings_accepted()) expr_error(101);
+    op.kind = kOpString;
+    eval_state().string_literal = token_text();
+    next_token();
+    return;
+  }
   if (t == tk_lparen) {
     next_token();
     expression_M32(op);
@@ -413,7 +420,9 @@ void postfix_expression(expr_operand_M32& op) {
       require(tk_rbracket, "']'");
       array_indexing(op, index);
     } else if (t == tk_lparen) {
-      expr_error_text(119, op.symbol ? name_by_index_M01(op.symbol->name_index) : "");
+      next_token();
+      if (!g_macro_hooks.call || !g_macro_hooks.call(op))
+        expr_error_text(119, op.symbol ? name_by_index_M01(op.symbol->name_index) : "");
     } else if (t == tk_dot || t == tk_arrow) {
       member_access(op, t == tk_arrow);
     } else if (t == tk_scope) {

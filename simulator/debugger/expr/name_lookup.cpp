@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "simulator/debugger/expr/expr_operand.h"
+#include "simulator/debugger/expr/scanner.h"
+#include "simulator/debugger/macros/macro_hooks.h"
 #include "simulator/debugger/program_db/names.h"
 #include "simulator/debugger/program_db/symbols.h"
 #include "simulator/debugger/watch/type_texts.h"
@@ -320,6 +322,14 @@ symbol_rec_M01* function_local(const module_rec_M01* module, const std::string& 
 symbol_rec_M01* lookup_symbol(const char* name, uint32_t selector, bool allow_this) {
   g_lookup.status = 0;
   g_lookup.argument.clear();
+  if (name && *name != '\\' && g_macro_hooks.lookup) {
+    // A name followed by "(" is a call: only macros answer it.
+    const ScanState& scan = scanner();
+    std::size_t next = scan.cursor;
+    while (next < scan.prepared.size() && (scan.prepared[next] == ' ' || scan.prepared[next] == '\t')) ++next;
+    const bool call = next < scan.prepared.size() && scan.prepared[next] == '(';
+    if (symbol_rec_M01* s = g_macro_hooks.lookup(name, call)) return s;
+  }
   g_lookup.completed_this = false;
   const NameForm f = split_name(name ? name : "");
   const std::size_t n = f.parts.size();

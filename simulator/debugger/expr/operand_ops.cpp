@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "simulator/debugger/expr/expr_operand.h"
+#include "simulator/debugger/macros/macro_hooks.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/ss_types.h"
 #include "simulator/debugger/type_table.h"
@@ -570,7 +571,10 @@ void read_in_const(expr_operand_M32& op) {
     case kOpAddress: case kOpPointer: break;
     case kOpAttr15: case kOpAttr14: load_operand_value_M32(op); return;
     case kOpLabel: op.kind = kOpValue; op.symbol = nullptr; return;
-    case kOpMacroVar: case kOpMacroParam: expr_error(110);
+    case kOpMacroVar: case kOpMacroParam:
+      if (!g_macro_hooks.read_variable) expr_error(110);
+      g_macro_hooks.read_variable(op, 0);
+      return;
     default: internal_error_M00("read_in_const - M32", "Funny flag", op.kind, 0); return;
   }
   op.kind = kOpValue;

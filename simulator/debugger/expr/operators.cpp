@@ -1,5 +1,6 @@
 // The operators: usual conversions, arithmetic through the typed values of
 // the left operand, comparisons, casts, increments and assignment.
+#include "simulator/debugger/macros/macro_hooks.h"
 #include "simulator/debugger/expr/expr_operand.h"
 #include "simulator/debugger/expr/tokens.h"
 #include "simulator/debugger/ss_types.h"
@@ -485,6 +486,11 @@ void do_inc_dec(expr_operand_M32& op, int token, expr_operand_M32& old) {
     return;
   }
   op.value->flags = 0;
+  if (target.kind == kOpMacroVar || target.kind == kOpMacroParam) {
+    if (!g_macro_hooks.write_variable) expr_error(110);
+    g_macro_hooks.write_variable(op, target);
+    return;
+  }
   if (k == kTypeBits) {
     write_bitfield_M32(target, *op.value);
     return;
@@ -549,7 +555,7 @@ void execute_assign(expr_operand_M32& left, int token, expr_operand_M32& right) 
         }
         break;
       }
-      case kOpAttr15: case kOpAttr14: read_in_const(left); break;
+      case kOpAttr15: case kOpAttr14: case kOpMacroVar: case kOpMacroParam: read_in_const(left); break;
       case kOpLabel: left.symbol = nullptr; break;
       default: internal_error_M00("execute_assign - M32", "Funny flag", left.kind, 0); return;
     }
@@ -572,6 +578,11 @@ void execute_assign(expr_operand_M32& left, int token, expr_operand_M32& right) 
       internal_error_M00("execute_assign - M32", "Funny op", token, 0);
       return;
     }
+  }
+  if (target.kind == kOpMacroVar || target.kind == kOpMacroParam) {
+    if (!g_macro_hooks.write_variable) expr_error(110);
+    g_macro_hooks.write_variable(left, target);
+    return;
   }
   if (k == kTypePointer || k == 255) {
     execute_cast(left, target.type);

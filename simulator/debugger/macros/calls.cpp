@@ -60,12 +60,17 @@ CallFrame* init_macro(MacroRecord* macro) {
   f->previous = s.top;
   s.top = f;
   ++s.depth;
-  for (const Formal& formal : macro->formals) {
+  return f;
+}
+
+// A full value table abandons the call here; the frame guard releases what
+// was made.
+void make_parameters(CallFrame* f) {
+  for (const Formal& formal : f->macro->formals) {
     MacroVariable* v = new_macro_variable(formal.name, kLocalVariable);
     f->parameters.push_back(v);
     f->argument_symbols.push_back(nullptr);
   }
-  return f;
 }
 
 void bind_argument(CallFrame* f, std::size_t index, expr_operand_M32& argument) {
@@ -184,6 +189,7 @@ bool execute_macro(expr_operand_M32& op) {
   if (s.depth >= kMaxActiveCalls) error_with_text(154, name);
   CallFrame* f = init_macro(macro);
   FrameGuard guard{f};
+  make_parameters(f);
   const bool evaluate = eval_state().evaluate;
   if (evaluate)
     init_macr_var(f);

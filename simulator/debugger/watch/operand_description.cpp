@@ -6,6 +6,7 @@
 #include "simulator/debugger/watch/description_buffer.h"
 #include "simulator/debugger/watch/type_texts.h"
 #include "simulator/debugger/watch/value_format.h"
+#include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/kernel/recovery_point.h"
 
 namespace rimz80 {
@@ -35,6 +36,24 @@ std::string constant_value(const symbol_rec_M01* symbol, type_rec_M01* type) {
     FormatValue_M30(op, nullptr, text, sizeof text);
   });
   return ok ? text : "???";
+}
+
+// A special register (an SFR, a bit of the target's own space) is named
+// like an enumeration constant whose attribute says where it lives.
+bool attribute_object(const expr_operand_M32& op) {
+  if (op.kind == kOpAttr15 || op.kind == kOpAttr14 || op.memory_class == 4) return true;
+  type_rec_M01* t = op.type;
+  return t && t->kind == kTypeAttribute && (static_cast<const attribute_type_M01*>(t)->value & 0xC000);
+}
+
+// The target's description of the object, "" when the target gives none.
+std::string target_object_text(const expr_operand_M32& op, const symbol_rec_M01* s) {
+  const SfrDecoder decode = target_record().decode_sfr;
+  if (!decode) return "";
+  char text[128] = {};
+  const auto size = static_cast<int>(get_size_M30(op.type));
+  decode(text, s->value, op.memory_class, size);
+  return text;
 }
 
 }  // namespace
@@ -83,6 +102,10 @@ void describe_operand_M30(expr_operand_M32& op, char* out, std::size_t size) {
           break;
         case 9: case kKindLocalEnum:
           if (s->kind == kKindLocalEnum) d.append(" local");
+          if (attribute_object(op)) {
+            d.append(target_object_text(op, s));
+            break;
+          }
           d.append(" enum constant");
           print_type_words(op.type);
           d.append(" " + constant_value(s, op.type));

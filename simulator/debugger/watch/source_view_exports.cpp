@@ -11,6 +11,7 @@
 #include "simulator/debugger/run_services/address_expr.h"
 #include "simulator/debugger/watch/source_positions.h"
 #include "simulator/debugger/watch/type_texts.h"
+#include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/kernel_engine.h"
 #include "simulator/engine/kernel/kernel_state.h"
 #include "simulator/engine/kernel/recovery_point.h"
@@ -24,6 +25,13 @@ namespace {
 constexpr uint8_t kCodeClass = 1;
 const source_range_M01* g_function_range = nullptr;
 const source_file_M01* g_function_file = nullptr;
+
+// A goto destination the user typed is wrong wherever a macro asked for
+// it: the error names no macro position.
+[[noreturn]] void error_without_macro_position(int number) {
+  (void)macro_position_text_M13(true);
+  error_M00(number);
+}
 
 bool live(const source_range_M01* r) {
   return r->statements && r->statements->statement &&
@@ -191,7 +199,7 @@ int getAddressInfo_M21(const char* text, rimz80_address_info* record) {
         c.text = text;
         c.space = kCodeClass;
         c.length = 1;
-        if (!parse_location_M32(&c, 1) || c.space != kCodeClass) error_M00(64);
+        if (!parse_location_M32(&c, 1) || c.space != kCodeClass) error_without_macro_position(64);
         address = code_address_hook_M21(c.address);
       } else {
         address = break_layer().position.stop_address;
@@ -209,7 +217,7 @@ int getAddressInfo_M21(const char* text, rimz80_address_info* record) {
     }
     if (text) {
       const char* end = eval_address_expr_M60(text, &address, nullptr, kCodeClass, 0, 0, 0);
-      if (!end || *end) error_M00(110);
+      if (!end || *end) error_without_macro_position(110);
     } else {
       address = code_address_hook_M21(break_layer().position.stop_address);
     }

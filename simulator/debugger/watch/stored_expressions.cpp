@@ -76,15 +76,6 @@ bool eval_condition_M30(StoredCondition* condition) {
   return changed;
 }
 
-int eval_condition_M30(const void* condition) {
-  if (!condition) return 1;
-  expr_operand_M32 op;
-  if (ParseExprValue_M32(static_cast<const char*>(condition), &op, nullptr) != 0 || !op.value ||
-      !op.value->type)
-    return 0;
-  return op.value->type->IsZero(*op.value) ? 0 : 1;
-}
-
 bool eval_text_M30(const char* text, char* out, std::size_t size, const char* format) {
   expr_operand_M32 op;
   std::string error;

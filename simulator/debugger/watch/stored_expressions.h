@@ -32,9 +32,6 @@ StoredCondition* make_stored_condition_M30(const char* text, int type);
 // zero. "CHANGED": false on the first evaluation, then whether the value
 // differs from the one before.
 bool eval_condition_M30(StoredCondition* condition);
-// The truth of a prepared text from check_symbol_expr_M30 (run control
-// keeps these): 1 or 0, 0 after an evaluation error.
-int eval_condition_M30(const void* condition);
 
 // Evaluates the text. An error is reported to the host when error
 // reporting is on (otherwise reporting is switched on again) and leaves
