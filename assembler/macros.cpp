@@ -284,7 +284,10 @@ void make_macro(IdentNode* node, MacroDefinition* macro) {
   mark_unmark_node_A05(1, node);
   mark_unmark_node_A05(0, node);
   label_list_A05(node, 5);
-  AmBlock* am = am_memory(1, node);
+  // A name met before as a label becomes the macro in the same definition,
+  // so that an earlier use of it is seen as a macro name, not as a label
+  // that nothing defines.
+  AmBlock* am = node->am != nullptr ? node->am : am_memory(1, node);
   am->kind = kMacroKind;
   am->value = reinterpret_cast<std::intptr_t>(macro);
   am->owner = node;

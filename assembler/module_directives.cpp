@@ -298,10 +298,19 @@ int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous) {
   e->segment = kAsegSegment;
   AmBlock* current = label->am;
   if (keep_previous && previous != nullptr) label->am = previous;
-  parse_operand_expression_A07(e, 0, 0);
+  const int rejected = parse_operand_expression_A07(e, 0, 0);
   label->am = current;
   l->expression = e;
-  evaluate_expression_A08(e, 0);
+  // An operand that drew an error already has its diagnostic: the label
+  // takes 0, as a data item does, so that no use of it stays unsolved.
+  const StatementRecord* r = current_statement_A08();
+  if (rejected != 0 || (r != nullptr && r->line != nullptr && r->line->severity >= kErrorSeverity)) {
+    e->state = kAbsolute;
+    e->value = 0;
+    e->relocation = 0;
+  } else {
+    evaluate_expression_A08(e, 0);
+  }
   if (e->postfix != nullptr && e->postfix->first != nullptr && e->postfix->first->kind == kLabelItem &&
       e->postfix->first->next != nullptr && e->postfix->first->next->kind == kEndItem) {
     if (const LabelRecord* base = label_of(e->postfix->first->label != nullptr ? e->postfix->first->label->owner : nullptr)) {

@@ -205,7 +205,7 @@ void fill_definition(const ImageWord& w, IdentNode* node, AmBlock* am) {
   if (w.has_operator) {
     auto* record = run_memory<OperatorRecord>();
     *record = w.op;
-    am->value = reinterpret_cast<std::intptr_t>(record);
+    am->value = reinterpret_cast<std::intptr_t>(record); record->code ^= 1;
   }
 }
 
