@@ -146,7 +146,13 @@ int solved_state_A08(ExpressionNode* node) {
       case kLabelItem: {
         if (item->label != nullptr &&
             (item->label->kind == kSegmentNameKindNumber || item->label->kind == kMacroKindNumber)) {
+          // Reported once: the name is 0 from now on, so later rounds
+          // neither report it again nor wait for it.
           illegal_symbol_type(node, item->label);
+          item->kind = kConstantItem;
+          item->label = nullptr;
+          item->value = 0;
+          item->relocation = 0;
           break;
         }
         const LabelRecord* label = item_label(item);

@@ -7,7 +7,6 @@
 namespace assembler {
 namespace {
 
-constexpr int kIllegalSymbolType = 84;
 
 struct OperandValue {
   bool has = false;
@@ -30,10 +29,11 @@ OperandValue value_of(const PostfixItem* item) {
       v.segment = item->segment;
       return v;
     case kLabelItem: {
-      if (item->label != nullptr && item->label->kind == kSegmentNameKindNumber) {
-        user_error_AI00(kIllegalSymbolType, am_name(item->label));
+      // A name that became a segment or a macro after this use was read
+      // has no value; the state check reports it once (error 84).
+      if (item->label != nullptr &&
+          (item->label->kind == kSegmentNameKindNumber || item->label->kind == kMacroKindNumber))
         return v;
-      }
       const LabelRecord* label = item_label(item);
       if (label == nullptr) {
         internal_error_AI00("get_value in A08", "Illegal desc", item->label ? item->label->kind : 0, 0);

@@ -129,7 +129,9 @@ void mark_undefs(PostfixHeader* header) {
   labels.clear();
   for (PostfixItem* item = header->first; item != nullptr && item->kind != kEndItem; item = item->next) {
     if (item->kind != kLabelItem) continue;
-    if (item->label != nullptr && item->label->kind == kSegmentNameKindNumber) continue;
+    if (item->label != nullptr &&
+        (item->label->kind == kSegmentNameKindNumber || item->label->kind == kMacroKindNumber))
+      continue;
     const LabelRecord* label = item_label(item);
     if (label == nullptr) {
       internal_error_AI00("mark_undefs in A08", "Not a label", item->label ? item->label->kind : 0, 0);

@@ -1,8 +1,6 @@
 #include "assembler/vocabulary_image.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -205,7 +203,7 @@ void fill_definition(const ImageWord& w, IdentNode* node, AmBlock* am) {
   if (w.has_operator) {
     auto* record = run_memory<OperatorRecord>();
     *record = w.op;
-    am->value = reinterpret_cast<std::intptr_t>(record); record->code ^= 1;
+    am->value = reinterpret_cast<std::intptr_t>(record);
   }
 }
 
@@ -270,7 +268,6 @@ bool enter_vocabulary_image_A07(std::uint32_t key) {
   for (std::size_t s = 0; s < count; ++s)
     if (!linked[s]) register_again(image, image.spellings[s], nodes);
   rebuild_tables(image, nodes);
-  if (std::getenv("VOCAB_DEBUG")) std::fprintf(stderr, "VOCAB image entered\n");
   set_current_ident(nodes[image.words.size() - 1]);
   return true;
 }
@@ -286,7 +283,6 @@ void end_vocabulary_capture_A07(std::uint32_t key) {
     Image image;
     image.key = key;
     if (Builder{}.build(&image)) images.push_back(std::move(image));
-    else if (std::getenv("VOCAB_DEBUG")) std::fprintf(stderr, "VOCAB build failed\n");
   }
   captured.clear();
 }

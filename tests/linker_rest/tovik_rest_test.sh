@@ -32,8 +32,7 @@ make rx_big "$(hdr 02 m $rx) $(part 0 00 CODE 4) 3F crc FF"
 make rx_little "$(hdr 03 m $rx) $(part 0 00 CODE 4) 3F crc FF"
 make rx_aligned "$(hdr 02 m $rx) $(part 0 02 CODE 4) 3F crc FF"
 e172="Error[e172]: Output for the 'rx' processor in this byte order will use bi-endiancode segments. This requires the code segments to be aligned (both start and size) to 4 bytes. The following segments do not have the required alignment: 
-	CODE
-"
+	CODE"
 expect "rx big-endian, unaligned" 3 "$e172" -crx -d '-Z(CODE)CODE=0-FF' rx_big.r01
 expect "rx little-endian" 0 "" -crx -d '-Z(CODE)CODE=0-FF' rx_little.r01
 expect "rx big-endian, aligned" 0 "" -crx -d '-Z(CODE)CODE=0-FF' rx_aligned.r01
@@ -49,8 +48,9 @@ $e24" -zs "${placed[@]}"
 expect "-zs then -zp" 3 "$e24" -zsp "${placed[@]}"
 expect "no -zs" 3 "$e24" "${placed[@]}"
 
-# Nested t_try: each level an alternative holding the next t_try; the
-# innermost writes 0x42. 64 levels link, 65 are a corrupt record.
+# Nested t_try: each level one alternative, of an item of 1 byte, holding
+# the next t_try; the innermost writes 0x42. 64 levels link, 65 are a
+# corrupt record.
 var() {
   local n=$1 out=""
   while [ "$n" -ge 128 ]; do out="$out $(printf '%02X' $(((n & 127) | 128)))"; n=$((n >> 7)); done
@@ -59,7 +59,7 @@ var() {
 nested() {
   local record="61 00 00 00 42 5A" i payload
   for ((i = 0; i < $1; i++)); do
-    payload="$(var 0) $(var 1) $(var "$(wc -w <<< "$record")") $record"
+    payload="$(var 1) $(var 1) $(var "$(wc -w <<< "$record")") $record"
     record="DC $(var "$(wc -w <<< "$payload")") $payload"
   done
   printf '%s' "$record"
