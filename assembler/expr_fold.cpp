@@ -7,7 +7,6 @@
 namespace assembler {
 namespace {
 
-
 struct OperandValue {
   bool has = false;
   bool is_label = false;

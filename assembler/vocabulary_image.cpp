@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -191,12 +192,6 @@ T* run_memory() {
   return static_cast<T*>(get_memory_AI00(sizeof(T)));
 }
 
-char* run_copy(const std::string& text) {
-  char* copy = static_cast<char*>(get_memory_AI00(text.size() + 1));
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
 void fill_definition(const ImageWord& w, IdentNode* node, AmBlock* am) {
   *am = w.am;
   am->owner = w.owner_is_node ? node : nullptr;
@@ -207,16 +202,23 @@ void fill_definition(const ImageWord& w, IdentNode* node, AmBlock* am) {
   }
 }
 
+// One piece of run memory per word: the node, its definition and its name.
+IdentNode* fresh_node(const ImageWord& word, const std::string& name) {
+  constexpr std::size_t kNodeBytes = (sizeof(IdentNode) + alignof(AmBlock) - 1) / alignof(AmBlock) * alignof(AmBlock);
+  auto* piece = static_cast<unsigned char*>(get_memory_AI00(kNodeBytes + sizeof(AmBlock) + name.size() + 1));
+  auto* node = new (piece) IdentNode{};
+  node->am = new (piece + kNodeBytes) AmBlock{};
+  node->name = reinterpret_cast<char*>(piece + kNodeBytes + sizeof(AmBlock));
+  std::memcpy(node->name, name.c_str(), name.size() + 1);
+  fill_definition(word, node, node->am);
+  return node;
+}
+
 IdentNode* fresh_chain(const Image& image, const ImageSpelling& s, IdentNode** nodes) {
   IdentNode* head = nullptr;
   IdentNode** link = &head;
   for (int w : s.words) {
-    const ImageWord& word = image.words[static_cast<std::size_t>(w)];
-    auto* node = run_memory<IdentNode>();
-    *node = IdentNode{};
-    node->name = run_copy(s.name);
-    node->am = run_memory<AmBlock>();
-    fill_definition(word, node, node->am);
+    IdentNode* node = fresh_node(image.words[static_cast<std::size_t>(w)], s.name);
     nodes[w] = node;
     *link = node;
     link = &node->next;
