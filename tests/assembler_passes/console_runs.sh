@@ -162,4 +162,30 @@ for source in 'X EQU 2.5 /  END' '  ORG Z /  END' 'X EQU 1: /  END' ' DEFB 1 2 /
   has '"t.s01",1  Error[0]: Invalid syntax' 1
 done
 
+# A segment name is no value of its own: outside SFB, SFE and SIZEOF it is
+# refused where it is written, and a label given it by a refused EQU is 0.
+# A segment-type word used as a segment name (CODE) is one segment however
+# often it is opened, and leaves no label behind.
+for source in ' RSEG CODE /  LD HL,CODE /  END' ' RSEG CODE / X EQU CODE /  LD HL,X /  END' \
+              ' RSEG SA / X EQU SA /  LD HL,X /  END'; do
+  run "$source" 2
+  has 'Error[0]: Invalid syntax' 1
+  lacks 'INTERNAL'
+done
+run ' RSEG CODE /  NOP /  RSEG DAT /  NOP /  RSEG CODE /  LD HL,SFB(CODE) /  LD HL,SFE CODE /  LD HL,SIZEOF CODE /  END' 0
+printf '%s\n' ' RSEG CODE' ' NOP' ' RSEG DAT' ' NOP' ' RSEG CODE' ' NOP' ' END' > t.s01
+"$qelz80" -S -x -L t.s01 >/dev/null 2>&1
+out=$(cat t.lst 2>/dev/null)
+has 'CODE                UNTYPED' 1
+lacks 'Not solved'
+rm -f t.lst t.r01
+
+# A name used as a label and then defined as a macro: the use is error 84,
+# once, on the definition line of the expression's first label.
+run 'YL NOP / X EQU YL+MA /  NOP / MA MACRO /  NOP /  ENDM /  LD HL,X /  END' 2
+has '"t.s01",1  Error[84]: Illegal symbol type in symbol '"'MA'" 1
+lacks 'INTERNAL'
+run ' LD HL,MA / MA MACRO /  NOP /  ENDM /  END' 2
+has "Error[84]: Illegal symbol type in symbol 'MA'" 1
+
 exit $((failures > 0))
