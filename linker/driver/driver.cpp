@@ -1,10 +1,12 @@
 #include "linker/debuginfo/cfi_block_store.h"
 #include "linker/driver/address_options.h"
 #include "linker/driver/argument_list.h"
+#include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/driver.h"
 #include "linker/driver/environment.h"
 #include "linker/driver/files.h"
+#include "linker/driver/filler_options.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/input_files.h"
 #include "linker/driver/link_option_records.h"
@@ -38,6 +40,7 @@
 #include "linker/placement/address_sharing_table.h"
 #include "linker/placement/entry_addresses.h"
 #include "linker/placement/global_names.h"
+#include "linker/placement/placement_command.h"
 #include "linker/placement/link_phase.h"
 #include "linker/placement/stack_handler.h"
 #include "linker/placement/type_sizes.h"
@@ -94,10 +97,29 @@ void pre_loader(OptionTable& options, ArgumentWord* arguments, const PhaseTimer&
   report_phase_timer(timer);
 }
 
+// Big-endian rx code is written as bi-endian code, whose gaps the linker
+// must fill: a fill option is required, and "-hc" needs closed ranges.
+void check_rx_fill_rules() {
+  if (!filler().code_fill && !filler().given) {
+    diag_text_arg(3, cpu_display_name(kCpuRowRx));
+    report_error(166);
+  }
+  std::string option_text;
+  std::string argument;
+  if (find_flagged_placement_command(option_text, argument)) {
+    diag_text_arg(3, option_text);
+    diag_text_arg(4, argument);
+    report_error(169);
+  }
+}
+
 void loader() {
   PhaseTimer timer = start_phase_timer("Loader");
   load_all_files();
-  if (selected_cpu_row() == kCpuRowRx) apply_rx_byte_order(loader_state().address_type);
+  if (selected_cpu_row() == kCpuRowRx) {
+    apply_rx_byte_order(loader_state().address_type);
+    if (bi_endian_code_output()) check_rx_fill_rules();
+  }
   report_phase_timer(timer);
 }
 

@@ -33,9 +33,17 @@ make rx_little "$(hdr 03 m $rx) $(part 0 00 CODE 4) 3F crc FF"
 make rx_aligned "$(hdr 02 m $rx) $(part 0 02 CODE 4) 3F crc FF"
 e172="Error[e172]: Output for the 'rx' processor in this byte order will use bi-endiancode segments. This requires the code segments to be aligned (both start and size) to 4 bytes. The following segments do not have the required alignment: 
 	CODE"
-expect "rx big-endian, unaligned" 3 "$e172" -crx -d '-Z(CODE)CODE=0-FF' rx_big.r01
+expect "rx big-endian, unaligned" 3 "$e172" -crx -d -H00 '-Z(CODE)CODE=0-FF' rx_big.r01
 expect "rx little-endian" 0 "" -crx -d '-Z(CODE)CODE=0-FF' rx_little.r01
-expect "rx big-endian, aligned" 0 "" -crx -d '-Z(CODE)CODE=0-FF' rx_aligned.r01
+expect "rx big-endian, aligned" 0 "" -crx -d -H00 '-Z(CODE)CODE=0-FF' rx_aligned.r01
+
+# The linker fills the gaps of bi-endian code: without a fill option, or
+# with an open placement range, the run stops after loading.
+e166="Error[e166]: In the chosen byte order for the RX processor, you must specify the code fill option (-hc) or the range fill option (-H without any -h option).$fatal_line"
+e169="Error[e169]: Processor specific code fill (-hc) requires all ranges to be closed. The placement command \"-Z(CODE)CODE=0\" contains an open range.$fatal_line"
+expect "rx big-endian without a fill" 3 "${e166%$'\n'}" -crx -d '-Z(CODE)CODE=0-FF' rx_aligned.r01
+expect "rx big-endian, open range" 3 "${e169%$'\n'}" -crx -d -H00 -hc '-Z(CODE)CODE=0' rx_aligned.r01
+expect "rx little-endian, open range" 0 "" -crx -d '-Z(CODE)CODE=0' rx_little.r01
 
 # Warning 68: "-zs" on a processor without SFR area, once an overlap asks
 # about it; the text names the processor as "-c" does.
