@@ -166,7 +166,6 @@ void check_output_crc() {
       std::FILE* check = open_tool_file(output.name, output.text ? kReadText : kReadBinary,
                                         kFailAndStop);
       verify_self_check(check, state.expected_crc);
-      std::fclose(check);
     }
   } else {
     written = close_checked(output.handle);

@@ -41,12 +41,19 @@ std::uint16_t walk(std::FILE* file, AtMarker at_marker) {
 }  // namespace
 
 void verify_self_check(std::FILE* file, std::uint16_t expected) {
-  walk(file, [expected](std::uint16_t crc) {
-    if (crc == expected) return;
-    std::printf("Checked to %x (you supplied %x)\n", static_cast<unsigned>(crc),
-                static_cast<unsigned>(expected));
-    fatal_exit();
+  bool mismatch = false;
+  std::uint16_t checked = 0;
+  walk(file, [&](std::uint16_t crc) {
+    if (mismatch || crc == expected) return;
+    mismatch = true;
+    checked = crc;
   });
+  // Closed before the stop: the run ends inside fatal_exit.
+  std::fclose(file);
+  if (!mismatch) return;
+  std::printf("Checked to %x (you supplied %x)\n", static_cast<unsigned>(checked),
+              static_cast<unsigned>(expected));
+  fatal_exit();
 }
 
 std::uint16_t self_check_crc(std::FILE* file, bool* marker_found) {

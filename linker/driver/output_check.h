@@ -12,7 +12,7 @@ inline constexpr char kSelfCheckMarker[] = "&&&&IMAF&&";
 // Reads the file to its end with the object-file checksum, holding back the
 // bytes that match the marker. At the complete marker the checksum so far
 // must equal the expected value; otherwise "Checked to %x (you supplied %x)"
-// is printed and the run ends with 3.
+// is printed and the run ends with 3. The file is closed in either case.
 void verify_self_check(std::FILE* file, std::uint16_t expected);
 
 // The checksum the self-check computes over a file's bytes up to the marker
