@@ -1,14 +1,16 @@
 // The cost of running macro text: a for loop of 100,000 iterations adding to
-// a global variable, called as the debugger's value export calls it; and a
-// call among many macros and global variables, whose lookup must not grow
-// with their number.
+// a global variable, called as the debugger's value export calls it, with
+// the memory it takes; and a call among many macros and global variables,
+// whose lookup must not grow with their number.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "simulator/debugger/expr/value_stack.h"
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/debugger/watch/symbol_exports.h"
 #include "simulator/engine/kernel/debugger_services.h"
@@ -22,6 +24,14 @@ intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
 void quiet_callback(int, const char*) {}
 rimz80_host_window g_window{quiet_send, nullptr};
 std::map<std::string, std::string> g_files;
+
+// The process's peak resident memory so far (run one benchmark at a time to
+// read it for that benchmark).
+double peak_rss_megabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 bool from_memory(const char* name, std::string& text) {
   const auto it = g_files.find(name);
@@ -71,6 +81,10 @@ void BM_ForLoopOf100000(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * 100000);
+  // Memory must not grow with the number of iterations: the value stack's
+  // array is sized by the largest single statement, not by the loop.
+  state.counters["value_stack_slots"] = static_cast<double>(rimz80::value_stack_capacity());
+  state.counters["peak_rss_MB"] = peak_rss_megabytes();
 }
 BENCHMARK(BM_ForLoopOf100000)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulator/debugger/expr/expr_entries.h"
+#include "simulator/debugger/expr/value_stack.h"
 #include "simulator/debugger/macros/macro_language.h"
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/debugger/macros/system_macro_seams.h"
@@ -21,6 +22,7 @@
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/recovery_point.h"
+#include "simulator/engine/kernel/run_control_seam.h"
 
 namespace {
 
@@ -425,6 +427,66 @@ TEST_F(Macros, HooksRunAtTheirCallPoints) {
   EXPECT_EQ(g_output, "again\nCPU reset executed\n");
   EXPECT_EQ(eval("me()"), "155 Error[155]: Attempt to redefine active macro \"me\" in file me.mac, row 1, col 9 ");
   EXPECT_NE(rimz80::find_macro_M13("me"), nullptr);
+}
+
+// A location read by the break command, a condition checked when it is
+// set, and the trace hook run by a step are evaluations of their own,
+// started while the expression around the call still holds its values.
+TEST_F(Macros, EvaluationsInsideACallKeepTheOuterExpressionsValues) {
+  REQUIRE_CALLS();
+  EXPECT_EQ(eval("1 + __clearBreak(\"0x10\", \"Memory\", \"F\")"), "0 33");
+  EXPECT_EQ(eval("2 + __setBreak(\"0x10\", \"Memory\", 1, 1, \"1 > 0\", \"TRUE\", \"\", \"F\") + 3"), "0 5");
+  EXPECT_EQ(eval("(char)4 + __clearBreak(\"0x10\", \"Memory\", \"F\")"), "0 4");
+  read("t.mac", "var traced;\nexecUserTrace() { traced = traced + 40 + 2; }\n");
+  rimz80::exec_user_hook_M13(0);
+  rimz80::set_trace_flag_M40(true);
+  EXPECT_EQ(eval("7 + __step(\"INTO\") * 2"), "0 7");
+  EXPECT_EQ(eval("traced"), "0 42");
+  EXPECT_EQ(rimz80::macros::state().top, nullptr);
+}
+
+// A breakpoint's macro that fails while a macro runs the program ends only
+// its own evaluation: the calls around it go on.
+TEST_F(Macros, AFailingBreakMacroLeavesTheCallsAroundIt) {
+  REQUIRE_CALLS();
+  read("c.mac", "run() { __go(); return 5; }\nlost() { nosuch; }\n");
+  EXPECT_EQ(eval("__setBreak(\"2\", \"Memory\", 1, 1, \"\", \"TRUE\", \"lost()\", \"F\")"), "0 0");
+  g_output.clear();
+  EXPECT_EQ(eval("1 + run()"), "0 6");
+  EXPECT_NE(g_output.find("Error[112]: Unknown symbol referenced\nin file c.mac"), std::string::npos) << g_output;
+  EXPECT_EQ(rimz80::macros::state().top, nullptr);
+}
+
+// A pointer cast takes its type records from the temporary pool. A call's
+// body, a later evaluation, or a later statement reuse the pool; the outer
+// operand, a macro variable and a register symbol keep their types.
+TEST_F(Macros, PoolTypesSurviveTheEvaluationsThatReuseThePool) {
+  read("p.mac", "var p;\ng() { (long*)0x10; return 1; }\n"
+                "h() { var q; q = (char*)0x40; (long*)0; g(); return q + 1; }\n");
+  REQUIRE_CALLS();
+  const std::string next = eval("(char*)0x41");
+  ASSERT_EQ(next.substr(0, 2), "0 ");
+  EXPECT_EQ(eval("(char*)0x40 + g()"), next);
+  EXPECT_EQ(eval("h()"), next);
+  EXPECT_EQ(eval("p = (char*)0x40"), eval("(char*)0x40"));
+  eval("(long*)0x10");
+  EXPECT_EQ(eval("p + 1"), next);
+  const std::string pc = eval("#PC + 1");
+  eval("(long*)0x10");
+  EXPECT_EQ(eval("#PC + 1"), pc);
+}
+
+// Each statement frees the values of the one before, so a loop's values do
+// not pile up on the value stack with its iterations.
+TEST_F(Macros, LoopsFreeTheValuesOfEachStatement) {
+  read("l.mac", "var total;\n"
+                "sum(n) { var i; total = 0L; for (i = 0L; i < n; i++) { total += add(1, 0); } return total; }\n"
+                "add(a, b) { return a + b; }\n");
+  REQUIRE_CALLS();
+  EXPECT_EQ(eval("sum(10L)"), "0 10");
+  const std::size_t after_ten = rimz80::value_stack_size();
+  EXPECT_EQ(eval("sum(2000L)"), "0 2000");
+  EXPECT_EQ(rimz80::value_stack_size(), after_ten);
 }
 
 TEST_F(Macros, TargetMemoryBytesThroughTheirSpace) {

@@ -1,5 +1,6 @@
 #include "simulator/debugger/expr/expr_entries.h"
 
+#include "simulator/debugger/expr/evaluation_scope.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/macros/macro_hooks.h"
 #include "simulator/debugger/expr/scanner.h"
@@ -51,16 +52,17 @@ void finish_value(expr_operand_M32& op) {
 
 void begin_parse_M32(const char* text, bool evaluate, bool strict) {
   EvalState& s = eval_state();
+  release_values_above(s.value_mark);
   s.strict = false;
   s.evaluate = evaluate;
   prepare_expression(text);
-  s.pool_next = 0;
-  s.attribute_next = 0;
+  s.pool_next = s.pool_mark;
+  s.attribute_next = s.attribute_mark;
   s.strict = strict;
 }
 
 uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::string* error_text) {
-  clear_value_stack();
+  EvaluationScope scope(EvaluationScope::kEntry);
   const bool messages = output_switch_M00();
   set_output_switch_M00(false);
   set_message_text_M00(MessageTable::error, nullptr);
@@ -79,12 +81,14 @@ uint16_t ParseExprValue_M32(const char* text, expr_operand_M32* operand, std::st
   if (operand) *operand = op;
   if (ok) return 0;
   if (error_text && number > 0 && last_error_number_M00() == number) *error_text = last_error_text_M00();
-  release_eval_state_M32(1);
+  // Inside a macro call the frames of the calls around belong to the outer
+  // expression; the error has already left this evaluation's own.
+  if (scope.outermost()) release_eval_state_M32(1);
   return static_cast<uint16_t>(number < 0 ? 0 : number);
 }
 
 int parse_location_M32(rimz80_command* record, int set_type, int strict) {
-  clear_value_stack();
+  EvaluationScope scope(EvaluationScope::kEntry);
   MessageModeScope mode(kModeProminent);
   int result = 0;
   under_recovery_point([&] {

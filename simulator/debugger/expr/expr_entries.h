@@ -9,9 +9,11 @@
 
 namespace rimz80 {
 
-// The common start of every evaluation entry: the evaluation switch, the
-// text prepared, the temporary type records from their first cell, the first
-// token read, then the strict-lookup flag.
+// The common start of every evaluation (an entry's, a macro statement's):
+// the values of the last evaluation at this level freed, the evaluation
+// switch, the text prepared, the temporary type records from the level's
+// first cell, the first token read, then the strict-lookup flag. A level is
+// the outermost evaluation or one inside a macro call (evaluation_scope.h).
 void begin_parse_M32(const char* text, bool evaluate, bool strict);
 
 // Evaluates the text; 0 or the number of the error that ended it. The error

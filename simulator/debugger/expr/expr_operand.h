@@ -39,7 +39,9 @@ struct expr_operand_M32 {
   uint16_t display_format = 0;
 };
 
-// One evaluation's state. Nested evaluations save and restore it whole.
+// The evaluation state. An evaluation inside another keeps the outer one's
+// values and pool cells below its marks and gives the flags back when it
+// ends (evaluation_scope.h).
 struct EvalState {
   bool evaluate = true;
   bool strict = false;
@@ -51,6 +53,14 @@ struct EvalState {
   std::size_t pool_next = 0;
   std::vector<attribute_type_M01*> attribute_pool;
   std::size_t attribute_next = 0;
+  // Where the evaluation in hand starts. The values and pool cells below
+  // these marks belong to the expressions around it (an evaluation made
+  // inside a macro call), which are not done with them yet; every
+  // evaluation frees the values above the mark and takes the pool from it.
+  std::size_t value_mark = 0;
+  std::size_t pool_mark = 0;
+  std::size_t attribute_mark = 0;
+  int depth = 0;  // evaluations in progress, one inside the other
 };
 
 EvalState& eval_state();
@@ -77,6 +87,10 @@ type_rec_M01* get_type_record(uint32_t code);
 type_rec_M01* new_pointer_to(type_rec_M01* target);
 type_rec_M01* make_attribute_type(type_rec_M01* type, uint8_t memory_kind);
 type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class);
+// The type itself, or for a pool cell (and a type built on one) an equal
+// record that no later evaluation takes over: for types kept beyond the
+// evaluation that made them (macro variables, register symbols).
+type_rec_M01* lasting_type_M32(type_rec_M01* type);
 type_rec_M01* decayed_array_type_M32(type_rec_M01* array);
 uint32_t get_size(type_rec_M01* type, uint32_t operand_kind);
 uint8_t pointer_target_memory_kind(type_rec_M01* pointer);

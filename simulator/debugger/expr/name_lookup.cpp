@@ -411,7 +411,8 @@ symbol_rec_M01* get_hard_reg_M30(const char* name) {
   s.name_index = index;
   s.value = number;
   s.memory_class = 2;
-  s.type = make_attribute_type(base, first ? first->space : 0);
+  // The record is kept for later evaluations, which reuse the pool.
+  s.type = lasting_type_M32(make_attribute_type(base, first ? first->space : 0));
   return &s;
 }
 

@@ -2,6 +2,8 @@
 // conversions of an operand into an object at an address or into a value.
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,21 +62,31 @@ namespace {
 // driver is unloaded), none earlier: a macro variable keeps the type of the
 // value stored in it across evaluations.
 // - Pool cells (pointer and attribute records) are reused by every
-//   evaluation; nested evaluations save and restore their state whole, so
-//   a cell may belong to any of them.
+//   evaluation, from the pool mark up: an evaluation inside a macro call
+//   starts above the cells of the expression that made the call.
 // - The pointer to a type and the decayed copy of an array are made once
 //   per type and shared by every evaluation after: they are never changed
 //   once made, and so the records do not grow from one evaluation to the
 //   next.
+// - A pool cell that must outlive its evaluation is copied once into a
+//   lasting record of equal content (lasting_type_M32).
+// Kind, sub-tag, link index, the lasting target or base, and for an
+// attribute its value, first byte, byte count and bytes.
+using LastingKey = std::tuple<uint8_t, uint8_t, uint16_t, const void*, uint32_t, uint8_t, uint8_t, const void*>;
+
 struct TemporaryTypes {
   std::vector<void*> blocks;
   std::map<std::pair<const void*, uint32_t>, pointer_type_M01*> pointers;
   std::map<const void*, array_type_M01*> decayed;
+  std::unordered_set<const void*> pool_cells;
+  std::map<LastingKey, type_rec_M01*> lasting;
   void release() {
     for (void* block : blocks) free_block_F00(block);
     blocks.clear();
     pointers.clear();
     decayed.clear();
+    pool_cells.clear();
+    lasting.clear();
   }
   ~TemporaryTypes() { release(); }
 } temporary_types;
@@ -84,6 +96,41 @@ T* new_temporary_type() {
   void* block = checked_alloc_M32(sizeof(T));
   temporary_types.blocks.push_back(block);
   return static_cast<T*>(block);
+}
+
+template <class T>
+T* new_pool_cell() {
+  T* cell = new_temporary_type<T>();
+  temporary_types.pool_cells.insert(cell);
+  return cell;
+}
+
+type_rec_M01* lasting_link(type_rec_M01* type, int links) {
+  if (!type || !temporary_types.pool_cells.count(type)) return type;
+  if (links == kChainLinks) {
+    internal_error_M00("lasting_type_M32 - M32", "Type chain too long", links, 0);
+    return undefined_type_M01();
+  }
+  if (type->kind == kTypePointer) {
+    const auto* cell = static_cast<const pointer_type_M01*>(type);
+    type_rec_M01* target = lasting_link(cell->target.type, links + 1);
+    const LastingKey key{cell->kind, cell->sub_tag, cell->target.index, target, 0, 0, 0, nullptr};
+    if (auto it = temporary_types.lasting.find(key); it != temporary_types.lasting.end()) return it->second;
+    auto* copy = new_temporary_type<pointer_type_M01>();
+    *copy = *cell;
+    copy->target.type = target;
+    temporary_types.lasting.emplace(key, copy);
+    return copy;
+  }
+  const auto* cell = static_cast<const attribute_type_M01*>(type);
+  type_rec_M01* base = lasting_link(cell->base.type, links + 1);
+  const LastingKey key{cell->kind, 0, cell->base.index, base, cell->value, cell->first, cell->byte_count, cell->bytes};
+  if (auto it = temporary_types.lasting.find(key); it != temporary_types.lasting.end()) return it->second;
+  auto* copy = new_temporary_type<attribute_type_M01>();
+  *copy = *cell;
+  copy->base.type = base;
+  temporary_types.lasting.emplace(key, copy);
+  return copy;
 }
 
 }  // namespace
@@ -192,7 +239,7 @@ type_rec_M01* get_type_record(uint32_t code) {
   if (code <= 14 || (code >= 45 && code <= 48) || code == 54) return guarded(base_type_rec_M01(code));
   if (code == kTypePointer) {
     if (g_eval.pool_next == g_eval.pool.size()) {
-      g_eval.pool.push_back(new_temporary_type<pointer_type_M01>());
+      g_eval.pool.push_back(new_pool_cell<pointer_type_M01>());
     }
     pointer_type_M01* cell = g_eval.pool[g_eval.pool_next++];
     *cell = pointer_type_M01{};
@@ -205,7 +252,7 @@ type_rec_M01* get_type_record(uint32_t code) {
 
 type_rec_M01* make_attribute_type(type_rec_M01* type, uint8_t memory_kind) {
   if (g_eval.attribute_next == g_eval.attribute_pool.size()) {
-    g_eval.attribute_pool.push_back(new_temporary_type<attribute_type_M01>());
+    g_eval.attribute_pool.push_back(new_pool_cell<attribute_type_M01>());
   }
   attribute_type_M01* a = g_eval.attribute_pool[g_eval.attribute_next++];
   *a = attribute_type_M01{};
@@ -224,7 +271,12 @@ type_rec_M01* new_pointer_to(type_rec_M01* target) {
   return p;
 }
 
+type_rec_M01* lasting_type_M32(type_rec_M01* type) { return lasting_link(type, 0); }
+
+// The record is kept and shared by later evaluations, so what it points to
+// must last as well.
 type_rec_M01* make_pointer_type(type_rec_M01* type, uint8_t memory_class) {
+  type = lasting_type_M32(type);
   const bool attributed = vorda_version_M01() <= 6;
   const std::pair<const void*, uint32_t> key{type, attributed ? memory_class + 1u : 0u};
   if (auto it = temporary_types.pointers.find(key); it != temporary_types.pointers.end()) return it->second;
@@ -571,10 +623,20 @@ void read_in_const(expr_operand_M32& op) {
     case kOpAddress: case kOpPointer: break;
     case kOpAttr15: case kOpAttr14: load_operand_value_M32(op); return;
     case kOpLabel: op.kind = kOpValue; op.symbol = nullptr; return;
-    case kOpMacroVar: case kOpMacroParam:
+    case kOpMacroVar: case kOpMacroParam: {
       if (!g_macro_hooks.read_variable) expr_error(110);
       g_macro_hooks.read_variable(op, 0);
+      // A pointer kept in a variable designates its object like a pointer
+      // read from memory, so arithmetic, "*" and "[]" work on it.
+      const uint8_t k = type_kind_M32(op.type);
+      if (k != kTypePointer && k != kTypePtrToMember) return;
+      type_rec_M01* pointer = op.type;
+      check_operand_address_M32(op);
+      op.kind = kOpPointer;
+      op.type = type_link_M32(pointer);
+      op.lvalue = 1;
       return;
+    }
     default: internal_error_M00("read_in_const - M32", "Funny flag", op.kind, 0); return;
   }
   op.kind = kOpValue;

@@ -116,6 +116,12 @@ bool is_it_integral_add_mul(expr_operand_M32& op) {
       op.type = get_type_record(1);
       op.lvalue = 1;
       return false;
+    case kOpMacroVar: case kOpMacroParam:
+      read_in_const(op);
+      if (is_integral_type_M32(op.type) && op.kind == kOpValue) return true;
+      if (op.kind != kOpPointer) expr_error(115);
+      op.lvalue = 0;
+      return false;
     case kOpName: unknown_identifier_110(op);
     default: internal_error_M00("is_it_integral_add_mul - M32", "Funny flag", op.kind, 0); return true;
   }

@@ -113,13 +113,16 @@ SsValue* push_plain_value(int, const uint8_t* bytes) {
   return v;
 }
 
-void clear_value_stack() {
-  for (std::size_t i = 0; i < g_stack.count; ++i) {
+void release_values_above(std::size_t mark) {
+  if (mark >= g_stack.count) return;
+  for (std::size_t i = mark; i < g_stack.count; ++i) {
     g_stack.items[i]->~SsValue();
     free_block_F00(g_stack.items[i]);
   }
-  g_stack.count = 0;
+  g_stack.count = mark;
 }
+
+void clear_value_stack() { release_values_above(0); }
 
 std::size_t value_stack_size() { return g_stack.count; }
 std::size_t value_stack_capacity() { return g_stack.capacity; }

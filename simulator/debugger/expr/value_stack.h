@@ -25,6 +25,9 @@ SsValue* push_zero_plain_value(int ignored);
 SsValue* push_plain_value(int ignored, const uint8_t* bytes);
 
 void clear_value_stack();
+// Destroys the values from the mark (an earlier value_stack_size()) up, the
+// newest last; those below it stay valid.
+void release_values_above(std::size_t mark);
 std::size_t value_stack_size();
 std::size_t value_stack_capacity();
 // Frees the stack's array too (kernel start).

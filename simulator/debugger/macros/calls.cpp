@@ -4,6 +4,7 @@
 // operand. A frame is released when its call ends and, after an error, as
 // the error leaves the call, so the frame stack is empty once an
 // evaluation is over.
+#include "simulator/debugger/expr/evaluation_scope.h"
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/macros/macro_hooks.h"
@@ -152,31 +153,6 @@ struct FrameGuard {
   }
 };
 
-// The evaluator state a body's own evaluations change.
-struct SavedEvaluation {
-  bool evaluate, strict;
-  std::size_t pool_next, attribute_next;
-  std::string last_identifier, string_literal;
-  SavedEvaluation() {
-    const EvalState& e = eval_state();
-    evaluate = e.evaluate;
-    strict = e.strict;
-    pool_next = e.pool_next;
-    attribute_next = e.attribute_next;
-    last_identifier = e.last_identifier;
-    string_literal = e.string_literal;
-  }
-  void restore() const {
-    EvalState& e = eval_state();
-    e.evaluate = evaluate;
-    e.strict = strict;
-    e.pool_next = pool_next;
-    e.attribute_next = attribute_next;
-    e.last_identifier = last_identifier;
-    e.string_literal = string_literal;
-  }
-};
-
 bool execute_macro(expr_operand_M32& op) {
   if (!op.symbol || op.symbol->kind != kMacroName) return false;
   MacroState& s = state();
@@ -198,13 +174,14 @@ bool execute_macro(expr_operand_M32& op) {
   s.current = f;
   if (!in_kernel_state(macro->mask)) error_with_text(154, name);
   if (evaluate) {
-    const SavedEvaluation saved;
+    // The body's statements evaluate above the values and type records of
+    // the expression that made the call, which goes on after it.
+    const EvaluationScope body(EvaluationScope::kMacroBody);
     swap_parse_state(f->saved_scan);
     f->holds_scan = true;
     f->body_running = true;
     run_macro_body();
     f->body_running = false;
-    saved.restore();
   }
   op = expr_operand_M32{};
   op.symbol = &f->result->symbol;

@@ -1,5 +1,7 @@
 // Macro variables: symbol records of kinds 19, 20 and 21 over a table of
-// 1,024 value slots. Records and slots come back through free lists.
+// 1,024 value slots. Records and slots come back through free lists. A
+// variable outlives the evaluation that stored into it, so the type it takes
+// is never a pool cell that a later evaluation would reuse.
 
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/name_lookup.h"
@@ -166,7 +168,7 @@ void write_macro_variable_M32(expr_operand_M32& value, const expr_operand_M32& t
   if (!v) expr_error(110);
   type_rec_M01* type = value_for_store(value);
   set_variable_value(v, word(*value.value, 0), word(*value.value, 1));
-  v->symbol.type = type;
+  v->symbol.type = lasting_type_M32(type);
   value.kind = kOpValue;
   value.lvalue = 0;
 }
@@ -174,7 +176,7 @@ void write_macro_variable_M32(expr_operand_M32& value, const expr_operand_M32& t
 void store_frame_result_M32(MacroVariable* v, expr_operand_M32& op) {
   type_rec_M01* type = value_for_store(op);
   set_variable_value(v, op.value ? word(*op.value, 0) : 0, 0);
-  v->symbol.type = type;
+  v->symbol.type = lasting_type_M32(type);
 }
 
 void evaluate_into_frame_M32(const char* text) {

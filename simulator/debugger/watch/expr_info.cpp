@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "simulator/debugger/expr/evaluation_scope.h"
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/scanner.h"
 #include "simulator/debugger/expr/symbol_selectors.h"
@@ -210,7 +211,7 @@ const member_node_M01* member_at_index_M32(const aggregate_type_M01* aggregate, 
 }
 
 uint16_t ParseExprInfo_M32(const char* text, int mode, uint32_t index, symbol_info_M32* record) {
-  clear_value_stack();
+  EvaluationScope scope(EvaluationScope::kEntry);
   const bool messages = output_switch_M00();
   set_output_switch_M00(false);
   set_message_text_M00(MessageTable::error, nullptr);
