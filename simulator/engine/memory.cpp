@@ -1,6 +1,8 @@
 // Simulated memory, I/O space and the HD64180 MMU: page allocation, the
 // attribute checks of CPU accesses, the break-event list, the address
 // conversions and the memory access table of each model.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -24,6 +26,21 @@ uint8_t* allocate_pair(std::unique_ptr<uint8_t[]>& slot, int size, uint8_t fill)
   std::memset(slot.get(), fill, size);
   std::memset(slot.get() + size, 0, size);
   return slot.get();
+}
+
+// Clears one attribute bit over a block of attribute bytes a word at a
+// time: every CPU reset clears the executed bits of the whole memory, and
+// byte by byte that walk is most of a short session's start.
+void clear_attribute_bit(uint8_t* attr, std::size_t size, uint8_t bit) {
+  const uint64_t keep = ~(UINT64_C(0x0101010101010101) * bit);
+  std::size_t i = 0;
+  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, attr + i, sizeof word);
+    word &= keep;
+    std::memcpy(attr + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) attr[i] &= static_cast<uint8_t>(~bit);
 }
 
 // --- flat model operations for the access table --------------------------
@@ -51,9 +68,7 @@ void flat_debugger_write(Engine& e, uint32_t b, uint8_t v) {
 bool flat_executed(Engine& e, uint32_t b) {
   return b < 0x10000 && (e.mem.flat_attr[b] & kAttrExecuted);
 }
-void flat_clear_executed(Engine& e) {
-  for (int a = 0; a < 0x10000; ++a) e.mem.flat_attr[a] &= ~kAttrExecuted;
-}
+void flat_clear_executed(Engine& e) { clear_attribute_bit(e.mem.flat_attr, 0x10000, kAttrExecuted); }
 
 // --- MMU model operations for the access table ----------------------------
 
@@ -104,8 +119,7 @@ bool mmu_executed(Engine& e, uint32_t b) {
 void mmu_clear_executed(Engine& e) {
   for (auto& page : e.mem.pages) {
     if (!page) continue;
-    uint8_t* attr = page.get() + kPageSize;
-    for (int i = 0; i < kPageSize; ++i) attr[i] &= ~kAttrExecuted;
+    clear_attribute_bit(page.get() + kPageSize, kPageSize, kAttrExecuted);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ struct FakeProgram {
   std::vector<std::string> internal_errors;
   intptr_t host_lines = 0;
   std::string text;
+  // The level command's view: what it asked and what it told the host.
+  std::map<std::pair<std::string, uint32_t>, uint32_t> statement_addresses;
+  uint32_t stop_address = 0;
+  std::set<uint32_t> no_code;
+  std::vector<std::string> told;
 };
 
 FakeProgram fake;
@@ -99,6 +105,18 @@ void report(const char* function, const char* diagnostic) {
   fake.internal_errors.push_back(std::string(function) + " / " + diagnostic);
 }
 
+uint32_t statement_address(const char* file, uint32_t line) {
+  fake.told.push_back("statement " + std::string(file ? file : "-") + " " + std::to_string(line));
+  const auto it = fake.statement_addresses.find({file ? file : "", line});
+  return it == fake.statement_addresses.end() ? fake.stop_address : it->second;
+}
+bool valid_code(uint32_t address) { return fake.no_code.count(address) == 0; }
+void no_code_at(uint32_t address) { fake.told.push_back("error 23 " + std::to_string(address)); }
+void clear_pc_mark() { fake.told.push_back("clear pc"); }
+void send_position(int kind, intptr_t value) {
+  fake.told.push_back("position " + std::to_string(kind) + " " + std::to_string(value));
+}
+
 const int kSourceItem = 0;
 
 class AsmWindowTest : public ::testing::Test {
@@ -108,6 +126,7 @@ class AsmWindowTest : public ::testing::Test {
     g_code_size = 0x10000;
     bind_asm_window_services(
         {disassemble, mask, flags, next_known, previous_known, statement_at, host_lines, mark, file_id, report});
+    bind_asm_statement_services({statement_address, valid_code, no_code_at, clear_pc_mark, send_position});
     init_asm_line_cache_M22();
   }
 
@@ -280,6 +299,58 @@ TEST_F(AsmWindowTest, AKnownAddressInsideAnInstructionIsKeptAsABoundary) {
   ASSERT_NE(at, lines.end());
   EXPECT_TRUE(ends_with(at->text, "???")) << at->text;
   EXPECT_EQ((at + 1)->address, 0x202u);
+}
+
+TEST_F(AsmWindowTest, TheLevelCommandShowsTheStatementOfTheGivenLine) {
+  fake.lengths[0x300] = 3;
+  fake.statement_addresses[{"main.c", 13}] = 0x300;
+  rimz80_command level{};
+  level.location_kind = 4;
+  level.space = 2;  // the assembly view
+  level.action = 12;  // 0-based
+  level.text = "main.c";
+  level.length = 7;
+  show_statement_M22(&level);
+  EXPECT_EQ(fake.told, (std::vector<std::string>{"statement main.c 13", "clear pc", "position 2 768"}));
+  EXPECT_EQ(window_line_of_M22(0x300, 7), 4);  // in the middle of the window's 7 lines
+
+  // The source view asked for, or no position at all: the host hears kind 0.
+  fake.told.clear();
+  level.space = 1;
+  show_statement_M22(&level);
+  EXPECT_EQ(fake.told.back(), "position 0 0");
+  fake.told.clear();
+  fake.stop_address = 0x40;
+  level.location_kind = 0;
+  show_statement_M22(&level);
+  EXPECT_EQ(fake.told, (std::vector<std::string>{"statement - 13", "clear pc", "position 0 0"}));
+  EXPECT_GE(window_line_of_M22(0x40, 7), 1);
+}
+
+TEST_F(AsmWindowTest, TheLevelCommandRefusesAStatementOutsideCode) {
+  fake.statement_addresses[{"main.c", 1}] = 0x9000;
+  fake.no_code.insert(0x9000);
+  rimz80_command level{};
+  level.location_kind = 4;
+  level.space = 2;
+  level.text = "main.c";
+  level.length = 5;
+  show_statement_M22(&level);
+  EXPECT_EQ(fake.told, (std::vector<std::string>{"statement main.c 1", "error 23 36864"}));
+  EXPECT_TRUE(asm_cache_empty_M22());
+}
+
+TEST_F(AsmWindowTest, AHostLineCountThatLeavesNoLinesKeepsTheStatementsOwn) {
+  fake.statements[0x41] = {20, 2, &kSourceItem, false, 30};
+  fake.host_lines = 5;  // 2 + 5 - 30 lines would be none
+  show_address_M22(0x41, 8);
+  const auto lines = window(8);
+  const auto first = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return !l.code; });
+  ASSERT_NE(first, lines.end());
+  ASSERT_LE(first + 3, lines.end());
+  EXPECT_EQ(first[0].address, 20u);
+  EXPECT_EQ(first[1].address, 21u);
+  EXPECT_TRUE(first[2].code);
 }
 
 TEST_F(AsmWindowTest, AnEmptiedCacheIsBuiltAgain) {

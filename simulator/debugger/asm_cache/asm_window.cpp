@@ -30,6 +30,22 @@ void no_report(const char*, const char*) {}
 AsmWindowServices g_services{no_text,   full_mask, no_flags, no_address, no_address,
                              no_statement, no_answer, no_mark, no_file,   no_report};
 
+uint32_t no_statement_address(const char*, uint32_t) { return 0; }
+bool any_address(uint32_t) { return true; }
+void no_error(uint32_t) {}
+void no_clear() {}
+void no_position(int, intptr_t) {}
+
+AsmStatementServices g_statement_services{no_statement_address, any_address, no_error, no_clear,
+                                          no_position};
+
+// The level command's record: a position is given with location kind 4;
+// view word 2 asks for the assembly view.
+constexpr uint8_t kPositionGiven = 4;
+constexpr uint32_t kAssemblyView = 2;
+constexpr int kPositionAddress = 2;
+constexpr int kPositionNone = 0;
+
 AsmCacheControl& control() { return *asm_cache_control_M22(); }
 const AsmCodeSpace& space() { return asm_code_space_M22(); }
 uint32_t host_units(uint32_t address) { return address / (space().scale ? space().scale : 1); }
@@ -145,6 +161,8 @@ int served(int window_lines) {
 
 void bind_asm_window_services(const AsmWindowServices& services) { g_services = services; }
 
+void bind_asm_statement_services(const AsmStatementServices& services) { g_statement_services = services; }
+
 bool is_label_line_M22(const AsmCacheNode* node) {
   if (!is_code(node)) return false;
   const std::size_t length = std::strlen(node->text);
@@ -225,12 +243,15 @@ int add_source_lines_M22(uint32_t address) {
   node->flags = 0;
   node->source_item = statement.source_item;
   node->text[0] = '\0';
-  uint32_t lines = statement.line_count;
+  node->line_count = statement.line_count;
   if (!statement.function_has_lines) {
+    // The host's count of the module's lines, relative to the function's
+    // first line. A count that leaves the entry without lines, or more than
+    // a line count holds, keeps the statement's own.
     const intptr_t answer = g_services.request_asm_line(statement.source_item);
-    if (answer != 0) lines += static_cast<uint32_t>(answer) - statement.function_first_line;
+    const int64_t lines = int64_t{statement.line_count} + answer - int64_t{statement.function_first_line};
+    if (answer != 0 && lines >= 1 && lines <= UINT16_MAX) node->line_count = static_cast<uint16_t>(lines);
   }
-  node->line_count = static_cast<uint16_t>(lines);
   advance_tail_M22();
   return node->line_count;
 }
@@ -482,6 +503,27 @@ void set_asm_window_pos_M22(uint32_t address, int bits, int set, int always_noti
   }
   if (changed) flags = node->flags;
   if (changed || always_notify) g_services.send_mark(host_units(address), flags, always_notify);
+}
+
+void show_statement_M22(rimz80_command* record) {
+  if (!record || !asm_cache_control_M22()) return;
+  const bool position_given = record->location_kind == kPositionGiven;
+  // The file name is only part of a record that gives a position; without
+  // one the statement is the one the program stopped at.
+  const char* file = position_given ? record->text : nullptr;
+  const uint32_t line = (record->action & 0xFFFF) + 1;
+  const uint32_t address = g_statement_services.statement_address(file, line);
+  if (!g_statement_services.valid_code_address(address)) {
+    g_statement_services.no_code_at(address);
+    return;
+  }
+  g_statement_services.clear_pc_mark();
+  constexpr auto kMost = static_cast<uint32_t>(kAsmWindowMaxLines);
+  show_address_M22(address, static_cast<int>(record->length > kMost ? kMost : record->length));
+  if (position_given && record->space == kAssemblyView)
+    g_statement_services.send_position(kPositionAddress, static_cast<intptr_t>(host_units(address)));
+  else
+    g_statement_services.send_position(kPositionNone, 0);
 }
 
 }  // namespace rimz80

@@ -49,6 +49,23 @@ struct AsmWindowServices {
 
 void bind_asm_window_services(const AsmWindowServices& services);
 
+// What the level command's statement view needs of the driver besides the
+// window's own services.
+struct AsmStatementServices {
+  // The code address of the statement at a line (1-based) of the named
+  // source file; the stop address when the file has no statement there.
+  uint32_t (*statement_address)(const char* file, uint32_t line);
+  // Whether the address lies in code memory.
+  bool (*valid_code_address)(uint32_t address);
+  // Numbered error 23 with the address; does not return.
+  void (*no_code_at)(uint32_t address);
+  void (*clear_pc_mark)();
+  // Message 1128.
+  void (*send_position)(int view_kind, intptr_t value);
+};
+
+void bind_asm_statement_services(const AsmStatementServices& services);
+
 // The most lines one call serves: the ring holds one node more.
 constexpr int kAsmWindowMaxLines = kAsmCacheNodes - 1;
 
@@ -77,5 +94,12 @@ uint32_t asm_origo_address_M22();
 uint32_t GetAsmOrigoAddress_M22();
 
 void set_asm_window_pos_M22(uint32_t address, int bits, int set, int always_notify);
+
+// The level command to assembler level: the window shows the statement at
+// the record's source file (text) and 0-based line (action), its window
+// line count in the length field. A position given for the assembly view
+// (location kind 4, view word 2) is sent to the host with message 1128 as
+// kind 2 and the address; any other record as kind 0.
+void show_statement_M22(rimz80_command* record);
 
 }  // namespace rimz80

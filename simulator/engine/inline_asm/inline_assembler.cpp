@@ -60,27 +60,34 @@ struct LineServices {
   assembler::CoreServices saved;
 };
 
-// Labels of earlier lines, kept for the later lines of one kernel start.
-struct LineLabels {
-  std::map<std::string, int32_t> values;
-  uint32_t kernel_start = 0;
-};
-LineLabels g_labels;
-
-std::map<std::string, int32_t>& line_labels() {
-  if (g_labels.kernel_start != asm_window_generation_M22()) {
-    g_labels.values.clear();
-    g_labels.kernel_start = asm_window_generation_M22();
-  }
-  return g_labels.values;
-}
-
+using assembler::z80::LineOptions;
 using assembler::z80::LineSymbol;
+
+// The in-line assembler of one kernel start: set up by the first line, with
+// the options of the driver at that time, and the labels of the lines so
+// far. A new kernel start begins with a fresh one, so that one program's
+// labels never reach the next.
+struct InlineAssembler {
+  uint32_t kernel_start = 0;
+  bool initialised = false;
+  LineOptions options;
+  std::map<std::string, int32_t> labels;
+};
+InlineAssembler g_inline;
+
+InlineAssembler& inline_assembler() {
+  const uint32_t kernel_start = asm_window_generation_M22();
+  if (g_inline.kernel_start != kernel_start) {
+    g_inline = InlineAssembler{};
+    g_inline.kernel_start = kernel_start;
+  }
+  return g_inline;
+}
 
 // Names are looked up among the earlier lines' labels first, then among the
 // loaded program's symbols.
 LineSymbol look_up_name(const char* name) {
-  const auto& labels = line_labels();
+  const auto& labels = inline_assembler().labels;
   if (const auto it = labels.find(name); it != labels.end()) return {LineSymbol::line_label, it->second};
   ProgramSymbol symbol;
   if (!find_symbol_text_M60(name, &symbol, 0)) return {};
@@ -119,16 +126,26 @@ const char* skip_blanks(const char* p) {
   return p;
 }
 
-assembler::z80::LineOptions target_options() {
-  const TargetSettings& s = kernel_engine().settings;
-  assembler::z80::LineOptions options;
-  options.processor = s.processor;
-  options.undocumented = s.undocumented;
-  options.symbols = look_up_name;
-  return options;
+// The processor and the undocumented instructions as the driver's "-v1"
+// and "-uu" set them; names through the earlier lines and the program.
+void init_inline_assembler(InlineAssembler& a) {
+  const TargetSettings& settings = kernel_engine().settings;
+  a.options = LineOptions{};
+  a.options.processor = settings.processor;
+  a.options.undocumented = settings.undocumented;
+  a.options.symbols = look_up_name;
+  a.initialised = true;
+}
+
+const LineOptions& line_options() {
+  InlineAssembler& a = inline_assembler();
+  if (!a.initialised) init_inline_assembler(a);
+  return a.options;
 }
 
 }  // namespace
+
+void prepare_inline_assembler() { line_options(); }
 
 std::optional<std::string> assemble_inline_line(const char* line, uint32_t& address) {
   const char* start = skip_blanks(line);
@@ -137,7 +154,7 @@ std::optional<std::string> assemble_inline_line(const char* line, uint32_t& addr
   assembler::z80::LineResult result;
   try {
     LineServices services;
-    result = assembler::z80::assemble_statement(line, static_cast<int32_t>(address), target_options());
+    result = assembler::z80::assemble_statement(line, static_cast<int32_t>(address), line_options());
   } catch (const AssemblyAbort&) {
     return kUnrecoverable;
   }
@@ -146,7 +163,7 @@ std::optional<std::string> assemble_inline_line(const char* line, uint32_t& addr
   // Bytes that do not match the instruction's size are never written.
   if (static_cast<int32_t>(result.code.size()) != result.size) return kUnrecoverable;
   for (uint8_t b : result.code) VIRTUAL_SET(address++, b, kCodeMemory);
-  if (!result.label.empty()) line_labels()[result.label] = result.label_value;
+  if (!result.label.empty()) inline_assembler().labels[result.label] = result.label_value;
   return std::nullopt;
 }
 

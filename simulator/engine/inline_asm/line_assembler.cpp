@@ -19,6 +19,7 @@ constexpr int kMessageKind = 1;
 }  // namespace
 
 std::optional<std::string> assemble_line(uint32_t& address, const char* line) {
+  prepare_inline_assembler();
   char buffer[kLineBufferSize];
   const std::size_t length = std::strlen(line);
   if (length >= sizeof buffer) return kIllegalSyntax;
