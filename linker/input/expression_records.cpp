@@ -53,9 +53,10 @@ void handle_push_ext(ModuleReading& r, std::uint8_t) {
 }
 
 void handle_push_rel(ModuleReading& r, std::uint8_t) {
-  // The index is kept as the referred part, which follows the expression
-  // when it is kept; of the operands only the offset is collected.
-  const std::uint32_t part = read_idx(r);
+  // The relay search runs the kept expression again, so the index goes
+  // with it; it also becomes the referred part, which follows the kept
+  // expression.
+  const std::uint32_t part = collect_idx(r);
   add_part_reference(r, part);
   ExpressionState& e = r.expression;
   if (e.IsRelayPart(part)) {

@@ -32,6 +32,7 @@
 #include "linker/output/segment_bound_push.h"
 #include "linker/placement/address_translation.h"
 #include "linker/placement/expression_services.h"
+#include "linker/placement/relay_search.h"
 #include "linker/placement/stack_handler.h"
 #include "linker/placement/stream_words.h"
 #include "linker/placement/vorda_read_state.h"
@@ -404,6 +405,11 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
 AreaAddress part_offset_address(std::int32_t part_number, std::int32_t offset) {
   if (!valid_part(part_number)) return AreaAddress();
   const segment_record* part = current.context.parts[static_cast<std::size_t>(part_number)];
+  // A copy the relay search dropped: its references go to the copy that
+  // serves them.
+  if (AreaAddress served; relay_served_address(*part, CheckedInt64::FromSigned32(offset), served)) {
+    return served;
+  }
   if (part->address.area.IsNull()) return AreaAddress(CheckedInt64::FromSigned32(offset), VoArea());
   return part->address + CheckedInt64::FromSigned32(offset);
 }

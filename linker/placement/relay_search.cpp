@@ -35,10 +35,14 @@ bool overflow_placed(const segment_record* part) {
   return part != nullptr && (part->flags_b & kPartOverflowPlaced) != 0;
 }
 
+bool dropped(const segment_record* part) { return part->merged_into != nullptr; }
+
 // The two parts of a relay pair go together.
 void set_suppressed(segment_record* part, bool on) {
   for (segment_record* p : {part, part->relay_partner}) {
     if (p == nullptr) continue;
+    // A dropped copy is out of the program for good.
+    if (!on && dropped(p)) continue;
     if (on) {
       p->flags_b |= kPartSuppressed;
     } else {
@@ -46,6 +50,41 @@ void set_suppressed(segment_record* part, bool on) {
     }
     if ((part->flags_a & (kPartHasRelayCopy | kPartIsRelayCopy)) == 0) break;
   }
+}
+
+// A dropped copy leaves its segment chain, so that placement and the
+// segment sizes never meet it again; a first part hands the segment's
+// attributes to the part after it. The module keeps the part (suppressed),
+// so its bytes are read over in the output.
+void unlink_from_segment(segment_record& part) {
+  if (part.merged_into != nullptr) return;
+  part.merged_into = part.relay_part_used != nullptr ? part.relay_part_used : &part;
+  segment_name_node* node = part.name_node;
+  if (node == nullptr) return;
+  segment_record* before = nullptr;
+  segment_record* p = node->first_record;
+  while (p != nullptr && p != &part) {
+    before = p;
+    p = p->next_in_name;
+  }
+  if (p == nullptr) return;
+  segment_record* next = part.next_in_name;
+  if (before != nullptr) {
+    before->next_in_name = next;
+  } else {
+    node->first_record = next;
+    if (next != nullptr) {
+      next->next_segment = part.next_segment;
+      next->range = part.range;
+      next->reserve = part.reserve;
+      next->stack = part.stack;
+      next->bank_flag = part.bank_flag;
+      next->bank_kind = part.bank_kind;
+      next->duplicate_data = part.duplicate_data;
+    }
+  }
+  if (node->last_record == &part) node->last_record = before;
+  part.next_in_name = nullptr;
 }
 
 segment_record* module_part(const module_record& module, std::uint32_t number) {
@@ -112,6 +151,7 @@ void add_references(relay_tables& tables, module_record& module) {
     r.to = to;
     r.sequence = static_cast<std::uint32_t>(tables.references.size());
     function->second->references.push_back(&r);
+    function->second->referenced = true;
   }
 }
 
@@ -164,6 +204,7 @@ std::size_t choose_relays(relay_tables& tables, relay_function& f, std::size_t s
   relay_reference& first = *refs[start];
   std::vector<const relay_candidate*> reached;
   for (const relay_candidate& c : f.candidates) {
+    if (dropped(c.part)) continue;
     if (!reference_reaches(tables, first, c, map)) break;
     reached.push_back(&c);
   }
@@ -241,6 +282,8 @@ class PlacementRounds final : public RelayRounds {
         }
         const int result = evaluate_reference(r, tables_, map_);
         if (result == 0) {
+          // The reference reaches the copy it names: that copy is needed.
+          if (!suppressed(r.from)) tables_.chosen_parts.insert(r.to);
           ++round.decided;
           ++i;
           continue;
@@ -329,6 +372,7 @@ void build_relay_tables(relay_tables& tables) {
 
 void set_relay_suppression(relay_tables& tables, bool suppress) {
   for (relay_function& f : tables.functions) {
+    if (!f.referenced) continue;
     for (relay_candidate& c : f.candidates) {
       if (suppress) {
         if (!chosen_by_some_reference(tables, c.part)) set_suppressed(c.part, true);
@@ -372,10 +416,16 @@ bool reference_reaches(relay_tables& tables, const relay_reference& r,
 
 void drop_unneeded_candidates(relay_tables& tables) {
   for (relay_function& f : tables.functions) {
+    if (!f.referenced) continue;
     for (relay_candidate& c : f.candidates) {
       if (!suppressed(c.part) || chosen_by_some_reference(tables, c.part)) continue;
       if (overflow_placed(c.part)) continue;
-      c.part->address = AreaAddress(CheckedInt64(), c.part->address.area);
+      for (segment_record* p : {c.part, c.part->relay_partner}) {
+        if (p == nullptr) continue;
+        p->address = AreaAddress(CheckedInt64(), p->address.area);
+        unlink_from_segment(*p);
+        if ((c.part->flags_a & (kPartHasRelayCopy | kPartIsRelayCopy)) == 0) break;
+      }
     }
   }
 }
@@ -383,9 +433,70 @@ void drop_unneeded_candidates(relay_tables& tables) {
 void place_with_relays(relay_tables& tables, RelayPlacement& placement) {
   set_relay_suppression(tables, true);
   for (const relay_reference& r : tables.references) set_suppressed(r.to, false);
+  for (relay_function& f : tables.functions) {
+    const bool one_kept = std::any_of(f.candidates.begin(), f.candidates.end(),
+                                      [](const relay_candidate& c) { return !suppressed(c.part); });
+    if (!one_kept) continue;
+    for (relay_candidate& c : f.candidates) set_suppressed(c.part, false);
+  }
   drop_unneeded_candidates(tables);
   PlacementRounds rounds(tables, placement);
   run_relay_rounds(rounds);
+}
+
+namespace {
+
+// Entry values hold addresses once placement is over: the offset of an
+// entry within its part.
+CheckedInt64 offset_in_part(const entry_record& e, const segment_record& part) {
+  return e.value.offset - part.address.offset;
+}
+
+// The entry of a MULTWEAK name in the part at or below the offset; the
+// first one when none lies below it.
+const entry_record* copy_entry(const segment_record& part, const CheckedInt64& offset,
+                               const scoped_name* name) {
+  const entry_record* best = nullptr;
+  if (part.module == nullptr) return nullptr;
+  for (const entry_record* e = part.module->entries; e != nullptr; e = e->next) {
+    if ((e->flags & kEntryMultweak) == 0 || entry_part(*e) != &part) continue;
+    if (name != nullptr && e->name != name) continue;
+    if (best == nullptr) {
+      best = e;
+      continue;
+    }
+    const CheckedInt64 at = offset_in_part(*e, part);
+    const CheckedInt64 best_at = offset_in_part(*best, part);
+    const bool below = at <= offset;
+    if (below && (!(best_at <= offset) || best_at < at)) best = e;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool relay_served_address(const segment_record& part, const CheckedInt64& offset,
+                          AreaAddress& address) {
+  if ((part.flags_b & kPartSuppressed) == 0 || (part.flags_b & kPartMultweakRelayUse) == 0) {
+    return false;
+  }
+  const segment_record* server = part.relay_part_used;
+  for (int hops = 0; server != nullptr && (server->flags_b & kPartMultweakRelayUse) != 0 &&
+                     (server->flags_b & kPartSuppressed) != 0 && hops < 1024;
+       ++hops) {
+    if (server->relay_part_used == nullptr) break;
+    server = server->relay_part_used;
+  }
+  if (server == nullptr) return false;
+  const entry_record* from = copy_entry(part, offset, nullptr);
+  const entry_record* to = from != nullptr ? copy_entry(*server, CheckedInt64(), from->name) : nullptr;
+  if (from == nullptr || to == nullptr) {
+    address = server->address + offset;
+    return true;
+  }
+  address = server->address + offset_in_part(*to, *server) +
+            (offset - offset_in_part(*from, part));
+  return true;
 }
 
 void run_relay_search(RelayPlacement& placement) {

@@ -44,6 +44,10 @@ struct relay_function {
   std::vector<relay_candidate> candidates;
   std::vector<relay_reference*> references;
   bool decided = false;
+  // Some conditional reference names one of its copies. The copies of a
+  // function that only plain references use are all kept: dropping them
+  // would leave those references without a target.
+  bool referenced = false;
 };
 
 struct relay_tables {
@@ -102,6 +106,13 @@ int evaluate_reference(const relay_reference& reference, relay_tables& tables,
 bool reference_reaches(relay_tables& tables, const relay_reference& reference,
                        const relay_candidate& candidate, const PartAddressMap& map);
 void drop_unneeded_candidates(relay_tables& tables);
+
+// Where the output takes an offset of a part that the search dropped
+// because a reference uses another copy: the same place in the copy that
+// serves it (the distance from the function's entry kept). False for a
+// part the search kept.
+bool relay_served_address(const segment_record& part, const CheckedInt64& offset,
+                          AreaAddress& address);
 
 // The link-phase step: nothing unless MULTWEAK definitions were read and
 // "-q" is not given.

@@ -166,12 +166,14 @@ TEST_F(RecordLoopTest, RelayExpressionsKeepTheirBytes) {
   w.byte(0x5E).idx(0).n4(0).byte(0x5B);  // to an ordinary part: cut back
   w.byte(0x5E).idx(1).n4(0).byte(0x5B);  // to the relay part: kept
   const linker::module_record& module = Load();
-  const std::vector<std::uint8_t> expected = {0x5E, 0, 0, 0, 0, 0x5B, 0xFF, 7, 1};
+  // The part index stays in the kept bytes: the relay search reads the
+  // expression again as it was written.
+  const std::vector<std::uint8_t> expected = {0x5E, 0, 1, 0, 0, 0, 0, 0x5B, 0xFF, 9, 1};
   EXPECT_EQ(module.expression_buffer, expected);
   const linker::ModuleLoadData* data = linker::find_module_load_data(module);
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->reference_items.size(), 1u);
-  EXPECT_EQ(data->reference_items[0].buffer_offset, 7u);
+  EXPECT_EQ(data->reference_items[0].buffer_offset, 9u);
   EXPECT_EQ(data->reference_items[0].location, 2u);  // where the kept item lies
   EXPECT_TRUE(linker::multweak_entries_seen());
 }
