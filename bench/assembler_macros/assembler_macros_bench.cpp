@@ -8,16 +8,11 @@
 // child comes from wait4.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/child_runs.h"
 
 namespace {
 
@@ -26,11 +21,8 @@ struct Workspace {
   std::string source() const { return dir + "/m.s01"; }
   std::string object() const { return dir + "/m.r01"; }
   bool open() {
-    char pattern[] = "/tmp/qelz80_macros_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) return false;
-    dir = made;
-    return true;
+    dir = bench_support::make_temp_dir("qelz80_macros");
+    return !dir.empty();
   }
   ~Workspace() {
     if (dir.empty()) return;
@@ -58,38 +50,11 @@ bool write_repti_body(const std::string& path, int lines) {
   return std::fclose(f) == 0;
 }
 
-struct RunResult {
-  bool ok = false;
-  long peak_rss_kb = 0;
-};
-
-RunResult assemble(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(QELZ80_PATH));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, QELZ80_PATH, nullptr, nullptr, argv.data(), environ) != 0) return result;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return result;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  result.peak_rss_kb = usage.ru_maxrss;
-  return result;
-}
-
 void run_cases(benchmark::State& state, const Workspace& w, int expanded_lines) {
-  long peak = 0;
-  const std::vector<std::string> arguments{"-S", "-o", w.object(), w.source()};
-  for (auto _ : state) {
-    const RunResult run = assemble(arguments);
-    if (!run.ok) {
-      state.SkipWithError("qelz80 failed");
-      return;
-    }
-    if (run.peak_rss_kb > peak) peak = run.peak_rss_kb;
-  }
+  const std::optional<long> peak_kb =
+      bench_support::run_each_iteration(state, QELZ80_PATH, {"-S", "-o", w.object(), w.source()});
+  if (!peak_kb) return;
+  const long peak = *peak_kb;
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(expanded_lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_kb"] = static_cast<double>(peak);

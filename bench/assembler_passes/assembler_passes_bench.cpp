@@ -15,18 +15,13 @@
 // of that child comes from wait4, so each case reports its own peak.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/child_runs.h"
 
 namespace {
 
@@ -38,11 +33,8 @@ struct Workspace {
   std::string list() const { return dir + "/big.lst"; }
 
   bool open() {
-    char pattern[] = "/tmp/qelz80_passes_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) return false;
-    dir = made;
-    return true;
+    dir = bench_support::make_temp_dir("qelz80_passes");
+    return !dir.empty();
   }
   ~Workspace() {
     if (dir.empty()) return;
@@ -113,27 +105,6 @@ bool write_org_blocks(const std::string& path, int blocks) {
   return std::fclose(f) == 0;
 }
 
-struct RunResult {
-  bool ok = false;
-  long peak_rss_kb = 0;
-};
-
-RunResult assemble(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(QELZ80_PATH));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, QELZ80_PATH, nullptr, nullptr, argv.data(), environ) != 0) return result;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return result;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  result.peak_rss_kb = usage.ru_maxrss;
-  return result;
-}
-
 long file_size(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
@@ -141,15 +112,9 @@ long file_size(const std::string& path) {
 
 // Runs the program once per iteration and sets the counters every case shares.
 void run_cases(benchmark::State& state, const std::vector<std::string>& arguments, int statements) {
-  long peak = 0;
-  for (auto _ : state) {
-    const RunResult run = assemble(arguments);
-    if (!run.ok) {
-      state.SkipWithError("qelz80 failed");
-      return;
-    }
-    if (run.peak_rss_kb > peak) peak = run.peak_rss_kb;
-  }
+  const std::optional<long> peak_kb = bench_support::run_each_iteration(state, QELZ80_PATH, arguments);
+  if (!peak_kb) return;
+  const long peak = *peak_kb;
   state.counters["statements_per_second"] =
       benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_kb"] = static_cast<double>(peak);

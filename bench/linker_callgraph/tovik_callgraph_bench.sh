@@ -5,16 +5,7 @@
 #      with static locals, without and with the call-graph listing;
 #   2. a call chain of 60,000 functions (the searches keep their own stacks).
 # Usage: tovik_callgraph_bench.sh <build directory>
-set -u
-build=${1:-${Z80_BUILD:-}}
-[ -n "$build" ] || { echo "usage: $0 <build directory>"; exit 2; }
-tovik="$build/bin/tovik"
-fixture="$build/tests/vorda-fixture"
-[ -x "$tovik" ] && [ -x "$fixture" ] || { echo "no $tovik or $fixture"; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+. "$(dirname "${BASH_SOURCE[0]}")/../support/tovik_bench.sh"
 
 header='restart 01 05 03 10 01 01 64 s1"m" 54 n2:0x0E00 s1"" 4B 00 n2:0 20 s1"CODE"'
 
@@ -37,15 +28,6 @@ program() {
     print " 3F crc FF"
   }' > "$1.txt"
   "$fixture" "$1.txt" "$1.r01" || { echo "fixture $1 failed"; exit 1; }
-}
-
-measure() {
-  local label=$1
-  shift
-  /usr/bin/time -f "$label: %e s, %M KB peak" "$tovik" "$@" > out.txt 2> time.txt
-  local status=$?
-  grep -v '^Command exited' time.txt | tail -1
-  [ "$status" -le 1 ] || { echo "  (status $status)"; head -3 out.txt; }
 }
 
 zones=('-Z(CODE)CODE=0-FFFF' '-Z(XDATA)C_ARGX=0-FFFF')

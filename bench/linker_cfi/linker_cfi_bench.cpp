@@ -9,25 +9,19 @@
 //     difference is the cost of the records. Counter: the child's peak RSS.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_runs.h"
 #include "linker/debuginfo/cfi_block_store.h"
 #include "linker/debuginfo/cfi_reader.h"
 #include "linker/input/format/record_tags.h"
 #include "linker/input/index_translators.h"
 #include "tests/support/fixture_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,26 +73,7 @@ void BM_CfiReadAndBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CfiReadAndBuild)->Unit(benchmark::kMillisecond);
 
-std::string& scratch_path() {
-  static std::string dir;
-  return dir;
-}
-
-void remove_scratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch_path(), ignored);
-}
-
-const std::string& scratch_dir() {
-  std::string& dir = scratch_path();
-  if (dir.empty()) {
-    char name[] = "/tmp/linker_cfi_bench_XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    dir = name;
-    std::atexit(remove_scratch);
-  }
-  return dir;
-}
+const std::string& scratch_dir() { return bench_support::program_scratch_dir("linker_cfi_bench"); }
 
 void cfi_record(FixtureWriter& w, const Bytes& payload) {
   w.byte(vorda::t_call_frame_info).var(payload.size()).raw(payload);
@@ -131,47 +106,15 @@ std::string program_file(bool with_cfi) {
   return path;
 }
 
-struct ChildRun {
-  bool ok = false;
-  long peak_rss_kb = 0;
-};
-
-ChildRun run_tovik(std::vector<std::string> arguments) {
-  std::string program = TOVIK_PROGRAM;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ChildRun run;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.peak_rss_kb = usage.ru_maxrss;
-  return run;
-}
-
 void BM_DumperWithCfi(benchmark::State& state) {
   const std::string program = program_file(state.range(0) != 0);
   const std::vector<std::string> arguments = {"-S", "-cz80", "-Z(CODE)CODE=0-FFFF",
                                               "-Fraw-binary", "-o", scratch_dir() + "/out.bin",
                                               program};
-  long peak = 0;
-  for (auto _ : state) {
-    const ChildRun run = run_tovik(arguments);
-    if (!run.ok) {
-      state.SkipWithError("tovik failed");
-      return;
-    }
-    peak = run.peak_rss_kb;
-  }
-  state.counters["peak_rss_kb"] = static_cast<double>(peak);
+  const std::optional<long> peak = bench_support::run_each_iteration(
+      state, TOVIK_PROGRAM, arguments, bench_support::ChildOutput::kDiscarded);
+  if (!peak) return;
+  state.counters["peak_rss_kb"] = static_cast<double>(*peak);
   state.SetLabel(state.range(0) != 0 ? "with call-frame records" : "without");
 }
 BENCHMARK(BM_DumperWithCfi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

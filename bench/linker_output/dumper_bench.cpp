@@ -7,22 +7,15 @@
 // linear. Counters: image bytes per second and the child's peak RSS.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_runs.h"
 #include "linker/input/format/record_tags.h"
 #include "tests/support/fixture_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,27 +28,8 @@ constexpr int kLibraryModules = 5000;
 // The eZ80's 24-bit code space holds the 4 MB image of 1,000 modules.
 constexpr std::uint32_t kEz80Family = 46;
 
-std::string& scratch_path() {
-  static std::string dir;
-  return dir;
-}
-
-void remove_scratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch_path(), ignored);
-}
-
 // A directory of its own for the inputs and outputs, removed at exit.
-const std::string& scratch_dir() {
-  std::string& dir = scratch_path();
-  if (dir.empty()) {
-    char name[] = "/tmp/linker_output_bench_XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    dir = name;
-    std::atexit(remove_scratch);
-  }
-  return dir;
-}
+const std::string& scratch_dir() { return bench_support::program_scratch_dir("linker_output_bench"); }
 
 void begin(FixtureWriter& w, std::uint8_t tag, const std::string& name) {
   ModuleHeader header;
@@ -133,36 +107,6 @@ std::string library_file() {
   return path;
 }
 
-struct ChildRun {
-  bool ok = false;
-  long peak_rss_kb = 0;
-};
-
-ChildRun run_tovik(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  std::string program = TOVIK_PROGRAM;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = arguments;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ChildRun run;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.peak_rss_kb = usage.ru_maxrss;
-  return run;
-}
-
 // Format names by benchmark argument.
 constexpr const char* kFormats[] = {"intel-extended", "motorola", "raw-binary", "intel-standard"};
 
@@ -177,18 +121,12 @@ void BM_Dumper(benchmark::State& state) {
   const std::vector<std::string> arguments = {"-S", "-cez80", program, library,
                                               "-Z(CODE)CODE=0-FFFFFF", std::string("-F") + format,
                                               "-o", output};
-  long peak = 0;
-  for (auto _ : state) {
-    const ChildRun run = run_tovik(arguments);
-    if (!run.ok) {
-      state.SkipWithError("tovik failed");
-      return;
-    }
-    peak = run.peak_rss_kb;
-  }
+  const std::optional<long> peak = bench_support::run_each_iteration(
+      state, TOVIK_PROGRAM, arguments, bench_support::ChildOutput::kDiscarded);
+  if (!peak) return;
   const std::int64_t image = static_cast<std::int64_t>(modules) * kParts * relocations;
   state.SetBytesProcessed(state.iterations() * image);
-  state.counters["peak_rss_kb"] = static_cast<double>(peak);
+  state.counters["peak_rss_kb"] = static_cast<double>(*peak);
   state.SetComplexityN(modules);
   state.SetLabel(format);
 }

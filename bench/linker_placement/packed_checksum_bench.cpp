@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/segment_parts.h"
 #include "linker/driver/checksum_requests.h"
-#include "linker/input/name_trees.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_types.h"
 #include "linker/placement/checksum_spec.h"
@@ -25,7 +25,7 @@ constexpr int kRangesPerCommand = 40;
 constexpr std::uint64_t kCommandSpan = 0x10000;
 constexpr std::size_t kImageSize = 1 << 20;
 
-CheckedInt64 N(std::uint64_t v) { return CheckedInt64::FromUnsigned64(v); }
+using bench_support::N;
 VoArea code() { return VoArea::FromKind(OgSegmentConstants::CODE); }
 
 struct PackedProgram {
@@ -50,15 +50,9 @@ struct PackedProgram {
       segment_record* previous = nullptr;
       for (int s = 0; s < kPartsPerCommand; ++s) {
         const std::string name = "PACK" + std::to_string(c) + "_" + std::to_string(s);
-        segment_record& part = parts.emplace_back();
-        part.name_node = find_or_insert_segment_name(false, name).node;
-        part.name_node->first_record = &part;
-        part.name_node->last_record = &part;
-        part.kind = kSegmentRelocatable;
-        part.segment_type = 1;
+        segment_record& part = bench_support::add_named_part(
+            parts, name, 0x20 + (s * 37 % 11) * 0x10, static_cast<std::uint8_t>(s % 3));
         part.flags_a = kPartEndsRun;
-        part.size = N(0x20 + (s * 37 % 11) * 0x10);
-        part.alignment = static_cast<std::uint8_t>(s % 3);
         command.names.push_back(part.name_node);
         if (previous != nullptr) previous->next_segment = &part;
         previous = &part;

@@ -7,16 +7,7 @@
 #   3. a 1 MB image with two CRC-32 checksums, written as raw binary
 #      (Linker and Dumper).
 # Usage: tovik_placement_bench.sh <build directory>
-set -u
-build=${1:-${Z80_BUILD:-}}
-[ -n "$build" ] || { echo "usage: $0 <build directory>"; exit 2; }
-tovik="$build/bin/tovik"
-fixture="$build/tests/vorda-fixture"
-[ -x "$tovik" ] && [ -x "$fixture" ] || { echo "no $tovik or $fixture"; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+. "$(dirname "${BASH_SOURCE[0]}")/../support/tovik_bench.sh"
 
 hdr() { printf 'restart 01 05 03 10 01 01 64 s1"%s"' "$1"; }
 aux1='54 n2:0x1700 s1""'
@@ -57,15 +48,6 @@ commands() {
     for ((s = 0; s < per; s++)); do names+="${names:+,}S$((c * per + s))"; done
     args+=("$option(CODE)$names=$(printf '%X-%X' $((c * span)) $((c * span + span - 1)))")
   done
-}
-
-measure() {
-  local label=$1
-  shift
-  /usr/bin/time -f "$label: %e s, %M KB peak" "$tovik" "$@" > out.txt 2> time.txt
-  local status=$?
-  grep -v '^Command exited' time.txt | tail -1
-  [ "$status" -le 1 ] || { echo "  (status $status)"; head -3 out.txt; }
 }
 
 module SEQ 20000 1000

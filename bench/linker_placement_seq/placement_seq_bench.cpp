@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "linker/input/name_trees.h"
+#include "bench/support/segment_parts.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_types.h"
 #include "linker/placement/overlap_check.h"
@@ -22,7 +22,7 @@ constexpr int kSegmentsPerCommand = 100;
 constexpr int kAbsoluteBlocks = 1000;
 constexpr std::uint64_t kCommandSpan = 0x10000;
 
-CheckedInt64 N(std::uint64_t v) { return CheckedInt64::FromUnsigned64(v); }
+using bench_support::N;
 
 struct Program {
   std::deque<segment_record> parts;
@@ -42,14 +42,8 @@ struct Program {
           OffsetRange::FromFirstLast(N(base), N(base + kCommandSpan - 1)), code)};
       for (int s = 0; s < kSegmentsPerCommand; ++s) {
         const std::string name = "BENCH" + std::to_string(c) + "_" + std::to_string(s);
-        segment_record& part = parts.emplace_back();
-        part.name_node = find_or_insert_segment_name(false, name).node;
-        part.name_node->first_record = &part;
-        part.name_node->last_record = &part;
-        part.kind = kSegmentRelocatable;
-        part.segment_type = 1;
-        part.size = N(0x20 + (s % 7) * 8);
-        part.alignment = static_cast<std::uint8_t>(s % 3);
+        const segment_record& part = bench_support::add_named_part(
+            parts, name, 0x20 + (s % 7) * 8, static_cast<std::uint8_t>(s % 3));
         command.names.push_back(part.name_node);
       }
       if (previous != nullptr) previous->next = &command;

@@ -2,18 +2,14 @@
 // the value stack nor the temporary type pool; interning cost against the
 // size of the debugger name table.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "simulator/debugger/expr/expr_entries.h"
 #include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_run.h"
-#include "tests/simulator/mkd01/d01_writer.h"
+#include "tests/simulator/kernel_start/kernel_start.h"
 
 namespace {
 
@@ -21,25 +17,11 @@ intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
 void quiet_callback(int, const char*) {}
 rimz80_host_window g_window{quiet_send, nullptr};
 
-std::string fixture_text(const std::string& name) {
-  std::ifstream in(std::string(Z80_FIXTURES) + "/" + name + ".txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The kernel with cvars.d01 loaded, for the length of one benchmark.
 struct LoadedCvars {
   LoadedCvars() {
-    char path[128];
-    std::snprintf(path, sizeof path, "/tmp/expr_bench_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(fixture_text("cvars.d01"), {}));
-    rimz80::set_main_window_T00(&g_window, quiet_callback);
-    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
-    rimz80::processCommandLine_M00(path, name);
-    uint32_t flags[8] = {};
-    rimz80::startKernel_M00(name, 1, flags);
-    std::remove(path);
+    kernel_start::start_on_d01(kernel_start::fixture_text(Z80_FIXTURES, "cvars.d01"), "expr_bench",
+                               g_window, quiet_callback);
   }
   ~LoadedCvars() { rimz80::exitKernel_M00(); }
 };

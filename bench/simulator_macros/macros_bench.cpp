@@ -4,9 +4,7 @@
 // whose lookup must not grow with their number.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/recovery_point.h"
+#include "tests/simulator/kernel_start/kernel_start.h"
 
 namespace {
 
@@ -43,18 +42,9 @@ bool from_memory(const char* name, std::string& text) {
 // The kernel on a two-instruction program with one macro file read.
 struct Kernel {
   explicit Kernel(const std::string& macros) {
-    char path[128];
-    std::snprintf(path, sizeof path, "/tmp/macros_bench_%d.hex", static_cast<int>(getpid()));
-    std::FILE* f = std::fopen(path, "w");
-    std::fputs(":020000003E05BB\n:010002007687\n:00000001FF\n", f);
-    std::fclose(f);
-    rimz80::set_main_window_T00(&g_window, quiet_callback);
-    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
-    rimz80::processCommandLine_M00(path, name);
     rimz80::macros::set_macro_text_source(from_memory);
-    uint32_t flags[8] = {};
-    rimz80::startKernel_M00(name, 1, flags);
-    std::remove(path);
+    kernel_start::start_on_file(":020000003E05BB\n:010002007687\n:00000001FF\n", "macros_bench", ".hex",
+                                g_window, quiet_callback);
     g_files["bench.mac"] = macros;
     rimz80::under_recovery_point([] { rimz80::read_macro_file_M13("bench.mac"); });
   }

@@ -87,6 +87,17 @@ module_record* get_internal_module(int index) {
   return made[index - 1];
 }
 
+void append_internal_part(module_record& module, segment_record* part) {
+  part->part_number = module.first_part != nullptr ? module.highest_part_number + 1 : 0;
+  if (module.last_part != nullptr) {
+    module.last_part->next_in_module = part;
+  } else {
+    module.first_part = part;
+  }
+  module.last_part = part;
+  module.highest_part_number = part->part_number;
+}
+
 bool is_internal_module(const module_record& module) {
   return module.internal_index != 0 || module.input_file == nullptr ||
          module.input_file->name == nullptr || module.input_file->name[0] == '\0';

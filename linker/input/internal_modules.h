@@ -22,6 +22,10 @@ enum : int {
 module_record* get_internal_module(int index);
 const char* internal_module_name(int index);
 
+// Makes the part the module's last part, numbered one past the highest part
+// number so far (0 for the first part).
+void append_internal_part(module_record& module, segment_record* part);
+
 // A module made by the linker (its file has an empty name).
 bool is_internal_module(const module_record& module);
 

@@ -27,17 +27,6 @@ segment_name_node* copy_name(std::int64_t copy, const segment_record* source) {
   return find_or_insert_segment_name(false, name).node;
 }
 
-void add_to_module(module_record& module, segment_record* part) {
-  part->part_number = module.first_part != nullptr ? module.highest_part_number + 1 : 0;
-  if (module.last_part != nullptr) {
-    module.last_part->next_in_module = part;
-  } else {
-    module.first_part = part;
-  }
-  module.last_part = part;
-  module.highest_part_number = part->part_number;
-}
-
 // A copy of source at the address; joins the chain of its name (copies of
 // the parts of one segment follow each other), else starts a segment.
 void make_copy(std::int64_t copy, segment_record* source, const AreaAddress& at, bool absolute) {
@@ -46,7 +35,7 @@ void make_copy(std::int64_t copy, segment_record* source, const AreaAddress& at,
   segment_record* record =
       create_segment_record_M06(source->kind, node, 0, false, 0, source->open_closed, &module, 0, 0,
                                 source->segment_type);
-  add_to_module(module, record);
+  append_internal_part(module, record);
   record->duplicate_data = nullptr;
   record->duplicate_source = source;
   record->address = at;

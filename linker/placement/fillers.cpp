@@ -28,17 +28,6 @@ segment_record* fillers_tail = nullptr;
 
 module_record& filler_module() { return *get_internal_module(kInternalFillerBytes); }
 
-void add_to_module(module_record& module, segment_record* part) {
-  part->part_number = module.first_part != nullptr ? module.highest_part_number + 1 : 0;
-  if (module.last_part != nullptr) {
-    module.last_part->next_in_module = part;
-  } else {
-    module.first_part = part;
-  }
-  module.last_part = part;
-  module.highest_part_number = part->part_number;
-}
-
 void give_span(segment_record* part, const AreaAddress& first, const AreaAddress& last) {
   part->flags_a |= kPartHasContents;
   part->flags_b |= kPartPlaced;
@@ -234,7 +223,7 @@ segment_record* new_fill_segment(std::uint8_t segment_type, module_record* modul
   segment_name_node* node = find_or_insert_segment_name(false, name).node;
   segment_record* record = create_segment_record_M06(kSegmentRelocatable, node, 0, false, 0, 1,
                                                      module, 0, 0, segment_type);
-  add_to_module(*module, record);
+  append_internal_part(*module, record);
   node->first_record = record;
   node->last_record = record;
   return record;
@@ -254,7 +243,7 @@ segment_record* fill_gap(segment_record* owner, const AreaAddress& first, const 
   segment_record* part =
       create_segment_record_M06(owner->kind, owner->name_node, 0, false, 0, owner->open_closed,
                                 &module, 0, 0, owner->segment_type);
-  add_to_module(module, part);
+  append_internal_part(module, part);
   give_span(part, first, last);
   if (owner->kind == kSegmentCommon) part->address = owner->address;
   part->flags_a |= kPartEndsRun;

@@ -281,18 +281,12 @@ void check_rx_code_alignment(placement_command* commands) {
 
 segment_record* new_alignment_part(segment_name_node* node, const segment_record* model) {
   module_record& module = *get_internal_module(kInternalAbsEntries);
-  const std::uint32_t number = module.first_part != nullptr ? module.highest_part_number + 1 : 0;
+  // The part number is given when the part joins the module.
   segment_record* part = create_segment_record_M06(model->kind, node, node->alignment, false, 0,
-                                                   model->open_closed, &module, 0, number,
+                                                   model->open_closed, &module, 0, 0,
                                                    model->segment_type);
   part->flags_a |= kPartEndsRun;
-  if (module.last_part != nullptr) {
-    module.last_part->next_in_module = part;
-  } else {
-    module.first_part = part;
-  }
-  module.last_part = part;
-  module.highest_part_number = number;
+  append_internal_part(module, part);
   return part;
 }
 

@@ -2,20 +2,7 @@
 # The linker program on a module carrying call-frame information: valid
 # NAMES, COMMON and frame-data records change no output byte; broken ones
 # end the run with the internal-error banner, status 3 and no output file.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # Module m for the z80: a CODE part holding JP start.
 header='restart 01 05 03 10 01 01 64 s1"m" 54 n2:0x1700 s1""'

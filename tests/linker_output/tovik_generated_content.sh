@@ -3,28 +3,12 @@
 # (SFB/SFE/SIZEOF) from assembled source, "--image_input" files, "-K"
 # copies of a checksum, fillers under "-M", and the original names of
 # packed parts in the module map.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 qelz80="$Z80_BUILD/bin/qelz80"
-fixture="$Z80_BUILD/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
 # same <label> <want> <got>
 same() { [ "$2" = "$3" ] || fail "$1: got \"$3\" (want \"$2\")"; }
 lines_of() { tr '\n' ' ' < "$1" 2>/dev/null | sed 's/ $//'; }
-make() {
-  printf '%s\n' "$2" > "$1.txt"
-  "$fixture" "$1.txt" "$1.r01" || fail "fixture $1"
-}
 hdr='restart 01 05 03 10 01 01 64 s1"M" 54 n2:0x1700 s1""'
 
 # Segment bounds, the segment declared before its use: SFE, SFB, SIZEOF

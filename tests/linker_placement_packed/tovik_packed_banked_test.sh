@@ -3,49 +3,8 @@
 # checksums ("-J") and address translation ("-M") through the linker
 # program. Placement results are seen through a one-byte probe placed over
 # the expected spot ("-d" runs); image checks compare the written files.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-make() {
-  printf '%s\n' "$2" > "$1.txt"
-  "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
-}
-
-run() {
-  out=$("$tovik" "$@" 2>&1)
-  status=$?
-}
-
-# expect <label> <status> <grep -F text|-> <arguments...>: the status, and a
-# line holding the text ("-": no output at all).
-expect() {
-  local label=$1 want=$2 text=$3
-  shift 3
-  run "$@"
-  if [ "$status" != "$want" ]; then
-    fail "$label: status $status (want $want)"
-    printf '%s\n' "$out" | head -5
-    return
-  fi
-  if [ "$text" = "-" ]; then
-    [ -z "$out" ] || { fail "$label: unexpected output"; printf '%s\n' "$out" | head -5; }
-    return
-  fi
-  printf '%s\n' "$out" | grep -qF -- "$text" || { fail "$label: no \"$text\""; printf '%s\n' "$out" | head -5; }
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
+. "$Z80_SOURCE/tests/support/tovik_placement_cases.sh"
 
 # count_lines <label> <want> <grep -F text>: how many lines of the last
 # run hold the text.
@@ -55,14 +14,6 @@ count_lines() {
   [ "$got" = "$2" ] || { fail "$1: $got lines with \"$3\" (want $2)"; printf '%s\n' "$out" | head -5; }
 }
 
-hdr() { printf 'restart 01 05 03 10 01 01 64 s1"%s"' "$1"; }
-aux1='54 n2:0x1700 s1""'
-# part <number> <flag byte> <name> <size>: a relocatable CODE part of the
-# size (its last byte written, so the location ends there).
-part() {
-  printf '4B %s n2:%s 21 s1"%s" 3B %s n4:%s 36 00' "$2" "$1" "$3" "$(printf '%02X' "$1")" \
-    "$(($4 - 1))"
-}
 # bytes_part <number> <name> <hex bytes...>: a CODE part holding the bytes.
 bytes_part() {
   local number=$1 name=$2 byte

@@ -1,15 +1,8 @@
 #!/bin/sh
 # rimz80-run --break takes C expressions as locations.
-set -u
-run="$Z80_BUILD/bin/rimz80-run"
-mkd01="$Z80_BUILD/tests/mkd01"
-[ -x "$run" ] && [ -x "$mkd01" ] || exit 77
-"$run" --help 2>&1 | grep -q -- '--break' || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" "$work/hello.d01" || exit 1
-cd "$work"
-fail=0
+. "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
+needs_option --break
+make_d01 hello
 check_break() {
   "$run" --host --break "$1" --go hello.d01 >out.txt 2>err.txt
   rc=$?

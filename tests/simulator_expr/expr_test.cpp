@@ -1,11 +1,8 @@
 // The evaluator on cvars.d01, loaded through the kernel: constants, values,
 // side effects in target memory and the numbered errors of bad input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +19,7 @@
 #include "simulator/engine/kernel/list_select.h"
 #include "simulator/engine/kernel/memory_access.h"
 #include "simulator/engine/kernel/kernel_run.h"
-#include "tests/simulator/mkd01/d01_writer.h"
+#include "tests/simulator/kernel_start/kernel_start.h"
 
 namespace {
 
@@ -32,27 +29,13 @@ intptr_t quiet_send(void*, unsigned, uintptr_t, intptr_t) { return 0; }
 void quiet_callback(int, const char*) {}
 rimz80_host_window g_window{quiet_send, nullptr};
 
-std::string fixture_text(const std::string& dir, const std::string& name) {
-  std::ifstream in(dir + "/" + name + ".txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class Cvars : public ::testing::Test {
  protected:
   virtual const char* fixture() const { return "cvars.d01"; }
   virtual std::string fixture_dir() const { return Z80_FIXTURES; }
   void SetUp() override {
-    char path[128];
-    std::snprintf(path, sizeof path, "/tmp/expr_test_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(fixture_text(fixture_dir(), fixture()), {}));
-    rimz80::set_main_window_T00(&g_window, quiet_callback);
-    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
-    rimz80::processCommandLine_M00(path, name);
-    uint32_t flags[8] = {};
-    rimz80::startKernel_M00(name, 1, flags);
-    std::remove(path);
+    kernel_start::start_on_d01(kernel_start::fixture_text(fixture_dir(), fixture()), "expr_test",
+                               g_window, quiet_callback);
   }
   void TearDown() override { rimz80::exitKernel_M00(); }
 

@@ -3,16 +3,9 @@
 # ADDR:N loads N lines around an address, --scroll K moves the last window,
 # --origo names its first code address. A code line prints as
 # "C AAAA FF TEXT", a source line as "S ID LINE".
-set -u
-run="$Z80_BUILD/bin/rimz80-run"
-mkd01="$Z80_BUILD/tests/mkd01"
-[ -x "$run" ] && [ -x "$mkd01" ] || exit 77
-"$run" --help 2>&1 | grep -q -- '--window' || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" "$work/hello.d01" || exit 1
-cd "$work"
-fail=0
+. "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
+needs_option --window
+make_d01 hello
 
 # window OPTIONS...: the window lines and results of a run.
 window() {

@@ -4,11 +4,8 @@
 // their kernel start, and a statement's function record decides whether the
 // host is asked for its line count (message 1127).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,7 @@
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/kernel_state.h"
-#include "tests/simulator/mkd01/d01_writer.h"
+#include "tests/simulator/kernel_start/kernel_start.h"
 
 namespace {
 
@@ -36,28 +33,14 @@ intptr_t recording_send(void*, unsigned msg, uintptr_t wparam, intptr_t lparam) 
 void quiet_callback(int, const char*) {}
 rimz80_host_window g_window{recording_send, nullptr};
 
-std::string fixture_text(const char* name) {
-  std::ifstream in(std::string(Z80_FIXTURES) + "/" + name + ".txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class DriverWindow : public ::testing::Test {
  protected:
   void SetUp() override { start(); }
   void TearDown() override { rimz80::exitKernel_M00(); }
 
   static void start() {
-    char path[128];
-    std::snprintf(path, sizeof path, "/tmp/inline_asm_driver_test_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(fixture_text("cmain.d01"), {}));
-    rimz80::set_main_window_T00(&g_window, quiet_callback);
-    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
-    rimz80::processCommandLine_M00(path, name);
-    uint32_t flags[8] = {};
-    rimz80::startKernel_M00(name, 1, flags);
-    std::remove(path);
+    kernel_start::start_on_d01(kernel_start::fixture_text(Z80_FIXTURES, "cmain.d01"),
+                               "inline_asm_driver_test", g_window, quiet_callback);
     g_told.clear();
   }
 

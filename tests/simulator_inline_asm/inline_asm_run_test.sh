@@ -3,16 +3,9 @@
 # assembles one line into target memory of the loaded hello.d01; --disasm
 # and --mem then read it back. A line that cannot be assembled leaves its
 # error text on stderr, memory as it was and the address unchanged.
-set -u
-run="$Z80_BUILD/bin/rimz80-run"
-mkd01="$Z80_BUILD/tests/mkd01"
-[ -x "$run" ] && [ -x "$mkd01" ] || exit 77
-"$run" --help 2>&1 | grep -q -- '--asm' || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" "$work/hello.d01" || exit 1
-cd "$work"
-fail=0
+. "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
+needs_option --asm
+make_d01 hello
 
 # check LINE EXPECTED-STDOUT-LINES... : the lines of --asm and of --mem 100:2.
 check() {

@@ -2,13 +2,7 @@
 # rimz80-run with macro files: the setup file and its hook, macro calls
 # through --eval, reading errors, system macros, the macro list and a hook
 # that reaches the target's option parser in the start state.
-set -u
-run="$Z80_BUILD/bin/rimz80-run"
-[ -x "$run" ] || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail=0
+. "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
 tab=$(printf '\t')
 printf ':020000003E05BB\n:010002007687\n:00000001FF\n' > halt.hex
 

@@ -23,10 +23,13 @@
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/recovery_point.h"
 #include "simulator/engine/kernel/run_control_seam.h"
+#include "tests/simulator/kernel_start/kernel_start.h"
 
 namespace {
 
 constexpr int kSystemMacros = 30;
+// LD A,5 and HALT at 0.
+constexpr const char* kHaltProgram = ":020000003E05BB\n:010002007687\n:00000001FF\n";
 
 std::string g_output;                       // texts and messages, in order
 std::vector<std::string> g_callbacks;       // internal and fatal errors
@@ -72,18 +75,8 @@ class Macros : public ::testing::Test {
     g_command_texts.clear();
     g_polls_before_stop = -1;
     g_fail_with = 0;
-    char path[128];
-    std::snprintf(path, sizeof path, "/tmp/macros_test_%d.hex", static_cast<int>(getpid()));
-    std::FILE* f = std::fopen(path, "w");
-    std::fputs(":020000003E05BB\n:010002007687\n:00000001FF\n", f);
-    std::fclose(f);
-    rimz80::set_main_window_T00(&g_window, record_callback);
-    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
-    rimz80::processCommandLine_M00(path, name);
     rimz80::macros::set_macro_text_source(from_memory);
-    uint32_t flags[8] = {};
-    rimz80::startKernel_M00(name, 1, flags);
-    std::remove(path);
+    kernel_start::start_on_file(kHaltProgram, "macros_test", ".hex", g_window, record_callback);
     g_output.clear();
   }
   void TearDown() override {

@@ -2,15 +2,8 @@
 # rimz80-run's watch and source queries on cvars.d01: values in every display
 # format, information and children, assignments, types, source positions
 # through breakpoints, and the locals of the innermost frame.
-set -u
-run="$Z80_BUILD/bin/rimz80-run"
-mkd01="$Z80_BUILD/tests/mkd01"
-[ -x "$run" ] && [ -x "$mkd01" ] || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/cvars.d01.txt" "$work/cvars.d01" || exit 1
-cd "$work"
-fail=0
+. "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
+make_d01 cvars
 tab=$(printf '\t')
 
 # expect "description" "wanted stdout" run-arguments...

@@ -1,11 +1,8 @@
 // The watch side of the driver on cvars.d01: value formatting, type texts,
 // position texts, children, stored conditions and formal parameters.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +24,7 @@
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/run/break_layer.h"
 #include "simulator/engine/run/breakpoints.h"
-#include "tests/simulator/mkd01/d01_writer.h"
+#include "tests/simulator/kernel_start/kernel_start.h"
 
 namespace {
 
@@ -49,27 +46,12 @@ intptr_t recording_send(void*, unsigned msg, uintptr_t wparam, intptr_t lparam) 
 void quiet_callback(int, const char*) {}
 rimz80_host_window g_window{recording_send, nullptr};
 
-std::string fixture_text(const std::string& dir, const std::string& name) {
-  std::ifstream in(dir + "/" + name + ".txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kernel_start::fixture_text;
 
 class Watch : public ::testing::Test {
  protected:
   virtual std::string program() const { return fixture_text(Z80_FIXTURES, "cvars.d01"); }
-  void SetUp() override {
-    char path[128];
-    std::snprintf(path, sizeof path, "/tmp/watch_test_%d.d01", static_cast<int>(getpid()));
-    mkd01::write_file(path, mkd01::build_d01(program(), {}));
-    rimz80::set_main_window_T00(&g_window, quiet_callback);
-    char name[RIMZ80_PROGRAM_NAME_SIZE] = {};
-    rimz80::processCommandLine_M00(path, name);
-    uint32_t flags[8] = {};
-    rimz80::startKernel_M00(name, 1, flags);
-    std::remove(path);
-  }
+  void SetUp() override { kernel_start::start_on_d01(program(), "watch_test", g_window, quiet_callback); }
   void TearDown() override { rimz80::exitKernel_M00(); }
 
   std::string value(const char* text, const char* format) {
