@@ -159,7 +159,7 @@ void dump_storage_A09(IdentNode* label, int unit_code, ExpressionNode* count, in
   block->count = count;
   block->unit = static_cast<std::uint16_t>(size_in_bytes_B00(unit_code));
   if (count->state == kAbsolute) {
-    r->size = count->value * block->unit;
+    r->size = static_cast<std::int32_t>(static_cast<std::uint32_t>(count->value) * block->unit);
     if (kind == 0) r->size_state = 1;
   } else if (count->state != kOpen && count->state != kProvisional) {
     // Reported once: the offset passes see a constant 0.

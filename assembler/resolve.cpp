@@ -77,6 +77,12 @@ struct Pass {
   std::int32_t offset = 0;
 };
 
+// Offsets wrap like the 32-bit location counter they model: a source can
+// reserve more than 2 GB in one segment, and the sum must stay defined.
+void advance(Pass& p, std::int32_t size) {
+  p.offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.offset) + static_cast<std::uint32_t>(size));
+}
+
 void labels_take(StatementRecord* r, Pass& p) {
   if (r->label_flag != 0) set_label_value(r->labels, p.offset, p.offsets_final, p.unsolved);
 }
@@ -124,7 +130,7 @@ void origin_record(StatementRecord* r, Pass& p) {
 
 void instruction_record(StatementRecord* r, Pass& p) {
   labels_take(r, p);
-  p.offset += r->size;
+  advance(p, r->size);
   r->end_offset = p.offset;
   if (r->size_state != 1) {
     r->offset_final = 0;
@@ -155,7 +161,7 @@ void storage_record(StatementRecord* r, Pass& p) {
     ExpressionNode* count = block->count;
     if (count->state != kAbsolute) evaluate_expression_A08(count, p.number < 2 ? 1 : 0);
     if (count->state == kAbsolute) {
-      r->size = count->value * block->unit;
+      r->size = static_cast<std::int32_t>(static_cast<std::uint32_t>(count->value) * block->unit);
       r->size_state = 1;
     } else if (count->state == kOpen) {
       p.offsets_final = false;
@@ -173,7 +179,7 @@ void storage_record(StatementRecord* r, Pass& p) {
       }
     }
   }
-  p.offset += r->size;
+  advance(p, r->size);
   r->end_offset = p.offset;
   if (r->size_state == 1) {
     r->offset_final = 1;
@@ -206,7 +212,7 @@ void alignment_record(StatementRecord* r, Pass& p) {
       r->size = solved(a) ? alignment_padding(a->value, p.offset) : 0;
     }
   }
-  p.offset += r->size;
+  advance(p, r->size);
   r->end_offset = p.offset;
 }
 
