@@ -257,6 +257,21 @@ void load_library_modules() {
   }
 }
 
+void load_library_module_later(input_file_record& file, module_record& module) {
+  if (module.load_state != 0) return;
+  module.load_state = 1;
+  if (module.name_node != nullptr && module.name_node->module == nullptr) {
+    module.name_node->module = &module;
+  }
+  join_program(file, module);
+  // Its references now count: the index is built again without it, and
+  // what it needs is loaded as the selection loads it. Parts of modules
+  // that join this late are all in use, as the selection of used parts is
+  // over.
+  load_library_modules();
+  report_weak_mixes();
+}
+
 namespace {
 
 // "\"A\", \"B\"": each module once, in input order.

@@ -28,6 +28,11 @@ void mark_part(segment_record* part);
 void prune_definitions();
 void check_file_scope_publics();
 
+// A library module that a later step needs (the call graph asks for
+// ?ARG_MOVE once the selection is over) joins the program like one the
+// program referenced, and the library modules it refers to follow it.
+void load_library_module_later(input_file_record& file, module_record& module);
+
 // The loser gives way to the winner: flags, the loser part's forwarding map.
 void settle_weak_definition(entry_record* loser, entry_record* winner);
 

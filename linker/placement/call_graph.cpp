@@ -12,7 +12,6 @@
 #include "linker/driver/processor.h"
 #include "linker/input/internal_modules.h"
 #include "linker/input/load_all_files.h"
-#include "linker/input/module_checks.h"
 #include "linker/input/module_selection.h"
 #include "linker/input/plain_names.h"
 #include "linker/placement/call_graph_model.h"
@@ -104,18 +103,9 @@ bool defines(const module_record& module, const scoped_name* name) {
   return false;
 }
 
-void load_for_recursion(input_file_record& file, module_record& module) {
-  module.load_state = 1;
-  if (module.name_node != nullptr && module.name_node->module == nullptr) {
-    module.name_node->module = &module;
-  }
-  collect_module_settings(module);
-  define_module_entries(file, module);
-  mark_module_items(module);
-}
-
 // Recursive functions call ?ARG_MOVE: a module of the program, a library
-// module (which joins the program) or a linker-made module must define it.
+// module (which joins the program with the library modules it needs) or a
+// linker-made module must define it.
 void find_arg_move() {
   const scoped_name* name = get_plain_name("?ARG_MOVE");
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
@@ -123,7 +113,7 @@ void find_arg_move() {
       if (!defines(*m, name)) continue;
       if (m->load_state == 1 || is_internal_module(*m)) return;
       if (m->load_state != 0) continue;
-      load_for_recursion(*file, *m);
+      load_library_module_later(*file, *m);
       return;
     }
   }

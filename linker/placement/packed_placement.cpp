@@ -339,6 +339,11 @@ bool place_packed_command_relay(placement_command& command, const AreaRangeVecto
     block.start = block.parts.front()->address;
     const packed_block_record* before = last_packing_of(block.parts.front());
     block.moved = before == nullptr || !before->placed || !(before->start == block.start);
+    if (before != nullptr && before->placed) {
+      block.tested = true;
+      block.test_start = before->start;
+      block.test_size = before->size;
+    }
     finish_block(block, working, used);
   }
   results.push_back(pack_result{std::move(blocks)});
@@ -351,6 +356,15 @@ bool relay_packing() { return relay_variant; }
 const packed_block_record* last_packing_of(const segment_record* first_part) {
   auto found = last_packing.find(first_part);
   return found == last_packing.end() ? nullptr : &found->second;
+}
+
+bool packed_before_in(VoArea area, const CheckedInt64& first, const CheckedInt64& last) {
+  for (const auto& [part, record] : last_packing) {
+    if (!record.placed || record.size.IsZero() || !(record.start.area == area)) continue;
+    const CheckedInt64 end = record.start.offset + record.size - kOne;
+    if (!(end < first) && !(last < record.start.offset)) return true;
+  }
+  return false;
 }
 
 void reset_packed_placement() {

@@ -33,6 +33,11 @@ struct pack_item {
   // Relay variant: the block did not keep the start of the last packing,
   // so it stays out of the packed segment of its neighbours.
   bool moved = false;
+  // Relay variant: where the last test placement put the block (tested
+  // false: it had no place there).
+  bool tested = false;
+  AreaAddress test_start;
+  CheckedInt64 test_size;
 };
 
 struct pack_failure {
@@ -102,6 +107,12 @@ struct packed_block_record {
   bool placed = false;            // false: it fitted nowhere
 };
 const packed_block_record* last_packing_of(const segment_record* first_part);
+
+// Whether a block no longer there in the final placement (or moved away
+// since) covered a byte of [first, last] in the area when it was last
+// packed. A scan of the records: asked only for gaps inside packed
+// segments of programs with relays.
+bool packed_before_in(VoArea area, const CheckedInt64& first, const CheckedInt64& last);
 
 // Start of a run: no packing remembered, the plain variant.
 void reset_packed_placement();

@@ -8,6 +8,7 @@
 
 #include "linker/input/name_trees.h"
 #include "linker/input/object_model.h"
+#include "linker/placement/fillers.h"
 
 namespace linker {
 namespace {
@@ -36,6 +37,31 @@ bool joins(const pack_item& block, const pack_item* previous) {
     return false;
   }
   return a->duplicate_data == b->duplicate_data;
+}
+
+// With relays, the references were decided on the test placement. A gap
+// between two joined blocks that opened since (the first block shrank, or
+// a block that lay there is gone) is filled as "-H" asks; the alignment
+// gaps the test placement had as well are left as packing leaves them.
+bool gap_is_new(const pack_item& previous, const pack_item& block, const CheckedInt64& end) {
+  if (!previous.tested || !block.tested) return true;
+  const CheckedInt64 before = block.test_start.offset - (previous.test_start.offset + previous.test_size);
+  if (before < block.start.offset - end) return true;
+  return packed_before_in(block.start.area, end, block.start.offset - CheckedInt64::One());
+}
+
+void fill_new_gaps(const std::vector<const pack_item*>& group) {
+  for (std::size_t k = 1; k < group.size(); ++k) {
+    const pack_item& previous = *group[k - 1];
+    const pack_item& block = *group[k];
+    if (previous.parts.empty()) continue;
+    const CheckedInt64 end = previous.start.offset + previous.size;
+    if (!(end < block.start.offset) || !gap_is_new(previous, block, end)) continue;
+    const VoArea area = block.start.area;
+    note_placement_filler(fill_gap(previous.parts.back(), AreaAddress(end, area),
+                                   AreaAddress(block.start.offset - CheckedInt64::One(), area),
+                                   true));
+  }
 }
 
 // The group's parts in address order behind its first part.
@@ -187,6 +213,7 @@ segment_record* form_packed_segments(PackResults& results) {
   segment_record* head = nullptr;
   segment_record* tail = nullptr;
   for (const std::vector<const pack_item*>& group : groups) {
+    if (relay_packing()) fill_new_gaps(group);
     segment_record* first = chain_group(group);
     first->range = AreaRange();
     if (auto model = models.find(first->name_node); model != models.end()) {

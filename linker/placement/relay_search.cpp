@@ -11,6 +11,7 @@
 #include "linker/input/module_load_data.h"
 #include "linker/input/module_selection.h"
 #include "linker/input/segment_chaining.h"
+#include "linker/placement/packed_placement.h"
 #include "linker/placement/placement_driver.h"
 #include "linker/placement/segment_bounds.h"
 
@@ -503,6 +504,10 @@ void run_relay_search(RelayPlacement& placement) {
   if (!multweak_entries_seen() || relay_optimization_off_flag != 0) return;
   relay_tables tables;
   build_relay_tables(tables);
+  // Packed commands place their blocks where the last test placement put
+  // them from now on, final placement included, so that the addresses the
+  // references were decided on hold.
+  if (!tables.functions.empty()) set_relay_packing(true);
   place_with_relays(tables, placement);
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (module_record* m = file->first_module; m != nullptr; m = m->next) {

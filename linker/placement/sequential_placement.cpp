@@ -158,6 +158,28 @@ void reserve_duplicates(AreaAddress address, segment_record* first_part, const C
   }
 }
 
+namespace {
+
+// A whole overlayable segment: its size came from the offsets its parts
+// hold, so the parts must keep them.
+bool overlaid_block(const SegmentBlock& block) {
+  return block.stop == nullptr && block.first_part->overlayable != 0 &&
+         block.first_part->kind != kSegmentCommon;
+}
+
+// Parts that do not refer to each other share bytes: each lies at its own
+// offset from the segment's start, not behind the part before it.
+void assign_overlay_addresses(segment_record* first, segment_record* stop,
+                              const AreaAddress& start) {
+  for (segment_record* part = first; part != nullptr && part != stop;
+       part = part->next_in_name) {
+    part->address = AreaAddress(start.offset + part->address.offset, start.area);
+    part->flags_b |= kPartPlaced;
+  }
+}
+
+}  // namespace
+
 std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const SegmentBlock& block) {
   // What the ranges held before this block gave any up: the text of
   // error 16. Copied only once a range turns out too small.
@@ -217,10 +239,15 @@ std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const Se
   if (!placed) address = place_nowhere(run, block, needed, available);
   segment_record* part = block.first_part;
   part->flags_b |= kPartPlaced;
-  part->address = address;
-  if (block.record_flag == 0) {
+  if (block.record_flag == 0 && run.final_placement && overlaid_block(block)) {
     record_on_name(run, block, address);
-    assign_part_addresses(part, block.stop);
+    assign_overlay_addresses(part, block.stop, address);
+  } else {
+    part->address = address;
+    if (block.record_flag == 0) {
+      record_on_name(run, block, address);
+      assign_part_addresses(part, block.stop);
+    }
   }
   if (!block.size.IsZero() && part->duplicate_data != nullptr) {
     reserve_duplicates(address, part, block.size, run.used, run.final_placement);

@@ -54,7 +54,9 @@ section() {
     on && skip > 0 { skip--; next }
     on && index($0, "####") == 1 { exit }
     on { print }' "$map")
-  if ! grep -qF -- "$expected" <<< "$got"; then
+  # The lines in a row, not each line somewhere (grep -F would take every
+  # line as a pattern of its own).
+  if [[ "$got" != *"$expected"* ]]; then
     fail "$label"
     printf '%s\n' "$got" | head -30
   fi
@@ -102,6 +104,18 @@ make unused "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(fn spare 1 2) $(locs 2) 3
 check "function never called" 0 'Warning[w39]: The function "spare" in module m ( @unused ) does not appear to be called. No static overlay area will be allocated for its parameters and locals.
 ' "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' unused.r01
 
+# An external function without a function record where it is defined:
+# warning 46 unless the defining module's kind lies in 0x30 to 0x3F, and no
+# warning when nothing defines it.
+make xcall "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(calls 1) 4C 05 n2:0 n4:0 s1\"x\" n2:0 00 B1 n2:1 n4:0 3F crc FF"
+xdef() { printf 'restart 01 05 03 %s 01 01 64 s1"d" %s %s 4C 02 n2:0 n4:0 s1"x" n2:0 00 3F crc FF' "$1" "$i8051" "$code"; }
+make xdef "$(xdef 10)"
+make xdef30 "$(xdef 30)"
+check "external function without its record" 0 'Warning[w46]: External function "x" in module m ( @xcall ) has no global definition
+' "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' xcall.r01 xdef.r01
+check "external function of a kind 0x30 module" 0 "" "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' xcall.r01 xdef30.r01
+check "external function defined nowhere" 0 "" "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' xcall.r01
+
 # Static data of an indirectly called function outside the default area.
 make e69 "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(fn g 1 2 0x400) B2 n2:0 n2:0 n2:0 n2:0 n2:0 n2:2 n2:0 n2:0 3F crc FF"
 check "indirect function with IDATA parameters" 3 'Error[e69]: Indirect or recursive function "g" in module m ( @e69 ) has parameters or auto variables in nondefault memory
@@ -123,12 +137,20 @@ check "C_RECFN as data" 3 "Error[e71]: Segment C_RECFN is incorrectly defined ( 
   "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' '-Z(DATA)C_RECFN,C_ARGD=30-7F' rec.r01
 check "?ARG_MOVE from a library" 0 "" "${c8051[@]}" '-Z(CODE)CODE,C_RECFN=0-FFFF' \
   '-Z(DATA)C_ARGD=30-7F' -xo -l rec.map rec.r01 -C argmove.r01
+# g joins the system that f started at the head of its members.
 section "recursive system" rec.map "Call Graph" "  02    Recursive system consisting of
-        | f
         | g
+        | f
         | Stat overlay addr :  00000030
         | + in function     :  00000003
   01  main"
+# The library module of ?ARG_MOVE brings the library module it refers to
+# (?ARG_HELP, byte 11), not one that nothing needs (spare, byte 22).
+argdef() { printf '%s %s %s 4C 02 n2:0 n4:0 s1"%s" n2:0 00 %s 3B 00 n4:0 36 %s 3F crc' "$(hdr 00 "$1")" "$i8051" "$code" "$2" "$3" "$4"; }
+make arglib "$(argdef arg ?ARG_MOVE '4C 05 n2:0 n4:0 s1"?ARG_HELP" n2:0 00' AA) $(argdef help ?ARG_HELP '' 11) $(argdef spare spare '' 22) FF"
+check "?ARG_MOVE needs a library module" 0 "" -S -c8051 '-Z(CODE)CODE,C_RECFN=0-FFFF' \
+  '-Z(DATA)C_ARGD=30-7F' rec.r01 -C arglib.r01 -Fraw-binary -o arglib.bin
+[ "$(od -An -tx1 arglib.bin 2>/dev/null | tr -d ' \n')" = "aa11" ] || { fail "?ARG_MOVE library image"; od -An -tx1 arglib.bin; }
 make argown "$(hdr 01 own) $i8051 $code 4C 02 n2:0 n4:0 s1\"?ARG_MOVE\" n2:0 00 3F crc FF"
 check "?ARG_MOVE in the program" 0 "" "${c8051[@]}" '-Z(CODE)CODE,C_RECFN=0-FFFF' \
   '-Z(DATA)C_ARGD=30-7F' rec.r01 argown.r01
@@ -176,6 +198,39 @@ section "overlay addresses" sizes.map "Call Graph" "  ->Sub-tree of type: Functi
       | + in function     :  00000004
   <-Sub-tree of type: Function tree
     | Static overlay acc. :  00000037"
+
+# An overlayable segment (type byte bit 7): a part lies above the parts it
+# refers to and parts that do not refer to each other share bytes. m (4
+# bytes) refers to f (2) and g (3), h (1) to nothing: 7 bytes, m at 3 and
+# the others at 0. k (1 byte, aligned) refers to g: its offset 3 rounds up
+# to 4.
+# ov <module> <alignment> <size> <externals...>: the part of OV and an entry.
+ov() {
+  local m=$1 align=$2 size=$3 x='' i=0
+  shift 3
+  for n in "$@"; do x="$x 4C 05 n2:$i n4:0 s1\"$n\" n2:0 00"; i=$((i + 1)); done
+  printf '%s %s 4B %s n2:0 A2 s1"OV" 4C 02 n2:0 n4:0 s1"%s" n2:0 00 %s 3B 00 n4:%s 3F crc FF' \
+    "$(hdr 01 "$m")" "$i8051" "$align" "$m" "$x" "$size"
+}
+make ovm "$(ov ovm 00 4 ovf ovg)"
+make ovf "$(ov ovf 00 2)"
+make ovg "$(ov ovg 00 3)"
+make ovh "$(ov ovh 00 1)"
+make ovk "$(ov ovk 01 1 ovg)"
+overlaid=(ovm.r01 ovf.r01 ovg.r01 ovh.r01)
+check "overlayable segment too small" 3 'Error[e16]: Segment OV (size: 0x7 align: 0) is too long for segment definition. At least 0x1 more bytes needed. The problem occurred while processing the segment placement command "-Z(DATA)OV=30-35", where at the moment of placement the available memory ranges were "CODE:30-35"
+' "${c8051[@]}" '-Z(CODE)CODE=0-FFFF' '-Z(DATA)OV=30-35' "${overlaid[@]}"
+# The parts keep their offsets from the segment's start, inside its range.
+check "overlayable segment placed" 0 "" -S -c8051 '-Z(CODE)CODE=0-FFFF' '-Z(DATA)OV=30-36' \
+  -xm -l ov.map "${overlaid[@]}"
+for row in 'ovm:  OV       DATA    0x0033  0x0036   0x4' 'ovf:  OV       DATA    0x0030  0x0031   0x2' \
+  'ovg:  OV       DATA    0x0030  0x0032   0x3' 'ovh:  OV       DATA    0x0030  0x0030   0x1'; do
+  module=${row%%:*}
+  grep -A4 "Module: $module " ov.map | grep -qF -- "${row#*:}" || fail "overlay part of $module"
+done
+check "aligned overlay part" 0 "" -S -c8051 '-Z(CODE)CODE=0-FFFF' '-Z(DATA)OV=30-36' \
+  -xm -l ovk.map ovk.r01 ovg.r01
+grep -A4 "Module: ovk " ovk.map | grep -qF '  OV       DATA    0x0034  0x0034   0x1' || fail "aligned overlay part address"
 
 # The call-graph section without sizes.
 make tree "$(hdr 01 m) $i8051 $code $(fn main 0 0) $(calls 1) $(fn f 1 2) 3F crc FF"

@@ -55,6 +55,25 @@ run "relay search off" 0 "" ':04000000CD0080C9E6
 run "direct reference" 0 "" ':04000000CD0010C956
 :04100000AABBCCC9F2
 :00000001FF' "$near" '-Z(CODE)FAR=1000-7FFF' m.r01 r.r01
+# Packed: the blocks go where the test placements put them, and the call
+# still takes the NEAR copy right behind it; the range too small for the
+# first block is given up.
+run "packed command" 0 "" ':06000000CD0400C911C986
+:00000001FF' '-P(CODE)CODE,NEAR=0-7FFF' '-Z(CODE)FAR=8000-FFFF' m.r01 r.r01
+run "packed command, first range too small" 0 "" ':06001000CD1400C911C966
+:00000001FF' '-P(CODE)CODE,NEAR=0-1,10-7FFF' '-Z(CODE)FAR=8000-FFFF' m.r01 r.r01
+# A gap that opens since the test placement: FAR lies in the direct range,
+# so the 8-byte NEAR copy that the test placement had at 8-F is dropped and
+# ALN (aligned to 16) keeps 0x10. With "-H" the gap is filled once.
+make r8 "$(hdr r) 4B 00 n2:0 20 s1\"NEAR\" 4C 1D n2:0 n4:0 s1\"f\" n2:0 00 3B 00 n4:0 36 11 36 11 36 11 36 11 36 11 36 11 36 11 36 C9 3F crc FF"
+make aln "$(hdr a) 4B 04 n2:0 20 s1\"ALN\" 3B 00 n4:0 36 55 3F crc FF"
+run "gap since the test placement" 0 "" ':08000000CD0400C9AABBCCC964
+:08000800767676767676767640
+:01001000559A
+:00000001FF' '-P(CODE)CODE,FAR,NEAR,ALN=0-7FFF' -H76 m.r01 r8.r01 aln.r01
+run "gap since the test placement, no filler" 0 "" ':08000000CD0400C9AABBCCC964
+:01001000559A
+:00000001FF' '-P(CODE)CODE,FAR,NEAR,ALN=0-7FFF' m.r01 r8.r01 aln.r01
 # The long form reaches no copy either: error 144, no image.
 run "no copy reached" 3 'Error[e144]: The conditional reference at offset 0x1 in segment CODE (from module "m")  could not use its definition of last resort, the entry in segment FAR (seg part no 1, symbol "f" in module "m") .
 ' "" "$near" '-Z(CODE)FAR=8000-FFFF' m144.r01 r.r01
