@@ -2,8 +2,8 @@
 # Inputs whose every byte a checksum covers: a copy with one byte flipped,
 # at 100 positions spread over the file, must be refused with the reader's
 # corrupt-file or checksum diagnostic every time: never accepted, never a
-# crash. Objects go through tovik's Loader, the debug output through the
-# simulator's program loader.
+# crash. Objects go through tovik's Loader; the debug output, Intel hex and
+# S-records through the simulator's program loader.
 set -u
 bin="${Z80_BUILD:?}/bin"
 mkd01="$Z80_BUILD/tests/mkd01"
@@ -64,6 +64,16 @@ xcl="$Z80_SOURCE/examples/ucxz80/lnkz80.xcl"
   fail "the unchanged objects do not link"
 each_flip object hello.r01 'Error\[e[0-9]+\]: ' \
   "$bin/tovik" -S -f "$xcl" cstartup.r01 flipped.r01 -Fintel-standard -o f.hex
+
+# The linked program as Intel hex and as S-records.
+"$bin/tovik" -S -f "$xcl" cstartup.r01 hello.r01 -Fmotorola -o ok.s19 || fail "no S-records"
+for f in ok.hex ok.s19; do
+  "$bin/rimz80-run" --host "$f" > /dev/null || fail "the unchanged $f does not load"
+done
+# The line end after the end record belongs to no record: it is left out.
+for f in ok.hex ok.s19; do head -c -1 "$f" > "covered.${f##*.}"; done
+each_flip intel-hex covered.hex 'Fatal error\[[0-9]+\]: ' "$bin/rimz80-run" --host flipped.hex
+each_flip s-records covered.s19 'Fatal error\[[0-9]+\]: ' "$bin/rimz80-run" --host flipped.s19
 
 # The debug output of the simulator's fixture program.
 "$mkd01" "$Z80_SOURCE/tests/simulator/fixtures/hello.d01.txt" hello.d01 || { echo "mkd01 failed"; exit 1; }

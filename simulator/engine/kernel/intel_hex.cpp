@@ -45,10 +45,23 @@ void read_data(uint32_t count, uint32_t address, uint32_t base, AddressMode mode
   }
 }
 
-void skip_to_next_record() {
-  while (read_load_byte_M02() != ':') {
+}  // namespace
+
+// Between records only line ends and blanks may stand: a record whose
+// mark was damaged must end the load, not vanish with the characters
+// passed over.
+void skip_to_record_mark_M01(int mark) {
+  for (;;) {
+    const int c = read_load_byte_M02();
+    if (c == mark) return;
+    if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+      load_error_M01("Bad char in intel or motorola file", static_cast<uint32_t>(c));
   }
 }
+
+namespace {
+
+void skip_to_next_record() { skip_to_record_mark_M01(':'); }
 
 }  // namespace
 
@@ -79,6 +92,9 @@ void load_intel_hex_M01() {
     switch (type) {
       case kData: read_data(count, address, base, mode, sum); break;
       case kEndOfFile:
+        // Its checksum too: a damaged address would give a wrong start.
+        read_hex_byte_M01(sum);
+        if (sum != 0) load_error_M01("CRC error in intel file", 0);
         flush_load_buffer_M01();
         if (mode == kNoBase) s.program_start = address;
         return;

@@ -15,8 +15,7 @@ void check_sum(uint32_t sum) {
 }
 
 int next_record_type() {
-  while (read_load_byte_M02() != 'S') {
-  }
+  skip_to_record_mark_M01('S');
   return read_load_byte_M02();
 }
 

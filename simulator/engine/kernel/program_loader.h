@@ -50,5 +50,8 @@ void load_intel_hex_M01();
 void load_motorola_M01();
 // Two upper-case hexadecimal digits, added to the record's sum.
 uint8_t read_hex_byte_M01(uint32_t& sum);
+// Passes over line ends and blanks up to and including the record mark
+// (':' or 'S'); any other character ends the load as a bad character.
+void skip_to_record_mark_M01(int mark);
 
 }  // namespace rimz80
