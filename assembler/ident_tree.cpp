@@ -1,5 +1,6 @@
 #include "assembler/ident_tree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -27,8 +28,20 @@ struct NameOrder {
 
 constexpr int kUpperBufferSize = 2048;
 
+// Chain heads beside the map: names ascending in tree order and their
+// heads, in the run's memory. A run's vocabulary comes in here in one
+// step, found by binary search, instead of one map node per name. A head
+// whose chain is removed becomes null; a name is never in both places.
+struct FixedLayer {
+  const char* const* names = nullptr;
+  IdentNode** heads = nullptr;
+  std::size_t count = 0;
+  std::size_t live = 0;  // heads not null
+};
+
 struct TreeState {
   std::map<const char*, IdentNode*, NameOrder> names;
+  FixedLayer fixed;
   IdentNode* current = nullptr;
   IdentNode* predecessor = nullptr;
   int search_kind = 1;
@@ -44,6 +57,35 @@ char upper_name[kUpperBufferSize];
 bool no_saving() { return false; }
 void no_save(IdentNode*, std::int16_t, IdentNode*) {}
 LocalSaving local_saving{no_saving, no_save};
+
+bool tree_empty() { return tree.names.empty() && tree.fixed.live == 0; }
+
+// The fixed layer's slot of exactly this spelling, or null.
+IdentNode** fixed_slot(const char* name) {
+  const FixedLayer& f = tree.fixed;
+  if (f.count == 0) return nullptr;
+  const char* const* end = f.names + f.count;
+  const char* const* at = std::lower_bound(f.names, end, name, NameOrder{});
+  if (at == end || NameOrder{}(name, *at)) return nullptr;
+  return &f.heads[at - f.names];
+}
+
+// The link that holds the chain of this spelling: its fixed slot or its
+// map slot; null when the name is not in the tree.
+IdentNode** head_slot(const char* name) {
+  if (IdentNode** slot = fixed_slot(name); slot != nullptr && *slot != nullptr) return slot;
+  auto it = tree.names.find(name);
+  return it == tree.names.end() ? nullptr : &it->second;
+}
+
+void remove_head(IdentNode** slot, const char* name) {
+  if (fixed_slot(name) == slot) {
+    *slot = nullptr;
+    --tree.fixed.live;
+    return;
+  }
+  tree.names.erase(name);
+}
 
 IdentNode* fresh_node() {
   auto* node = static_cast<IdentNode*>(get_memory_AI00(sizeof(IdentNode)));
@@ -115,9 +157,9 @@ IdentNode* link_new_node(const char* name, int size) {
 // The link that holds node: its map slot as a chain head, or the next
 // link of the chain node before it; null when node is not in the tree.
 IdentNode** link_to(IdentNode* node) {
-  auto it = tree.names.find(node->name);
-  if (it == tree.names.end()) return nullptr;
-  for (IdentNode** link = &it->second; *link != nullptr; link = &(*link)->next)
+  IdentNode** head = head_slot(node->name);
+  if (head == nullptr) return nullptr;
+  for (IdentNode** link = head; *link != nullptr; link = &(*link)->next)
     if (*link == node) return link;
   return nullptr;
 }
@@ -151,8 +193,8 @@ void set_default_case_sensitivity_A40(int on) {
 void set_local_saving(const LocalSaving& saving) { local_saving = saving; }
 
 IdentNode* search_ident_tree_A07(const char* name) {
-  auto it = tree.names.find(name);
-  return it == tree.names.end() ? nullptr : it->second;
+  IdentNode** slot = head_slot(name);
+  return slot == nullptr ? nullptr : *slot;
 }
 
 bool copy_upcased_A07(char* destination, const char* name) {
@@ -192,7 +234,7 @@ int check_ident(const char* name, int kind, IdentLookup* found) {
   IdentLookup local;
   IdentLookup& out = found != nullptr ? *found : local;
   out = IdentLookup{};
-  if (tree.names.empty()) {
+  if (tree_empty()) {
     internal_error_AI00("check_ident - A07", "No symb_tree_root_A07", 0, 0);
     make_current(nullptr, nullptr);
     return kNotFound;
@@ -246,7 +288,7 @@ void set_ident_name_A07(IdentNode* node, const char* name, int size) {
 }
 
 int enter_ident_A07(const char* name, int size, bool user_symbol, bool need_definition) {
-  if (tree.names.empty()) {
+  if (tree_empty()) {
     link_new_node(name, size);
     tree.last_result = kNotFound;
     return kNotFound;
@@ -355,16 +397,16 @@ IdentNode* recollect_ident_node_A07(IdentNode* node) {
 
 void delete_node_A05(IdentNode* node) {
   if (node == nullptr || node->state == kRemoved) return;
-  auto it = tree.names.find(node->name);
-  if (it == tree.names.end()) {
+  IdentNode** head = head_slot(node->name);
+  if (head == nullptr) {
     internal_error_AI00("delete_node_A05", "Not found", 0, 0);
-  } else if (it->second == node) {
+  } else if (*head == node) {
     if (node->next != nullptr)
-      it->second = node->next;
+      *head = node->next;
     else
-      tree.names.erase(it);
+      remove_head(head, node->name);
   } else {
-    IdentNode* before = it->second;
+    IdentNode* before = *head;
     while (before->next != nullptr && before->next != node) before = before->next;
     if (before->next == nullptr)
       internal_error_AI00("delete_node_A05", "Duplicate not found", 0, 0);
@@ -435,7 +477,8 @@ void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linke
     // Names out of order cost a search, nothing else.
     if (at != tree.names.begin() && !less(std::prev(at)->first, name)) at = tree.names.lower_bound(name);
     while (at != tree.names.end() && less(at->first, name)) ++at;
-    if (at != tree.names.end() && !less(name, at->first)) {
+    const IdentNode* const* fixed = fixed_slot(name);
+    if ((at != tree.names.end() && !less(name, at->first)) || (fixed != nullptr && *fixed != nullptr)) {
       linked[i] = false;
       continue;
     }
@@ -444,14 +487,33 @@ void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linke
   }
 }
 
-void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context) {
-  for (auto& entry : tree.names) visit(entry.second, context);
+void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count) {
+  tree.fixed = FixedLayer{names, heads, count, 0};
+  for (std::size_t i = 0; i < count; ++i)
+    if (heads[i] != nullptr) ++tree.fixed.live;
 }
 
-bool ident_tree_empty() { return tree.names.empty(); }
+bool fixed_ident_layer_in_use_A07() { return tree.fixed.count != 0; }
+
+// The map and the fixed layer merged in name order; no name is in both.
+void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context) {
+  const NameOrder less;
+  const FixedLayer& f = tree.fixed;
+  std::size_t i = 0;
+  for (auto& entry : tree.names) {
+    for (; i < f.count && less(f.names[i], entry.first); ++i)
+      if (f.heads[i] != nullptr) visit(f.heads[i], context);
+    visit(entry.second, context);
+  }
+  for (; i < f.count; ++i)
+    if (f.heads[i] != nullptr) visit(f.heads[i], context);
+}
+
+bool ident_tree_empty() { return tree_empty(); }
 
 void reset_ident_tree_A07() {
   tree.names.clear();
+  tree.fixed = FixedLayer{};
   tree.current = nullptr;
   tree.predecessor = nullptr;
   tree.search_kind = 1;

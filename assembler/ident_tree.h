@@ -116,6 +116,13 @@ bool ident_name_less_A07(const char* a, const char* b);
 // false) for the caller to enter the ordinary way.
 void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linked);
 
+// Makes ready chains the tree's fixed layer (one per run): names ascending
+// in tree order, without repeats, one per head, none of them in the tree
+// yet; a null head leaves its name to the ordinary entry. Both arrays must
+// last the run.
+void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count);
+bool fixed_ident_layer_in_use_A07();
+
 // Every chain head in name order.
 void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context);
 bool ident_tree_empty();

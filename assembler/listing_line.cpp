@@ -112,7 +112,7 @@ void list_PC(const StatementRecord* s, int width) {
     internal_error_AI00("list_PC an A01", "Wrong width", width, 0);
     return;
   }
-  std::uint32_t value = static_cast<std::uint32_t>(s->end_offset - s->size);
+  std::uint32_t value = static_cast<std::uint32_t>(s->end_offset) - static_cast<std::uint32_t>(s->size);
   const LabelListCell* labels = s->labels;
   const LabelRecord* label = labels != nullptr ? label_of(labels->label) : nullptr;
   if (label != nullptr && label->expression != nullptr && label->expression->state == kAbsolute)

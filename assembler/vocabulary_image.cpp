@@ -192,6 +192,36 @@ T* run_memory() {
   return static_cast<T*>(get_memory_AI00(sizeof(T)));
 }
 
+struct KnownSpellings {
+  const Image* image;
+  bool* known;
+};
+
+void mark_known(IdentNode* head, void* context) {
+  const auto& k = *static_cast<KnownSpellings*>(context);
+  const std::vector<ImageSpelling>& spellings = k.image->spellings;
+  const auto at = std::lower_bound(spellings.begin(), spellings.end(), head->name,
+                                   [](const ImageSpelling& s, const char* name) {
+                                     return ident_name_less_A07(s.name.c_str(), name);
+                                   });
+  if (at != spellings.end() && at->name == head->name) k.known[at - spellings.begin()] = true;
+}
+
+// Which spellings the tree holds already. The tree holds a few names
+// before the vocabulary comes in, so each of them is looked for among the
+// spellings rather than each spelling in the tree.
+void mark_known_spellings(const Image& image, bool* known) {
+  std::fill(known, known + image.spellings.size(), false);
+  KnownSpellings context{&image, known};
+  for_each_ident_A07(mark_known, &context);
+}
+
+const char* run_copy(const std::string& name) {
+  auto* copy = static_cast<char*>(get_memory_AI00(name.size() + 1));
+  std::memcpy(copy, name.c_str(), name.size() + 1);
+  return copy;
+}
+
 void fill_definition(const ImageWord& w, IdentNode* node, AmBlock* am) {
   *am = w.am;
   am->owner = w.owner_is_node ? node : nullptr;
@@ -264,11 +294,28 @@ bool enter_vocabulary_image_A07(std::uint32_t key) {
   if (image.words.size() * sizeof(IdentNode*) >= kMemoryBlockSize) return false;
   auto** nodes = static_cast<IdentNode**>(get_memory_AI00(image.words.size() * sizeof(IdentNode*)));
   auto** heads = static_cast<IdentNode**>(get_memory_AI00(count * sizeof(IdentNode*)));
-  auto* linked = static_cast<bool*>(get_memory_AI00(count * sizeof(bool)));
-  for (std::size_t s = 0; s < count; ++s) heads[s] = fresh_chain(image, image.spellings[s], nodes);
-  link_new_chains_A07(heads, count, linked);
-  for (std::size_t s = 0; s < count; ++s)
-    if (!linked[s]) register_again(image, image.spellings[s], nodes);
+  if (!fixed_ident_layer_in_use_A07()) {
+    // The spellings are in tree order already: they become the tree's
+    // fixed layer as they are. A name the tree holds before keeps its
+    // place there, and its words take the ordinary entry path.
+    auto** names = static_cast<const char**>(get_memory_AI00(count * sizeof(const char*)));
+    auto* known = static_cast<bool*>(get_memory_AI00(count * sizeof(bool)));
+    mark_known_spellings(image, known);
+    for (std::size_t s = 0; s < count; ++s) {
+      const std::string& name = image.spellings[s].name;
+      heads[s] = known[s] ? nullptr : fresh_chain(image, image.spellings[s], nodes);
+      names[s] = known[s] ? run_copy(name) : heads[s]->name;
+    }
+    set_fixed_ident_layer_A07(names, heads, count);
+    for (std::size_t s = 0; s < count; ++s)
+      if (known[s]) register_again(image, image.spellings[s], nodes);
+  } else {
+    for (std::size_t s = 0; s < count; ++s) heads[s] = fresh_chain(image, image.spellings[s], nodes);
+    auto* linked = static_cast<bool*>(get_memory_AI00(count * sizeof(bool)));
+    link_new_chains_A07(heads, count, linked);
+    for (std::size_t s = 0; s < count; ++s)
+      if (!linked[s]) register_again(image, image.spellings[s], nodes);
+  }
   rebuild_tables(image, nodes);
   set_current_ident(nodes[image.words.size() - 1]);
   return true;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "assembler/ident_tree.h"
@@ -47,10 +49,18 @@ constexpr std::array<DirectiveHandler, sizeof...(I)> forwarders(std::integer_seq
 
 constexpr auto kForwarders = forwarders(std::make_integer_sequence<int, kDirectiveCount>{});
 
+// The directive words by name, made once: every run binds the core's
+// bodies by name, and a walk over the table per name is a large share of
+// a short run's start. The first word of a name is kept, as the walk found
+// it.
 int index_of(const char* name) {
-  for (int i = 0; i < kDirectiveCount; ++i)
-    if (std::strcmp(kDirectiveWords[i].name, name) == 0) return i;
-  return -1;
+  static const std::unordered_map<std::string_view, int> by_name = [] {
+    std::unordered_map<std::string_view, int> map;
+    for (int i = 0; i < kDirectiveCount; ++i) map.emplace(kDirectiveWords[i].name, i);
+    return map;
+  }();
+  const auto it = by_name.find(name);
+  return it == by_name.end() ? -1 : it->second;
 }
 
 // DEFB, DEFM 1; DEFW 2; DEFA 4 (three bytes); DEFD 8 (four bytes).

@@ -90,6 +90,10 @@ struct Memory {
   // I/O space: one block per page pair of 256 data and 256 attribute bytes.
   std::array<std::unique_ptr<uint8_t[]>, 256> io_pages;
   bool installed = false;
+  // An executed bit may be set somewhere: a fetch or an attribute update
+  // happened since the memory was installed or last cleared. A reset
+  // that finds none skips the walk over the whole memory.
+  bool executed_marked = false;
   bool fetch_from_bus = false;
   bool checks_on = false;
   RunRecord* events = nullptr;

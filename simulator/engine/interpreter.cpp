@@ -804,6 +804,7 @@ void Engine::select_dispatch() {
 
 void Engine::run_S00() {
   select_dispatch();
+  mem.executed_marked = true;  // every fetch marks its byte executed
   if (settings.mmu) run_loop<MmuModel>(*this);
   else run_loop<FlatModel>(*this);
 }

@@ -43,15 +43,24 @@ void clear_attribute_bit(uint8_t* attr, std::size_t size, uint8_t bit) {
   for (; i < size; ++i) attr[i] &= static_cast<uint8_t>(~bit);
 }
 
+// An update that sets the executed bit leaves work for the next clear.
+void note_executed_marks(Engine& e, int operation, uint8_t bits) {
+  if (operation == 3 && (bits & kAttrExecuted)) e.mem.executed_marked = true;
+}
+
 // --- flat model operations for the access table --------------------------
 
-uint8_t flat_fetch(Engine& e, uint16_t a) { return FlatModel::fetch(e, a); }
+uint8_t flat_fetch(Engine& e, uint16_t a) {
+  e.mem.executed_marked = true;
+  return FlatModel::fetch(e, a);
+}
 uint8_t flat_read(Engine& e, uint16_t a) { return FlatModel::read(e, a); }
 void flat_write(Engine& e, uint16_t a, uint8_t v) { FlatModel::write(e, a, v); }
 void flat_port_write(Engine& e, uint16_t p, uint8_t v) { FlatModel::port_write(e, p, v); }
 bool flat_breakpoint_test(Engine& e) { return breakpoint_test<FlatModel>(e); }
 int flat_attribute_update(Engine& e, uint32_t b, int operation, uint8_t bits) {
   if (b >= 0x10000) return 0;  // the flat model holds 64 KB only
+  note_executed_marks(e, operation, bits);
   uint8_t& at = e.mem.flat_attr[b];
   const uint8_t old = at;
   at = operation == 3 ? (at | bits) : (at & ~bits);
@@ -81,7 +90,10 @@ int attribute_page(const Engine& e, uint32_t b) {
   return static_cast<int>((base + (logical >> 12)) & 0xFF);
 }
 
-uint8_t mmu_fetch(Engine& e, uint16_t a) { return MmuModel::fetch(e, a); }
+uint8_t mmu_fetch(Engine& e, uint16_t a) {
+  e.mem.executed_marked = true;
+  return MmuModel::fetch(e, a);
+}
 uint8_t mmu_read(Engine& e, uint16_t a) { return MmuModel::read(e, a); }
 void mmu_write(Engine& e, uint16_t a, uint8_t v) { MmuModel::write(e, a, v); }
 void mmu_port_write(Engine& e, uint16_t p, uint8_t v) { MmuModel::port_write(e, p, v); }
@@ -89,6 +101,7 @@ bool mmu_breakpoint_test(Engine& e) { return breakpoint_test<MmuModel>(e); }
 int mmu_attribute_update(Engine& e, uint32_t b, int operation, uint8_t bits) {
   uint8_t* page = e.physical_page(attribute_page(e, b));
   if (!page) return 0;
+  note_executed_marks(e, operation, bits);
   uint8_t& at = page[kPageSize + (b & 0xFFF)];
   const uint8_t old = at;
   at = operation == 3 ? (at | bits) : (at & ~bits);
@@ -166,6 +179,7 @@ void Engine::install_memory_model_S00() {
     std::memset(mem.flat_data, kHaltOpcode, 0x10000);
     std::memset(mem.flat_attr, 0, 0x10000);
   }
+  mem.executed_marked = false;
   mem.installed = true;
   remap_mmu();
 }
@@ -266,6 +280,7 @@ int Engine::update_attributes_S00(uint32_t address, int operation, uint8_t bits,
       if (!settings.mmu) break;
       uint8_t* page = physical_page(static_cast<int>((address >> 12) & 0xFF));
       if (!page) return 0;
+      note_executed_marks(*this, operation, bits);
       uint8_t& at = page[kPageSize + (address & 0xFFF)];
       const uint8_t old = at;
       at = operation == 3 ? (at | bits) : (at & ~bits);
@@ -306,7 +321,11 @@ void Engine::physical_write(uint32_t physical, uint8_t value) {
 
 int Engine::test_executed_S00(uint32_t banked) { return access.executed(*this, banked) ? 1 : 0; }
 
-void Engine::clear_executed_S00() { access.clear_executed(*this); }
+void Engine::clear_executed_S00() {
+  if (!mem.executed_marked) return;
+  access.clear_executed(*this);
+  mem.executed_marked = false;
+}
 
 // --- address conversions ----------------------------------------------------
 

@@ -127,6 +127,48 @@ TEST_F(IdentTree, NameOrderTakesTheFirstByteSigned) {
   EXPECT_EQ(names, expected);
 }
 
+// The vocabulary's fixed layer answers like the map: look-ups, name order
+// merged with entered names, and a removed chain makes room for a new
+// node of the same spelling.
+TEST(IdentTreeFixedLayer, AnswersLikeTheMap) {
+  Harness h;
+  h.open("\n");
+  assembler::reset_ident_tree_A07();
+  static char add[] = "ADD", ld[] = "LD", nop[] = "NOP";
+  static assembler::IdentNode nodes[3];
+  static const char* names[3] = {add, ld, nop};
+  static assembler::IdentNode* heads[3];
+  for (int i = 0; i < 3; ++i) {
+    nodes[i] = assembler::IdentNode{};
+    nodes[i].name = const_cast<char*>(names[i]);
+    heads[i] = &nodes[i];
+  }
+  assembler::set_fixed_ident_layer_A07(names, heads, 3);
+  EXPECT_EQ(assembler::search_ident_tree_A07("LD"), &nodes[1]);
+  EXPECT_EQ(assembler::search_ident_tree_A07("LDX"), nullptr);
+  EXPECT_EQ(enter_user("NOP"), assembler::kFoundAsWritten);
+  EXPECT_EQ(assembler::current_ident(), &nodes[2]);
+  enter_user("KEY");
+  std::vector<std::string> order;
+  assembler::for_each_ident_A07(collect_name, &order);
+  EXPECT_EQ(order, (std::vector<std::string>{"ADD", "KEY", "LD", "NOP"}));
+
+  assembler::delete_node_A05(&nodes[1]);
+  EXPECT_EQ(assembler::search_ident_tree_A07("LD"), nullptr);
+  EXPECT_EQ(enter_user("LD"), assembler::kNotFound);
+  assembler::IdentNode* again = assembler::current_ident();
+  EXPECT_NE(again, &nodes[1]);
+  EXPECT_EQ(assembler::search_ident_tree_A07("LD"), again);
+  order.clear();
+  assembler::for_each_ident_A07(collect_name, &order);
+  EXPECT_EQ(order, (std::vector<std::string>{"ADD", "KEY", "LD", "NOP"}));
+
+  for (const char* name : {"ADD", "KEY", "LD", "NOP"})
+    assembler::delete_node_A05(assembler::search_ident_tree_A07(name));
+  EXPECT_TRUE(assembler::ident_tree_empty());
+  assembler::reset_ident_tree_A07();
+}
+
 TEST_F(IdentTree, FifthTokenSaveIsRefused) {
   for (int i = 0; i < 4; ++i) assembler::save_or_get_token_A07(1, 1);
   EXPECT_EQ(h.take_notes(), "");

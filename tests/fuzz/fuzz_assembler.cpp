@@ -137,6 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RunEnded&) {
   }
   free_blocks();
+  // The next run would reset the run state at its start; resetting it here
+  // frees this input's containers within this input, so that libFuzzer's
+  // leak check (run whenever an input allocates more than it frees) only
+  // runs for inputs that really keep memory.
+  assembler::reset_run_A01();
   empty_scratch();
   return 0;
 }

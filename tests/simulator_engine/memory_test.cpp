@@ -138,6 +138,25 @@ TEST_F(engineMemory, ExecutedBitsCoverOperandBytesAndResetClearsThem) {
   EXPECT_EQ(e().check_if_executed_E00(0, 1), 0);
 }
 
+// A reset with nothing marked since the last one skips the walk; a mark
+// from an attribute update or from a run is still cleared, on both models.
+TEST_F(engineMemory, ResetClearsEveryExecutedMarkOnBothModels) {
+  for (const auto& options : {std::vector<std::string>{"-v0"}, kMmu}) {
+    start(options);
+    e().reset_engine_E00();
+    e().update_attributes_S00(0x20, 3, rimz80::kAttrExecuted, rimz80::kMemBanked);
+    EXPECT_EQ(e().check_if_executed_E00(0x20, 1), 1);
+    e().reset_engine_E00();
+    EXPECT_EQ(e().check_if_executed_E00(0x20, 1), 0);
+    poke(0, {0x00, 0x76});
+    go();
+    EXPECT_EQ(e().check_if_executed_E00(1, 1), 1);
+    e().reset_engine_E00();
+    e().reset_engine_E00();
+    EXPECT_EQ(e().check_if_executed_E00(1, 1), 0);
+  }
+}
+
 TEST_F(engineMemory, AttributeUpdateOutOfRangeIsError21) {
   start({"-v0"});
   EXPECT_THROW(e().update_attributes_S00(0x10000, 3, rimz80::kAttrFetch, rimz80::kMemBanked),

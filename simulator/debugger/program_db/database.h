@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <new>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -96,6 +97,10 @@ struct ProgramDatabase {
   std::deque<RangeIndex> range_indexes;
   std::array<seg_slot_M01, kMemoryClasses> segments{};
   std::deque<SegRangeTree> segment_trees;
+
+  // Declaration texts made for the windows, kept as long as the records
+  // they describe (callers hold their pointers).
+  std::unordered_map<const symbol_rec_M01*, std::string> declaration_texts;
 };
 
 ProgramDatabase& program_db();

@@ -42,9 +42,10 @@ const function_body_M01* body_of(const symbol_rec_M01* s) {
 }
 
 // Declaration texts live as long as the database's records: the call stack
-// keeps pointers to them.
+// keeps pointers to them. They go with the database at each kernel start (a
+// later program's record may reuse an earlier one's address).
 const char* declaration_of(const symbol_rec_M01* function) {
-  static std::unordered_map<const symbol_rec_M01*, std::string> texts;
+  auto& texts = program_db().declaration_texts;
   auto it = texts.find(function);
   if (it == texts.end()) it = texts.emplace(function, symbol_declaration_text_M01(function)).first;
   return it->second.c_str();
