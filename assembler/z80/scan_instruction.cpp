@@ -22,7 +22,6 @@ namespace assembler::z80 {
 namespace {
 
 constexpr int kInvalidConditionForJR = 433;
-constexpr std::uint16_t kEncodingVariantCleared = 255;
 
 int largest_operand_count(const InstructionForm* first) {
   int count = 0;
