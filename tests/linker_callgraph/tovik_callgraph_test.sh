@@ -4,45 +4,7 @@
 # calls and static sizes, the messages of the tree computation, the sizes of
 # the static overlay segments as placement sees them, the function tables,
 # the "Call Graph" section and the small-memory limits.
-set -u
-tovik="${Z80_BUILD:?}/bin/tovik"
-fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fatal_line=$'\n\nFatal!\a Execution terminated...\n'
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# make <name> <fixture script>: writes <name>.r01
-make() {
-  printf '%s\n' "$2" > "$1.txt"
-  "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
-}
-
-# check <label> <expected status> <expected output> <arguments...>
-# "@name" in the expected output stands for the resolved path of name.r01.
-check() {
-  local label=$1 status=$2 expected=$3
-  shift 3
-  expected=$(printf '%s' "$expected" | sed "s|@\([A-Za-z0-9_]*\)|$work/\1.r01|g"; printf x)
-  expected=${expected%x}
-  local output got
-  output=$("$tovik" "$@"; printf '%s' "|$?")
-  got=${output##*|}
-  output=${output%|*}
-  if [ "$got" != "$status" ] || [ "$output" != "$expected" ]; then
-    fail "$label: status $got (want $status)"
-    diff <(printf '%s' "$expected") <(printf '%s' "$output") | head -20
-  fi
-}
+. "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # section <label> <map file> <section title> <expected lines>: the lines of
 # the section, from its heading to the next frame, hold the expected text.

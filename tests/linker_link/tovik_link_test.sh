@@ -5,23 +5,6 @@
 # runtime models and the program entry.
 . "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
-# check <label> <expected status> <expected output> <arguments...>
-# "@name" in the expected output stands for the resolved path of name.r01.
-check() {
-  local label=$1 status=$2 expected=$3
-  shift 3
-  expected=$(printf '%s' "$expected" | sed "s|@\([A-Za-z0-9_]*\)|$work/\1.r01|g"; printf x)
-  expected=${expected%x}
-  local output got
-  output=$("$tovik" "$@"; printf '%s' "|$?")
-  got=${output##*|}
-  output=${output%|*}
-  if [ "$got" != "$status" ] || [ "$output" != "$expected" ]; then
-    fail "$label: status $got (want $status)"
-    diff <(printf '%s' "$expected") <(printf '%s' "$output") | head -20
-  fi
-}
-
 # hdr <start tag> <name> [version]: a module header, little-endian 16-bit.
 hdr() { printf 'restart %s %s 03 10 01 01 64 s1"%s"' "$1" "${3:-05}" "$2"; }
 aux1='54 n2:0x1700 s1""'                     # t_aux_1: the z80

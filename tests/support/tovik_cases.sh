@@ -1,6 +1,6 @@
 # Shared by the linker's end-to-end scripts: the programs (skip when one is
 # missing), a scratch directory left on exit, the failure count and the
-# fixture helper. Sourced, not run.
+# fixture and exact-output helpers. Sourced, not run.
 set -u
 tovik="${Z80_BUILD:?}/bin/tovik"
 fixture="${Z80_BUILD}/tests/vorda-fixture"
@@ -23,4 +23,21 @@ fail() {
 make() {
   printf '%s\n' "$2" > "$1.txt"
   "$fixture" "$1.txt" "$1.r01" || { fail "fixture $1"; return 1; }
+}
+
+# check <label> <expected status> <expected output> <arguments...>
+# "@name" in the expected output stands for the resolved path of name.r01.
+check() {
+  local label=$1 status=$2 expected=$3
+  shift 3
+  expected=$(printf '%s' "$expected" | sed "s|@\([A-Za-z0-9_]*\)|$work/\1.r01|g"; printf x)
+  expected=${expected%x}
+  local output got
+  output=$("$tovik" "$@"; printf '%s' "|$?")
+  got=${output##*|}
+  output=${output%|*}
+  if [ "$got" != "$status" ] || [ "$output" != "$expected" ]; then
+    fail "$label: status $got (want $status)"
+    diff <(printf '%s' "$expected") <(printf '%s' "$output") | head -20
+  fi
 }
