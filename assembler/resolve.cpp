@@ -360,7 +360,9 @@ void start_aseg_range(std::int32_t offset) {
 void check_aseg_overlap(StatementRecord* r) {
   if (r->segment != kAsegSegment || !ranges.open) return;
   const std::int32_t end = r->end_offset;
-  const std::int32_t start = end - r->size;
+  // Offsets wrap at 32 bits as they advance; a segment that long is
+  // reported on its own, so the start wraps the same way here.
+  const auto start = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(r->size));
   if (overlaps_closed(start, end) && !has_error(r)) user_error_pass2_A01(2, r, kAsegOverlap, kOperationColumn);
   ranges.end = end;
 }

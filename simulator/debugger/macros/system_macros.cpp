@@ -3,7 +3,9 @@
 // record.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/debugger/macros/predefined_strings.h"
@@ -195,20 +197,43 @@ void set_capability_source(CapabilitySource source) { g_capability = source ? so
 
 void set_result_text(const std::string& expression) { evaluate_into_frame_M32(expression.c_str()); }
 
-void register_system_macros() {
+namespace {
+
+// The records as the table describes them, composed once per process: a
+// kernel start registers fresh copies of them (with fresh result
+// variables) instead of building every name and signature again.
+std::vector<MacroRecord> compose_system_records() {
+  std::vector<MacroRecord> records;
+  records.reserve(kSystemMacros.size());
   int number = 0;
   for (const SystemMacro& m : kSystemMacros) {
-    auto record = std::make_unique<MacroRecord>();
-    record->name = std::string(m.name);
-    record->mask = m.mask;
-    record->handler = m.handler;
+    MacroRecord& record = records.emplace_back();
+    record.name = std::string(m.name);
+    record.mask = m.mask;
+    record.handler = m.handler;
     for (const uint8_t kind : m.kinds) {
       if (!kind) break;
-      record->formals.push_back({"__arg" + std::to_string(++number), kind});
+      record.formals.push_back({"__arg" + std::to_string(++number), kind});
     }
-    record->signature = signature_of(record->formals);
-    register_macro(std::move(record));
+    record.signature = signature_of(record.formals);
   }
+  return records;
+}
+
+const std::vector<MacroRecord>& system_records() {
+  static const std::vector<MacroRecord> records = compose_system_records();
+  return records;
+}
+
+}  // namespace
+
+void register_system_macros() {
+  MacroState& s = state();
+  const std::vector<MacroRecord>& records = system_records();
+  s.macros.reserve(s.macros.size() + records.size());
+  s.macro_index.reserve(s.macro_index.size() + records.size());
+  s.variable_pool.reserve(s.variable_pool.size() + records.size());
+  for (const MacroRecord& m : records) register_macro(std::make_unique<MacroRecord>(m));
 }
 
 namespace handlers {

@@ -226,9 +226,11 @@ void close_open_slots_M02() {
 }
 
 void reset_file_slots_M02() {
+  // Most of the table is never used in a session: only a slot that differs
+  // from an empty one is rewritten.
   for (FileSlot& s : g_slots) {
     if (s.stream && s.stream != stdin && s.stream != stdout) std::fclose(s.stream);
-    s = FileSlot{};
+    if (s.stream || !s.name.empty() || s.kind != 0 || s.exclusive) s = FileSlot{};
   }
   g_last_handle = kNoFile;
 }
