@@ -28,7 +28,7 @@ bool keyword_allowed_at_line_start(int kind) {
 
 void add_label_definition() { add_ident_kind_A07(kLabelKind); }
 
-// Step 5: the name exists only in upper case. Returns true when the name
+// A name that exists only in upper case. Returns true when the name
 // is settled (go on with the placeholder and label steps).
 bool resolve_upper_case_only(const char* text, int size) {
   IdentNode* node = current_ident();
@@ -48,7 +48,7 @@ bool resolve_upper_case_only(const char* text, int size) {
   return false;
 }
 
-// Step 6: a keyword met where a label stands gets a label definition of
+// A keyword met where a label stands gets a label definition of
 // its own in the chain.
 void label_beside_keyword() {
   IdentNode* node = current_ident();

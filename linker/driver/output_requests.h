@@ -48,11 +48,11 @@ OutputRequest& append_output_request();
 void link_builtin_output_requests();
 OutputRequest* output_list();
 
-// Driver step 11: "-r" turns the main request into the debug output, a
+// After the options are read: "-r" turns the main request into the debug output, a
 // format set more than once is warning 32, and no format at all is fatal
 // error 58.
 void apply_format_defaults();
-// Driver step 16: modifier checks, errors 136 and 167, warning 69, then the
+// Before the Loader: modifier checks, errors 136 and 167, warning 69, then the
 // list in writing order.
 void finish_output_requests();
 

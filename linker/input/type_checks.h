@@ -51,10 +51,10 @@ void check_explicit_specializations();
 void collect_identifier_name(const scoped_name* name, std::vector<const char*>& collection);
 bool identifier_text_less(const char* a, const char* b);
 
-// finish_global_names, step 2: the debug types the module refers to (its
+// For finish_global_names: the debug types the module refers to (its
 // type list and the types of its entries) are marked referenced.
 void mark_module_types_referenced(module_record& module);
-// finish_global_names, step 4: the used named types are reduced to the
+// For finish_global_names: the used named types are reduced to the
 // marked ones and numbered from 100 in list order (each record's
 // output_number, walked on the kept list of the global scope), and the
 // struct-tag and specialization checks run.

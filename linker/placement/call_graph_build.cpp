@@ -89,7 +89,7 @@ void mark_defined_functions(Graph& g) {
   match_overlay_list(g, settings.braced, kInterrupt);
 }
 
-// Step 3: a placeholder stands for an external function nobody defines.
+// A placeholder stands for an external function nobody defines.
 void make_placeholders(Graph& g) {
   for (Node* x : g.table) {
     if ((x->flags & kDefined) != 0 || g.global_of.count(x->name) != 0) continue;
@@ -156,7 +156,7 @@ std::unordered_set<const Node*>& listed_callers(Node& global) {
   return *global.listed_callers;
 }
 
-// Step 6: every external record into its name's global record.
+// Every external record goes into its name's global record.
 void merge_external_records(Graph& g) {
   for (Node* x : g.table) {
     if ((x->flags & kDefined) != 0) continue;

@@ -24,7 +24,10 @@ Node& unit(Node& f) { return f.system != nullptr ? *f.system : f; }
 
 bool overlay_flag(std::uint32_t bit) { return (static_overlay_settings().flags & bit) != 0; }
 
-// Step 1 of the tree computation.
+// The roots of the call trees: defined functions that nothing calls, or
+// that are called indirectly. An interrupt function that calls others is
+// warning 22; in processor groups an uncalled function that would use the
+// static overlay is warning 39 and leaves the overlay.
 void mark_roots(Graph& g) {
   const bool groups = processor_in_groups();
   for (Node* f : g.table) {

@@ -63,7 +63,7 @@ class LinkerTest : public testing::Test {
   void restart() { linker::reset_run_state(); }
 
   // Parses the words (an input file is added) with a new option table and
-  // applies both passes, as the driver does up to its step 13.
+  // applies both option passes, as the driver's pre-loader does.
   Captured run_options(std::vector<std::string> words) {
     words.insert(words.begin(), {"tovik", "x.r01"});
     table_ = std::make_unique<linker::OptionTable>();
