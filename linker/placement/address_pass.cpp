@@ -10,6 +10,7 @@
 #include "linker/input/module_selection.h"
 #include "linker/input/object_model.h"
 #include "linker/input/segment_types.h"
+#include "linker/placement/command_preparation.h"
 #include "linker/placement/duplicates.h"
 #include "linker/placement/fillers.h"
 #include "linker/placement/master_segment_list.h"
@@ -164,19 +165,7 @@ segment_record* sort_parts_by_address(segment_record* first) {
   std::stable_sort(parts.begin(), parts.end(), [](const segment_record* a, const segment_record* b) {
     return a->address < b->address;
   });
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) parts[i]->next_in_name = parts[i + 1];
-  parts.back()->next_in_name = nullptr;
-  segment_record* head = parts.front();
-  if (head == first) return first;
-  head->next_segment = first->next_segment;
-  head->range = first->range;
-  head->reserve = first->reserve;
-  first->reserve = 0;
-  if (segment_name_node* node = first->name_node) {
-    node->first_record = head;
-    node->last_record = parts.back();
-  }
-  return head;
+  return relink_parts(first, parts);
 }
 
 void place_sequential_segment(segment_record* first, bool downward, AreaRange* range) {

@@ -139,18 +139,8 @@ placement_command* prepare_placement_commands(placement_command* first,
   return first;
 }
 
-segment_record* order_keep_together(segment_record* first) {
-  if (first == nullptr) return first;
-  std::vector<segment_record*> parts;
-  bool keep = false;
-  for (segment_record* p = first; p != nullptr; p = p->next_in_name) {
-    parts.push_back(p);
-    if ((p->flags_a & kPartKeepTogether) != 0) keep = true;
-  }
-  if (!keep) return first;
-  std::stable_sort(parts.begin(), parts.end(), [](const segment_record* a, const segment_record* b) {
-    return a->alignment > b->alignment;
-  });
+segment_record* relink_parts(segment_record* first, const std::vector<segment_record*>& parts) {
+  if (parts.empty()) return first;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) parts[i]->next_in_name = parts[i + 1];
   parts.back()->next_in_name = nullptr;
   segment_record* head = parts.front();
@@ -164,6 +154,21 @@ segment_record* order_keep_together(segment_record* first) {
     node->last_record = parts.back();
   }
   return head;
+}
+
+segment_record* order_keep_together(segment_record* first) {
+  if (first == nullptr) return first;
+  std::vector<segment_record*> parts;
+  bool keep = false;
+  for (segment_record* p = first; p != nullptr; p = p->next_in_name) {
+    parts.push_back(p);
+    if ((p->flags_a & kPartKeepTogether) != 0) keep = true;
+  }
+  if (!keep) return first;
+  std::stable_sort(parts.begin(), parts.end(), [](const segment_record* a, const segment_record* b) {
+    return a->alignment > b->alignment;
+  });
+  return relink_parts(first, parts);
 }
 
 }  // namespace linker

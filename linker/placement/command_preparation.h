@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include "linker/placement/area_range.h"
 
@@ -47,5 +48,11 @@ segment_record* first_command_segment(const placement_command& command);
 // decreasing alignment; a new first part takes over the segment's
 // attributes. Returns the (possibly new) first record.
 segment_record* order_keep_together(segment_record* first);
+
+// Chains a segment name's parts (first and the rest of its chain) in the
+// order given; the segment's own fields (next segment, range, reserve, the
+// name's first and last record) move to the new first part, which is
+// returned.
+segment_record* relink_parts(segment_record* first, const std::vector<segment_record*>& parts);
 
 }  // namespace linker

@@ -12,6 +12,7 @@
 #include "linker/input/object_model.h"
 #include "linker/placement/stack_m10.h"
 #include "linker/placement/stream_words.h"
+#include "linker/placement/try_payload.h"
 
 namespace linker {
 namespace {
@@ -35,50 +36,6 @@ const segment_record* module_part(const module_record* module, std::int32_t numb
   if (module == nullptr || number < 0) return nullptr;
   const auto n = static_cast<std::size_t>(number);
   return n < module->part_table.size() ? module->part_table[n] : nullptr;
-}
-
-bool payload_varint(const std::vector<std::uint8_t>& payload, std::size_t& at,
-                    std::uint32_t& value) {
-  value = 0;
-  for (unsigned group = 0;; ++group) {
-    if (at >= payload.size()) return false;
-    const std::uint8_t byte = payload[at++];
-    value |= static_cast<std::uint32_t>(byte & 0x7F) << ((7 * group) % 32);
-    if ((byte & 0x80) == 0) return true;
-  }
-}
-
-struct Alternative {
-  std::size_t start = 0;
-  std::uint32_t length = 0;
-};
-
-// The two alternatives of a conditional reference, each inside the payload.
-bool conditional_alternatives(const std::vector<std::uint8_t>& payload, Alternative (&out)[2]) {
-  std::size_t at = 0;
-  std::uint32_t unused = 0;
-  std::uint32_t count = 0;
-  if (!payload_varint(payload, at, unused) || !payload_varint(payload, at, count)) return false;
-  if (count != kConditionalAlternatives) return false;
-  for (Alternative& alternative : out) {
-    if (!payload_varint(payload, at, alternative.length)) return false;
-    if (alternative.length > payload.size() - at) return false;
-    alternative.start = at;
-    at += alternative.length;
-  }
-  return true;
-}
-
-void read_payload(std::vector<std::uint8_t>& buffer, stream_M02& stream, std::uint32_t length) {
-  constexpr std::uint32_t kPiece = 4096;
-  buffer.clear();
-  while (buffer.size() < length) {
-    const std::size_t done = buffer.size();
-    const std::uint32_t piece =
-        std::min<std::uint32_t>(kPiece, length - static_cast<std::uint32_t>(done));
-    buffer.resize(done + piece);
-    stream_read_bytes(buffer.data() + done, stream, piece);
-  }
 }
 
 }  // namespace
@@ -189,14 +146,15 @@ bool RelayStackHandler::Try(stream_M02& stream, vorda_read_state_M08& state,
   flags |= kRelayTryMet;
   const std::uint32_t size = stream_read_varint(stream);
   std::vector<std::uint8_t> payload;
-  read_payload(payload, stream, size);
-  Alternative alternatives[2];
-  if (!conditional_alternatives(payload, alternatives)) {
+  read_try_payload(payload, stream, size);
+  std::vector<TryAlternativeSpan> alternatives;
+  if (!split_try_alternatives(payload, alternatives) ||
+      alternatives.size() != kConditionalAlternatives) {
     diag_record_tag_arg(t_try);
     report_error(kErrorCorrupt);
     return false;
   }
-  const Alternative& chosen = alternatives[TryAlternative()];
+  const TryAlternativeSpan& chosen = alternatives[TryAlternative()];
   vorda_read_state_M08 trial_state;
   copy_dump_stack(trial_state, state);
   stream_M02 code;

@@ -12,6 +12,7 @@
 #include "linker/input/format/record_tags.h"
 #include "linker/placement/stack_handler.h"
 #include "linker/placement/symbolic_stack.h"
+#include "linker/placement/try_payload.h"
 
 namespace linker {
 namespace {
@@ -21,56 +22,6 @@ constexpr int kErrorUnknownTag = 8;
 void report_corrupt_try() {
   diag_record_tag_arg(vorda::t_try);
   report_error(kErrorUnknownTag);
-}
-
-// Reads in pieces, so that a corrupt length ends at the end of the data
-// instead of in one huge allocation.
-void read_payload(std::vector<std::uint8_t>& buffer, stream_M02& stream, std::uint32_t length) {
-  constexpr std::uint32_t kPiece = 4096;
-  buffer.clear();
-  while (buffer.size() < length) {
-    const std::size_t done = buffer.size();
-    const std::uint32_t piece =
-        std::min<std::uint32_t>(kPiece, length - static_cast<std::uint32_t>(done));
-    buffer.resize(done + piece);
-    stream_read_bytes(buffer.data() + done, stream, piece);
-  }
-}
-
-// A varint inside the payload; false when it runs past the end.
-bool payload_varint(const std::vector<std::uint8_t>& payload, std::size_t& at,
-                    std::uint32_t& value) {
-  value = 0;
-  for (unsigned group = 0;; ++group) {
-    if (at >= payload.size()) return false;
-    const std::uint8_t byte = payload[at++];
-    value |= static_cast<std::uint32_t>(byte & 0x7F) << ((7 * group) % 32);
-    if ((byte & 0x80) == 0) return true;
-  }
-}
-
-struct Alternative {
-  std::size_t start;
-  std::uint32_t length;
-};
-
-// The alternatives of a payload, each checked to lie inside it; false for a
-// count of 0 or any length that runs past the payload.
-bool split_alternatives(const std::vector<std::uint8_t>& payload,
-                        std::vector<Alternative>& alternatives) {
-  std::size_t at = 0;
-  std::uint32_t unused = 0;
-  std::uint32_t count = 0;
-  if (!payload_varint(payload, at, unused) || !payload_varint(payload, at, count)) return false;
-  if (count == 0) return false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t length = 0;
-    if (!payload_varint(payload, at, length)) return false;
-    if (length > payload.size() - at) return false;
-    alternatives.push_back({at, length});
-    at += length;
-  }
-  return true;
 }
 
 std::unique_ptr<VordaStackHandler> copy_stack(VordaStackHandler& stack) {
@@ -85,7 +36,48 @@ std::unique_ptr<VordaStackHandler> copy_stack(VordaStackHandler& stack) {
 
 bool has_more(const stream_M02& code) { return code.position < code.valid; }
 
+// A varint inside the payload; false when it runs past the end.
+bool payload_varint(const std::vector<std::uint8_t>& payload, std::size_t& at,
+                    std::uint32_t& value) {
+  value = 0;
+  for (unsigned group = 0;; ++group) {
+    if (at >= payload.size()) return false;
+    const std::uint8_t byte = payload[at++];
+    value |= static_cast<std::uint32_t>(byte & 0x7F) << ((7 * group) % 32);
+    if ((byte & 0x80) == 0) return true;
+  }
+}
+
 }  // namespace
+
+void read_try_payload(std::vector<std::uint8_t>& buffer, stream_M02& stream, std::uint32_t length) {
+  constexpr std::uint32_t kPiece = 4096;
+  buffer.clear();
+  while (buffer.size() < length) {
+    const std::size_t done = buffer.size();
+    const std::uint32_t piece =
+        std::min<std::uint32_t>(kPiece, length - static_cast<std::uint32_t>(done));
+    buffer.resize(done + piece);
+    stream_read_bytes(buffer.data() + done, stream, piece);
+  }
+}
+
+bool split_try_alternatives(const std::vector<std::uint8_t>& payload,
+                            std::vector<TryAlternativeSpan>& alternatives) {
+  std::size_t at = 0;
+  std::uint32_t unused = 0;
+  std::uint32_t count = 0;
+  if (!payload_varint(payload, at, unused) || !payload_varint(payload, at, count)) return false;
+  if (count == 0) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t length = 0;
+    if (!payload_varint(payload, at, length)) return false;
+    if (length > payload.size() - at) return false;
+    alternatives.push_back({at, length});
+    at += length;
+  }
+  return true;
+}
 
 bool StackHandler::StepTag(stream_M02& stream, std::uint8_t tag, vorda_read_state_M08& state,
                            VordaStackHandler& stack, OutputFilterM08* filter, bool report) {
@@ -114,9 +106,9 @@ bool StackHandler::Try(stream_M02& stream, vorda_read_state_M08& state, VordaSta
   // corrupt record writes nothing and never reads into the next record.
   const std::uint32_t size = stream_read_varint(stream);
   std::vector<std::uint8_t> payload;
-  read_payload(payload, stream, size);
-  std::vector<Alternative> alternatives;
-  if (!split_alternatives(payload, alternatives)) {
+  read_try_payload(payload, stream, size);
+  std::vector<TryAlternativeSpan> alternatives;
+  if (!split_try_alternatives(payload, alternatives)) {
     report_corrupt_try();
     return false;
   }
