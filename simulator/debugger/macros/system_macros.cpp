@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,30 +122,26 @@ void require(int feature, const char* name) {
   if (!g_capability(feature)) error_with_text(157, name);
 }
 
-uint32_t break_access(const std::string& text) {
-  if (!g_capability(kAccessBreaks) && text != "F") error_with_text(158, "RWIO");
+// The bits of an access text, one table letter per character; an empty
+// text or an unknown letter is error 150.
+uint32_t access_bits(const std::string& text, std::span<const AccessLetter> letters) {
   if (text.empty()) error_with_text(150, text);
   uint32_t bits = 0;
   for (const char c : text) {
     bool known = false;
-    for (const AccessLetter& a : kBreakAccess)
+    for (const AccessLetter& a : letters)
       if (a.letter == c) bits |= a.bits, known = true;
     if (!known) error_with_text(150, text);
   }
   return bits;
 }
 
-uint32_t map_access(const std::string& text) {
-  if (text.empty()) error_with_text(150, text);
-  uint32_t bits = 0;
-  for (const char c : text) {
-    bool known = false;
-    for (const AccessLetter& a : kMapAccess)
-      if (a.letter == c) bits |= a.bits, known = true;
-    if (!known) error_with_text(150, text);
-  }
-  return bits;
+uint32_t break_access(const std::string& text) {
+  if (!g_capability(kAccessBreaks) && text != "F") error_with_text(158, "RWIO");
+  return access_bits(text, kBreakAccess);
 }
+
+uint32_t map_access(const std::string& text) { return access_bits(text, kMapAccess); }
 
 void step_command(uint32_t kind, uint32_t count, uint32_t auto_step) {
   rimz80_command record{};
