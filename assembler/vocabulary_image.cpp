@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -51,12 +52,38 @@ struct ImageTables {
   std::uint32_t sfr_mask;
 };
 
-// Built once per key and never changed afterwards.
+// The words of an image as the tree takes them: every node with its
+// definition, operator record and name, the chain heads and the names of
+// the fixed layer, laid out in one block whose pointers all point into the
+// block. The run changes the block as it changes any node; the first thing
+// a run does with it is to copy the pristine bytes back over it, so each run
+// starts from nodes exactly as fresh ones would be, at the same addresses.
+struct Image;
+
+class LiveWords {
+ public:
+  explicit LiveWords(const Image& image);
+  void restore() { std::memcpy(block_.get(), pristine_.get(), bytes_); }
+  IdentNode** nodes() const { return nodes_; }
+  IdentNode** heads() const { return heads_; }
+  const char** names() const { return names_; }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::unique_ptr<std::max_align_t[]> block_;
+  std::unique_ptr<std::max_align_t[]> pristine_;
+  IdentNode** nodes_ = nullptr;
+  IdentNode** heads_ = nullptr;
+  const char** names_ = nullptr;
+};
+
+// Built once per key and never changed afterwards, but for its live words.
 struct Image {
   std::uint32_t key;
   std::vector<ImageWord> words;        // registration order
   std::vector<ImageSpelling> spellings;  // tree order
   ImageTables tables;
+  std::unique_ptr<LiveWords> live;     // made on first entry
 };
 
 std::vector<Image> images;
@@ -71,8 +98,8 @@ std::vector<CapturedWord> captured;
 
 void observe(IdentNode* node, const char* function) { captured.push_back(CapturedWord{node, function}); }
 
-const Image* image_of(std::uint32_t key) {
-  for (const Image& image : images)
+Image* image_of(std::uint32_t key) {
+  for (Image& image : images)
     if (image.key == key) return &image;
   return nullptr;
 }
@@ -216,12 +243,6 @@ void mark_known_spellings(const Image& image, bool* known) {
   for_each_ident_A07(mark_known, &context);
 }
 
-const char* run_copy(const std::string& name) {
-  auto* copy = static_cast<char*>(get_memory_AI00(name.size() + 1));
-  std::memcpy(copy, name.c_str(), name.size() + 1);
-  return copy;
-}
-
 void fill_definition(const ImageWord& w, IdentNode* node, AmBlock* am) {
   *am = w.am;
   am->owner = w.owner_is_node ? node : nullptr;
@@ -256,6 +277,59 @@ IdentNode* fresh_chain(const Image& image, const ImageSpelling& s, IdentNode** n
   return head;
 }
 
+// Lays the pieces out in one pass to measure, a second to build.
+LiveWords::LiveWords(const Image& image) {
+  constexpr std::size_t kAlign = alignof(std::max_align_t);
+  auto round = [](std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; };
+  const std::size_t words = image.words.size();
+  const std::size_t count = image.spellings.size();
+  for (int pass = 0; pass < 2; ++pass) {
+    auto* base = reinterpret_cast<unsigned char*>(block_.get());
+    std::size_t at = 0;
+    auto take = [&](std::size_t n) {
+      unsigned char* piece = base != nullptr ? base + at : nullptr;
+      at += round(n);
+      return piece;
+    };
+    auto* nodes = reinterpret_cast<IdentNode**>(take(words * sizeof(IdentNode*)));
+    auto* heads = reinterpret_cast<IdentNode**>(take(count * sizeof(IdentNode*)));
+    auto* names = reinterpret_cast<const char**>(take(count * sizeof(const char*)));
+    for (std::size_t sp = 0; sp < count; ++sp) {
+      const ImageSpelling& spelling = image.spellings[sp];
+      IdentNode** link = heads != nullptr ? &heads[sp] : nullptr;
+      for (int w : spelling.words) {
+        const ImageWord& word = image.words[static_cast<std::size_t>(w)];
+        unsigned char* node_piece = take(sizeof(IdentNode));
+        unsigned char* am_piece = take(sizeof(AmBlock));
+        unsigned char* op_piece = word.has_operator ? take(sizeof(OperatorRecord)) : nullptr;
+        unsigned char* name_piece = take(spelling.name.size() + 1);
+        if (base == nullptr) continue;
+        auto* node = new (node_piece) IdentNode{};
+        node->am = new (am_piece) AmBlock{word.am};
+        node->am->owner = word.owner_is_node ? node : nullptr;
+        if (word.has_operator)
+          node->am->value = reinterpret_cast<std::intptr_t>(new (op_piece) OperatorRecord{word.op});
+        node->name = reinterpret_cast<char*>(name_piece);
+        std::memcpy(node->name, spelling.name.c_str(), spelling.name.size() + 1);
+        nodes[w] = node;
+        *link = node;
+        link = &node->next;
+      }
+      if (base != nullptr) names[sp] = heads[sp]->name;
+    }
+    if (base == nullptr) {
+      bytes_ = at;
+      block_ = std::make_unique<std::max_align_t[]>(at / kAlign);
+      pristine_ = std::make_unique<std::max_align_t[]>(at / kAlign);
+    } else {
+      nodes_ = nodes;
+      heads_ = heads;
+      names_ = names;
+    }
+  }
+  std::memcpy(pristine_.get(), block_.get(), bytes_);
+}
+
 // A name the tree held before: its words take the ordinary entry path.
 void register_again(const Image& image, const ImageSpelling& s, IdentNode** nodes) {
   for (int w : s.words) {
@@ -286,30 +360,36 @@ void rebuild_tables(const Image& image, IdentNode* const* nodes) {
 }  // namespace
 
 bool enter_vocabulary_image_A07(std::uint32_t key) {
-  const Image* found = image_of(key);
+  Image* found = image_of(key);
   if (found == nullptr || found->words.empty()) return false;
-  const Image& image = *found;
+  Image& image = *found;
   const std::size_t count = image.spellings.size();
   // The run's memory hands out pieces smaller than its blocks.
   if (image.words.size() * sizeof(IdentNode*) >= kMemoryBlockSize) return false;
-  auto** nodes = static_cast<IdentNode**>(get_memory_AI00(image.words.size() * sizeof(IdentNode*)));
-  auto** heads = static_cast<IdentNode**>(get_memory_AI00(count * sizeof(IdentNode*)));
+  IdentNode** nodes = nullptr;
   if (!fixed_ident_layer_in_use_A07()) {
-    // The spellings are in tree order already: they become the tree's
-    // fixed layer as they are. A name the tree holds before keeps its
-    // place there, and its words take the ordinary entry path.
-    auto** names = static_cast<const char**>(get_memory_AI00(count * sizeof(const char*)));
+    // The spellings are in tree order already: the live words become the
+    // tree's fixed layer as they are. A name the tree holds before keeps
+    // its place there, and its words take the ordinary entry path.
+    if (image.live == nullptr) image.live = std::make_unique<LiveWords>(image);
+    LiveWords& live = *image.live;
+    live.restore();
+    nodes = live.nodes();
     auto* known = static_cast<bool*>(get_memory_AI00(count * sizeof(bool)));
     mark_known_spellings(image, known);
-    for (std::size_t s = 0; s < count; ++s) {
-      const std::string& name = image.spellings[s].name;
-      heads[s] = known[s] ? nullptr : fresh_chain(image, image.spellings[s], nodes);
-      names[s] = known[s] ? run_copy(name) : heads[s]->name;
+    const bool any_known = std::find(known, known + count, true) != known + count;
+    if (any_known) {
+      nodes = static_cast<IdentNode**>(get_memory_AI00(image.words.size() * sizeof(IdentNode*)));
+      std::copy(live.nodes(), live.nodes() + image.words.size(), nodes);
+      for (std::size_t s = 0; s < count; ++s)
+        if (known[s]) live.heads()[s] = nullptr;
     }
-    set_fixed_ident_layer_A07(names, heads, count);
+    set_fixed_ident_layer_A07(live.names(), live.heads(), count);
     for (std::size_t s = 0; s < count; ++s)
       if (known[s]) register_again(image, image.spellings[s], nodes);
   } else {
+    nodes = static_cast<IdentNode**>(get_memory_AI00(image.words.size() * sizeof(IdentNode*)));
+    auto** heads = static_cast<IdentNode**>(get_memory_AI00(count * sizeof(IdentNode*)));
     for (std::size_t s = 0; s < count; ++s) heads[s] = fresh_chain(image, image.spellings[s], nodes);
     auto* linked = static_cast<bool*>(get_memory_AI00(count * sizeof(bool)));
     link_new_chains_A07(heads, count, linked);

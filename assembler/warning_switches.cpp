@@ -1,7 +1,9 @@
 // "-w" and the back end's default warning text.
 #include "assembler/warning_switches.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "assembler/core_services.h"
 #include "assembler/host.h"
@@ -51,7 +53,7 @@ void set_warning_range_A01(bool on, int low, int high) {
     console_text("\nIllegal range in -w option: %d-%d, ignored\n", low, high);
     return;
   }
-  for (int n = low; n <= high; ++n) switches[n] = on;
+  std::fill(switches + low, switches + high + 1, on);
 }
 
 int set_warning_switches_A01(const char* text) {
@@ -108,7 +110,7 @@ int set_warning_switches_A01(const char* text) {
 int warning_option(const char* argument) { return set_warning_switches_A01(argument); }
 
 void reset_warning_switches_A01() {
-  for (bool& on : switches) on = true;
+  std::fill(std::begin(switches), std::end(switches), true);
   all_warnings_on = true;
   range_low = 0;
   range_high = kHighestWarning;

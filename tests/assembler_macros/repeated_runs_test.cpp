@@ -75,4 +75,29 @@ TEST(RepeatedRuns, LaterRunsMatchTheFirstWithEachSetting) {
   }
 }
 
+// A run may redefine the vocabulary's own words: a #define of a mnemonic,
+// labels spelt like mnemonics and registers, a SET on a register name. The
+// next run with the same setting starts from the words as they were.
+TEST(RepeatedRuns, WordsARunRedefinedAreFreshInTheNext) {
+  setenv("SOURCE_DATE_EPOCH", "0", 1);
+  enter_scratch_directory();
+  const char* clean = " NOP\n LD A,B\n DJNZ $\n DEFB HIGH 1234H\n END\n";
+  const Outputs first = assemble({}, clean);
+  EXPECT_EQ(first.status, 0);
+  const char* dirty[] = {
+      "#define NOP 7\n DEFB NOP\n END\n",
+      "LD DEFB 1\nNOP DEFB 2\nDJNZ: DEFB 3\n JP LD\n END\n",
+      "A SET 3\nB EQU 4\nHIGH DEFB 5\n DEFB A+B\n END\n",
+      "#define LD NOP\n#undef LD\n#define DJNZ 1\n LD A,B\n END\n",
+  };
+  for (const char* source : dirty) {
+    assemble({}, source);
+    const Outputs again = assemble({}, clean);
+    EXPECT_EQ(again.status, first.status) << source;
+    EXPECT_EQ(again.object, first.object) << source;
+    EXPECT_EQ(again.listing, first.listing) << source;
+    EXPECT_EQ(again.console, first.console) << source;
+  }
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 // status back here, and the memory of a run is freed before the next one.
 // A source names files of its own ($include and the like); the host opens
 // only plain names in the target's scratch directory, so that an input can
-// neither read a device that never ends nor write anywhere else.
+// neither read a device that never ends nor write anywhere else. The
+// scratch directory is on a memory file system where the machine has one.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "runtime/tool_host.h"
 #include "runtime/tool_library.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/scratch_directory.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ struct RunEnded {
   int status;
 };
 
-char scratch[] = "/tmp/z80-fuzz-asm-XXXXXX";
+char scratch[64];
 const char kSource[] = "in.s01";
 std::vector<void*> blocks;
 
@@ -116,7 +118,7 @@ bool write_source(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
+  if (!make_scratch_directory(scratch, sizeof scratch, "z80-fuzz-asm")) std::abort();
   std::atexit(remove_scratch);
   std::atexit(free_blocks);
   runtime::tool_host = tool_host_table{counts,    message,  phase,    line_progress, exit_run, close_file,
