@@ -37,6 +37,7 @@ struct FixedLayer {
   IdentNode** heads = nullptr;
   std::size_t count = 0;
   std::size_t live = 0;  // heads not null
+  const FixedLayerIndex* index = nullptr;
 };
 
 struct TreeState {
@@ -64,6 +65,10 @@ bool tree_empty() { return tree.names.empty() && tree.fixed.live == 0; }
 IdentNode** fixed_slot(const char* name) {
   const FixedLayer& f = tree.fixed;
   if (f.count == 0) return nullptr;
+  if (f.index != nullptr) {
+    const std::size_t at = f.index->find(name);
+    return at == f.count ? nullptr : &f.heads[at];
+  }
   const char* const* end = f.names + f.count;
   const char* const* at = std::lower_bound(f.names, end, name, NameOrder{});
   if (at == end || NameOrder{}(name, *at)) return nullptr;
@@ -487,8 +492,19 @@ void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linke
   }
 }
 
-void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count) {
-  tree.fixed = FixedLayer{names, heads, count, 0};
+FixedLayerIndex::FixedLayerIndex(const char* const* names, std::size_t count) : count_(count) {
+  at_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) at_.emplace(names[i], i);
+}
+
+std::size_t FixedLayerIndex::find(const char* name) const {
+  const auto it = at_.find(name);
+  return it == at_.end() ? count_ : it->second;
+}
+
+void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count,
+                               const FixedLayerIndex* index) {
+  tree.fixed = FixedLayer{names, heads, count, 0, index};
   for (std::size_t i = 0; i < count; ++i)
     if (heads[i] != nullptr) ++tree.fixed.live;
 }

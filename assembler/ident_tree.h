@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 namespace assembler {
 
@@ -116,11 +118,26 @@ bool ident_name_less_A07(const char* a, const char* b);
 // false) for the caller to enter the ordinary way.
 void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linked);
 
+// Where each name of a fixed layer's names array stands, found by hashing
+// the spelling. Built once for a names array that outlives the runs (the
+// vocabulary's); without one the layer is searched by halves.
+class FixedLayerIndex {
+ public:
+  FixedLayerIndex(const char* const* names, std::size_t count);
+  // The name's position, or the count when it is not there.
+  std::size_t find(const char* name) const;
+
+ private:
+  std::unordered_map<std::string_view, std::size_t> at_;
+  std::size_t count_;
+};
+
 // Makes ready chains the tree's fixed layer (one per run): names ascending
 // in tree order, without repeats, one per head, none of them in the tree
 // yet; a null head leaves its name to the ordinary entry. Both arrays must
-// last the run.
-void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count);
+// last the run; an index, when given, is one of exactly these names.
+void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count,
+                               const FixedLayerIndex* index = nullptr);
 bool fixed_ident_layer_in_use_A07();
 
 // Every chain head in name order.

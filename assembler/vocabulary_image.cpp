@@ -67,6 +67,7 @@ class LiveWords {
   IdentNode** nodes() const { return nodes_; }
   IdentNode** heads() const { return heads_; }
   const char** names() const { return names_; }
+  const FixedLayerIndex& index() const { return *index_; }
 
  private:
   std::size_t bytes_ = 0;
@@ -75,6 +76,7 @@ class LiveWords {
   IdentNode** nodes_ = nullptr;
   IdentNode** heads_ = nullptr;
   const char** names_ = nullptr;
+  std::unique_ptr<FixedLayerIndex> index_;
 };
 
 // Built once per key and never changed afterwards, but for its live words.
@@ -328,6 +330,7 @@ LiveWords::LiveWords(const Image& image) {
     }
   }
   std::memcpy(pristine_.get(), block_.get(), bytes_);
+  index_ = std::make_unique<FixedLayerIndex>(names_, count);
 }
 
 // A name the tree held before: its words take the ordinary entry path.
@@ -384,7 +387,7 @@ bool enter_vocabulary_image_A07(std::uint32_t key) {
       for (std::size_t s = 0; s < count; ++s)
         if (known[s]) live.heads()[s] = nullptr;
     }
-    set_fixed_ident_layer_A07(live.names(), live.heads(), count);
+    set_fixed_ident_layer_A07(live.names(), live.heads(), count, &live.index());
     for (std::size_t s = 0; s < count; ++s)
       if (known[s]) register_again(image, image.spellings[s], nodes);
   } else {

@@ -4,10 +4,14 @@
 // The input is the source. qelz80's core runs on it with a host table of
 // this target's own: the console is dropped, the exit slot throws the
 // status back here, and the memory of a run is freed before the next one.
-// A source names files of its own ($include and the like); the host opens
-// only plain names in the target's scratch directory, so that an input can
-// neither read a device that never ends nor write anywhere else. The
-// scratch directory is on a memory file system where the machine has one.
+// The run's own files (the source, the object and the listing) are kept in
+// memory: each has an empty stand-in in the scratch directory, which is all
+// the assembler's check that an opened file exists looks at, and its bytes
+// live here from one open to the next within the input. A source names
+// files of its own ($include and the like); the host opens only plain names
+// in the target's scratch directory for those, so that an input can neither
+// read a device that never ends nor write anywhere else. The scratch
+// directory is on a memory file system where the machine has one.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,55 @@ struct RunEnded {
 char scratch[64];
 const char kSource[] = "in.s01";
 std::vector<void*> blocks;
+
+// A file of the run that lives in memory: its name, its bytes as last
+// written, and the stream writing it (open_memstream keeps the addresses
+// of buffer and size, so a file stays where it was made).
+struct MemoryFile {
+  const char* name;
+  std::string bytes;
+  std::FILE* writer = nullptr;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+};
+std::unique_ptr<MemoryFile> memory_files[] = {
+    std::make_unique<MemoryFile>(MemoryFile{kSource, {}}),
+    std::make_unique<MemoryFile>(MemoryFile{"in.r01", {}}),
+    std::make_unique<MemoryFile>(MemoryFile{"in.lst", {}}),
+};
+// Set when the run made a file of its own in the scratch directory.
+bool other_files = false;
+
+MemoryFile* memory_file(const char* name) {
+  for (auto& file : memory_files)
+    if (std::strcmp(file->name, name) == 0) return file.get();
+  return nullptr;
+}
+
+void finish_writing(MemoryFile& file) {
+  std::fclose(file.writer);
+  file.bytes.assign(file.buffer, file.size);
+  std::free(file.buffer);
+  file.writer = nullptr;
+  file.buffer = nullptr;
+  file.size = 0;
+}
+
+bool make_stand_ins() {
+  for (auto& file : memory_files) {
+    std::FILE* stand_in = std::fopen(file->name, "wb");
+    if (stand_in == nullptr || std::fclose(stand_in) != 0) return false;
+  }
+  return true;
+}
+
+// Streams the run left open were its own business; what they held goes.
+void forget_memory_files() {
+  for (auto& file : memory_files) {
+    if (file->writer != nullptr) finish_writing(*file);
+    file->bytes.clear();
+  }
+}
 
 void empty_scratch() {
   DIR* dir = opendir(".");
@@ -68,11 +122,40 @@ int message(int, const char*, ...) { return 0; }
 int phase(int) { return 0; }
 int line_progress(std::int32_t) { return 0; }
 void exit_run(int status) { throw RunEnded{status}; }
-int close_file(std::FILE* file) { return std::fclose(file); }
+int close_file(std::FILE* file) {
+  for (auto& memory : memory_files) {
+    if (memory->writer != file) continue;
+    const bool failed = std::ferror(file) != 0;
+    finish_writing(*memory);
+    return failed ? EOF : 0;
+  }
+  return std::fclose(file);
+}
+
+// A reader of a memory file gets a copy of its bytes, kept until the input
+// ends: the file may be written again while it is read.
+std::vector<std::unique_ptr<std::string>> read_copies;
+
+std::FILE* open_memory_file(MemoryFile& file, const char* mode) {
+  if (mode[0] == 'w') {
+    if (file.writer != nullptr) finish_writing(file);
+    file.writer = open_memstream(&file.buffer, &file.size);
+    return file.writer;
+  }
+  if (file.writer != nullptr) std::fflush(file.writer);
+  read_copies.push_back(std::make_unique<std::string>(file.writer != nullptr ? std::string(file.buffer, file.size)
+                                                                             : file.bytes));
+  std::string& copy = *read_copies.back();
+  std::FILE* raw = fmemopen(copy.data(), copy.size(), "r");
+  if (raw == nullptr || std::strcmp(mode, "rt") != 0) return raw;
+  return platform::text_filter(raw);
+}
 
 std::FILE* open_file(const char* name, const char* mode) {
   if (!plain_name(name)) return nullptr;
+  if (MemoryFile* file = memory_file(name)) return open_memory_file(*file, mode);
   if (std::strcmp(mode, "rt") == 0) return platform::open_text_file(name);
+  if (mode[0] == 'w') other_files = true;
   return std::fopen(name, std::strcmp(mode, "wt") == 0 ? "w" : mode);
 }
 
@@ -106,19 +189,22 @@ std::size_t write(const void* data, std::size_t size, std::size_t count, std::FI
 int seek(std::FILE* file, long offset, int origin) { return std::fseek(file, offset, origin); }
 int error(std::FILE* file) { return std::ferror(file); }
 int flush(std::FILE* file) { return file != nullptr ? std::fflush(file) : 0; }
-int remove_file(const char* name) { return plain_name(name) ? std::remove(name) : -1; }
-
-bool write_source(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(kSource, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
+// A memory file's stand-in stays: removing the file drops its bytes.
+int remove_file(const char* name) {
+  if (!plain_name(name)) return -1;
+  if (MemoryFile* file = memory_file(name)) {
+    if (file->writer != nullptr) finish_writing(*file);
+    file->bytes.clear();
+    return 0;
+  }
+  return std::remove(name);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!make_scratch_directory(scratch, sizeof scratch, "z80-fuzz-asm")) std::abort();
+  if (!make_stand_ins()) std::abort();
   std::atexit(remove_scratch);
   std::atexit(free_blocks);
   runtime::tool_host = tool_host_table{counts,    message,  phase,    line_progress, exit_run, close_file,
@@ -129,7 +215,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!write_source(data, size)) std::abort();
+  memory_file(kSource)->bytes.assign(reinterpret_cast<const char*>(data), size);
   char arg0[] = "qelz80", arg1[] = "-L";
   char arg2[sizeof kSource];
   std::memcpy(arg2, kSource, sizeof kSource);
@@ -144,6 +230,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // leak check (run whenever an input allocates more than it frees) only
   // runs for inputs that really keep memory.
   assembler::reset_run_A01();
-  empty_scratch();
+  forget_memory_files();
+  read_copies.clear();
+  if (other_files) {
+    empty_scratch();
+    if (!make_stand_ins()) std::abort();
+    other_files = false;
+  }
   return 0;
 }
