@@ -25,6 +25,7 @@
 #include "linker/driver/memory.h"
 #include "linker/driver/option_table.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/scratch_directory.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct RunEnded {
 
 [[noreturn]] void end_run(int status) { throw RunEnded{status}; }
 
-char scratch[] = "/tmp/z80-fuzz-linker-XXXXXX";
+char scratch[64];
 
 void remove_scratch() {
   if (chdir("/") == 0) rmdir(scratch);
@@ -94,7 +95,7 @@ void read_environment_text(const std::string& text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The diagnostics are not what is checked; the process must survive them.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
+  if (!make_scratch_directory(scratch, sizeof scratch, "z80-fuzz-linker")) std::abort();
   std::atexit(remove_scratch);
   linker::set_fatal_exit_hook(end_run);
   return 0;

@@ -19,6 +19,7 @@
 #include "linker/driver/internal_error.h"
 #include "linker/driver/memory.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/scratch_directory.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct RunEnded {
 
 [[noreturn]] void end_run(int status) { throw RunEnded{status}; }
 
-char scratch[] = "/tmp/z80-fuzz-loader-XXXXXX";
+char scratch[64];
 const char kInput[] = "in.r01";
 
 void empty_scratch() {
@@ -59,7 +60,7 @@ bool write_input(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The diagnostics are not what is checked; the process must survive them.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
+  if (!make_scratch_directory(scratch, sizeof scratch, "z80-fuzz-loader")) std::abort();
   std::atexit(remove_scratch);
   linker::set_fatal_exit_hook(end_run);
   return 0;
