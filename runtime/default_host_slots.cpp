@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/text_sink.h"
 #include "runtime/console_agent.h"
 #include "runtime/console_lines.h"
 #include "runtime/exit_status.h"
@@ -28,28 +29,6 @@ constexpr int kMessageKinds[] = {kKindInternal, 21, 34, 33};
 int message_kind(int kind) {
   if (kind < 1 || kind > 3) return kMessageKinds[0];
   return kMessageKinds[kind];
-}
-
-// Formats without a length limit: console text is cut per line later.
-std::string format_text(const char* format, va_list args) {
-  if (format == nullptr) return {};
-  char small[512];
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(small, sizeof small, format, args);
-  if (length < 0) {
-    va_end(again);
-    return {};
-  }
-  if (static_cast<std::size_t>(length) < sizeof small) {
-    va_end(again);
-    return std::string(small, static_cast<std::size_t>(length));
-  }
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, again);
-  va_end(again);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
 }
 
 std::int16_t poll_agent() {
@@ -102,37 +81,6 @@ int slot_getc(std::FILE* file) {
   return std::getc(file);
 }
 
-int slot_putc(int c, std::FILE* file) {
-  if (file != nullptr) return std::fputc(c, file);
-  char ch = static_cast<char>(c);
-  buffer_output_text(std::string_view(&ch, 1));
-  return static_cast<unsigned char>(c);
-}
-
-int slot_printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = format_text(format, args);
-  va_end(args);
-  buffer_output_text(text);
-  return static_cast<int>(text.size());
-}
-
-int slot_fprintf(std::FILE* file, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int result;
-  if (file != nullptr) {
-    result = std::vfprintf(file, format, args);
-  } else {
-    std::string text = format_text(format, args);
-    buffer_output_text(text);
-    result = static_cast<int>(text.size());
-  }
-  va_end(args);
-  return result;
-}
-
 std::size_t slot_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
   stop_on_null(file);
   return std::fread(buffer, size, count, file);
@@ -169,10 +117,13 @@ int slot_remove(const char* name) {
   return std::remove(platform::host_path(name).c_str());
 }
 
+// Console text of the put-character and print slots goes to the console
+// agent's line buffer when the stream is null.
 constexpr tool_host_table kDefaultSlots = {
-    slot_counts,  slot_message, slot_phase,   slot_line_progress, slot_exit,   slot_fclose,
-    slot_fopen,   slot_allocate, slot_getc,   slot_putc,          slot_printf, slot_fprintf,
-    slot_fread,   slot_fwrite,  slot_fseek,   slot_ferror,        slot_fflush, slot_remove,
+    slot_counts, slot_message, slot_phase, slot_line_progress, slot_exit, slot_fclose, slot_fopen, slot_allocate,
+    slot_getc, platform::sink_putc<buffer_output_text>, platform::sink_printf<buffer_output_text>,
+    platform::sink_fprintf<buffer_output_text>, slot_fread, slot_fwrite, slot_fseek, slot_ferror, slot_fflush,
+    slot_remove,
 };
 
 }  // namespace

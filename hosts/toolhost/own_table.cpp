@@ -9,6 +9,7 @@
 
 #include "hosts/toolhost/host_output.h"
 #include "platform/paths.h"
+#include "platform/text_sink.h"
 #include "platform/text_file.h"
 
 namespace toolhost {
@@ -29,27 +30,12 @@ void console_text(std::string_view text) {
   }
 }
 
-std::string format_text(const char* format, va_list args) {
-  if (format == nullptr) return {};
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(nullptr, 0, format, args);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(length));
-  }
-  va_end(again);
-  return text;
-}
-
 void own_counts(int, int) {}
 
 int own_message(int, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = format_text(format, args);
+  std::string text = platform::format_text(format, args);
   va_end(args);
   console_text(text + "\n");
   return static_cast<int>(text.size());
@@ -83,37 +69,6 @@ void* own_allocate(std::size_t bytes) {
 
 int own_getc(std::FILE* file) { return file != nullptr ? std::getc(file) : EOF; }
 
-int own_putc(int c, std::FILE* file) {
-  if (file != nullptr) return std::fputc(c, file);
-  char ch = static_cast<char>(c);
-  console_text(std::string_view(&ch, 1));
-  return static_cast<unsigned char>(c);
-}
-
-int own_printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = format_text(format, args);
-  va_end(args);
-  console_text(text);
-  return static_cast<int>(text.size());
-}
-
-int own_fprintf(std::FILE* file, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int result;
-  if (file != nullptr) {
-    result = std::vfprintf(file, format, args);
-  } else {
-    std::string text = format_text(format, args);
-    console_text(text);
-    result = static_cast<int>(text.size());
-  }
-  va_end(args);
-  return result;
-}
-
 std::size_t own_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
   return file != nullptr ? std::fread(buffer, size, count, file) : 0;
 }
@@ -138,9 +93,10 @@ int own_remove(const char* name) {
 }
 
 constexpr tool_host_table kOwnTable = {
-    own_counts, own_message, own_phase,  own_line_progress, own_exit,   own_fclose,
-    own_fopen,  own_allocate, own_getc,  own_putc,          own_printf, own_fprintf,
-    own_fread,  own_fwrite,  own_fseek,  own_ferror,        own_fflush, own_remove,
+    own_counts, own_message, own_phase, own_line_progress, own_exit, own_fclose, own_fopen, own_allocate,
+    own_getc, platform::sink_putc<console_text>, platform::sink_printf<console_text>,
+    platform::sink_fprintf<console_text>, own_fread, own_fwrite, own_fseek, own_ferror, own_fflush,
+    own_remove,
 };
 
 }  // namespace
