@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "linker/driver/driver.h"
-#include "linker/driver/internal_error.h"
 #include "linker/elf/og_buffer.h"
 #include "linker/output/output_image.h"
+#include "tests/linker_driver/run_capture.h"
 
 namespace formats_test {
 
@@ -21,39 +19,12 @@ class StringSink : public OgBuffer::Out {
   std::string text;
 };
 
-struct RunEnded {
-  int status;
-};
-
-inline void throw_run_ended(int status) { throw RunEnded{status}; }
-
-struct Captured {
-  std::string output;  // standard output: the messages
-  int status = -1;     // -1: the run went on
-};
-
-inline Captured capture(const std::function<void()>& body) {
-  Captured result;
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  try {
-    body();
-  } catch (const RunEnded& end) {
-    result.status = end.status;
-  }
-  std::fflush(stdout);
-  result.output = testing::internal::GetCapturedStdout();
-  return result;
-}
-
-class LinkerRunTest : public testing::Test {
- protected:
-  void SetUp() override {
-    linker::reset_run_state();
-    linker::set_fatal_exit_hook(throw_run_ended);
-  }
-  void TearDown() override { linker::set_fatal_exit_hook(nullptr); }
-};
+// The linker's run capture, as the driver tests use it.
+using linker_test::capture;
+using linker_test::Captured;
+using linker_test::LinkerRunTest;
+using linker_test::RunEnded;
+using linker_test::throw_run_ended;
 
 inline void put(linker::OutputImage& image, std::uint64_t address,
                 const std::vector<std::uint8_t>& bytes, const char* segment = "CODE",
