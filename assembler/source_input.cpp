@@ -62,6 +62,10 @@ void float_warning(int code) { warning_A01(code == 2 ? 6 : 5); }
 }  // namespace
 
 void reset_source_input_A05() {
+  // The reader's buffer lives in the previous run's blocks, which the host
+  // may have released: a diagnostic before the source is open must not
+  // read it.
+  clear_source_reader_A05();
   reset_ident_tree_A07();
   reset_registration_A07();
   reset_labels_A05();

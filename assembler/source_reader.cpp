@@ -168,6 +168,8 @@ std::int32_t total_lines_read() { return r.total_lines; }
 bool continuation_mark() { return r.mark; }
 bool line_continued() { return r.continued; }
 
+void clear_source_reader_A05() { r = ReaderState{}; }
+
 void reset_source_reader_A05() {
   r = ReaderState{};
   r.reader_buffer = static_cast<LineBuffer*>(get_memory_AI00(sizeof(LineBuffer)));

@@ -33,5 +33,8 @@ bool continuation_mark();
 bool line_continued();
 
 void reset_source_reader_A05();
+// Drops every pointer of the last run (its line buffer, its file name)
+// without taking memory: the run's memory is not set up yet.
+void clear_source_reader_A05();
 
 }  // namespace assembler

@@ -17,8 +17,19 @@
 namespace assembler_test {
 namespace {
 
+// The blocks a run took: the next install frees them, and the last run's go
+// when the program ends (a run's records stay readable until then).
+struct HostBlocks {
+  std::vector<void*> list;
+  void release() {
+    for (void* block : list) std::free(block);
+    list.clear();
+  }
+  ~HostBlocks() { release(); }
+};
+
 TestHost state;
-std::vector<void*> blocks;
+HostBlocks blocks;
 
 void counts(int, int) {}
 
@@ -57,7 +68,7 @@ void* allocate(std::size_t bytes) {
   ++state.allocations;
   if (state.fail_allocations) return nullptr;
   void* block = std::malloc(bytes);
-  blocks.push_back(block);
+  if (block != nullptr) blocks.list.push_back(block);
   return block;
 }
 
@@ -128,8 +139,7 @@ tool_host_table test_host_table() {
 }
 
 TestHost& install_test_host() {
-  for (void* block : blocks) std::free(block);
-  blocks.clear();
+  blocks.release();
   state = TestHost{};
   runtime::tool_host = test_host_table();
   assembler::set_run_profile(assembler::RunProfile{});

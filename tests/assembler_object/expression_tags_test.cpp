@@ -2,8 +2,8 @@
 // own items, and label chains.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "assembler/expr_internal.h"
@@ -21,7 +21,7 @@ namespace {
 
 template <class T>
 T* fresh() {
-  return static_cast<T*>(std::calloc(1, sizeof(T)));
+  return static_cast<T*>(object_test::allocate(sizeof(T)));
 }
 
 // A complex node built from items; the list ends with an end item.
@@ -65,7 +65,7 @@ class Complex {
   Complex& label(ExpressionNode* value, std::int32_t word1 = 0xFFFF) {
     auto* am = fresh<AmBlock>();
     am->kind = kLabelKindNumber;
-    auto* record = new LabelRecord{};
+    auto* record = new (object_test::allocate(sizeof(LabelRecord))) LabelRecord{};
     record->expression = value;
     record->word1 = word1;
     am->value = reinterpret_cast<std::intptr_t>(record);
@@ -75,7 +75,7 @@ class Complex {
   Complex& extern_item(std::int32_t number) {
     auto* am = fresh<AmBlock>();
     am->kind = kLabelKindNumber;
-    auto* record = new LabelRecord{};
+    auto* record = new (object_test::allocate(sizeof(LabelRecord))) LabelRecord{};
     record->word1 = number;
     am->value = reinterpret_cast<std::intptr_t>(record);
     add(kExternItem)->label = am;

@@ -9,11 +9,20 @@
 namespace object_test {
 namespace {
 
+// Everything handed out stays until the program ends, when it is freed: a
+// test may stage an expression it built before a later reset.
+struct TestMemory {
+  std::vector<void*> blocks;
+  ~TestMemory() {
+    for (void* block : blocks) std::free(block);
+  }
+};
+
+TestMemory memory;
 Recorded current;
 assembler::ChainRecord first{};
 assembler::ChainRecord second{};
 
-void* allocate(std::size_t bytes) { return std::calloc(1, bytes == 0 ? 1 : bytes); }
 void internal_error(const char* function, const char* diagnostic, int, int) {
   current.internal_errors.push_back(std::string(function) + " / " + diagnostic);
 }
@@ -23,11 +32,17 @@ void fatal_stop() { std::abort(); }
 
 }  // namespace
 
+void* allocate(std::size_t bytes) {
+  void* block = std::calloc(1, bytes == 0 ? 1 : bytes);
+  if (block != nullptr) memory.blocks.push_back(block);
+  return block;
+}
+
 Recorded& recorded() { return current; }
 
 void start_writer_test() {
   current = Recorded{};
-  assembler::bind_core_services({allocate, internal_error, user_error, user_warning, fatal_stop});
+  assembler::bind_core_services({object_test::allocate, internal_error, user_error, user_warning, fatal_stop});
   assembler::reset_object_and_listing_A23();
   first = assembler::ChainRecord{&second, nullptr, assembler::kStatementTag};
   second = assembler::ChainRecord{nullptr, &first, assembler::kChainEnd};

@@ -2,6 +2,7 @@
 // heap, internal errors and user diagnostics kept as text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct Recorded {
   std::vector<std::string> internal_errors;  // "function / diagnostic"
   std::vector<int> user_errors;
 };
+
+// Zeroed memory, the writer's and the tests' own; freed when the program ends.
+void* allocate(std::size_t bytes);
 
 Recorded& recorded();
 // Binds the test services, resets the writer and gives it a fresh pair of

@@ -52,10 +52,13 @@ Harness::Harness() {
   assembler::set_record_seam(records());
 }
 
+// The run never closes a file the harness opened (it is not the run's source
+// file), and a fatal stop or the next harness's reset forgets it: the harness
+// closes what it opened, after the include files still open above it.
 Harness::~Harness() {
   assembler::set_record_seam(assembler::empty_record_seam());
-  if (assembler::current_input().file != nullptr) std::fclose(assembler::current_input().file);
-  assembler::current_input().file = nullptr;
+  assembler::forget_include_files_A01();
+  for (std::FILE* file : files_) std::fclose(file);
 }
 
 void Harness::open(const std::string& text, const std::string& name) {
@@ -63,6 +66,7 @@ void Harness::open(const std::string& text, const std::string& name) {
   static std::string stored_name;
   stored_name = name;
   std::FILE* file = assembler_test::test_host_table().fopen(stored_name.c_str(), "rt");
+  if (file != nullptr) files_.push_back(file);
   assembler::set_source_as_current_input(file, stored_name.c_str());
   assembler::init_source_input_A05();
 }

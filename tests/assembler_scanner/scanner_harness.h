@@ -3,6 +3,7 @@
 // diagnostics it caused.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class Harness {
   template <class Reader>
   std::vector<Token> collect(Reader read, int lines);
 
+  std::vector<std::FILE*> files_;  // every file open() opened
   std::size_t seen_ = 0;
   bool stopped_ = false;
   int exit_status_ = 0;

@@ -79,6 +79,10 @@ TEST_F(InternalErrorTest, AgentGetsOneMessageAndNoBanner) {
 
 volatile int* volatile null_target = nullptr;
 
+// A real access violation: under UBSan the write must not stop at the
+// sanitizer's null check before the processor faults.
+__attribute__((no_sanitize("undefined"))) void write_through_null(int, char**) { *null_target = 1; }
+
 // The guarded runs end the process, so they run as death tests with the
 // standard output sent where the test can read it.
 void run_guarded_to_stderr(linker::ProgramBody body) {
@@ -90,9 +94,7 @@ void run_guarded_to_stderr(linker::ProgramBody body) {
 }
 
 TEST(GuardedRunDeathTest, NullPointerWriteIsAnInternalError) {
-  EXPECT_EXIT(run_guarded_to_stderr([](int, char**) {
-                *null_target = 1;
-              }),
+  EXPECT_EXIT(run_guarded_to_stderr(write_through_null),
               testing::ExitedWithCode(3),
               "\nIn function: unknown\nDiagnostic: unexpected exception\nP0: 1    P1: 0\n\n"
               "Dear User,");

@@ -17,20 +17,35 @@ bool equal_int(const void* key, const linker::HashItem* item, void*) {
   return static_cast<const Item*>(key)->key == reinterpret_cast<const Item*>(item)->key;
 }
 
-linker::HashTable make_table(std::uint32_t initial) {
-  linker::HashTable table;
-  table.hash = hash_int;
-  table.equal = equal_int;
-  table.item_size = sizeof(Item);
-  table.node_maker = linker::hash_default_node_maker;
-  table.alloc = std::malloc;
-  table.free = std::free;
-  table.initial_capacity = initial;
-  return table;
-}
+// A table on the C heap that frees, when the test ends, the buckets it owns
+// and the copies its node maker made.
+struct OwnedTable : linker::HashTable {
+  explicit OwnedTable(std::uint32_t initial) {
+    hash = hash_int;
+    equal = equal_int;
+    item_size = sizeof(Item);
+    node_maker = linker::hash_default_node_maker;
+    alloc = std::malloc;
+    free = std::free;
+    initial_capacity = initial;
+  }
+  OwnedTable(const OwnedTable&) = delete;
+  OwnedTable& operator=(const OwnedTable&) = delete;
+  ~OwnedTable() {
+    // Without a node maker the items are the test's own keys.
+    for (std::uint32_t i = 0; node_maker != nullptr && buckets != nullptr && i < capacity; ++i) {
+      for (linker::HashItem* item = buckets[i]; item != nullptr;) {
+        linker::HashItem* next = item->next;
+        std::free(item);
+        item = next;
+      }
+    }
+    std::free(buckets);
+  }
+};
 
 TEST(HashTableTest, GrowsAtTwoItemsPerThreeBuckets) {
-  linker::HashTable table = make_table(4);
+  OwnedTable table(4);
   std::vector<std::uint32_t> capacity;
   for (int k = 1; k <= 7; ++k) {
     Item key{{}, k * 4};  // all in bucket 0 before the first growth
@@ -49,7 +64,7 @@ TEST(HashTableTest, GrowsAtTwoItemsPerThreeBuckets) {
 }
 
 TEST(HashTableTest, EqualKeyReturnsTheExistingItem) {
-  linker::HashTable table = make_table(4);
+  OwnedTable table(4);
   Item a{{}, 17};
   linker::HashItem* first = linker::hash_find_or_insert(&a, &table, nullptr);
   Item b{{}, 17};
@@ -58,7 +73,7 @@ TEST(HashTableTest, EqualKeyReturnsTheExistingItem) {
 }
 
 TEST(HashTableTest, WithoutNodeMakerTheKeyIsTheItem) {
-  linker::HashTable table = make_table(2);
+  OwnedTable table(2);
   table.node_maker = nullptr;
   std::vector<Item> items(20);
   for (int k = 0; k < 20; ++k) {

@@ -66,6 +66,8 @@ TEST_F(ObjectModelTest, PropertyArraySlots) {
   EXPECT_EQ(linker::get_property_slot(array, 2), &two_again);
   EXPECT_EQ(linker::set_property_slot(3, array, nullptr), 0u);  // present: overwritten
   EXPECT_EQ(linker::get_property_slot(array, 3), nullptr);
+  linker::free_property_array(array);
+  EXPECT_EQ(array, nullptr);
 }
 
 TEST_F(ObjectModelTest, ReferenceSetGrowsFromInPlace) {
@@ -158,6 +160,8 @@ TEST_F(ObjectModelTest, EntriesAndExternals) {
   EXPECT_EQ(linker::get_property_slot(properties, linker::kPropertyExternals), second);
   EXPECT_EQ(second->next_of_name, first);
   EXPECT_EQ(first->next_of_name, nullptr);
+  // The array is the holder's; the run's records never see this one.
+  linker::free_property_array(properties);
 
   EXPECT_EQ(linker::alloc_pointer_array(0), nullptr);
   linker::pointer_array* array = linker::alloc_pointer_array(3);

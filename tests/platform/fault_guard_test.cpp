@@ -11,6 +11,15 @@ volatile int* volatile null_pointer = nullptr;
 volatile int zero = 0;
 volatile double zero_double = 0.0;
 
+// The faults must reach the processor: under UBSan the null write and the
+// division would otherwise stop at the sanitizer's own checks before any
+// signal is raised.
+__attribute__((no_sanitize("undefined"))) void write_through_null() { *null_pointer = 1; }
+__attribute__((no_sanitize("undefined"))) void divide_by_zero() {
+  volatile int r = 7 / zero;
+  (void)r;
+}
+
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 int runaway(int depth) {
   volatile char frame[512];
@@ -31,9 +40,9 @@ TEST(FaultGuard, ClassifiesEachFault) {
     int expected;
   };
   const Case cases[] = {
-      {"null write", [] { *null_pointer = 1; }, platform::kAccessViolation},
+      {"null write", write_through_null, platform::kAccessViolation},
       {"runaway recursion", [] { runaway(0); }, platform::kAccessViolation},
-      {"integer division by zero", [] { volatile int r = 7 / zero; (void)r; }, platform::kIntegerDivide},
+      {"integer division by zero", divide_by_zero, platform::kIntegerDivide},
       {"trap instruction", [] { __builtin_trap(); }, platform::kIllegalInstruction},
       {"floating division by zero",
        [] {
@@ -56,7 +65,7 @@ TEST(FaultGuard, ClassifiesEachFault) {
 TEST(FaultGuard, RestoresThePreviousHandler) {
   struct sigaction before{}, after{};
   sigaction(SIGSEGV, nullptr, &before);
-  platform::guarded_call([] { *null_pointer = 1; });
+  platform::guarded_call([] { write_through_null(); });
   sigaction(SIGSEGV, nullptr, &after);
   EXPECT_EQ(before.sa_handler, after.sa_handler);
 }
@@ -64,7 +73,7 @@ TEST(FaultGuard, RestoresThePreviousHandler) {
 TEST(FaultGuard, NestedGuardsReportToTheInnermost) {
   int inner = -1;
   int outer = platform::guarded_call([&] {
-    inner = platform::guarded_call([] { *null_pointer = 1; });
+    inner = platform::guarded_call([] { write_through_null(); });
   });
   EXPECT_EQ(inner, platform::kAccessViolation);
   EXPECT_EQ(outer, 0);
