@@ -38,7 +38,10 @@ inline void prepare(const char* suffix) {
   std::atexit(remove_program);
 }
 
+// The old file is removed first: truncating a written file makes the file
+// system flush it to disk when it is closed, at every input.
 inline void write_program(const std::uint8_t* data, std::size_t size) {
+  std::remove(program_path().c_str());
   std::FILE* file = std::fopen(program_path().c_str(), "wb");
   if (file == nullptr) std::abort();
   const bool written = std::fwrite(data, 1, size, file) == size;

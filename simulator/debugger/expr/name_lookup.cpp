@@ -24,7 +24,8 @@ namespace {
 struct LookupState {
   int status = 0;
   std::string argument;  // the module name of status 71
-  std::vector<std::string> names;
+  const FixedNameList* fixed = nullptr;  // indexes 0 to its size - 1
+  std::vector<std::string> names;        // from the fixed list's size on
   std::unordered_map<std::string, uint32_t> name_index;
   std::deque<symbol_rec_M01> registers;
   bool completed_this = false;  // the last lookup found a member of the current object
@@ -416,17 +417,55 @@ symbol_rec_M01* get_hard_reg_M30(const char* name) {
   return &s;
 }
 
+namespace {
+
+uint32_t fixed_count() {
+  return g_lookup.fixed ? static_cast<uint32_t>(g_lookup.fixed->names().size()) : 0;
+}
+
+}  // namespace
+
 uint32_t intern_name(const std::string& text) {
+  if (g_lookup.fixed) {
+    const int64_t at = g_lookup.fixed->find(text);
+    if (at >= 0) return static_cast<uint32_t>(at);
+  }
   auto found = g_lookup.name_index.find(text);
   if (found != g_lookup.name_index.end()) return found->second;
-  const auto index = static_cast<uint32_t>(g_lookup.names.size());
+  const auto index = fixed_count() + static_cast<uint32_t>(g_lookup.names.size());
   g_lookup.names.push_back(text);
   g_lookup.name_index.emplace(text, index);
   return index;
 }
 
 const char* name_at(uint32_t index) {
+  const uint32_t fixed = fixed_count();
+  if (index < fixed) return g_lookup.fixed->names()[index].c_str();
+  index -= fixed;
   return index < g_lookup.names.size() ? g_lookup.names[index].c_str() : "";
+}
+
+FixedNameList::FixedNameList(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (index_.contains(name)) continue;
+    index_.emplace(name, static_cast<uint32_t>(names_.size()));
+    names_.push_back(name);
+  }
+}
+
+int64_t FixedNameList::find(const std::string& text) const {
+  const auto found = index_.find(text);
+  if (found == index_.end()) return -1;
+  return static_cast<int64_t>(found->second);
+}
+
+bool intern_fixed_names(const FixedNameList& list) {
+  if (!g_lookup.fixed && g_lookup.names.empty()) {
+    g_lookup.fixed = &list;
+    return true;
+  }
+  for (const std::string& name : list.names()) intern_name(name);
+  return false;
 }
 
 void reset_name_lookup_M32() { g_lookup = LookupState{}; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "simulator/debugger/program_db/program_db.h"
 
@@ -32,6 +34,25 @@ symbol_rec_M01* get_hard_reg_M30(const char* name);
 
 uint32_t intern_name(const std::string& text);
 const char* name_at(uint32_t index);
+
+// Names that every session interns first, in one order (the system macros):
+// built once per process, entered into the table as a whole.
+class FixedNameList {
+ public:
+  explicit FixedNameList(const std::vector<std::string>& names);
+  // The index of the name within the list, or -1.
+  int64_t find(const std::string& text) const;
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  std::vector<std::string> names_;  // without repeats, in first-seen order
+  std::unordered_map<std::string, uint32_t> index_;
+};
+
+// Interns every name of the list, in its order. Into an empty table this
+// costs nothing: the table then refers to the list, which must outlive it,
+// and the names have the indexes of their places in the list (true).
+bool intern_fixed_names(const FixedNameList& list);
 
 void reset_name_lookup_M32();
 

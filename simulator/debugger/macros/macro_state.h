@@ -117,9 +117,12 @@ struct ReaderState {
 };
 
 // --- state ------------------------------------------------------------------------------
+using MacroIndex = std::unordered_map<std::string, std::size_t>;
+using MacroIndexNode = MacroIndex::node_type;
+
 struct MacroState {
   std::vector<std::unique_ptr<MacroRecord>> macros;  // registration order
-  std::unordered_map<std::string, std::size_t> macro_index;
+  MacroIndex macro_index;
   std::vector<MacroVariable*> globals;
   std::unordered_map<std::string, MacroVariable*> global_index;
   std::vector<std::unique_ptr<MacroVariable>> variable_pool;
@@ -145,6 +148,13 @@ struct MacroState {
 
 MacroState& state();
 void reset_macro_state();
+// A copy of a system macro's record, and a variable record for
+// new_macro_variable to overwrite; both reuse the records of the state a
+// reset dropped.
+std::unique_ptr<MacroRecord> new_system_record(const MacroRecord& model);
+std::unique_ptr<MacroVariable> new_variable_record();
+// Enters a name that is not in the macro index yet.
+void index_new_macro(const std::string& name, std::size_t place);
 
 // --- registry (registry.cpp) -----------------------------------------------------------
 MacroRecord* find_macro(const std::string& name);
@@ -157,7 +167,9 @@ void drop_user_macros();
 bool macro_active(const MacroRecord* record);
 
 // --- variables (variables.cpp) ---------------------------------------------------------
-MacroVariable* new_macro_variable(const std::string& name, uint8_t kind);
+// The name is interned, unless its index in the expression name table is
+// given.
+MacroVariable* new_macro_variable(const std::string& name, uint8_t kind, int64_t name_index = -1);
 void free_macro_variable(MacroVariable* variable);
 MacroVariable* variable_of(const symbol_rec_M01* symbol);
 const char* variable_name(const MacroVariable* variable);

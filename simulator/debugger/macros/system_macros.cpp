@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/debugger/expr/name_lookup.h"
 #include "simulator/debugger/macros/macro_state.h"
 #include "simulator/debugger/macros/predefined_strings.h"
 #include "simulator/debugger/macros/system_macro_seams.h"
@@ -222,6 +223,32 @@ const std::vector<MacroRecord>& system_records() {
   return records;
 }
 
+// The names of the result variables, interned as one list: each start would
+// otherwise copy every name into the expression name table anew.
+const FixedNameList& system_names() {
+  static const FixedNameList names = [] {
+    std::vector<std::string> list;
+    for (const MacroRecord& m : system_records()) list.push_back(m.name);
+    return FixedNameList(list);
+  }();
+  return names;
+}
+
+// Into an empty registry every system macro is new (their names are
+// distinct), so each is entered as register_macro would enter it, without
+// the search for a namesake. With the names first in the expression name
+// table, a macro's name index is its place in the list.
+void enter_into_empty_registry(const std::vector<MacroRecord>& records, bool names_first) {
+  MacroState& s = state();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::unique_ptr<MacroRecord> record = new_system_record(records[i]);
+    const int64_t name_index = names_first ? static_cast<int64_t>(i) : -1;
+    record->result = new_macro_variable(record->name, kMacroName, name_index);
+    index_new_macro(record->name, s.macros.size());
+    s.macros.push_back(std::move(record));
+  }
+}
+
 }  // namespace
 
 void register_system_macros() {
@@ -230,7 +257,13 @@ void register_system_macros() {
   s.macros.reserve(s.macros.size() + records.size());
   s.macro_index.reserve(s.macro_index.size() + records.size());
   s.variable_pool.reserve(s.variable_pool.size() + records.size());
-  for (const MacroRecord& m : records) register_macro(std::make_unique<MacroRecord>(m));
+  const bool names_first = intern_fixed_names(system_names());
+  const bool distinct = system_names().names().size() == records.size();
+  if (s.macros.empty() && distinct) {
+    enter_into_empty_registry(records, names_first);
+    return;
+  }
+  for (const MacroRecord& m : records) register_macro(new_system_record(m));
 }
 
 namespace handlers {

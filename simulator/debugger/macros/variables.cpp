@@ -44,7 +44,7 @@ type_rec_M01* value_for_store(expr_operand_M32& op) {
 
 }  // namespace
 
-MacroVariable* new_macro_variable(const std::string& name, uint8_t kind) {
+MacroVariable* new_macro_variable(const std::string& name, uint8_t kind, int64_t name_index) {
   MacroState& s = state();
   if (s.free_slots.empty()) {
     internal_error_M00("get_meaning_M13", "Local value buffer full", 0, 0);
@@ -55,14 +55,14 @@ MacroVariable* new_macro_variable(const std::string& name, uint8_t kind) {
     v = s.free_variables.back();
     s.free_variables.pop_back();
   } else {
-    v = s.variable_pool.emplace_back(std::make_unique<MacroVariable>()).get();
+    v = s.variable_pool.emplace_back(new_variable_record()).get();
   }
   const uint32_t slot = s.free_slots.back();
   s.free_slots.pop_back();
   s.slots[slot] = {};
   *v = MacroVariable{};
   v->in_use = true;
-  v->symbol.name_index = intern_name(name);
+  v->symbol.name_index = name_index >= 0 ? static_cast<uint32_t>(name_index) : intern_name(name);
   v->symbol.kind = kind;
   v->symbol.value = slot;
   v->symbol.memory_class = 1;

@@ -44,6 +44,7 @@ class DbArena {
 
  private:
   std::vector<void*> blocks_;
+  void* first_standard_ = nullptr;
   char* free_ = nullptr;
   std::size_t left_ = 0;
 };

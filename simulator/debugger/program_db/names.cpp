@@ -60,8 +60,12 @@ const char* name_by_index_M01(uint32_t index) {
 }
 
 name_node_M01* find_name_node_M01(const char* name) {
+  return find_name_node_M01(std::string_view(name ? name : ""));
+}
+
+name_node_M01* find_name_node_M01(std::string_view name) {
   const ProgramDatabase& db = program_db();
-  auto found = db.name_tree.find(std::string_view(name ? name : ""));
+  auto found = db.name_tree.find(name);
   return found == db.name_tree.end() ? nullptr : found->second;
 }
 

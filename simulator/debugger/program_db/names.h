@@ -31,6 +31,7 @@ const name_entry_M01* name_table_entry_M01(uint32_t index);
 // The entry's text, or the empty text.
 const char* name_by_index_M01(uint32_t index);
 name_node_M01* find_name_node_M01(const char* name);
+name_node_M01* find_name_node_M01(std::string_view name);
 // The qualified name, outermost scope first, joined with "::".
 std::string scope_name_text_M01(uint32_t index);
 

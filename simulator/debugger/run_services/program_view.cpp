@@ -100,8 +100,8 @@ std::vector<ProgramModule> ProgramView::modules() const {
 
 std::vector<ProgramSymbol> ProgramView::symbols_named(std::string_view name) const {
   std::vector<ProgramSymbol> list;
-  const std::string text(name);
-  const name_node_M01* node = find_name_node_M01(text.c_str());
+  // A name ends at a zero byte, as a C string does.
+  const name_node_M01* node = find_name_node_M01(name.substr(0, name.find('\0')));
   if (!node) return list;
   for (const symbol_rec_M01* s = node->symbols; s; s = s->next) list.push_back(symbol_record(s));
   return list;

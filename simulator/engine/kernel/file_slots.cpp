@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "platform/paths.h"
 #include "platform/text_file.h"
@@ -21,6 +22,14 @@ constexpr std::size_t kSlotNameLimit = 256;
 
 std::array<FileSlot, kFileSlots> g_slots;
 uint16_t g_last_handle = kNoFile;
+// Slots are taken lowest first and a session uses few of them: every slot
+// from this one on is empty, so the walks over the table stop here.
+int g_slot_end = 0;
+
+// The slots that can be other than empty.
+std::span<FileSlot> used_slots() {
+  return std::span<FileSlot>(g_slots.data(), static_cast<std::size_t>(g_slot_end));
+}
 
 bool last_element_has_dot(const std::string& name) {
   const std::string_view file = platform::file_part(name);
@@ -54,6 +63,7 @@ int insert_fname(const std::string& name, int policy) {
   for (int i = 0; i < kFileSlots; ++i) {
     if (g_slots[i].stream) continue;
     g_slots[i] = FileSlot{name, nullptr, 0, false};
+    if (i >= g_slot_end) g_slot_end = i + 1;
     return i;
   }
   internal_error_M00("insert_fname - M02", "file_index overflow", kFileSlots, 0);
@@ -115,13 +125,13 @@ std::array<FileSlot, kFileSlots>& file_slots_M02() { return g_slots; }
 
 FileSlot* find_slot_M02(std::FILE* stream) {
   if (!stream) return nullptr;
-  for (FileSlot& s : g_slots)
+  for (FileSlot& s : used_slots())
     if (s.stream == stream) return &s;
   return nullptr;
 }
 
 FileSlot* find_open_name_M02(const std::string& name) {
-  for (FileSlot& s : g_slots)
+  for (FileSlot& s : used_slots())
     if (s.stream && s.name == name) return &s;
   return nullptr;
 }
@@ -221,17 +231,16 @@ char* read_file_text_M02(const char* name) {
 }
 
 void close_open_slots_M02() {
-  for (FileSlot& s : g_slots)
+  for (FileSlot& s : used_slots())
     if (s.stream) close_file_M02(s.stream);
 }
 
 void reset_file_slots_M02() {
-  // Most of the table is never used in a session: only a slot that differs
-  // from an empty one is rewritten.
-  for (FileSlot& s : g_slots) {
+  for (FileSlot& s : used_slots()) {
     if (s.stream && s.stream != stdin && s.stream != stdout) std::fclose(s.stream);
-    if (s.stream || !s.name.empty() || s.kind != 0 || s.exclusive) s = FileSlot{};
+    s = FileSlot{};
   }
+  g_slot_end = 0;
   g_last_handle = kNoFile;
 }
 

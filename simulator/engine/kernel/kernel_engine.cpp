@@ -1,13 +1,23 @@
 #include "simulator/engine/kernel/kernel_engine.h"
 
 #include <memory>
+#include <new>
 
 namespace rimz80 {
 
 namespace {
 
+// Every kernel start makes a new engine; it is built in storage kept for
+// the whole process, since a fresh block of its size costs page faults at
+// every start. Only the storage stays: the engine is destroyed and made anew.
+alignas(Engine) unsigned char g_engine_storage[sizeof(Engine)];
+
+struct DestroyEngine {
+  void operator()(Engine* engine) const { engine->~Engine(); }
+};
+
 struct EngineHolder {
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Engine, DestroyEngine> engine;
   engine_description engine_record{};
   target_description target_record{};
   uint8_t code_memory_type = 0;
@@ -19,7 +29,7 @@ EngineHolder g;
 
 Engine& kernel_engine() {
   if (!g.engine) {
-    g.engine = std::make_unique<Engine>();
+    g.engine.reset(new (g_engine_storage) Engine());
     set_current_engine_E00(g.engine.get());
   }
   return *g.engine;
