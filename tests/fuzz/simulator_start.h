@@ -14,6 +14,7 @@
 #include "simulator/engine/kernel/host_notify.h"
 #include "simulator/engine/kernel/kernel_run.h"
 #include "simulator/engine/kernel/rimz80_host.h"
+#include "tests/fuzz/scratch_directory.h"
 
 namespace fuzz_simulator {
 
@@ -29,12 +30,12 @@ inline void drop_diagnostic(int, const char*) {}
 
 // One scratch file for every input, removed when the process ends.
 inline void prepare(const char* suffix) {
-  char templ[] = "/tmp/z80-fuzz-simXXXXXX";
-  const int fd = mkstemp(templ);
+  std::string templ = std::string(scratch_base()) + "/z80-fuzz-simXXXXXX";
+  const int fd = mkstemp(templ.data());
   if (fd < 0) std::abort();
   close(fd);
-  std::remove(templ);
-  program_path() = std::string(templ) + suffix;
+  std::remove(templ.c_str());
+  program_path() = templ + suffix;
   std::atexit(remove_program);
 }
 
