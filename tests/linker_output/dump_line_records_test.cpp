@@ -2,6 +2,7 @@
 // sequence and statement information: the filter must hear the module's
 // source statements at the addresses of their code bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -81,7 +82,8 @@ class DumpLineRecordsTest : public linker_test::LinkerRunTest {
   void SetUp() override {
     LinkerRunTest::SetUp();
     linker::init_record_index();
-    path_ = testing::TempDir() + "dump_line_records_m.r01";
+    // Tests of this fixture run side by side in processes of their own.
+    path_ = testing::TempDir() + "dump_line_records_" + std::to_string(getpid()) + ".r01";
     file_ = linker::create_input_file_record("m.r01", linker::kLoadPlain, 0);
     linker::loader_state().first_input_file = file_;
     writer_ = FixtureWriter(5);

@@ -2,6 +2,7 @@
 // and the window messages it sends.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ class Driver : public ::testing::Test {
     g_callbacks.clear();
     rimz80_host_window window{record_message, nullptr};
     EXPECT_GT(set_window(&window, record_callback), 0);
-    const std::string program = ::testing::TempDir() + "driver_test.hex";
+    const std::string program = ::testing::TempDir() + "driver_test_" + std::to_string(getpid()) + ".hex";
     std::FILE* f = std::fopen(program.c_str(), "w");
     std::fputs(":020000003E05BB\n:00000001FF\n", f);
     std::fclose(f);
@@ -76,6 +77,7 @@ class Driver : public ::testing::Test {
     command(&log);
     exit_kernel();
     exit_kernel();
+    std::remove(program.c_str());
     return g_messages;
   }
 
