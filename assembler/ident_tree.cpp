@@ -29,8 +29,8 @@ struct NameOrder {
 constexpr int kUpperBufferSize = 2048;
 
 // Chain heads beside the map: names ascending in tree order and their
-// heads, in the run's memory. A run's vocabulary comes in here in one
-// step, found by binary search, instead of one map node per name. A head
+// heads. A run's vocabulary comes in here in one step, found through the
+// index of its names, instead of one map node per name. A head
 // whose chain is removed becomes null; a name is never in both places.
 struct FixedLayer {
   const char* const* names = nullptr;
@@ -65,14 +65,8 @@ bool tree_empty() { return tree.names.empty() && tree.fixed.live == 0; }
 IdentNode** fixed_slot(const char* name) {
   const FixedLayer& f = tree.fixed;
   if (f.count == 0) return nullptr;
-  if (f.index != nullptr) {
-    const std::size_t at = f.index->find(name);
-    return at == f.count ? nullptr : &f.heads[at];
-  }
-  const char* const* end = f.names + f.count;
-  const char* const* at = std::lower_bound(f.names, end, name, NameOrder{});
-  if (at == end || NameOrder{}(name, *at)) return nullptr;
-  return &f.heads[at - f.names];
+  const std::size_t at = f.index->find(name);
+  return at == f.count ? nullptr : &f.heads[at];
 }
 
 // The link that holds the chain of this spelling: its fixed slot or its
@@ -503,8 +497,8 @@ std::size_t FixedLayerIndex::find(const char* name) const {
 }
 
 void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count,
-                               const FixedLayerIndex* index) {
-  tree.fixed = FixedLayer{names, heads, count, 0, index};
+                               const FixedLayerIndex& index) {
+  tree.fixed = FixedLayer{names, heads, count, 0, &index};
   for (std::size_t i = 0; i < count; ++i)
     if (heads[i] != nullptr) ++tree.fixed.live;
 }

@@ -119,8 +119,8 @@ bool ident_name_less_A07(const char* a, const char* b);
 void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linked);
 
 // Where each name of a fixed layer's names array stands, found by hashing
-// the spelling. Built once for a names array that outlives the runs (the
-// vocabulary's); without one the layer is searched by halves.
+// the spelling; built once for a names array that outlives the runs (the
+// vocabulary's).
 class FixedLayerIndex {
  public:
   FixedLayerIndex(const char* const* names, std::size_t count);
@@ -135,9 +135,9 @@ class FixedLayerIndex {
 // Makes ready chains the tree's fixed layer (one per run): names ascending
 // in tree order, without repeats, one per head, none of them in the tree
 // yet; a null head leaves its name to the ordinary entry. Both arrays must
-// last the run; an index, when given, is one of exactly these names.
+// last the run, and so must the index, which is one of exactly these names.
 void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count,
-                               const FixedLayerIndex* index = nullptr);
+                               const FixedLayerIndex& index);
 bool fixed_ident_layer_in_use_A07();
 
 // Every chain head in name order.

@@ -222,26 +222,23 @@ T* run_memory() {
 }
 
 struct KnownSpellings {
-  const Image* image;
+  const FixedLayerIndex* index;
+  std::size_t count;
   bool* known;
 };
 
 void mark_known(IdentNode* head, void* context) {
   const auto& k = *static_cast<KnownSpellings*>(context);
-  const std::vector<ImageSpelling>& spellings = k.image->spellings;
-  const auto at = std::lower_bound(spellings.begin(), spellings.end(), head->name,
-                                   [](const ImageSpelling& s, const char* name) {
-                                     return ident_name_less_A07(s.name.c_str(), name);
-                                   });
-  if (at != spellings.end() && at->name == head->name) k.known[at - spellings.begin()] = true;
+  const std::size_t at = k.index->find(head->name);
+  if (at != k.count) k.known[at] = true;
 }
 
 // Which spellings the tree holds already. The tree holds a few names
 // before the vocabulary comes in, so each of them is looked for among the
 // spellings rather than each spelling in the tree.
-void mark_known_spellings(const Image& image, bool* known) {
-  std::fill(known, known + image.spellings.size(), false);
-  KnownSpellings context{&image, known};
+void mark_known_spellings(const FixedLayerIndex& index, std::size_t count, bool* known) {
+  std::fill(known, known + count, false);
+  KnownSpellings context{&index, count, known};
   for_each_ident_A07(mark_known, &context);
 }
 
@@ -379,7 +376,7 @@ bool enter_vocabulary_image_A07(std::uint32_t key) {
     live.restore();
     nodes = live.nodes();
     auto* known = static_cast<bool*>(get_memory_AI00(count * sizeof(bool)));
-    mark_known_spellings(image, known);
+    mark_known_spellings(live.index(), count, known);
     const bool any_known = std::find(known, known + count, true) != known + count;
     if (any_known) {
       nodes = static_cast<IdentNode**>(get_memory_AI00(image.words.size() * sizeof(IdentNode*)));
@@ -387,7 +384,7 @@ bool enter_vocabulary_image_A07(std::uint32_t key) {
       for (std::size_t s = 0; s < count; ++s)
         if (known[s]) live.heads()[s] = nullptr;
     }
-    set_fixed_ident_layer_A07(live.names(), live.heads(), count, &live.index());
+    set_fixed_ident_layer_A07(live.names(), live.heads(), count, live.index());
     for (std::size_t s = 0; s < count; ++s)
       if (known[s]) register_again(image, image.spellings[s], nodes);
   } else {

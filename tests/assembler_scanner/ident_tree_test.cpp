@@ -143,7 +143,8 @@ TEST(IdentTreeFixedLayer, AnswersLikeTheMap) {
     nodes[i].name = const_cast<char*>(names[i]);
     heads[i] = &nodes[i];
   }
-  assembler::set_fixed_ident_layer_A07(names, heads, 3);
+  static const assembler::FixedLayerIndex index(names, 3);
+  assembler::set_fixed_ident_layer_A07(names, heads, 3, index);
   EXPECT_EQ(assembler::search_ident_tree_A07("LD"), &nodes[1]);
   EXPECT_EQ(assembler::search_ident_tree_A07("LDX"), nullptr);
   EXPECT_EQ(enter_user("NOP"), assembler::kFoundAsWritten);

@@ -6,22 +6,9 @@
 # compared byte for byte.
 . "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
-# check <label> <expected status> <expected output> <arguments...>
-# "@name" in the expected output stands for the resolved path of name.r01.
-check() {
-  local label=$1 status=$2 expected=$3
-  shift 3
-  expected=$(printf '%s' "$expected" | sed "s|@\([A-Za-z0-9_]*\)|$work/\1.r01|g"; printf x)
-  expected=${expected%x}
-  local output got
-  output=$("$tovik" -S "$@"; printf '%s' "|$?")
-  got=${output##*|}
-  output=${output%|*}
-  if [ "$got" != "$status" ] || [ "$output" != "$expected" ]; then
-    fail "$label: status $got (want $status)"
-    diff <(printf '%s' "$expected") <(printf '%s' "$output") | head -20
-  fi
-}
+# Every check runs silently (-S): only the messages are compared.
+check_options=-S
+
 # bytes <label> <file> <expected od -tx1 bytes>
 bytes() {
   local got

@@ -27,13 +27,15 @@ make() {
 
 # check <label> <expected status> <expected output> <arguments...>
 # "@name" in the expected output stands for the resolved path of name.r01.
+# Words in check_options go before the arguments of every check.
+check_options=
 check() {
   local label=$1 status=$2 expected=$3
   shift 3
   expected=$(printf '%s' "$expected" | sed "s|@\([A-Za-z0-9_]*\)|$work/\1.r01|g"; printf x)
   expected=${expected%x}
   local output got
-  output=$("$tovik" "$@"; printf '%s' "|$?")
+  output=$("$tovik" $check_options "$@"; printf '%s' "|$?")
   got=${output##*|}
   output=${output%|*}
   if [ "$got" != "$status" ] || [ "$output" != "$expected" ]; then
