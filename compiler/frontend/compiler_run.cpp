@@ -13,19 +13,19 @@
 namespace compiler {
 namespace {
 
-int exit_status() {
-  const DiagnosticState& d = run().diagnostics;
-  if (d.error_count != 0) return 2;
-  if (d.warning_count != 0) return 1;
-  return 0;
-}
-
 // Entered before the keywords and the predefined macros exist; the later
 // stages give them.
 void init_keywords() {}
 void init_preprocessor() {}
 
 }  // namespace
+
+int run_exit_status() {
+  const DiagnosticState& d = run().diagnostics;
+  if (d.error_count != 0) return 2;
+  if (d.warning_count != 0) return 1;
+  return 0;
+}
 
 bool checksum_test_mode() { return (static_cast<std::uint32_t>(run().options.expected_module_crc) & 0x80000000u) != 0; }
 
@@ -76,7 +76,7 @@ int gp_handler(int argc, char** argv) {
   start_new_run();
   int fault = run_profile().guarded_call(main_M00, argc, argv);
   if (fault != 0) report_internal_error_M00("gp_handler - M00", "general protection fault", fault, 0);
-  exit_with_status_M00(exit_status());
+  exit_with_status_M00(run_exit_status());
 }
 
 }  // namespace compiler

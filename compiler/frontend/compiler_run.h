@@ -15,4 +15,7 @@ void compile_M03();
 
 void print_statistics_M00();
 
+// 2 with errors, else 1 with warnings (counted ones only), else 0.
+int run_exit_status();
+
 }  // namespace compiler

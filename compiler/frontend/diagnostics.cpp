@@ -187,7 +187,18 @@ const PositionSeam& position_seam() { return seam; }
 const char* error_template(int n) { return find_template(kErrorTable, n); }
 const char* warning_template(int n) { return find_template(kWarningTable, n); }
 
+namespace {
+
+// A number missing from its table is checked before it is counted, so that
+// its internal error is not taken for the consequence of an error.
+void known_template(const char* template_text, int n) {
+  if (template_text == nullptr) report_internal_error_M00("print_problem", "unknown error number", n, 0);
+}
+
+}  // namespace
+
 void report_error_M00(int n) {
+  known_template(error_template(n), n);
   run().cfe.debug_flags = 0;
   ++run().diagnostics.error_count;
   report_counts();
@@ -196,6 +207,7 @@ void report_error_M00(int n) {
 
 int report_warning_M00(int n) {
   if (run().cfe.warnings_on == 0) return 0;
+  known_template(warning_template(n), n);
   ++run().diagnostics.warning_count;
   report_counts();
   print_message_M00(n, "Warning", warning_template(n));
