@@ -92,6 +92,17 @@ TEST(CompilerRun, AHostExitThatReturnsStillEndsTheRun) {
   }
 }
 
+TEST(CompilerRun, AFaultIsAnInternalError) {
+  install_test_host();
+  compiler::RunProfile trapped;
+  trapped.guarded_call = [](compiler::GuardedMain, int, char**) { return 6; };
+  compiler::set_run_profile(trapped);
+  EXPECT_EQ(run_compiler({"x.c"}), 3);
+  EXPECT_EQ(test_host().console,
+            "<message 0>In function: gp_handler - M00\nDiagnostic: general protection fault\nLine: 0   P0: 6    P1: 0\n");
+  compiler::set_run_profile(compiler::RunProfile{});
+}
+
 TEST(CompilerRun, EveryRunStartsFromScratch) {
   enter_scratch_directory();
   write_file("x.c", "int x;\n");
