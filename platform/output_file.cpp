@@ -15,14 +15,14 @@
 namespace platform {
 namespace {
 
-enum class State { open, closed, removed, abandoned };
+enum class State { pending, removed, abandoned };
 
 struct Output {
   std::string name;    // as the tool named it
   std::string target;  // the file renamed over: name after symbolic links
   std::string temp;    // empty: written in place
-  std::FILE* file = nullptr;
-  State state = State::open;
+  std::FILE* file = nullptr;  // while the tool holds it open, whatever the state
+  State state = State::pending;
 };
 
 std::vector<std::unique_ptr<Output>> outputs;
@@ -125,19 +125,23 @@ std::string host_mode(const char* mode) {
 
 Output* find_name(const char* name) {
   for (auto& out : outputs)
-    if ((out->state == State::open || out->state == State::closed) && out->name == name) return out.get();
+    if (out->state == State::pending && out->name == name) return out.get();
   return nullptr;
 }
 
 Output* find_file(std::FILE* file) {
   for (auto& out : outputs)
-    if (out->file == file && out->state == State::open) return out.get();
+    if (out->file == file) return out.get();
   return nullptr;
 }
 
-void drop_temp(Output& out) {
+void close_if_open(Output& out) {
   if (out.file != nullptr) std::fclose(out.file);
   out.file = nullptr;
+}
+
+// The stream, if the tool still holds it, stays open until it closes it.
+void drop_temp(Output& out) {
   if (!out.temp.empty()) {
     withdraw_temp(out);
     ::unlink(out.temp.c_str());
@@ -191,10 +195,7 @@ int close_output(std::FILE* file) {
   if (file == nullptr) return EOF;
   Output* out = find_file(file);
   int result = std::fclose(file);
-  if (out != nullptr) {
-    out->file = nullptr;
-    out->state = State::closed;
-  }
+  if (out != nullptr) out->file = nullptr;
   return result;
 }
 
@@ -246,12 +247,8 @@ std::string finish_outputs() {
   SignalsHeld held;
   std::string failed;
   for (auto& out : outputs) {
-    if (out->file != nullptr) {
-      std::fclose(out->file);
-      out->file = nullptr;
-      if (out->state == State::open) out->state = State::closed;
-    }
-    if (out->state != State::closed || out->temp.empty()) continue;
+    close_if_open(*out);
+    if (out->state != State::pending || out->temp.empty()) continue;
     if (::rename(out->temp.c_str(), out->target.c_str()) != 0) {
       ::unlink(out->temp.c_str());
       if (failed.empty()) failed = out->name;
@@ -264,7 +261,10 @@ std::string finish_outputs() {
 
 void discard_outputs() {
   SignalsHeld held;
-  for (auto& out : outputs) drop_temp(*out);
+  for (auto& out : outputs) {
+    close_if_open(*out);
+    drop_temp(*out);
+  }
   outputs.clear();
 }
 

@@ -97,9 +97,11 @@ TEST_F(OutputFile, RemovedOutputTakesItsTargetWithIt) {
 
 TEST_F(OutputFile, AbandonedOutputNeverTouchesItsTargetAnInput) {
   write("a.s01", "source");
-  platform::close_output(open("a.s01", "list text"));
+  // Given up while the tool still writes it: the tool closes it later.
+  std::FILE* f = open("a.s01", "list text");
   platform::abandon_output(path("a.s01").c_str());
   EXPECT_EQ(platform::remove_output(path("a.s01").c_str()), 0);
+  EXPECT_EQ(platform::close_output(f), 0);
   platform::finish_outputs();
   EXPECT_EQ(read("a.s01"), "source");
   EXPECT_EQ(entries(), std::vector<std::string>{"a.s01"});
