@@ -43,12 +43,7 @@ int line_progress(std::int32_t) { return 0; }
                  std::strerror(errno));
     status = kFailureStatus;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "%s: error writing standard output: %s\n", program_invocation_short_name,
-                 std::strerror(errno));
-    status = kFailureStatus;
-  }
-  std::exit(status);
+  std::exit(platform::check_standard_output(program_invocation_short_name, status, kFailureStatus));
 }
 
 int close_file(std::FILE* file) { return platform::close_output(file); }

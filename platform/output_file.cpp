@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-enum class State { pending, removed, abandoned };
+enum class State { pending, committed, removed, abandoned };
 
 struct Output {
   std::string name;    // as the tool named it
@@ -32,6 +32,7 @@ std::vector<std::unique_ptr<Output>> outputs;
 constexpr int kSignalSlots = 64;
 const char* volatile signal_temps[kSignalSlots];
 volatile sig_atomic_t interrupt_status = 3;
+volatile sig_atomic_t interrupt_flush = 0;
 
 void publish_temp(const Output& out) {
   for (auto& slot : signal_temps)
@@ -153,6 +154,7 @@ void on_interrupt(int) {
     const char* temp = slot;
     if (temp != nullptr) ::unlink(temp);
   }
+  if (interrupt_flush) std::fflush(stdout);
   ::_exit(interrupt_status);
 }
 
@@ -197,6 +199,21 @@ int close_output(std::FILE* file) {
   int result = std::fclose(file);
   if (out != nullptr) out->file = nullptr;
   return result;
+}
+
+int commit_output(std::FILE* file) {
+  if (file == nullptr) return EOF;
+  SignalsHeld held;
+  Output* out = find_file(file);
+  int result = std::fclose(file);
+  if (out == nullptr) return result;
+  out->file = nullptr;
+  if (out->state != State::pending || out->temp.empty()) return result;
+  out->state = State::committed;
+  withdraw_temp(*out);
+  if (result == 0 && ::rename(out->temp.c_str(), out->target.c_str()) == 0) return 0;
+  ::unlink(out->temp.c_str());
+  return EOF;
 }
 
 bool is_pending_output(const char* name) { return name != nullptr && find_name(name) != nullptr; }
@@ -268,8 +285,9 @@ void discard_outputs() {
   outputs.clear();
 }
 
-void install_interrupt_cleanup(int failure_status) {
+void install_interrupt_cleanup(int failure_status, bool flush_stdout) {
   interrupt_status = failure_status;
+  interrupt_flush = flush_stdout ? 1 : 0;
   struct sigaction action{};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
@@ -281,6 +299,15 @@ void install_interrupt_cleanup(int failure_status) {
     if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(s, &action, nullptr);
   }
+}
+
+int check_standard_output(const char* program, int status, int failure_status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  int error = errno;
+  std::fprintf(stderr, "%s: error writing standard output: %s\n", program, std::strerror(error));
+  // Said once: the process's own flush at exit must not fail again.
+  std::clearerr(stdout);
+  return failure_status;
 }
 
 bool same_file(const char* a, const char* b) {

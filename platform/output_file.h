@@ -27,6 +27,12 @@ std::FILE* open_output(const char* name, const char* mode);
 // pending until the run finishes. Any other stream is just closed.
 int close_output(std::FILE* file);
 
+// Closes an output and puts it in place at once, for a tool whose outputs
+// end one by one (a debugging session that may read back what it wrote).
+// 0, or EOF when the stream or the rename failed (the temporary file is then
+// removed and the target keeps its old contents).
+int commit_output(std::FILE* file);
+
 // True while name is the target of a pending output of this run.
 bool is_pending_output(const char* name);
 
@@ -56,8 +62,16 @@ void discard_outputs();
 
 // Console programs only (a library's host owns the process's signals):
 // SIGINT, SIGTERM and SIGHUP remove the run's temporary files and end the
-// process with failure_status.
-void install_interrupt_cleanup(int failure_status);
+// process with failure_status. With flush_stdout the text standard output
+// holds so far is written first (a simulated program's output to a pipe);
+// stdio is not safe in a handler, so that is for a program whose main work
+// is not itself writing standard output at the time.
+void install_interrupt_cleanup(int failure_status, bool flush_stdout = false);
+
+// The end of a console run: flushes standard output and, when anything
+// written to it was lost (a full disk, a closed pipe), says so on standard
+// error and gives failure_status; otherwise status.
+int check_standard_output(const char* program, int status, int failure_status);
 
 // True when both names exist and are one file (device and inode, after
 // symbolic links), however they are spelt.

@@ -25,12 +25,7 @@ void exit_run(int status) {
     std::fprintf(stderr, "tovik: cannot replace '%s': %s\n", failed.c_str(), std::strerror(errno));
     status = kFailureStatus;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "tovik: error writing standard output: %s\n", std::strerror(errno));
-    // Reported once: the exit's own flush must not fail again.
-    std::clearerr(stdout);
-    status = kFailureStatus;
-  }
+  status = platform::check_standard_output("tovik", status, kFailureStatus);
   if (exit_hook != nullptr) {
     exit_hook(status);
     // A hook that returns would let the run go on past its end.
