@@ -326,9 +326,13 @@ void register_segment_types_A09() {
   for (const SegmentTypeWord& w : kSegmentTypeWords) insert_segment_type_in_tree_A07(w.name, w.value);
 }
 
+// The records of the module before belong to its chains: without this the
+// first segment of the new table would take the old current record as its
+// place to append, and the new module's declarations would land there.
 void reset_segments_A09() {
   table = SegmentTable{};
   pending = PendingList{};
+  set_current_record_A08(nullptr);
 }
 
 }  // namespace assembler
