@@ -18,6 +18,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/run_profile.h"
 #include "platform/clock.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 
 namespace compiler {
@@ -112,10 +113,13 @@ void could_not_open(const std::string& name, int failure_mode) {
   could_not_open_fatal(name);
 }
 
+// An output is still its temporary file while the run goes on: its time is
+// that file's.
 bool read_file_time(const char* name, unsigned char time[6]) {
   struct stat info;
   std::tm local;
-  if (::stat(platform::host_path(name).c_str(), &info) != 0 || !platform::local_time(info.st_mtime, local))
+  std::string path = platform::written_file(platform::host_path(name).c_str());
+  if (::stat(path.c_str(), &info) != 0 || !platform::local_time(info.st_mtime, local))
     return false;
   time[0] = static_cast<unsigned char>(local.tm_year);
   time[1] = static_cast<unsigned char>(local.tm_mon + 1);
@@ -186,9 +190,11 @@ void close_input(std::FILE*& file) {
 // Only a regular file is removed: an output may have been a device.
 void remove_output(const char* name) {
   if (name == nullptr) return;
+  std::string path = platform::host_path(name);
   struct stat info;
-  if (::stat(platform::host_path(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  host().remove(name);
+  bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  // A pending output has no file under its name yet, only its temporary one.
+  if (regular || platform::is_pending_output(path.c_str())) host().remove(name);
 }
 
 }  // namespace

@@ -95,11 +95,11 @@ bench bench.messages 3792423174-9
 bench_listing bench.r01 3394400356-137445
 bench_listing bench.lst 1370449816-1368626
 bench_listing bench_listing.messages 3792423174-9
-macro macro.r01 3226990807-2338
-macro macro.lst 1064630408-76136
+macro macro.r01 4206222854-2358
+macro macro.lst 505433732-76136
 macro macro.messages 3792423174-9
-macro_cross macro.r01 3226990807-2338
-macro_cross macro.lst 4080579634-90005
+macro_cross macro.r01 4206222854-2358
+macro_cross macro.lst 3988009949-90005
 macro_cross macro_cross.messages 2724866403-159159
 lines lines.r01 3739772569-91
 lines lines.lst 3890319764-24294
@@ -107,8 +107,8 @@ lines lines.messages 377003201-6484
 lines_t4 lines.r01 3739772569-91
 lines_t4 lines.lst 1625652347-24730
 lines_t4 lines_t4.messages 377003201-6484
-lib_macro macro.r01 3226990807-2338
-lib_macro macro.lst 1181649806-76136
+lib_macro macro.r01 4206222854-2358
+lib_macro macro.lst 1731870082-76136
 lib_macro lib_macro.messages 189059987-515
 lib_lines lines.r01 3739772569-91
 lib_lines lines.lst 2369881259-24270
