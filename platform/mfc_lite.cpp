@@ -185,6 +185,11 @@ MessageBoxHook& process_hook() {
   return hook;
 }
 
+FileDialogHook& process_file_dialog() {
+  static FileDialogHook hook;
+  return hook;
+}
+
 std::vector<MessageBoxRecord>& log() {
   static std::vector<MessageBoxRecord> records;
   return records;
@@ -195,6 +200,12 @@ std::vector<MessageBoxRecord>& log() {
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
   MessageBoxHook old = std::move(process_hook());
   process_hook() = std::move(hook);
+  return old;
+}
+
+FileDialogHook SetFileDialogHook(FileDialogHook hook) {
+  FileDialogHook old = std::move(process_file_dialog());
+  process_file_dialog() = std::move(hook);
   return old;
 }
 
@@ -323,4 +334,20 @@ std::intptr_t SendMessage(HWND control, unsigned message, std::uintptr_t wparam,
 std::intptr_t SendDlgItemMessage(CWnd* dialog, int id, unsigned message, std::uintptr_t wparam,
                                  std::intptr_t lparam) {
   return SendMessage(GetDlgItem(dialog, id), message, wparam, lparam);
+}
+
+CFileDialog::CFileDialog(bool open, const char* default_extension, const char* initial_name, unsigned flags,
+                         const char* filter, CWnd* parent)
+    : request_{open, default_extension != nullptr ? default_extension : "",
+               initial_name != nullptr ? initial_name : "", flags, filter != nullptr ? filter : ""},
+      parent_(parent) {}
+
+int CFileDialog::DoModal() {
+  const mfc_lite::FileDialogHook& hook = parent_ != nullptr && parent_->FileDialogHook()
+                                             ? parent_->FileDialogHook()
+                                             : mfc_lite::process_file_dialog();
+  std::string path;
+  if (!hook || !hook(request_, path)) return IDCANCEL;
+  path_ = CString(path);
+  return IDOK;
 }

@@ -194,9 +194,37 @@ class KED_SHARED keddll : public KedBase {
 // The version of this interface that KedInterfaceVersion answers.
 inline constexpr int kKedInterfaceVersion = 5;
 
+// The plug-in's dialog templates, as plain C records: a name, a caption and
+// the controls (id, kind, text) in template order; positions and fonts are
+// the IDE's affair.
+enum KedControlKind {
+  KED_CONTROL_LABEL = 0,
+  KED_CONTROL_GROUP = 1,
+  KED_CONTROL_CHECK = 2,
+  KED_CONTROL_RADIO = 3,
+  KED_CONTROL_EDIT = 4,
+  KED_CONTROL_COMBO = 5,
+  KED_CONTROL_BUTTON = 6,
+};
+
 extern "C" {
+struct KedDialogControl {
+  int id;
+  int kind;  // a KedControlKind
+  const char* text;
+};
+
+struct KedDialogTemplate {
+  const char* name;
+  const char* caption;
+  int control_count;
+  const KedDialogControl* controls;
+};
+
 using KedInterfaceVersion_fn = int (*)();
 using CreateKedDLL_fn = keddll* (*)();
 using SupportsContextHelp_fn = bool (*)();
 using GetHelpId_fn = int (*)(int);
+// The template of that name (compared without case), or null.
+using KedFindDialogTemplate_fn = const KedDialogTemplate* (*)(const char* name);
 }
