@@ -97,6 +97,12 @@ TABLE
 # Option values on the command line.
 check "words" 0 "-v0
 -ml" words GENERAL
+check "words once per --file" 0 "file a.c
+-v0
+-ml
+file b.c
+-v0
+-ml" --file a.c --file b.c words GENERAL
 check "words debug" 0 "-v0
 -ml" --config debug words GENERAL
 check "a check value above 1" 1 "" --set GENERAL:UndocInstr=2 words GENERAL
