@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstring>
 #include <exception>
@@ -216,7 +218,16 @@ void ClearMessageBoxLog() { log().clear(); }
 std::string ModuleFileName(const void* address) {
   Dl_info info;
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
-  return info.dli_fname;
+  // The loader names a library as it was opened and the program as it was
+  // started; the answer is the full path, as the platform's would be.
+  std::string name = info.dli_fname;
+  if (name.find('/') == std::string::npos) {
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : name;
+  }
+  char resolved[PATH_MAX];
+  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : platform::full_path(name);
 }
 
 }  // namespace mfc_lite

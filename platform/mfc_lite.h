@@ -243,7 +243,7 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 const std::vector<MessageBoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
 
-// The file name of the shared object or program that holds the address.
+// The full file name of the shared object or program that holds the address.
 std::string ModuleFileName(const void* address);
 
 }  // namespace mfc_lite
