@@ -80,6 +80,7 @@ class KED_SHARED COHOptionValueHolder {
 class KED_SHARED OptionHost {
  public:
   virtual ~OptionHost();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   // The option whose value the configuration inherits for the descriptor.
   virtual COHOption* GetInheritedOption(COHOptionDescriptor* descriptor) = 0;
@@ -88,6 +89,7 @@ class KED_SHARED OptionHost {
 class KED_SHARED ConfigurationContext {
  public:
   virtual ~ConfigurationContext();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   // The configuration's option for the descriptor, of its option class.
   virtual COHOption* GetOption(COHOptionDescriptor* descriptor) = 0;
@@ -116,6 +118,7 @@ class KED_SHARED PageSection {
 class KED_SHARED GeneralSectionInterface {
  public:
   virtual ~GeneralSectionInterface();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   virtual void SetExecutablesDirectory(COHEditDescriptorA* descriptor) = 0;
   virtual void SetObjectDirectory(COHEditDescriptorA* descriptor) = 0;
@@ -126,6 +129,7 @@ class KED_SHARED GeneralSectionInterface {
 class KED_SHARED LinkerSectionInterface {
  public:
   virtual ~LinkerSectionInterface();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   virtual void SetOutputFileOption(COHEditDescriptorA* descriptor) = 0;
 };
