@@ -19,6 +19,11 @@ struct CodegenState {
   // Instruction building.
   char model_symbol[32] = {};
   int32_t level_pass_flags = 0;  // pass_flags after the level defaults and the switch variable
+  bool first_sweep = false;      // the post-pass driver's first sweep is running
+  // Set by the function entry: the register that holds the frame pointer
+  // (255: none) and whether the function is generated in one variant only.
+  int32_t fp_reg = 255;
+  bool single_variant = false;
 };
 
 CodegenState& codegen_state();

@@ -2,7 +2,10 @@
 
 #include <initializer_list>
 
+#include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/flow_graph.h"
 #include "compiler/encoder/encoder_state.h"
+#include "compiler/encoder/front_end_output.h"
 
 namespace codegen {
 
@@ -29,6 +32,14 @@ instr_rec make_record(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
     if (slot.kind == AK_REG || slot.kind == AK_IMMEDIATE) slot.var_byte = nullptr;
   }
   return r;
+}
+
+FlowNode* emit_instr_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
+  FlowGraph* graph = codegen_state().current_graph;
+  if (!graph) internal_error_M30("emit_instr_P50", "no current graph", opcode, 0);
+  instr_rec* r = new_instr_rec_P51();
+  *r = make_record(opcode, op1, op2);
+  return new_code_node_P61(graph, r);
 }
 
 int instr_is_legal_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {

@@ -13,7 +13,7 @@ Recorder* current = nullptr;
 
 Line& open_line() {
   Recorder& r = recorder();
-  if (r.lines.empty()) r.lines.emplace_back();
+  if (r.lines.empty() || !r.lines.back().label.empty()) r.lines.emplace_back();
   return r.lines.back();
 }
 
@@ -84,13 +84,14 @@ void set_label_ref_count(const void* am, int32_t count) { const_cast<FakeAm*>(st
 void set_am_value(const void* am, int32_t value) { const_cast<FakeAm*>(static_cast<const FakeAm*>(am))->value = value; }
 
 void insert_label_rec(const void* am) {
-  Recorder& r = recorder();
-  r.labels.push_back(get_am_name(am));
-  r.output.push_back(std::string(get_am_name(am)) + ":");
+  Line line;
+  line.label = get_am_name(am);
+  recorder().lines.push_back(line);
   set_am_value(am, 0);
 }
 
 void end_machine_rec() {}
+codegen::Cvm* next_cvm(codegen::Cvm* cvm) { return cvm->next; }
 void* get_current_cvm() { return recorder().current_cvm; }
 void set_current_cvm(void* cvm) { recorder().current_cvm = cvm; }
 
@@ -130,6 +131,10 @@ void reset_fake_front_end() {
                                   get_am_name, internal_error});
   codegen::FrontEndServices s = {};
   s.words = &kept->words;
+  s.global = &kept->global;
+  s.regvar = &kept->regvar;
+  s.hooks = &kept->hooks;
+  s.next_cvm = next_cvm;
   s.allocate = allocate;
   s.new_label = new_label;
   s.label_info = label_info;
@@ -167,6 +172,7 @@ FakeAm* new_local_label(const std::string& name) {
 }
 
 std::string format_line(const Line& line) {
+  if (!line.label.empty()) return line.label + ":";
   std::string s;
   for (size_t i = 0; i < line.items.size(); ++i) {
     if (i) s += ' ';
