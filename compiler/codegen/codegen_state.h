@@ -8,6 +8,7 @@
 namespace codegen {
 
 struct FlowGraph;
+struct FlowNode;
 
 struct CodegenState {
   FlowGraph* current_graph = nullptr;
@@ -19,6 +20,7 @@ struct CodegenState {
   // Instruction building.
   char model_symbol[32] = {};
   int32_t level_pass_flags = 0;  // pass_flags after the level defaults and the switch variable
+  FlowNode* patch_node = nullptr;  // remembered by start_patch_P50
   bool first_sweep = false;      // the post-pass driver's first sweep is running
   // Set by the function entry: the register that holds the frame pointer
   // (255: none) and whether the function is generated in one variant only.

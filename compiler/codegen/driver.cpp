@@ -78,6 +78,7 @@ void restart_clean_up() {
   CodegenState& s = codegen_state();
   if (s.current_graph) discard_graph_P61(s.current_graph);
   s.current_graph = nullptr;
+  s.cvm_depth = 0;
   // Label references, spill records, register references and the live
   // vopers are released here by the allocator's parts when they exist.
 }
@@ -194,6 +195,8 @@ Voper* execute_cvm_P20(Cvm* cvm, const Pref& pref) {
   if (pref.group && pref.group->count > 5)
     internal_error_P20("execute_cvm_P20", "too large group count", pref.group->count, 5);
   CodegenState& s = codegen_state();
+  // An op code outside the table is no operation of this code generator.
+  if (cvm->op > kFirstCvmOp || cvm->op < kLastCvmOp) return gen_CVM_error_P19(cvm, pref);
   ++s.cvm_depth;
   Voper* v = dispatch[static_cast<size_t>(kFirstCvmOp - cvm->op)](cvm, pref);
   --s.cvm_depth;
@@ -221,8 +224,24 @@ Voper* gen_CVM_unimplemented_P20(Cvm* cvm, const Pref&) {
   internal_error_P20("gen_CVM_unimplemented_P20", "as it says", cvm->op, 0);
 }
 
-CvmRoutine cvm_routine(int32_t op) { return dispatch[static_cast<size_t>(kFirstCvmOp - op)]; }
+CvmRoutine cvm_routine(int32_t op) {
+  return op > kFirstCvmOp || op < kLastCvmOp ? nullptr : dispatch[static_cast<size_t>(kFirstCvmOp - op)];
+}
 
-void set_cvm_routine(int32_t op, CvmRoutine routine) { dispatch[static_cast<size_t>(kFirstCvmOp - op)] = routine; }
+void set_cvm_routine(int32_t op, CvmRoutine routine) {
+  if (op <= kFirstCvmOp && op >= kLastCvmOp) dispatch[static_cast<size_t>(kFirstCvmOp - op)] = routine;
+}
+
+int gen_vector_entry_P00(const void* function_am) {
+  const FrontEndServices& f = fe();
+  const FunctionAmInfo info = f.function_info(function_am);
+  int entries = 2;
+  if ((info.type_attr & 0x40) && (info.flags & 0x10)) {
+    f.make_cvm_op(-110, 1, 195, nullptr, nullptr);  // JP
+    entries = 3;
+  }
+  f.make_cvm_op(-107, 2, 0, function_am, nullptr);
+  return entries;
+}
 
 }  // namespace codegen

@@ -55,6 +55,10 @@ Voper* gen_CVM_unimplemented_P20(Cvm* cvm, const Pref& pref);
 CvmRoutine cvm_routine(int32_t op);
 void set_cvm_routine(int32_t op, CvmRoutine routine);
 
+// The interrupt-vector entry of an interrupt function: a JP opcode byte when
+// the function asks for one, then its address; 3 with the JP, else 2.
+int gen_vector_entry_P00(const void* function_am);
+
 // The start of a compile run: everything the previous run left is dropped,
 // including the letters of "-u".
 void begin_codegen_run();

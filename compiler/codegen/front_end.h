@@ -76,6 +76,12 @@ struct TargetHookSlots {
   int (*predefined_pointer_type)(int32_t* pointer_parst, int32_t* simple_type);
 };
 
+// What the code generator reads of a function am.
+struct FunctionAmInfo {
+  uint32_t type_attr;  // the function type's attribute word
+  uint32_t flags;      // the function-information flags (0x10 "interrupt")
+};
+
 struct FrontEndServices {
   FrontEndWords* words;
   GlobalHooks* global;
@@ -97,6 +103,9 @@ struct FrontEndServices {
   void (*set_current_cvm)(void* cvm);
   // With a null name: allocates entries 0 to number.
   void (*fill_xl_entry)(const char* name, int number);
+  FunctionAmInfo (*function_info)(const void* am);
+  // Appends a CVM that carries output data (op -110 a byte, -107 an am's address).
+  void (*make_cvm_op)(int32_t op, int32_t size, int32_t value, const void* am, void* extra);
   void (*report_error)(int number);
   void (*fatal_abort)();
 };

@@ -884,6 +884,7 @@ const char* encoder_message(const char* message, int code) {
 void encoder_error_B00(const char* message, int code) {
   EncoderState& s = encoder_state();
   s.error = true;
+  ++s.error_count;
   if (s.legality_depth != 0) return;
   internal_error_M30("gen_instr_B00", encoder_message(message, code), code, 0);
 }

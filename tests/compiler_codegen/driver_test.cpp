@@ -151,6 +151,26 @@ TEST_F(CodegenDriver, ModuleSetUp) {
   EXPECT_EQ(failure([&] { start(3, 2); }), "init_target_P00: Illegal memory model 2");
 }
 
+TEST_F(CodegenDriver, InterruptVectorEntries) {
+  harness::FakeAm* handler = harness::symbol("tick");
+  EXPECT_EQ(gen_vector_entry_P00(handler), 2);
+  handler->type_attr = 0x40;
+  handler->function_flags = 0x10;
+  EXPECT_EQ(gen_vector_entry_P00(handler), 3);
+  EXPECT_EQ(harness::recorder().cvm_ops,
+            (std::vector<std::string>{"-107 2 0 tick", "-110 1 195 ", "-107 2 0 tick"}));
+}
+
+TEST_F(CodegenDriver, OpCodesOutsideTheTable) {
+  harness::CvmList cvms;
+  cvms.add(-120);
+  EXPECT_EQ(failure([&] { execute_cvm_P20(cvms.first(), Pref{}); }), "gen_CVM_error_P19: Illegal CVM -120");
+  RegGroup big = {6};
+  Pref p = {};
+  p.group = &big;
+  EXPECT_EQ(failure([&] { execute_cvm_P20(cvms.first(), p); }), "execute_cvm_P20: too large group count 6");
+}
+
 TEST_F(CodegenDriver, TargetOptionLetters) {
   struct Case {
     const char* letters;

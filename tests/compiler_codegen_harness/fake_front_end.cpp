@@ -108,6 +108,16 @@ void fill_xl_entry(const char* name, int number) {
   r.library[number] = name;
 }
 
+codegen::FunctionAmInfo function_info(const void* am) {
+  const auto* a = static_cast<const FakeAm*>(am);
+  return {a->type_attr, a->function_flags};
+}
+
+void make_cvm_op(int32_t op, int32_t size, int32_t value, const void* am, void*) {
+  recorder().cvm_ops.push_back(std::to_string(op) + " " + std::to_string(size) + " " + std::to_string(value) + " " +
+                               get_am_name(am));
+}
+
 void report_error(int number) { recorder().errors.push_back(number); }
 [[noreturn]] void fatal_abort() { throw FatalAbort{}; }
 
@@ -145,6 +155,8 @@ void reset_fake_front_end() {
   s.get_current_cvm = get_current_cvm;
   s.set_current_cvm = set_current_cvm;
   s.fill_xl_entry = fill_xl_entry;
+  s.function_info = function_info;
+  s.make_cvm_op = make_cvm_op;
   s.report_error = report_error;
   s.fatal_abort = fatal_abort;
   codegen::bind_front_end(s);

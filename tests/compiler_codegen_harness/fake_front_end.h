@@ -23,6 +23,8 @@ struct FakeAm {
   const void* defining_cvm = nullptr;
   int16_t label_state = -1;
   std::string name;
+  uint32_t type_attr = 0;       // of a function
+  uint32_t function_flags = 0;  // of a function
 };
 
 // One instruction's record: its object items ("7E", "R(f)") and its text.
@@ -46,6 +48,7 @@ struct FatalAbort {};
 struct Recorder {
   std::vector<Line> lines;  // one per reserve_code_space
   std::vector<int> errors;
+  std::vector<std::string> cvm_ops;  // make_CVM_op_M30: "op size value name"
   std::map<std::string, std::unique_ptr<FakeAm>> symbols;
   std::vector<std::unique_ptr<FakeAm>> labels_made;
   std::vector<std::unique_ptr<char[]>> arena;
