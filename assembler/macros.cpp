@@ -43,7 +43,6 @@ enum Message : int {
   kTooManyFormals = 21,
   kTooDeep = 29,
   kArgumentTooLong = 30,
-  kTooManyArguments = 33,
   kMayNotBeRedefined = 34,
   kNoName = 35,
   kIllegalFormal = 36,
@@ -413,12 +412,8 @@ void create_args_symbol(Invocation* inv) {
   l->segment_kind = 0;
 }
 
-// Actuals beyond the buffer are cut; beyond 35 dropped.
+// Actuals beyond the buffer are cut.
 void limit_actuals(std::vector<std::string>* actuals) {
-  if (actuals->size() > static_cast<std::size_t>(kMaxActuals)) {
-    user_error_A01(kTooManyArguments, nullptr);
-    actuals->resize(static_cast<std::size_t>(kMaxActuals));
-  }
   std::size_t room = kArgumentBufferSize;
   bool cut = false;
   for (std::string& a : *actuals) {
@@ -497,6 +492,13 @@ std::vector<std::string> actuals_scan(const std::string& t, char left_quote, cha
       arg = t.substr(at, end - at);
       trim_end(&arg);
       at = end;
+    }
+    // A call has no way to reach a 36th actual: an expansion that went on
+    // without it would be wrong, so the run ends here. Where the run goes
+    // on (the library), the call keeps its first 35.
+    if (actuals.size() == static_cast<std::size_t>(kMaxActuals)) {
+      internal_error_AI00("A10:actuals_scan", "Too many actuals", 0, 0);
+      return actuals;
     }
     actuals.push_back(arg);
     if (at >= t.size() || t[at] != ',') return actuals;

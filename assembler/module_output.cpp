@@ -14,7 +14,8 @@ void no_record(StatementRecord*) {}
 void nothing() {}
 void no_object(ChainRecord*) {}
 
-// Until the listing exists: the run totals and the console summary.
+// The output of a run without a listing: the run totals and the console
+// summary.
 void summary_only(bool, bool ends_source) {
   RunCounters& c = counters();
   c.total_errors += c.module_errors;

@@ -80,7 +80,7 @@ int classify_name(IdentNode* node) {
   return kind;
 }
 
-// Steps 3 to 5: one token from the scanner, with #define names expanded.
+// One token from the scanner, with #define names expanded.
 int front_token() {
   for (;;) {
     release_finished_expansions();

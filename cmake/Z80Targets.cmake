@@ -52,22 +52,7 @@ endfunction()
 # A GoogleTest program in <build>/tests, registered with CTest test by test.
 function(z80_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  # A source not written yet must not stop the whole tree from configuring
-  # while several areas are in progress at once.
-  set(sources "")
-  foreach(src ${ARG_SOURCES})
-    if(IS_ABSOLUTE ${src})
-      set(path ${src})
-    else()
-      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-    endif()
-    if(EXISTS ${path})
-      list(APPEND sources ${src})
-    else()
-      message(WARNING "${name}: ${src} does not exist; left out")
-    endif()
-  endforeach()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

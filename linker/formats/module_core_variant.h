@@ -1,6 +1,6 @@
 // The core variant of the first program module (the high nibble of its
-// processor flag byte), which decides the processor name some messages
-// print.
+// processor flag byte, the low byte of the target word the loader keeps),
+// which decides the processor name some messages print.
 #pragma once
 
 namespace linker {

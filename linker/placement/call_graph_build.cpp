@@ -75,7 +75,7 @@ void match_overlay_list(Graph& g, const overlay_function_list& list, std::uint32
   }
 }
 
-// Steps 1 and 2: suppressed parts, global records, the "-a" lists.
+// The defined functions: suppressed parts, global records, the "-a" lists.
 void mark_defined_functions(Graph& g) {
   for (Node* f : g.table) {
     if ((f->flags & kDefined) == 0) continue;

@@ -91,7 +91,6 @@ void link_phase(AddressSharingTable& sharing, CfiBlockStore& blocks, bool static
   link_steps::build_function_trees(static_overlay_map);
   chain_segment_parts();
   check_external_types();
-  link_steps::mark_packed_segments();
   link_steps::run_relay_search();
   link_steps::drop_suppressed_relay_entries();
   if (selected_cpu_row() == kCpuRow8051) link_steps::size_overlay_segments();

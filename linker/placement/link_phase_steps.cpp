@@ -1,7 +1,8 @@
-// Steps of the link phase that belong to placement parts still to come.
-// For the Z80 the call-graph, static-overlay and relay steps do nothing.
-// Bank distribution, final placement, the address pass, the "-K" copies and
-// the overlap check run the placement code.
+// The link-phase steps owned by the call graph, the relay search, the
+// static overlay, bank distribution, final placement, the address pass, the
+// "-K" copies, the overlap check and the resource names. Packed segment
+// chains need no step of their own: packed placement marks them as it
+// places them.
 #include "linker/placement/link_phase_steps.h"
 
 #include "linker/debuginfo/cfi_resource_names.h"
@@ -18,9 +19,8 @@ namespace linker::link_steps {
 void build_function_trees(bool static_overlay_map) {
   linker::build_function_trees(static_overlay_map);
 }
-void mark_packed_segments() {}
 void run_relay_search() { linker::run_relay_search(); }
-void drop_suppressed_relay_entries() {}
+void drop_suppressed_relay_entries() { linker::drop_suppressed_relay_entries(); }
 void size_overlay_segments() { linker::size_overlay_segments(); }
 void distribute_banks() { linker::distribute_banks(); }
 // The driver puts the segments it places on the master segment list.

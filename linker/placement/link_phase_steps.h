@@ -1,6 +1,5 @@
-// The link-phase steps that other placement parts own: an empty call where
-// the owner has not landed yet, so that link_phase keeps its full order
-// from the start; a forward to the owner's call where it has.
+// The link-phase steps that other placement files own, each a forward to
+// its owner's call, so that link_phase reads as the list of its steps.
 #pragma once
 
 namespace linker {
@@ -11,7 +10,6 @@ class CfiBlockStore;
 namespace link_steps {
 
 void build_function_trees(bool static_overlay_map);
-void mark_packed_segments();
 void run_relay_search();
 void drop_suppressed_relay_entries();
 void size_overlay_segments();

@@ -455,21 +455,24 @@ CheckedInt64 offset_in_part(const entry_record& e, const segment_record& part) {
 
 // The entry of a MULTWEAK name in the part at or below the offset; the
 // first one when none lies below it.
+// The entries of a dropped copy are among its module's dropped entries.
 const entry_record* copy_entry(const segment_record& part, const CheckedInt64& offset,
                                const scoped_name* name) {
   const entry_record* best = nullptr;
   if (part.module == nullptr) return nullptr;
-  for (const entry_record* e = part.module->entries; e != nullptr; e = e->next) {
-    if ((e->flags & kEntryMultweak) == 0 || entry_part(*e) != &part) continue;
-    if (name != nullptr && e->name != name) continue;
-    if (best == nullptr) {
-      best = e;
-      continue;
+  for (const entry_record* list : {part.module->entries, part.module->dropped_entries}) {
+    for (const entry_record* e = list; e != nullptr; e = e->next) {
+      if ((e->flags & kEntryMultweak) == 0 || entry_part(*e) != &part) continue;
+      if (name != nullptr && e->name != name) continue;
+      if (best == nullptr) {
+        best = e;
+        continue;
+      }
+      const CheckedInt64 at = offset_in_part(*e, part);
+      const CheckedInt64 best_at = offset_in_part(*best, part);
+      const bool below = at <= offset;
+      if (below && (!(best_at <= offset) || best_at < at)) best = e;
     }
-    const CheckedInt64 at = offset_in_part(*e, part);
-    const CheckedInt64 best_at = offset_in_part(*best, part);
-    const bool below = at <= offset;
-    if (below && (!(best_at <= offset) || best_at < at)) best = e;
   }
   return best;
 }
@@ -522,6 +525,26 @@ void run_relay_search(RelayPlacement& placement) {
 void run_relay_search() {
   DriverPlacement placement;
   run_relay_search(placement);
+}
+
+void drop_suppressed_relay_entries() {
+  if (!multweak_entries_seen() || relay_optimization_off_flag != 0) return;
+  for_each_program_module([](module_record& m) {
+    entry_record** dropped = &m.dropped_entries;
+    while (*dropped != nullptr) dropped = &(*dropped)->next;
+    entry_record** link = &m.entries;
+    while (*link != nullptr) {
+      entry_record* e = *link;
+      if ((e->flags & kEntryMultweak) == 0 || !suppressed(entry_part(*e))) {
+        link = &e->next;
+        continue;
+      }
+      *link = e->next;
+      e->next = nullptr;
+      *dropped = e;
+      dropped = &e->next;
+    }
+  });
 }
 
 }  // namespace linker

@@ -119,4 +119,10 @@ bool relay_served_address(const segment_record& part, const CheckedInt64& offset
 void run_relay_search(RelayPlacement& placement);
 void run_relay_search();
 
+// After the search: the MULTWEAK entries whose parts stay suppressed leave
+// their module's entry list for its dropped entries, so that nothing after
+// placement (entry values, lists, debug output) meets a copy that is not in
+// the program. Nothing unless the search could run.
+void drop_suppressed_relay_entries();
+
 }  // namespace linker

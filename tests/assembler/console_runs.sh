@@ -3,7 +3,7 @@
 # status for the usage, command-line errors and file errors.
 set -u
 qelz80="$Z80_BUILD/bin/qelz80"
-[ -x "$qelz80" ] || { echo "no $qelz80"; exit 77; }
+[ -x "$qelz80" ] || { echo "FAIL: no $qelz80"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -4,7 +4,7 @@
 set -u
 toolhost="$Z80_BUILD/bin/toolhost"
 library="$Z80_BUILD/lib/libqelz80.so"
-[ -x "$toolhost" ] && [ -f "$library" ] || { echo "no toolhost or library"; exit 77; }
+[ -x "$toolhost" ] && [ -f "$library" ] || { echo "FAIL: no toolhost or library"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -49,15 +49,16 @@ message "" "M1 MACRO /  FOO /  ENDM /  NOP /   M1 5" "\"t.s01\",5  Error[40]: Ba
 message "" "M1 MACRO P /  REPT 1 /  FOO P /  ENDR /  ENDM /  M1 5" "${nl} M1 5${nl}-^${nl}\"t.s01\",6 <- macro line location" 2
 absent "" "M1 MACRO /  NOP /  ENDM /  M1 /  FOO" "macro line location"
 
-# Limits: no crash, no internal-error banner.
+# Limits: no crash; only the 36th actual ends the run with the internal error.
 message "" "SELF MACRO /  SELF /  ENDM /  SELF" "Too deep macro nesting (max is 100)" 3
 message "-c!" "SELF MACRO /  SELF /  ENDM /  SELF" "Too deep macro nesting (max is 100)" 0
-args=$(seq -s, 1 36)
-message "" "MM MACRO /  DEFB _args /  ENDM /  MM $args" "Error[33]: Too many MACRO arguments" 2
-write_source "MM MACRO /  DEFB _args /  ENDM /  MM $args"
-"$qelz80" -S t.s01 > /dev/null 2>&1
-code=$("$r01dump" t.r01 2>/dev/null | sed -n 's/^  code //p' | tr '\n' ' ' | sed 's/ *$//')
-[ "$code" = "23" ] || { echo "FAIL 36 arguments: _args [$code], expected [23]"; failures=$((failures + 1)); }
+# 35 actuals are the most a call can reach; a 36th ends the run with the
+# internal error and leaves no object.
+bytes "" "MM MACRO /  DEFB _args /  ENDM /  MM $(seq -s, 1 35)" "23"
+rm -f t.r01
+message "" "MM MACRO /  DEFB _args /  ENDM /  MM $(seq -s, 1 36)" "In function: A10:actuals_scan
+Diagnostic: Too many actuals" 3
+[ ! -e t.r01 ] || { echo "FAIL 36 arguments: t.r01 written"; failures=$((failures + 1)); }
 long=$(printf '%0300d' 0)
 message "" " IF A == $long /  NOP" "Error[12]: String too long (max is 256)" 2
 absent "" " IF A == $long /  NOP" "I N T E R N A L"

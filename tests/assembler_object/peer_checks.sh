@@ -55,7 +55,7 @@ pasmo)
   ;;
 tovik)
   tovik="$build/bin/tovik"
-  [ -x "$tovik" ] || exit 77
+  [ -x "$tovik" ] || { echo "FAIL: not built"; exit 1; }
   status=0
   i=0
   for source in " NAME T| NOP| END" " NOP| END" " DEFB 0x1F,101B,17Q,0FFH,\$FF,%101,@17,'A'| END" \

@@ -5,7 +5,7 @@ set -u
 build="${Z80_BUILD:?}"
 qelz80="$build/bin/qelz80"
 r01dump="$build/tests/r01dump"
-[ -x "$qelz80" ] && [ -x "$r01dump" ] || exit 77
+[ -x "$qelz80" ] && [ -x "$r01dump" ] || { echo "FAIL: not built"; exit 1; }
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1

@@ -2,11 +2,10 @@
 # The demo as the README runs it: assembled with debug information, linked
 # with each board's command file into the simulator's debug output, and run
 # in a batch run that prints through ?C_PUTCHAR and ends at ?C_EXIT. The
-# 64180 boards assemble and run with "-v1". Skipped while tovik writes no
-# debug output.
+# 64180 boards assemble and run with "-v1".
 set -u
 bin="${Z80_BUILD:?}/bin"
-for p in qelz80 tovik rimz80-run; do [ -x "$bin/$p" ] || { echo "no $bin/$p"; exit 77; }; done
+for p in qelz80 tovik rimz80-run; do [ -x "$bin/$p" ] || { echo "FAIL no $bin/$p"; exit 1; }; done
 xcl="${Z80_SOURCE:?}/examples/ucxz80"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,8 +23,8 @@ for board in lnkz80 lnkz80b lnk64 lnk64b; do
   "$bin/tovik" -S -f "$xcl/$board" cstartup.r01 hello.r01 -rt -o hello -l hello -xmse ||
     fail "$board: tovik exit $?"
   if [ ! -e hello.d01 ]; then
-    echo "skipped: tovik writes no debug output yet"
-    exit 77
+    fail "$board: no hello.d01"
+    cd .. && continue
   fi
   out=$("$bin/rimz80-run" hello.d01 -BATCH stdout "${v[@]}")
   status=$?

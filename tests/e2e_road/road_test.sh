@@ -5,7 +5,7 @@
 # code bytes against pasmo where it is installed.
 set -u
 bin="${Z80_BUILD:?}/bin"
-for p in qelz80 tovik rimz80-run; do [ -x "$bin/$p" ] || { echo "no $bin/$p"; exit 77; }; done
+for p in qelz80 tovik rimz80-run; do [ -x "$bin/$p" ] || { echo "FAIL: no $bin/$p"; exit 1; }; done
 xcl="${Z80_SOURCE:?}/examples/ucxz80"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

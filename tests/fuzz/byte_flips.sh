@@ -8,7 +8,7 @@ set -u
 bin="${Z80_BUILD:?}/bin"
 mkd01="$Z80_BUILD/tests/mkd01"
 for p in "$bin/qelz80" "$bin/tovik" "$bin/rimz80-run" "$mkd01"; do
-  [ -x "$p" ] || { echo "no $p"; exit 77; }
+  [ -x "$p" ] || { echo "FAIL: no $p"; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

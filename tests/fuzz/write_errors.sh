@@ -6,7 +6,7 @@
 set -u
 [ -c /dev/full ] || { echo "no /dev/full"; exit 77; }
 tovik="${Z80_BUILD:?}/bin/tovik"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
+[ -x "$tovik" ] || { echo "FAIL: no $tovik"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -31,7 +31,7 @@ expect_write_error() {
 
 # A module from the fixture writer to link.
 fixture="$Z80_BUILD/tests/vorda-fixture"
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
+[ -x "$fixture" ] || { echo "FAIL: no $fixture"; exit 1; }
 printf 'restart 01 05 03 10 01 01 64 s1"m"\n3F crc FF\n' > m.txt
 "$fixture" m.txt m.r01 || { echo "vorda-fixture failed"; exit 1; }
 cases=0

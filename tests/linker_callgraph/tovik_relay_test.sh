@@ -51,6 +51,18 @@ run "relay search off" 0 "" ':04000000CD0080C9E6
 :0200040011C920
 :04800000AABBCCC982
 :00000001FF' "$near" '-Z(CODE)FAR=8000-FFFF' m.r01 r.r01 -q
+# The FAR copy the search dropped leaves m's entries too: even the list of
+# suppressed parts ("-xi") shows no entry f in FAR for m.
+module_m_map() {
+  rm -f o.map
+  "$tovik" -S -cz80 "$@" -Fintel-standard -o o.hex -l o.map -xmei > /dev/null || echo "status $?"
+  sed -n '/Module: m /,/Module: r /p' o.map | grep -E '^  (f |No entries)'
+}
+got=$(module_m_map "$near" '-Z(CODE)FAR=8000-FFFF' m.r01 r.r01)
+[ "$got" = "  No entries." ] || fail "dropped copy's entry listed: [$got]"
+got=$(module_m_map "$near" '-Z(CODE)FAR=8000-FFFF' m.r01 r.r01 -q)
+[ "$got" = "  f       0x8000  FAR" ] || fail "-q: the kept copy's entry: [$got]"
+
 # FAR within the direct range: the call keeps it and NEAR is not needed.
 run "direct reference" 0 "" ':04000000CD0010C956
 :04100000AABBCCC9F2

@@ -124,7 +124,7 @@ TEST_F(StatementInfoRecordTest, LongAddressAdvanceGoesBeforeTheSpecial) {
   add_statement_step(info, LineStep(2, 1, 5), 40);
   info.successor_edges = {{0, 1}, {1, 2}};
   const Bytes data = payloads(Encode(info)).at(1);
-  // Step 1: start line +1 (digit 1), columns unchanged (digits 8 and 20),
+  // The second step: start line +1 (digit 1), columns unchanged (digits 8 and 20),
   // advance 40 = 23 by opcode 2 + 17 in the special.
   const unsigned special = 14 * 256 + 1 + 5 * (8 + 17 * (20 + 41 * 17));
   const Bytes tail = {0x02, 0x17, static_cast<std::uint8_t>(special >> 8),
@@ -175,7 +175,7 @@ TEST_F(StatementInfoRecordTest, FlowEdgesExitsAndKinds) {
   EXPECT_EQ(back->covering_start, info.covering_start);
   EXPECT_EQ(back->covering_end, info.covering_end);
 
-  // Step 0 does not fall through: 09 before its row, and no edge (0, 1).
+  // The first step does not fall through: 09 before its row, and no edge (0, 1).
   const Bytes data = payloads(Encode(info)).at(1);
   const std::size_t header = 1 + 1 + 1 + 1 + 1 + 1 + 4;
   EXPECT_EQ(data[header], 0x09);

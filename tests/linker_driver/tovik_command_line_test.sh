@@ -4,7 +4,7 @@
 set -u
 tovik="${Z80_BUILD:?}/bin/tovik"
 expected_dir="${Z80_SOURCE:?}/tests/linker_driver/expected"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
+[ -x "$tovik" ] || { echo "FAIL: no $tovik"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

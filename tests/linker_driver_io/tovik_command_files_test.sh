@@ -3,7 +3,7 @@
 # protocol, and compares its standard output byte for byte and its status.
 set -u
 tovik="${Z80_BUILD:?}/bin/tovik"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
+[ -x "$tovik" ] || { echo "FAIL: no $tovik"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

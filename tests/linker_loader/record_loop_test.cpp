@@ -6,6 +6,7 @@
 
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/processor.h"
+#include "linker/formats/module_core_variant.h"
 #include "linker/input/function_index.h"
 #include "linker/input/function_records.h"
 #include "linker/input/load_all_files.h"
@@ -247,6 +248,36 @@ TEST_F(RecordLoopTest, ExternalsOfOneNameAndTypeAreShared) {
   const linker::module_record& first = Load();
   const linker::module_record& other = *first.next;
   EXPECT_EQ(first.external_table->slots[0], other.external_table->slots[0]);
+}
+
+// The core variant is the high nibble of the low byte of the target word,
+// taken from the first program module only: a library module before it
+// and the modules after it do not count.
+TEST_F(RecordLoopTest, CoreVariantIsTheFirstProgramModulesFlagNibble) {
+  struct Case {
+    std::uint16_t library, first, second;
+    bool variant2;
+  };
+  const Case cases[] = {
+      {0x1700, 0x1720, 0x1700, true},  {0x1700, 0x1710, 0x1720, false},
+      {0x1720, 0x1700, 0x1720, false}, {0x1700, 0x172F, 0x1700, true},
+      {0x1700, 0x1702, 0x1700, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    linker::loader_state().first_input_file = file_;
+    writer_ = FixtureWriter(5);
+    ModuleHeader library, first, second;
+    library.tag = 0x00;
+    library.name = "lib";
+    first.name = "m";
+    second.name = "n";
+    writer_.begin_module(library).byte(0x54).n2(c.library).s1("").end_module();
+    writer_.begin_module(first).byte(0x54).n2(c.first).s1("").end_module();
+    writer_.begin_module(second).byte(0x54).n2(c.second).s1("");
+    Load();
+    EXPECT_EQ(linker::first_module_core_variant2(), c.variant2) << std::hex << c.first;
+  }
 }
 
 TEST_F(RecordLoopTest, CallSitesAddTheirTwoFrameSizeSets) {

@@ -4,7 +4,7 @@
 # status byte for byte.
 set -u
 tovik="${Z80_BUILD:?}/bin/tovik"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
+[ -x "$tovik" ] || { echo "FAIL: no $tovik"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -26,10 +26,6 @@ grep -qF "Available formats:" out.txt || { echo "FAIL: e47 list"; fail=1; }
 
 L -Dext=1234 -Fintel-standard -o p.hex
 rc=$?
-if grep -q "invalid address" out.txt; then
-  echo "SKIP: placement gives segment parts no address yet (CODE unplaced)"
-  exit 77
-fi
 check 0 "$rc" "intel-standard exit"
 check "$(printf ':06010000C30001CD341222\n:00000001FF\n' | od -An -tx1)" "$(od -An -tx1 p.hex)" "intel-standard bytes"
 

@@ -30,9 +30,9 @@ make DIGITS "$(hdr M) $aux1 $(bytes_part 0 CODE 31 32 33 34 35 36 37 38 39) 3F c
 make THREE "$(hdr M) $aux1 $(bytes_part 0 CODE 01 02 03) 3F crc FF"
 make BIG "$(hdr M) $aux1 $(part 0 00 CODE 0x1800) 3F crc FF"
 
-# Until the link phase places segments nothing below can be seen.
+# A plain placement of the fixture links; everything below builds on it.
 run $z80 -d ABC.r01 '-Z(CODE)A,B,C,P=0-FFF'
-[ "$status" = 0 ] || { echo "SKIP: the link phase does not place segments yet"; exit 77; }
+[ "$status" = 0 ] || fail "plain placement: status $status"
 
 # Packed placement.
 expect "-P does not fit" 3 'Error[e104]: Failed to fit all segments into specified ranges. Problem discovered in segment A. Unable to place 3 block(s) (0xf0 byte(s) total) in 0xe0 byte(s) of memory. The problem occurred while processing the segment placement command "-P(CODE)A,B,C=0-6F,100-16F", where at the moment of placement the available memory ranges were "' \

@@ -27,13 +27,6 @@ make N1 "$(hdr N1) $aux1 $(abs 0x100 4) 3F crc FF"
 make N2 "$(hdr N2) $aux1 $(abs 0x102 4) 3F crc FF"
 make N1010 "$(hdr N) $aux1 $(abs 0x1010 16) 3F crc FF"
 
-# Until the link phase places segments nothing below can be seen.
-run $z80 "-Z(CODE)A,B=0-FF" MAB.r01
-if [ "$status" = 0 ] && [ -z "$out" ]; then
-  echo "placement is not run by the link phase yet"
-  exit 77
-fi
-
 expect "too long" 3 'Error[e16]: Segment B (size: 0x90 align: 0) is too long for segment definition. At least 0x10 more bytes needed. The problem occurred while processing the segment placement command "-Z(CODE)A,B=0-FF", where at the moment of placement the available memory ranges were "' \
   $z80 "-Z(CODE)A,B=0-FF" MAB.r01
 printf '%s\n' "$out" | grep -q 'Fatal!' && fail "too long: Fatal! line"

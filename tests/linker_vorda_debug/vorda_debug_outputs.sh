@@ -9,7 +9,7 @@ READER="$Z80_BUILD/tests/vordadbg"
 FIXTURE="$Z80_BUILD/tests/vorda-fixture"
 RUN="$Z80_BUILD/bin/rimz80-run"
 for tool in "$TOVIK" "$READER" "$FIXTURE"; do
-  [ -x "$tool" ] || { echo "SKIP: no $tool"; exit 77; }
+  [ -x "$tool" ] || { echo "FAIL: no $tool"; exit 1; }
 done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

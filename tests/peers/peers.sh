@@ -14,7 +14,7 @@ check=${1:?check name}
 bin="${Z80_BUILD:?}/bin"
 table="$Z80_BUILD/tests/z80_table"
 for p in "$bin/qelz80" "$bin/tovik" "$bin/rimz80-run" "$table"; do
-  [ -x "$p" ] || { echo "no $p"; exit 77; }
+  [ -x "$p" ] || { echo "FAIL: no $p"; exit 1; }
 done
 need() { for p in "$@"; do command -v "$p" >/dev/null || { echo "SKIP: no $p"; exit 77; }; done; }
 work=$(mktemp -d)

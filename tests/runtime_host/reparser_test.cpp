@@ -121,7 +121,12 @@ TEST(ConsoleReparser, WithoutAnAgentLinesAreDropped) {
   runtime::start_console_lines();
   runtime::buffer_output_text("dropped\n\xC0" "Error[1]: e\npending");
   runtime::finish_console_lines();
-  EXPECT_TRUE(reparse("").empty());
+  // Lines that found no agent are gone: an agent made afterwards sees only
+  // its own run's lines, not a backlog.
+  RecordingAgent agent;
+  runtime::buffer_output_text("next\n");
+  runtime::finish_console_lines();
+  EXPECT_EQ(agent.sent, (std::vector<Raw>{{2, "next", "0", "", 0, 0}}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@ build=${Z80_BUILD:?Z80_BUILD names the build directory}
 host=$build/bin/toolhost
 probe=$build/tests/libtoolprobe.so
 if [ ! -x "$host" ] || [ ! -f "$probe" ]; then
-  echo "toolhost or libtoolprobe.so not built"
-  exit 77
+  echo "FAIL: toolhost or libtoolprobe.so not built"
+  exit 1
 fi
 
 work=$(mktemp -d)

@@ -3,17 +3,12 @@
 # ADDR:N on Intel hex images at 0000h, with the target options after the
 # program file as on the driver's command line ("disasm"), the option
 # words the target options read as numbers ("options"), and labels and
-# library calls from a loaded .d01 program ("labels"). Skips (77) while
-# rimz80-run or mkd01 is not built or rimz80-run has no --disasm yet.
+# library calls from a loaded .d01 program ("labels").
 set -u
 build=${Z80_BUILD:?}
 runner=$build/bin/rimz80-run
 part=${1:?disasm, options or labels}
-[ -x "$runner" ] || { echo "rimz80-run not built; skipped"; exit 77; }
-if [ "$part" != options ] && "$runner" --disasm 0:0 2>&1 | grep -q 'unknown option: --disasm'; then
-  echo "rimz80-run has no --disasm; skipped"
-  exit 77
-fi
+[ -x "$runner" ] || { echo "FAIL: rimz80-run not built"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -88,7 +83,7 @@ options_cases() {
 # call, and the label SP is never shown as an operand.
 labels_cases() {
   local mkd01=$build/tests/mkd01 output want
-  [ -x "$mkd01" ] || { echo "mkd01 not built; skipped"; exit 77; }
+  [ -x "$mkd01" ] || { echo "FAIL: mkd01 not built"; exit 1; }
   "$mkd01" "${Z80_SOURCE:?}/tests/simulator/fixtures/lib.d01.txt" "$work/lib.d01" || {
     echo "FAIL: mkd01 lib.d01"
     exit 1

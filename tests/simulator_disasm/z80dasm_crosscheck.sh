@@ -2,7 +2,7 @@
 # Cross-checks the simulator's disassembler against z80dasm over a corpus of
 # every documented Z80 instruction. Through rimz80-run (Intel hex loaded by
 # the console host) by default; with --in-process the disassembler alone.
-# Skips (77) when z80dasm or rimz80-run (or its --disasm) is missing.
+# Skips (77) when z80dasm, the peer, is missing.
 set -u
 build=${Z80_BUILD:?}
 source=${Z80_SOURCE:?}
@@ -18,11 +18,7 @@ if [ "${1:-}" = "--in-process" ]; then
   ours=(--in-process)
 else
   runner=$build/bin/rimz80-run
-  [ -x "$runner" ] || { echo "rimz80-run not built; skipped"; exit 77; }
-  if "$runner" --disasm 0:0 2>&1 | grep -q 'unknown option: --disasm'; then
-    echo "rimz80-run has no --disasm; skipped"
-    exit 77
-  fi
+  [ -x "$runner" ] || { echo "rimz80-run not built"; exit 1; }
   ours=(--rimz80-run "$runner")
 fi
 exec "$checker" --z80dasm "$z80dasm" --aliases "$source/tests/simulator_disasm/z80dasm_aliases.txt" \

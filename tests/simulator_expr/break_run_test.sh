@@ -1,7 +1,6 @@
 #!/bin/sh
 # rimz80-run --break takes C expressions as locations.
 . "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
-needs_option --break
 make_d01 hello
 check_break() {
   "$run" --host --break "$1" --go hello.d01 >out.txt 2>err.txt

@@ -4,7 +4,6 @@
 # --origo names its first code address. A code line prints as
 # "C AAAA FF TEXT", a source line as "S ID LINE".
 . "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
-needs_option --window
 make_d01 hello
 
 # window OPTIONS...: the window lines and results of a run.

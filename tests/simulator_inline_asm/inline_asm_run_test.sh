@@ -4,7 +4,6 @@
 # and --mem then read it back. A line that cannot be assembled leaves its
 # error text on stderr, memory as it was and the address unchanged.
 . "${Z80_SOURCE:?}/tests/simulator/rimz80_cases.sh"
-needs_option --asm
 make_d01 hello
 
 # check LINE EXPECTED-STDOUT-LINES... : the lines of --asm and of --mem 100:2.

@@ -41,12 +41,6 @@ if grep -q '^bad' list.txt; then echo "bad is registered"; fail=1; fi
 
 # Everything below calls macros from expressions.
 printf 'add(a, b) { return a + b; }\ntwice(a) { return add(a, a); }\nr(n) { return r(n+1); }\n' > add.mac
-probe=$("$run" --host -f add.mac --eval 'add(2,3)' halt.hex 2>/dev/null)
-if [ "$probe" = "119${tab}Error[119]: Call to undefined macro " ]; then
-  echo "the evaluator does not hand macro calls over yet: calls not checked"
-  [ $fail -eq 0 ] && exit 77
-  exit 1
-fi
 
 printf 'execUserSetup() { message "hi ", 1+1:%%x, "\\n"; }\n' > setup.mac
 "$run" --host -f setup.mac halt.hex > /dev/null 2> err.txt

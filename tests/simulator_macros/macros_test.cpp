@@ -98,11 +98,6 @@ class Macros : public ::testing::Test {
     const uint16_t status = rimz80::GetSymbolValue_M32(text, nullptr, out);
     return std::to_string(status) + " " + out;
   }
-  // Macro calls need the evaluator to hand "name(" to the macro language.
-  bool calls_reach_macros() {
-    rimz80::expr_operand_M32 op;
-    return rimz80::ParseExprValue_M32("__getLastMacroError()", &op, nullptr) != 119;
-  }
   std::vector<std::string> macro_names() {
     std::vector<std::string> names;
     rimz80_macro_info info{};
@@ -110,9 +105,6 @@ class Macros : public ::testing::Test {
     return names;
   }
 };
-
-#define REQUIRE_CALLS() \
-  if (!calls_reach_macros()) GTEST_SKIP() << "the evaluator does not hand macro calls over yet"
 
 TEST_F(Macros, SystemMacrosComeFirstWithTheirSignatures) {
   rimz80_macro_info info{};
@@ -227,7 +219,6 @@ TEST_F(Macros, AFullValueTableAbandonsTheDeclaration) {
 TEST_F(Macros, CallsBindArgumentsNestAndRefuseRunawayRecursion) {
   read("add.mac", "add(a, b) { return a + b; }\ntwice(a) { return add(a, a); }\n"
                   "r(n) { return r(n + 1); }\n");
-  REQUIRE_CALLS();
   EXPECT_EQ(eval("add(2,3)"), "0 5");
   EXPECT_EQ(eval("twice(add(1,2))"), "0 6");
   EXPECT_EQ(eval("1 + twice(2) * 10"), "0 41");
@@ -247,7 +238,6 @@ TEST_F(Macros, ACallFindingTheValueTableFullIsAbandoned) {
   read("full.mac", text);
   ASSERT_TRUE(g_callbacks.empty());
   ASSERT_NE(rimz80::find_macro_M13("three"), nullptr);
-  REQUIRE_CALLS();
   eval("three(1, 2, 3)");
   ASSERT_EQ(g_callbacks.size(), 1u);
   EXPECT_NE(g_callbacks[0].find("Local value buffer full"), std::string::npos);
@@ -269,7 +259,6 @@ TEST_F(Macros, StatementsRunFromTheirText) {
        "noisy() { message \"a\", 1+1:%x, \"\\t\", 7, \"\\n\"; }\n"
        "loop(k) { var j; j = 0; while (j < k) { var t; t = t + 1; j++; } return t; }\n"
        "spin() { for (;;) { } return 7; }\n");
-  REQUIRE_CALLS();
   EXPECT_EQ(eval("count(4)"), "0 1308");
   EXPECT_EQ(eval("pick(0) * 10 + pick(5)"), "0 21");
   g_output.clear();
@@ -281,7 +270,6 @@ TEST_F(Macros, StatementsRunFromTheirText) {
 }
 
 TEST_F(Macros, SystemMacrosHandTheEngineTheirCommandRecords) {
-  REQUIRE_CALLS();
   rimz80::macros::set_command_sink(record_command);
   rimz80::macros::set_capability_source(every_feature);
   EXPECT_EQ(eval("__step(\"INTO\")"), "0 0");
@@ -322,7 +310,6 @@ TEST_F(Macros, SystemMacrosHandTheEngineTheirCommandRecords) {
 }
 
 TEST_F(Macros, SystemMacroArgumentsAreChecked) {
-  REQUIRE_CALLS();
   read("v.mac", "var f, g;\n");
   rimz80::macros::set_command_sink(record_command);
   struct Case {
@@ -350,7 +337,6 @@ TEST_F(Macros, SystemMacroArgumentsAreChecked) {
 }
 
 TEST_F(Macros, GuardedCallsKeepTheLastMacroError) {
-  REQUIRE_CALLS();
   rimz80::macros::set_command_sink(record_command);
   g_fail_with = 32;
   g_output.clear();
@@ -367,7 +353,6 @@ TEST_F(Macros, GuardedCallsKeepTheLastMacroError) {
 }
 
 TEST_F(Macros, FilesOpenIntoPlainVariablesOnly) {
-  REQUIRE_CALLS();
   read("v.mac", "var f, n, err;\n");
   const std::string path = "/tmp/macros_test_" + std::to_string(getpid()) + ".txt";
   const std::string open = "__openFile(f, \"" + path + "\", \"w\")";
@@ -386,7 +371,6 @@ TEST_F(Macros, FilesOpenIntoPlainVariablesOnly) {
 
 TEST_F(Macros, ResumeOnlyWhileABreakExpressionRuns) {
   read("r.mac", "go_on() {\n  resume;\n}\nlost() { nosuch; }\n");
-  REQUIRE_CALLS();
   EXPECT_EQ(eval("go_on()").substr(0, 68),
             "146 Error[146]: Execution of 'resume' not allowed in this context in");
   const char* where = rimz80::run_break_expression_M30("go_on()");
@@ -401,7 +385,6 @@ TEST_F(Macros, ResumeOnlyWhileABreakExpressionRuns) {
 TEST_F(Macros, HooksRunAtTheirCallPoints) {
   read("h.mac", "execUserReset() { message \"hook\\n\"; }\n");
   rimz80::exec_user_hook_M13(0);
-  REQUIRE_CALLS();
   g_output.clear();
   rimz80_command reset{};
   reset.code = 6;
@@ -426,7 +409,6 @@ TEST_F(Macros, HooksRunAtTheirCallPoints) {
 // set, and the trace hook run by a step are evaluations of their own,
 // started while the expression around the call still holds its values.
 TEST_F(Macros, EvaluationsInsideACallKeepTheOuterExpressionsValues) {
-  REQUIRE_CALLS();
   EXPECT_EQ(eval("1 + __clearBreak(\"0x10\", \"Memory\", \"F\")"), "0 33");
   EXPECT_EQ(eval("2 + __setBreak(\"0x10\", \"Memory\", 1, 1, \"1 > 0\", \"TRUE\", \"\", \"F\") + 3"), "0 5");
   EXPECT_EQ(eval("(char)4 + __clearBreak(\"0x10\", \"Memory\", \"F\")"), "0 4");
@@ -441,7 +423,6 @@ TEST_F(Macros, EvaluationsInsideACallKeepTheOuterExpressionsValues) {
 // A breakpoint's macro that fails while a macro runs the program ends only
 // its own evaluation: the calls around it go on.
 TEST_F(Macros, AFailingBreakMacroLeavesTheCallsAroundIt) {
-  REQUIRE_CALLS();
   read("c.mac", "run() { __go(); return 5; }\nlost() { nosuch; }\n");
   EXPECT_EQ(eval("__setBreak(\"2\", \"Memory\", 1, 1, \"\", \"TRUE\", \"lost()\", \"F\")"), "0 0");
   g_output.clear();
@@ -456,7 +437,6 @@ TEST_F(Macros, AFailingBreakMacroLeavesTheCallsAroundIt) {
 TEST_F(Macros, PoolTypesSurviveTheEvaluationsThatReuseThePool) {
   read("p.mac", "var p;\ng() { (long*)0x10; return 1; }\n"
                 "h() { var q; q = (char*)0x40; (long*)0; g(); return q + 1; }\n");
-  REQUIRE_CALLS();
   const std::string next = eval("(char*)0x41");
   ASSERT_EQ(next.substr(0, 2), "0 ");
   EXPECT_EQ(eval("(char*)0x40 + g()"), next);
@@ -475,7 +455,6 @@ TEST_F(Macros, LoopsFreeTheValuesOfEachStatement) {
   read("l.mac", "var total;\n"
                 "sum(n) { var i; total = 0L; for (i = 0L; i < n; i++) { total += add(1, 0); } return total; }\n"
                 "add(a, b) { return a + b; }\n");
-  REQUIRE_CALLS();
   EXPECT_EQ(eval("sum(10L)"), "0 10");
   const std::size_t after_ten = rimz80::value_stack_size();
   EXPECT_EQ(eval("sum(2000L)"), "0 2000");
@@ -483,7 +462,6 @@ TEST_F(Macros, LoopsFreeTheValuesOfEachStatement) {
 }
 
 TEST_F(Macros, TargetMemoryBytesThroughTheirSpace) {
-  REQUIRE_CALLS();
   EXPECT_EQ(eval("__writeMemoryByte(0x15A, 0x40, \"Memory\")"), "0 0");
   EXPECT_EQ(eval("__readMemoryByte(0x40, \"Memory\")"), "0 90");
   EXPECT_EQ(eval("__readMemoryByte(0x10000, \"Memory\")"),

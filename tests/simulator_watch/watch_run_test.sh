@@ -6,13 +6,26 @@
 make_d01 cvars
 tab=$(printf '\t')
 
-# expect "description" "wanted stdout" run-arguments...
+# The start-up messages of every run: the download, the program's missing
+# exit label and the stop at main. Any other line on stderr is a fault.
+startup_only() {
+  grep -v -e '^Download completed, 29 bytes loaded$' -e '^Warning\[12\]: Exit label missing$' \
+    -e '^Stop at \.main\.c\\11     (main)$' err.txt
+}
+
+# expect "description" "wanted stdout" run-arguments...: the session ends
+# stopped (status 2) with nothing on stderr but the start-up messages.
 expect() {
   what=$1 want=$2
   shift 2
   got=$("$run" --host "$@" cvars.d01 2>err.txt)
+  rc=$?
   if [ "$got" != "$want" ]; then
     printf '%s:\n  got  [%s]\n  want [%s]\n' "$what" "$got" "$want"; fail=1
+  fi
+  [ $rc -eq 2 ] || { echo "$what: exit status $rc, want 2"; fail=1; }
+  if startup_only > /dev/null; then
+    echo "$what: unexpected on stderr:"; startup_only; fail=1
   fi
 }
 

@@ -1,11 +1,11 @@
-# Shared by the linker's end-to-end scripts: the programs (skip when one is
-# missing), a scratch directory left on exit, the failure count and the
-# fixture and exact-output helpers. Sourced, not run.
+# Shared by the linker's end-to-end scripts: the programs, a scratch
+# directory left on exit, the failure count and the fixture and exact-output
+# helpers. Sourced, not run.
 set -u
 tovik="${Z80_BUILD:?}/bin/tovik"
 fixture="${Z80_BUILD}/tests/vorda-fixture"
-[ -x "$tovik" ] || { echo "no $tovik"; exit 77; }
-[ -x "$fixture" ] || { echo "no $fixture"; exit 77; }
+[ -x "$tovik" ] || { echo "FAIL no $tovik"; exit 1; }
+[ -x "$fixture" ] || { echo "FAIL no $fixture"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,7 +3,7 @@
 # with a bad token that must name its file and line and write nothing.
 set -u
 tool="$Z80_BUILD/tests/vorda-fixture"
-[ -x "$tool" ] || { echo "no $tool"; exit 77; }
+[ -x "$tool" ] || { echo "FAIL: no $tool"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -2,7 +2,7 @@
 // program database, symbol look-up, source positions, the assembly-window
 // cache, the macro language and the expression evaluator. The program
 // database's record types are that side's; the kernel reads only the fields
-// below. debugger_services_stub.cpp gives every function a stand-in body.
+// below.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,6 @@ using ModuleRecord = module_rec_M01;
 using SourceFileRecord = source_file_M01;
 using SymbolRecord = symbol_rec_M01;
 using StatementEntry = stmt_entry_M01;
-struct FunctionRecord;
-
-FunctionRecord* find_hashed_record_M01(uint32_t address, int kind);
-bool function_has_source_M01(const FunctionRecord* record);
-const void* first_segment_of_type_M01(uint32_t address, int list_kind);
-const StatementEntry* search_segment_M01(uint32_t address, uint8_t memory_type);
 
 // --- symbols --------------------------------------------------------------------
 // symbol_value_M60 is declared in kernel_seam.h.
