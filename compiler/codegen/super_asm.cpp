@@ -1,5 +1,6 @@
 #include "compiler/codegen/super_asm.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,7 @@ struct PassRow {
   uint32_t run_bit;
   Pass pass;
 };
-constexpr PassRow kPasses[] = {
+constexpr std::array<PassRow, 9> kPasses = {{
     {0x1, no_change},   // remove_labels_P63
     {0x2, no_change},   // remove_dead_code_P63
     {0x4, no_change},   // cross_jump_P63
@@ -56,8 +57,10 @@ constexpr PassRow kPasses[] = {
     {0x40, no_change},  // optimize_with_liveness_P54
     {0x80, no_change},  // remove_exx_pairs_P51
     {0x100, no_change}, // remove_dead_instructions_P64
-};
-Pass peephole = no_change;
+}};
+// The passes of this run; a pass is put in its row when it is written.
+std::array<PassRow, 9> passes;
+constexpr uint32_t kPeepholeBit = 0x8;
 void fold_pushed_constants(FlowGraph*) {}
 void expand_graph_forms(FlowGraph*) {}
 void rearrange_code(FlowGraph*) {}
@@ -124,6 +127,7 @@ const char* pass_switch_variable_name() { return variable_name; }
 const char* model_symbol() { return symbol_text; }
 
 void init_super_asm_P50(int processor) {
+  passes = kPasses;
   const int model = front_end().words->memory_model;
   encoder_state().processor = processor;
   encoder_state().memory_model = model;
@@ -156,7 +160,7 @@ int post_optimize_graph_P50(FlowGraph* graph) {
   codegen_state().first_sweep = true;
   for (;;) {
     uint32_t changed = 0;
-    for (const PassRow& p : kPasses)
+    for (const PassRow& p : passes)
       if ((run & p.run_bit) && p.pass(graph)) changed |= p.run_bit;
     codegen_state().first_sweep = false;
     run = changed | 0x1;
@@ -178,7 +182,14 @@ int post_optimize_graph_P50(FlowGraph* graph) {
     }
     if (changed == 0 || budget <= 0) break;
   }
-  return peephole(graph);
+  for (const PassRow& p : passes)
+    if (p.run_bit == kPeepholeBit) return p.pass(graph);
+  return 0;
+}
+
+void set_post_pass_P50(uint32_t run_bit, int (*pass)(FlowGraph*)) {
+  for (PassRow& p : passes)
+    if (p.run_bit == run_bit) p.pass = pass ? pass : no_change;
 }
 
 void post_opt_P50() {

@@ -15,6 +15,11 @@ void reset_super_asm_P50();
 int post_optimize_graph_P50(FlowGraph* graph);
 void post_opt_P50();
 
+// Puts a pass in the post-pass driver's row of that run-mask bit (0x1
+// remove_labels ... 0x100 remove_dead_instructions) for this run; null puts
+// back the pass that reports no change.
+void set_post_pass_P50(uint32_t run_bit, int (*pass)(FlowGraph*));
+
 // The name of the pass-switch variable and the run-time-model symbol.
 const char* pass_switch_variable_name();
 const char* model_symbol();

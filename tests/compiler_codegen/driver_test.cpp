@@ -9,6 +9,7 @@
 #include "compiler/codegen/target_option.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/operands.h"
+#include "compiler/codegen/flow_graph.h"
 
 namespace {
 
@@ -197,6 +198,50 @@ TEST_F(CodegenDriver, ModuleEndCollectionNeedsItsHook) {
   harness::recorder().words.opt_level = 9;
   graph_settings_P60().pass_flags = 0x2;
   EXPECT_EQ(failure([] { init_P60(); }), "init_P60: global_X00.post_opt not initialized 0");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace codegen;
+using codegen_test::CodegenRun;
+
+int calls = 0;
+int changes_left = 0;
+int always_changes(FlowGraph*) {
+  ++calls;
+  return 1;
+}
+int changes_a_few_times(FlowGraph*) {
+  ++calls;
+  return changes_left-- > 0 ? 1 : 0;
+}
+
+class CodegenPostPasses : public CodegenRun {
+ protected:
+  int sweeps_of(int level, int (*pass)(FlowGraph*), int changes) {
+    start(level);
+    calls = 0;
+    changes_left = changes;
+    set_post_pass_P50(0x10, pass);
+    FlowGraph* g = new_graph_P61();
+    harness::append_lines(g, {"NOP"});
+    graph_done_P60(g);
+    post_optimize_graph_P50(g);
+    EXPECT_TRUE(g->graph_record->flags & GR_REARRANGED);
+    return calls;
+  }
+};
+
+TEST_F(CodegenPostPasses, UpToLevelEightEachPassRunsTwice) {
+  EXPECT_EQ(sweeps_of(8, always_changes, 0), 2);
+  EXPECT_EQ(sweeps_of(3, changes_a_few_times, 3), 2);
+}
+
+TEST_F(CodegenPostPasses, LevelNineSweepsUntilNothingChanges) {
+  // Three changing sweeps and a quiet one, then once after the rearrangement.
+  EXPECT_EQ(sweeps_of(9, changes_a_few_times, 3), 5);
 }
 
 }  // namespace
