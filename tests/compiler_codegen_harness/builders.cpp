@@ -28,6 +28,28 @@ codegen::Cvm* CvmList::label(FakeAm* am) {
   return c;
 }
 
+codegen::Cvm* CvmList::tree(int32_t op, codegen::Cvm* left, codegen::Cvm* right, int32_t value) {
+  codegen::Cvm c = {};
+  c.op = op;
+  c.left = left;
+  c.right = right;
+  c.value = value;
+  operands_.push_back(c);
+  codegen::Cvm* p = &operands_.back();
+  if (left) left->prev = p;
+  if (right) right->prev = p;
+  return p;
+}
+
+codegen::Cvm* CvmList::arguments(const std::vector<codegen::Cvm*>& in_source_order) {
+  codegen::Cvm* head = nullptr;
+  for (codegen::Cvm* a : in_source_order) {
+    a->next = head;
+    head = a;
+  }
+  return head;
+}
+
 int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& lines) {
   std::map<std::string, FakeAm*> labels;
   std::string name;
