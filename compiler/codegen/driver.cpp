@@ -44,7 +44,7 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   return t;
 }();
 
-std::array<CvmRoutine, kCvmSlots> dispatch = kDispatch;
+std::array<CvmRoutine, kCvmSlots>& dispatch() { return codegen_state().dispatch; }
 
 constexpr Pref kStatementPref = {nullptr, 0, 4, 0, nullptr};
 
@@ -87,15 +87,14 @@ void restart_clean_up() {
 
 void begin_codegen_run() {
   reset_codegen_state();
-  reset_flow_graph_module();
+  codegen_state().dispatch = kDispatch;
   encoder_state() = EncoderState();
-  dispatch = kDispatch;
 }
 
 void init_target_P00() {
   // The run's settings (processor, model, "-u") survive; the rest starts afresh.
   reset_codegen_state();
-  reset_flow_graph_module();
+  codegen_state().dispatch = kDispatch;
   reset_encoder_state();
   FrontEndWords& w = *fe().words;
   set_up_memory_model();
@@ -198,7 +197,7 @@ Voper* execute_cvm_P20(Cvm* cvm, const Pref& pref) {
   // An op code outside the table is no operation of this code generator.
   if (cvm->op > kFirstCvmOp || cvm->op < kLastCvmOp) return gen_CVM_error_P19(cvm, pref);
   ++s.cvm_depth;
-  Voper* v = dispatch[static_cast<size_t>(kFirstCvmOp - cvm->op)](cvm, pref);
+  Voper* v = dispatch()[static_cast<size_t>(kFirstCvmOp - cvm->op)](cvm, pref);
   --s.cvm_depth;
   return v;
 }
@@ -225,11 +224,11 @@ Voper* gen_CVM_unimplemented_P20(Cvm* cvm, const Pref&) {
 }
 
 CvmRoutine cvm_routine(int32_t op) {
-  return op > kFirstCvmOp || op < kLastCvmOp ? nullptr : dispatch[static_cast<size_t>(kFirstCvmOp - op)];
+  return op > kFirstCvmOp || op < kLastCvmOp ? nullptr : dispatch()[static_cast<size_t>(kFirstCvmOp - op)];
 }
 
 void set_cvm_routine(int32_t op, CvmRoutine routine) {
-  if (op <= kFirstCvmOp && op >= kLastCvmOp) dispatch[static_cast<size_t>(kFirstCvmOp - op)] = routine;
+  if (op <= kFirstCvmOp && op >= kLastCvmOp) dispatch()[static_cast<size_t>(kFirstCvmOp - op)] = routine;
 }
 
 int gen_vector_entry_P00(const void* function_am) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/front_end.h"
 
 namespace codegen {
@@ -33,9 +34,7 @@ struct CodegenRestart {
   int reg;
 };
 
-using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
-
-constexpr int kFirstCvmOp = -130, kLastCvmOp = -236, kCvmSlots = 107;
+constexpr int kFirstCvmOp = -130, kLastCvmOp = -236;
 
 void init_target_P00();
 void gen_function_code_P00(Cvm* first, Cvm* last);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/jump_forms.h"
@@ -24,14 +25,23 @@ namespace {
 constexpr uint32_t kMemoryBlock = 8192;
 
 
+}  // namespace
+
 // A free record is linked through its first word.
-struct FreeLink {
-  FreeLink* next;
+struct FreeRecord {
+  FreeRecord* next;
 };
+
+namespace {
+
+using FreeLink = FreeRecord;
 
 // Arc-array size classes; a count's class is the first that holds it.
 constexpr uint32_t kClasses[] = {0, 2, 16, 64, 256, 1024, 8192, 64536, 524288};
 constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
+static_assert(kClassCount == kArcClasses);
+
+}  // namespace
 
 struct MemoryBlock {
   MemoryBlock* next;
@@ -40,24 +50,9 @@ struct MemoryBlock {
   // data follows
 };
 
-struct Module {
-  FreeLink* free_graphs = nullptr;
-  FreeLink* free_nodes = nullptr;
-  FreeLink* free_code = nullptr;
-  FreeLink* free_labels = nullptr;
-  FreeLink* free_switches = nullptr;
-  FreeLink* free_arcs[kClassCount] = {};
-  FreeLink* free_instrs = nullptr;
-  FlowGraph* queue_head = nullptr;
-  FlowGraph* queue_tail = nullptr;
-  bool final_emission = false;
-  void* last_emitted_cvm = nullptr;
-  MemoryBlock* blocks = nullptr;
-  MemoryBlock* current_block = nullptr;
-  GraphSettings settings = {};
-};
+namespace {
 
-Module module;
+GraphModuleState& module() { return codegen_state().graphs; }
 
 [[noreturn]] void fail(const char* function, const char* diagnostic, int32_t p0 = 0, int32_t p1 = 0) {
   internal_error_M30(function, diagnostic, p0, p1);
@@ -96,7 +91,7 @@ int class_of(uint32_t count) {
 FlowNode** get_save_flow_table(int cls) {
   if (cls < 0 || cls >= kClassCount) fail("get_save_flow_table - p61", "illegal no", cls);
   if (kClasses[cls] == 0) return nullptr;
-  FreeLink*& list = module.free_arcs[cls];
+  FreeLink*& list = module().free_arcs[cls];
   if (list) {
     FreeLink* f = list;
     list = f->next;
@@ -113,7 +108,7 @@ void resize_arcs(FlowNode**& array, uint32_t old_count, uint32_t new_count) {
   FlowNode** fresh = get_save_flow_table(new_class);
   const uint32_t keep = old_count < new_count ? old_count : new_count;
   for (uint32_t i = 0; i < keep; ++i) fresh[i] = array[i];
-  if (array) give(module.free_arcs[old_class], reinterpret_cast<FreeLink*>(array));
+  if (array) give(module().free_arcs[old_class], reinterpret_cast<FreeLink*>(array));
   array = fresh;
 }
 
@@ -122,7 +117,7 @@ void invalidate(FlowGraph* graph) { graph->positions_valid = false; }
 FlowNode* new_node(FlowGraph* graph, int16_t kind) {
   if (kind != CVM_NODE && kind != CODE_NODE && kind != LABEL_NODE && kind != SWITCH_NODE)
     fail("new_node - P61", "bad type", kind);
-  FlowNode* n = take<FlowNode>(module.free_nodes);
+  FlowNode* n = take<FlowNode>(module().free_nodes);
   n->kind = kind;
   return n;
 }
@@ -183,7 +178,7 @@ void emit_node(FlowGraph* graph, FlowNode* n, bool& first_cvm_seen, void*& first
   const FrontEndServices& fe = front_end();
   switch (n->kind) {
     case CVM_NODE:
-      module.last_emitted_cvm = n->payload;
+      module().last_emitted_cvm = n->payload;
       if (fe.set_current_cvm) fe.set_current_cvm(n->payload);
       if (fe.end_machine_rec) fe.end_machine_rec();
       if (!first_cvm_seen) {
@@ -204,8 +199,8 @@ void emit_node(FlowGraph* graph, FlowNode* n, bool& first_cvm_seen, void*& first
     }
     case SWITCH_NODE: {
       auto* s = static_cast<SwitchNodeInfo*>(n->payload);
-      if (!module.settings.emit_switch_table) fail("generate_code_P61", "no switch table emitter", s->switch_kind);
-      return module.settings.emit_switch_table(s->switch_kind, s->count, n, s->table, s->cases);
+      if (!module().settings.emit_switch_table) fail("generate_code_P61", "no switch table emitter", s->switch_kind);
+      return module().settings.emit_switch_table(s->switch_kind, s->count, n, s->table, s->cases);
     }
     default: return;
   }
@@ -218,24 +213,22 @@ int default_post_optimize(FlowGraph*) { return 0; }
 
 }  // namespace
 
-GraphSettings& graph_settings_P60() { return module.settings; }
-
-void reset_flow_graph_module() { module = Module(); }
+GraphSettings& graph_settings_P60() { return module().settings; }
 
 void* get_memory_P61(uint32_t bytes) {
   bytes = (bytes + 1) & ~1u;
   // A request larger than a block gets a block of its own, so that a large
   // switch is no internal error.
-  MemoryBlock* b = module.current_block;
+  MemoryBlock* b = module().current_block;
   if (!b || b->size - b->used < bytes) {
     const uint32_t size = bytes > kMemoryBlock ? bytes : kMemoryBlock;
     b = static_cast<MemoryBlock*>(arena(sizeof(MemoryBlock) + size));
     b->size = size;
-    if (module.current_block)
-      module.current_block->next = b;
+    if (module().current_block)
+      module().current_block->next = b;
     else
-      module.blocks = b;
-    module.current_block = b;
+      module().blocks = b;
+    module().current_block = b;
   }
   void* p = reinterpret_cast<char*>(b + 1) + b->used;
   b->used += bytes;
@@ -244,7 +237,7 @@ void* get_memory_P61(uint32_t bytes) {
 }
 
 instr_rec* new_instr_rec_P51() {
-  instr_rec* r = take<instr_rec>(module.free_instrs);
+  instr_rec* r = take<instr_rec>(module().free_instrs);
   r->op[0] = r->op[1] = no_operand();
   r->op[0].flags2 = 0;
   return r;
@@ -252,11 +245,11 @@ instr_rec* new_instr_rec_P51() {
 
 void free_instr_rec_P51(instr_rec* record) {
   if (!record || (record->op[0].flags2 & 0x20)) return;
-  give(module.free_instrs, record);
+  give(module().free_instrs, record);
 }
 
 void init_P60() {
-  GraphSettings& s = module.settings;
+  GraphSettings& s = module().settings;
   if (s.pass_flags & (PF_CHAINS | PF_TAILS)) s.pass_flags |= PF_MODULE_END;
   if (s.pass_flags & (PF_CROSS_JUMP | PF_BRANCHES)) s.pass_flags |= PF_LABELS;
   const GlobalHooks* global = front_end().global;
@@ -267,11 +260,11 @@ void init_P60() {
 }
 
 FlowGraph* new_graph_P61() {
-  FlowGraph* g = take<FlowGraph>(module.free_graphs);
+  FlowGraph* g = take<FlowGraph>(module().free_graphs);
   g->head.next = g->head.prev = root(g);
   g->head.kind = ROOT_NODE;
   g->latest = root(g);
-  if (module.settings.hook_new_graph_record) g->graph_record = module.settings.hook_new_graph_record();
+  if (module().settings.hook_new_graph_record) g->graph_record = module().settings.hook_new_graph_record();
   return g;
 }
 
@@ -338,25 +331,25 @@ void build_flow_P61(FlowGraph* graph) {
 
 void finish_graph_P61(FlowGraph* graph) {
   graph->size_total = 0;
-  if (module.settings.hook_size_graph) module.settings.hook_size_graph(graph);
+  if (module().settings.hook_size_graph) module().settings.hook_size_graph(graph);
   for (FlowNode* n = graph->head.next; n != root(graph); n = n->next)
-    if (module.settings.hook_size_node) module.settings.hook_size_node(graph, n);
+    if (module().settings.hook_size_node) module().settings.hook_size_node(graph, n);
 }
 
 void generate_code_P61(FlowGraph* graph) {
   const FrontEndServices& fe = front_end();
   void* remembered = fe.get_current_cvm ? fe.get_current_cvm() : nullptr;
   if (!graph->done) fail("build_flow_P61", "graph_done_P60 not called");
-  if (module.settings.pass_flags & PF_MODULE_END) {
+  if (module().settings.pass_flags & PF_MODULE_END) {
     graph->next_queued = nullptr;
-    if (module.queue_tail)
-      module.queue_tail->next_queued = graph;
+    if (module().queue_tail)
+      module().queue_tail->next_queued = graph;
     else
-      module.queue_head = graph;
-    module.queue_tail = graph;
+      module().queue_head = graph;
+    module().queue_tail = graph;
     return;
   }
-  if (!module.final_emission) fix_jump_sizes_P61(graph);
+  if (!module().final_emission) fix_jump_sizes_P61(graph);
   bool first_seen = false;
   void* first_cvm = nullptr;
   for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) emit_node(graph, n, first_seen, first_cvm);
@@ -367,30 +360,30 @@ void generate_code_P61(FlowGraph* graph) {
       break;
     }
   if (fe.set_current_cvm) fe.set_current_cvm(remembered);
-  if (!module.final_emission) discard_graph_P61(graph);
+  if (!module().final_emission) discard_graph_P61(graph);
 }
 
 void generate_module_code_P61() {
-  module.settings.pass_flags &= ~PF_MODULE_END;
-  module.final_emission = true;
-  for (FlowGraph* g = module.queue_head; g; g = g->next_queued) fix_jump_sizes_P61(g);
-  for (FlowGraph* g = module.queue_head; g; g = g->next_queued) generate_code_P61(g);
-  if (front_end().set_current_cvm) front_end().set_current_cvm(module.last_emitted_cvm);
+  module().settings.pass_flags &= ~PF_MODULE_END;
+  module().final_emission = true;
+  for (FlowGraph* g = module().queue_head; g; g = g->next_queued) fix_jump_sizes_P61(g);
+  for (FlowGraph* g = module().queue_head; g; g = g->next_queued) generate_code_P61(g);
+  if (front_end().set_current_cvm) front_end().set_current_cvm(module().last_emitted_cvm);
 }
 
 void discard_graph_P61(FlowGraph* graph) {
   while (graph->head.next != root(graph)) discard_node_P61(graph, graph->head.next, true);
   if (graph->node_count != 0) fail("discard_graph_P61", "node count should be 0", graph->node_count);
-  if (graph->graph_record && module.settings.hook_free_graph_record)
-    module.settings.hook_free_graph_record(graph->graph_record);
-  give(module.free_graphs, graph);
+  if (graph->graph_record && module().settings.hook_free_graph_record)
+    module().settings.hook_free_graph_record(graph->graph_record);
+  give(module().free_graphs, graph);
 }
 
 // --- nodes -----------------------------------------------------------------------------
 
 FlowNode* new_code_node_P61(FlowGraph* graph, instr_rec* instr) {
   FlowNode* n = new_node(graph, CODE_NODE);
-  auto* c = take<CodeNodeInfo>(module.free_code);
+  auto* c = take<CodeNodeInfo>(module().free_code);
   c->instr = instr;
   c->graph = graph;
   n->payload = c;
@@ -413,7 +406,7 @@ FlowNode* insert_label_P61(FlowGraph* graph, const void* am) {
   const LabelInfo info = front_end().label_info(am);
   if (!info.defining_cvm && info.ref_count == -1) fail("insert_label_P61", "label ref count not set", info.number);
   FlowNode* n = new_node(graph, LABEL_NODE);
-  auto* l = take<LabelNodeInfo>(module.free_labels);
+  auto* l = take<LabelNodeInfo>(module().free_labels);
   l->am = am;
   n->payload = l;
   insert_label_chunk(graph, info.number, n);
@@ -428,7 +421,7 @@ void force_insert_latest_label_P61(FlowGraph* graph) {
 
 FlowNode* new_switch_node_P61(FlowGraph* graph, CaseEntry* cases, int switch_kind, void* table, uint32_t bytes) {
   FlowNode* n = new_node(graph, SWITCH_NODE);
-  auto* s = take<SwitchNodeInfo>(module.free_switches);
+  auto* s = take<SwitchNodeInfo>(module().free_switches);
   uint32_t count = 0;
   for (CaseEntry* e = cases; e; e = e->next) ++count;
   s->count = count;
@@ -470,16 +463,16 @@ void discard_node_P61(FlowGraph* graph, FlowNode* node, bool with_arcs) {
   invalidate(graph);
   switch (node->kind) {
     case USER_NODE:
-      if (module.settings.hook_discard_user_node) module.settings.hook_discard_user_node(node);
+      if (module().settings.hook_discard_user_node) module().settings.hook_discard_user_node(node);
       return;
     case CODE_NODE: {
       auto* c = static_cast<CodeNodeInfo*>(node->payload);
       free_instr_rec_P51(c->instr);
-      give(module.free_code, c);
+      give(module().free_code, c);
       break;
     }
-    case LABEL_NODE: give(module.free_labels, static_cast<LabelNodeInfo*>(node->payload)); break;
-    case SWITCH_NODE: give(module.free_switches, static_cast<SwitchNodeInfo*>(node->payload)); break;
+    case LABEL_NODE: give(module().free_labels, static_cast<LabelNodeInfo*>(node->payload)); break;
+    case SWITCH_NODE: give(module().free_switches, static_cast<SwitchNodeInfo*>(node->payload)); break;
     default: break;
   }
   if (node->kind != CODE_NODE) {
@@ -487,7 +480,7 @@ void discard_node_P61(FlowGraph* graph, FlowNode* node, bool with_arcs) {
     resize_arcs(node->pred, 0, 0);
   }
   node->kind = FREE_NODE;
-  give(module.free_nodes, node);
+  give(module().free_nodes, node);
 }
 
 void modify_code_node_P61(FlowNode* node, instr_rec* instr) {

@@ -149,6 +149,29 @@ constexpr uint32_t PF_MODULE_END = 0x1, PF_CHAINS = 0x2, PF_TAILS = 0x4, PF_CROS
 
 GraphSettings& graph_settings_P60();
 
+// The graph module's state of a run: free lists (graphs, nodes, the three
+// payload kinds, eight arc-array classes, instruction records), the queue
+// of collected graphs and the blocks of graph memory.
+struct FreeRecord;
+struct MemoryBlock;
+constexpr int kArcClasses = 9;
+struct GraphModuleState {
+  FreeRecord* free_graphs = nullptr;
+  FreeRecord* free_nodes = nullptr;
+  FreeRecord* free_code = nullptr;
+  FreeRecord* free_labels = nullptr;
+  FreeRecord* free_switches = nullptr;
+  FreeRecord* free_arcs[kArcClasses] = {};
+  FreeRecord* free_instrs = nullptr;
+  FlowGraph* queue_head = nullptr;
+  FlowGraph* queue_tail = nullptr;
+  bool final_emission = false;
+  void* last_emitted_cvm = nullptr;
+  MemoryBlock* blocks = nullptr;
+  MemoryBlock* current_block = nullptr;
+  GraphSettings settings = {};
+};
+
 // --- graph life ------------------------------------------------------------------------
 
 void init_P60();
@@ -204,9 +227,6 @@ void set_semantic_information_P61(FlowGraph* graph, FlowNode* node, void* info);
 void* get_semantic_information_P61(FlowGraph* graph, FlowNode* node);
 void clear_semantic_information_P61(FlowGraph* graph, void (*release)(void* info));
 void* get_memory_P61(uint32_t bytes);
-
-// The graph module's state, rebuilt with the code generator's state.
-void reset_flow_graph_module();
 
 // The instruction-record store.
 instr_rec* new_instr_rec_P51();

@@ -43,10 +43,7 @@ constexpr SwitchBit kSwitchBits[] = {
 // Those of later work are not here yet and report no change.
 int no_change(FlowGraph*) { return 0; }
 using Pass = int (*)(FlowGraph*);
-struct PassRow {
-  uint32_t run_bit;
-  Pass pass;
-};
+using PassRow = PostPassRow;
 constexpr std::array<PassRow, 9> kPasses = {{
     {0x1, no_change},   // remove_labels_P63
     {0x2, no_change},   // remove_dead_code_P63
@@ -58,15 +55,11 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x80, no_change},  // remove_exx_pairs_P51
     {0x100, no_change}, // remove_dead_instructions_P64
 }};
-// The passes of this run; a pass is put in its row when it is written.
-std::array<PassRow, 9> passes;
 constexpr uint32_t kPeepholeBit = 0x8;
 void fold_pushed_constants(FlowGraph*) {}
 void expand_graph_forms(FlowGraph*) {}
 void rearrange_code(FlowGraph*) {}
 
-char symbol_text[32];
-char variable_name[32];
 
 void build_model_symbol(int processor, int model) {
   char tmpl[32];
@@ -74,16 +67,18 @@ void build_model_symbol(int processor, int model) {
   if (model != 0 && model != 1) internal_error_M30("init_super_asm_P50", "Unknown memory model", model, 0);
   tmpl[5] = model == 0 ? 'L' : 'B';
   for (int i = 0; kVersion[i]; ++i) tmpl[7 + i] = kVersion[i] == '.' ? '_' : kVersion[i];
-  std::snprintf(symbol_text, sizeof symbol_text, tmpl, processor == 1 ? "64180" : "Z80");
+  char* symbol = codegen_state().model_symbol;
+  std::snprintf(symbol, sizeof codegen_state().model_symbol, tmpl, processor == 1 ? "64180" : "Z80");
 }
 
-void build_variable_name() {
-  std::snprintf(variable_name, sizeof variable_name, "__UCXZ80_V%s%s_WA", kVersion, kEdition);
-  if (char* point = std::strchr(variable_name, '.')) *point = '_';
+void build_switch_variable_name() {
+  char* name = codegen_state().switch_variable;
+  std::snprintf(name, sizeof codegen_state().switch_variable, "__UCXZ80_V%s%s_WA", kVersion, kEdition);
+  if (char* point = std::strchr(name, '.')) *point = '_';
 }
 
 void apply_switch_variable(GraphSettings& s) {
-  const char* text = std::getenv(variable_name);
+  const char* text = std::getenv(codegen_state().switch_variable);
   if (!text) return;
   const long value = std::strtol(text, nullptr, 10);
   for (const SwitchBit& b : kSwitchBits) {
@@ -102,7 +97,7 @@ void register_library() {
     if (row != 0 && r.code != row) internal_error_M30("init_super_asm_P50", "illegal index", r.code, row);
     fe.fill_xl_entry(r.name, r.code);
   }
-  fe.fill_xl_entry(symbol_text, 0);
+  fe.fill_xl_entry(codegen_state().model_symbol, 0);
 }
 
 void install_hooks(GraphSettings& s) {
@@ -123,11 +118,11 @@ void install_hooks(GraphSettings& s) {
 
 }  // namespace
 
-const char* pass_switch_variable_name() { return variable_name; }
-const char* model_symbol() { return symbol_text; }
+const char* pass_switch_variable_name() { return codegen_state().switch_variable; }
+const char* model_symbol() { return codegen_state().model_symbol; }
 
 void init_super_asm_P50(int processor) {
-  passes = kPasses;
+  codegen_state().passes = kPasses;
   const int model = front_end().words->memory_model;
   encoder_state().processor = processor;
   encoder_state().memory_model = model;
@@ -139,7 +134,7 @@ void init_super_asm_P50(int processor) {
   s.pass_flags = kLevelPassFlags[level];
   s.hook_tail_call = level >= 8 ? tail_call_P53 : nullptr;
   s.hook_jump_target_label = level == 9 ? jump_label_of_P53 : nullptr;
-  build_variable_name();
+  build_switch_variable_name();
   apply_switch_variable(s);
   codegen_state().level_pass_flags = s.pass_flags;
   register_library();
@@ -160,7 +155,7 @@ int post_optimize_graph_P50(FlowGraph* graph) {
   codegen_state().first_sweep = true;
   for (;;) {
     uint32_t changed = 0;
-    for (const PassRow& p : passes)
+    for (const PassRow& p : codegen_state().passes)
       if ((run & p.run_bit) && p.pass(graph)) changed |= p.run_bit;
     codegen_state().first_sweep = false;
     run = changed | 0x1;
@@ -182,13 +177,13 @@ int post_optimize_graph_P50(FlowGraph* graph) {
     }
     if (changed == 0 || budget <= 0) break;
   }
-  for (const PassRow& p : passes)
+  for (const PassRow& p : codegen_state().passes)
     if (p.run_bit == kPeepholeBit) return p.pass(graph);
   return 0;
 }
 
 void set_post_pass_P50(uint32_t run_bit, int (*pass)(FlowGraph*)) {
-  for (PassRow& p : passes)
+  for (PassRow& p : codegen_state().passes)
     if (p.run_bit == run_bit) p.pass = pass ? pass : no_change;
 }
 
