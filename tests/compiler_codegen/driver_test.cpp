@@ -20,13 +20,15 @@ constexpr int32_t kOpEmit = -209;   // a test routine in the slot of gen_CVM_nop
 constexpr int32_t kOpLeave = -146;  // closes the graph like the function exit
 
 int attempts = 0;
+int restart_register = 2;
 
-// Emits LD A,n with n the attempt number; the first attempt restarts on DE.
+// Emits LD A,n with n the attempt number; the first attempt restarts on
+// restart_register.
 Voper* restarting_routine(Cvm*, const Pref&) {
   ++attempts;
   const asm_rec n = const_op_P50(attempts, 8);
   emit_instr_P50(op::LD, &kOpA, &n);
-  if (attempts == 1) throw CodegenRestart{2};
+  if (attempts == 1) throw CodegenRestart{restart_register};
   return nullptr;
 }
 
@@ -61,6 +63,7 @@ class CodegenDriver : public CodegenRun {
   void SetUp() override {
     CodegenRun::SetUp();
     attempts = 0;
+    restart_register = 2;
     shorter = false;
     set_cvm_routine(kOpLeave, leave_routine);
   }
@@ -76,6 +79,26 @@ TEST_F(CodegenDriver, RestartKeepsOnlyTheSecondAttempt) {
   EXPECT_EQ(codegen_state().de_regvars_allowed, 0);
   EXPECT_EQ(codegen_state().iy_regvars_allowed, 1);
   EXPECT_EQ(output(), "3E 02|\tLD\tA,2\n");
+}
+
+TEST_F(CodegenDriver, EachFamilySwitchesOnlyItsOwnRegisterVariablesOff) {
+  struct Case {
+    int reg;
+    int de, iy;
+  };
+  for (const Case& c : {Case{5, 0, 1}, Case{6, 0, 1}, Case{9, 1, 0}, Case{11, 1, 0}, Case{12, 1, 0}}) {
+    start(3);
+    set_cvm_routine(kOpEmit, restarting_routine);
+    attempts = 0;
+    restart_register = c.reg;
+    harness::CvmList cvms;
+    cvms.add(kOpEmit);
+    gen_target_code_P00(cvms.first(), cvms.last(), nullptr, 0);
+    EXPECT_EQ(attempts, 2) << c.reg;
+    EXPECT_EQ(codegen_state().de_regvars_allowed, c.de) << c.reg;
+    EXPECT_EQ(codegen_state().iy_regvars_allowed, c.iy) << c.reg;
+    EXPECT_EQ(codegen_state().current_graph->node_count, 2) << c.reg;  // its CVM node and one LD
+  }
 }
 
 TEST_F(CodegenDriver, OnlyRegisterFamiliesRestart) {
