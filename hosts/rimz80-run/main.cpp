@@ -30,6 +30,10 @@ int session_status(rimz80run::Driver& driver, const rimz80run::HostWindowState& 
 int main(int argc, char** argv) {
   rimz80run::Options options;
   if (!rimz80run::parse_options(argc, argv, options)) return rimz80run::kUsageStatus;
+  if (options.usage_only) {
+    rimz80run::print_usage();
+    return platform::check_standard_output("rimz80-run", 0, kStatusError);
+  }
   rimz80run::Driver driver;
   const std::string path =
       options.driver.empty() ? rimz80run::default_driver_path() : options.driver;
