@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-enum class State { pending, committed, removed, abandoned };
+enum class State { pending, removed, abandoned };
 
 struct Output {
   std::string name;    // as the tool named it
@@ -201,6 +201,16 @@ int close_output(std::FILE* file) {
   return result;
 }
 
+// A session may open many outputs one after the other: the record of one
+// put in place (or written in place) and closed is dropped at once.
+void forget(Output* done) {
+  for (auto it = outputs.begin(); it != outputs.end(); ++it)
+    if (it->get() == done) {
+      outputs.erase(it);
+      return;
+    }
+}
+
 int commit_output(std::FILE* file) {
   if (file == nullptr) return EOF;
   SignalsHeld held;
@@ -208,11 +218,18 @@ int commit_output(std::FILE* file) {
   int result = std::fclose(file);
   if (out == nullptr) return result;
   out->file = nullptr;
-  if (out->state != State::pending || out->temp.empty()) return result;
-  out->state = State::committed;
+  if (out->state != State::pending) return result;
+  if (out->temp.empty()) {
+    forget(out);
+    return result;
+  }
   withdraw_temp(*out);
-  if (result == 0 && ::rename(out->temp.c_str(), out->target.c_str()) == 0) return 0;
+  if (result == 0 && ::rename(out->temp.c_str(), out->target.c_str()) == 0) {
+    forget(out);
+    return 0;
+  }
   ::unlink(out->temp.c_str());
+  forget(out);
   return EOF;
 }
 

@@ -77,6 +77,19 @@ TEST_F(OutputFile, StreamsStillOpenAreClosedAndCommittedAtTheEnd) {
   EXPECT_EQ(read("b.lst"), "listing");
 }
 
+// A debugging session reads back what it closed.
+TEST_F(OutputFile, CommittedOutputIsInPlaceAtOnce) {
+  write("m.log", "old");
+  for (const char* bytes : {"first", "second"}) {
+    EXPECT_EQ(platform::commit_output(open("m.log", bytes)), 0);
+    EXPECT_EQ(read("m.log"), bytes);
+    EXPECT_FALSE(platform::is_pending_output(path("m.log").c_str()));
+    EXPECT_EQ(entries(), std::vector<std::string>{"m.log"});
+  }
+  platform::discard_outputs();
+  EXPECT_EQ(read("m.log"), "second");
+}
+
 TEST_F(OutputFile, DiscardedRunLeavesEveryTargetAsItWas) {
   write("a.r01", "old object");
   open("a.r01", "half");
