@@ -64,6 +64,10 @@ done
 mkdir d.s01
 check "qelz80 directory source" 3 "Could not open file: 'd.s01'" "" "$bin/qelz80" -S d.s01
 check "library directory source" 3 "Could not open file: 'd.s01'" "" "$bin/toolhost" "$lib" -- -S d.s01
+# A final dot: the name as written, without the default extension.
+check "qelz80 unreadable source" 3 "Could not open file: '/proc/self/mem'" "" "$bin/qelz80" -S /proc/self/mem.
+check "library unreadable source" 3 "Could not open file: '/proc/self/mem'" "" \
+  "$bin/toolhost" "$lib" -- -S /proc/self/mem.
 
 # The simulator's program named as its batch log.
 check "rimz80-run -BATCH program" 1 'Fatal error[11]: File "h2.d01" already open' h2.d01 \
