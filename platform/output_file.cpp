@@ -149,11 +149,20 @@ void drop_temp(Output& out) {
   }
 }
 
-void on_interrupt(int) {
+constexpr int kHookSlots = 4;
+InterruptHook volatile interrupt_hooks[kHookSlots];
+
+void unlink_published_temps() {
   for (auto& slot : signal_temps) {
     const char* temp = slot;
     if (temp != nullptr) ::unlink(temp);
   }
+}
+
+void on_interrupt(int) {
+  unlink_published_temps();
+  for (InterruptHook hook : interrupt_hooks)
+    if (hook != nullptr) hook();
   if (interrupt_flush) std::fflush(stdout);
   ::_exit(interrupt_status);
 }
@@ -325,6 +334,16 @@ int check_standard_output(const char* program, int status, int failure_status) {
   // Said once: the process's own flush at exit must not fail again.
   std::clearerr(stdout);
   return failure_status;
+}
+
+void unlink_temporary_outputs() { unlink_published_temps(); }
+
+void add_interrupt_hook(InterruptHook hook) {
+  for (auto& slot : interrupt_hooks)
+    if (slot == nullptr || slot == hook) {
+      slot = hook;
+      return;
+    }
 }
 
 bool same_file(const char* a, const char* b) {

@@ -73,6 +73,16 @@ void install_interrupt_cleanup(int failure_status, bool flush_stdout = false);
 // error and gives failure_status; otherwise status.
 int check_standard_output(const char* program, int status, int failure_status);
 
+// Removes every temporary file of this registry at once and touches
+// nothing else: safe in a signal handler. A tool library, which has a
+// registry of its own and never installs handlers, exports it under
+// kDiscardTemporaryOutputs so that the console program hosting it can add
+// it to its own handler with add_interrupt_hook.
+void unlink_temporary_outputs();
+using InterruptHook = void (*)();
+inline constexpr const char* kDiscardTemporaryOutputs = "z80_discard_temporary_outputs";
+void add_interrupt_hook(InterruptHook hook);
+
 // True when both names exist and are one file (device and inode, after
 // symbolic links), however they are spelt.
 bool same_file(const char* a, const char* b);

@@ -2,9 +2,9 @@
 # Interrupted runs: SIGINT, SIGTERM and SIGHUP in turn, while the outputs
 # are still being written, leave the previous run's good outputs byte for
 # byte and no temporary file. qelz80 is stopped in the middle of a large
-# source; tovik and rimz80-run are stopped at the moment they would put
-# their outputs in place (strace delivers the signal there), since their
-# runs are too short to be caught otherwise.
+# source; tovik and rimz80-run, whose runs are too short to be caught so,
+# get the signal from strace when they make their first temporary file
+# (fchmod) and when they would put their outputs in place (rename).
 set -u
 bin="${Z80_BUILD:?}/bin"
 for p in qelz80 tovik rimz80-run; do [ -x "$bin/$p" ] || { echo "no $bin/$p"; exit 77; }; done
@@ -59,12 +59,16 @@ else
   printf 'an earlier log\n' > b.log
   cp b.log b.log.good
   for sig in INT TERM HUP; do
+    at_open=(strace -f -o /dev/null -e trace=fchmod -e "inject=fchmod:signal=SIG$sig")
     # The rename is refused and the signal arrives in its place.
     at_rename=(strace -f -o /dev/null -e trace=/^rename -e "inject=/^rename:error=EINTR:signal=SIG$sig")
-    "${at_rename[@]}" "${link[@]}"
-    after "tovik SIG$sig" $? 3 h.d01 h.lst
-    "${at_rename[@]}" "$bin/rimz80-run" h.d01 -BATCH b.log >/dev/null
-    after "rimz80-run SIG$sig" $? 1 b.log
+    for at in at_open at_rename; do
+      declare -n strace_run=$at
+      "${strace_run[@]}" "${link[@]}"
+      after "tovik SIG$sig $at" $? 3 h.d01 h.lst
+      "${strace_run[@]}" "$bin/rimz80-run" h.d01 -BATCH b.log >/dev/null
+      after "rimz80-run SIG$sig $at" $? 1 b.log
+    done
   done
 fi
 
