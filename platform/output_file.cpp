@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace platform {
 namespace {
 
@@ -349,8 +351,11 @@ void add_interrupt_hook(InterruptHook hook) {
 bool same_file(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return false;
   struct stat first, second;
-  if (::stat(a, &first) != 0 || ::stat(b, &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  bool have_first = ::stat(a, &first) == 0;
+  bool have_second = ::stat(b, &second) == 0;
+  if (have_first && have_second) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  // Two outputs not written yet can still be one file.
+  return !have_first && !have_second && full_path(a) == full_path(b);
 }
 
 }  // namespace platform

@@ -83,8 +83,9 @@ using InterruptHook = void (*)();
 inline constexpr const char* kDiscardTemporaryOutputs = "z80_discard_temporary_outputs";
 void add_interrupt_hook(InterruptHook hook);
 
-// True when both names exist and are one file (device and inode, after
-// symbolic links), however they are spelt.
+// True when both names are one file, however they are spelt: the same
+// device and inode (after symbolic links) for files that exist, the same
+// absolute path for two names not there yet.
 bool same_file(const char* a, const char* b);
 
 }  // namespace platform

@@ -171,6 +171,9 @@ TEST_F(OutputFile, SameFileSeesThroughSpellingsAndLinks) {
     EXPECT_TRUE(platform::same_file(a.c_str(), other.c_str())) << other;
   EXPECT_FALSE(platform::same_file(a.c_str(), path("b.s01").c_str()));
   EXPECT_FALSE(platform::same_file(a.c_str(), path("missing").c_str()));
+  // Outputs not written yet: by their absolute paths.
+  EXPECT_TRUE(platform::same_file(path("new.r01").c_str(), path("./new.r01").c_str()));
+  EXPECT_FALSE(platform::same_file(path("new.r01").c_str(), path("new.lst").c_str()));
 }
 
 // The handler removes the temporary files and ends with the tool's status;
