@@ -85,7 +85,9 @@ mode_t new_file_mode() {
 
 // Where the bytes must finally go: name itself, or the file a symbolic
 // link names (the link stays a link). Empty when the name must be written
-// in place: it exists and is not a regular file, or the link leads nowhere.
+// in place: it exists and is not a regular file, the link leads nowhere, or
+// the file may not be written (the open then fails as it always did; a
+// rename would replace a read-only file).
 std::string rename_target(const char* name, mode_t* mode) {
   struct stat info;
   if (::lstat(name, &info) != 0) {
@@ -93,16 +95,15 @@ std::string rename_target(const char* name, mode_t* mode) {
     *mode = new_file_mode();
     return name;
   }
+  std::string target = name;
   if (S_ISLNK(info.st_mode)) {
     char resolved[PATH_MAX];
     if (::realpath(name, resolved) == nullptr || ::stat(resolved, &info) != 0) return {};
-    if (!S_ISREG(info.st_mode)) return {};
-    *mode = info.st_mode & 07777;
-    return resolved;
+    target = resolved;
   }
-  if (!S_ISREG(info.st_mode)) return {};
+  if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0) return {};
   *mode = info.st_mode & 07777;
-  return name;
+  return target;
 }
 
 // A hidden file beside the target: same directory, so the rename is one

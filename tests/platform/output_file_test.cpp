@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,19 @@ TEST_F(OutputFile, ReplacedFileKeepsItsPermissions) {
   open("run.sh", "new");
   platform::finish_outputs();
   EXPECT_EQ(fs::status(path("run.sh")).permissions() & fs::perms::all, fs::perms(0750));
+}
+
+// A rename could replace a file the user may not write: the open fails as
+// fopen's would.
+TEST_F(OutputFile, ReadOnlyFileIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  write("ro.r01", "kept");
+  fs::permissions(path("ro.r01"), fs::perms(0444));
+  errno = 0;
+  EXPECT_EQ(platform::open_output(path("ro.r01").c_str(), "wb"), nullptr);
+  EXPECT_EQ(errno, EACCES);
+  platform::finish_outputs();
+  EXPECT_EQ(read("ro.r01"), "kept");
 }
 
 TEST_F(OutputFile, DevicesAreWrittenInPlaceAndNeverRemoved) {
