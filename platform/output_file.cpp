@@ -290,18 +290,25 @@ void abandon_output(const char* name) {
 }
 
 std::string finish_outputs() {
-  SignalsHeld held;
   std::string failed;
+  int failed_errno = 0;
+  SignalsHeld held;
   for (auto& out : outputs) {
     close_if_open(*out);
     if (out->state != State::pending || out->temp.empty()) continue;
     if (::rename(out->temp.c_str(), out->target.c_str()) != 0) {
+      int error = errno;
       ::unlink(out->temp.c_str());
-      if (failed.empty()) failed = out->name;
+      if (failed.empty()) {
+        failed = out->name;
+        failed_errno = error;
+      }
     }
     withdraw_temp(*out);
   }
   outputs.clear();
+  // The reason of the first failure is what the caller reports.
+  if (!failed.empty()) errno = failed_errno;
   return failed;
 }
 

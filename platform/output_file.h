@@ -53,7 +53,8 @@ void abandon_output(const char* name);
 
 // End of a run: streams still open are closed, every pending output is
 // renamed over its target. Returns the name of the first output that could
-// not be put in place (its temporary file removed), or an empty text.
+// not be put in place (its temporary file removed; errno says why), or an
+// empty text.
 std::string finish_outputs();
 
 // An interrupted or abandoned run: every temporary file is removed and all
