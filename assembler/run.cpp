@@ -99,6 +99,7 @@ int assembler_main_A01(int argc, char** argv) {
     print_usage_A01();
     host_exit(exit_status());
   }
+  check_command_line_words_A01(argc, argv);
   argument_list_A01() = toolshared::make_argument_list_M00(argc, argv, get_memory_AI00);
   if (run_profile().extend_arguments != nullptr) run_profile().extend_arguments();
   set_warning_range_A01(true, 0, kWarningSwitches - 1);
