@@ -228,7 +228,9 @@ std::FILE* open_file_M03(int type, const char** name_out, const char* prefix, co
     return nullptr;
   }
   const char* recorded = arena_copy_text(composed.c_str());
-  if (number_out != nullptr) *number_out = reopened ? earlier_number(composed) : number;
+  // A file opened again keeps the number it had.
+  if (reopened) number = earlier_number(composed);
+  if (number_out != nullptr) *number_out = number;
   OpenedFile* entry = record_file(recorded, type, number, reopened);
   index_name(recorded, type, number);
   if (name_out != nullptr) *name_out = recorded;
