@@ -48,11 +48,13 @@ void skip_inactive_group() {
 // The token after a function-like macro name: true when it is '('.
 bool parenthesis_follows() {
   PreprocessorState& s = pp();
-  bool skipped = false;
+  int skipped = 0;
   for (;;) {
     int kind = read_pp_token();
     if (kind == kPpWhiteSpace || kind == kPpEndOfLine) {
-      skipped = true;
+      // A line end skipped is delivered as one, so that a directive on the
+      // next line is still seen and the output keeps its lines.
+      if (skipped != kPpEndOfLine) skipped = kind;
       continue;
     }
     if (kind == kPpEndOfExpansion) {
@@ -60,7 +62,7 @@ bool parenthesis_follows() {
       continue;
     }
     if (kind == kPpOther && s.character == '(') return true;
-    s.lookahead_space = skipped;
+    s.lookahead_separator = skipped;
     s.lookahead_kind = kind;
     s.lookahead_identifier = s.identifier;
     s.lookahead_character = s.character;
@@ -111,10 +113,12 @@ void save_pragma_defaults() {
 int next_pp_token() {
   PreprocessorState& s = pp();
   for (;;) {
-    if (s.lookahead_space) {
-      s.lookahead_space = false;
-      s.last_kind = kPpWhiteSpace;
-      return kPpWhiteSpace;
+    if (s.lookahead_separator != 0) {
+      int separator = s.lookahead_separator;
+      s.lookahead_separator = 0;
+      s.last_kind = separator;
+      if (separator == kPpEndOfLine) s.line_start = true;
+      return separator;
     }
     int kind;
     if (s.lookahead_kind != 0) {

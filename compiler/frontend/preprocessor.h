@@ -87,7 +87,7 @@ struct PreprocessorState {
   bool line_start = true;
   bool expansion_enabled = true;
   int if_mode = 0;  // nonzero while an #if expression is read
-  bool lookahead_space = false;
+  int lookahead_separator = 0;  // white space or line end before the saved token; 0 none
   int lookahead_kind = 0;  // 0: none
   SymbolNode* lookahead_identifier = nullptr;
   int lookahead_character = 0;

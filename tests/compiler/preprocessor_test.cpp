@@ -35,6 +35,8 @@ TEST(CompilerPreprocessor, MacroExpansion) {
       {"#define R R+1\nR\n", "R + 1"},
       // A function-like name without '(' stays, and the next token is kept.
       {"#define G(x) x\nG + G(3)\n", "G + 3"},
+      // Also at the end of a line: the directive on the next line still counts.
+      {"#define G(x) x\nG\n#define Y 1\nY\n", "G 1"},
       // Pasted arguments are not expanded before the glued result is.
       {"#define A 1\n#define C(a,b) a##b\n#define AB 2\nC(A,B)\n", "2"},
       {"#define E\n[E]\n", "[ ]"},
