@@ -1,7 +1,5 @@
 // Preprocessing tokens from the character source: one call, one raw token,
 // no expansion and no directives.
-#include <cctype>
-
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/host.h"
 #include "compiler/frontend/preprocessor.h"
@@ -13,7 +11,7 @@ namespace {
 PreprocessorState& pp() { return run().preprocessor; }
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool starts_name(int c) { return (c >= 0 && c < 256 && std::isalpha(c)) || c == '_' || c == '$'; }
+bool starts_name(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
 bool in_name(int c) { return starts_name(c) || (c >= '0' && c <= '9'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool end_of_text(int c) { return c == kEndOfText && pp().at_end_of_text; }

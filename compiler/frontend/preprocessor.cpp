@@ -76,8 +76,8 @@ void write_output(int kind) {
   const tool_host_table& h = host();
   switch (kind) {
     case kPpIdentifier:
-    case kPpMarkedIdentifier: h.fprintf(out, "%s", s.identifier->name); return;
-    case kPpNumber: h.fprintf(out, "%s", s.number.c_str()); return;
+    case kPpMarkedIdentifier: h.fwrite(s.identifier->name, 1, std::strlen(s.identifier->name), out); return;
+    case kPpNumber: h.fwrite(s.number.data(), 1, s.number.size(), out); return;
     case kPpString:
     case kPpCharacter: h.fwrite(s.literal.data(), 1, s.literal.size(), out); return;
     case kPpEndOfLine: h.putc('\n', out); return;

@@ -33,7 +33,10 @@ struct RunContext {
   std::tm compile_time{};  // local time at the start of the compile
 };
 
-RunContext& run();
+// The context lives in static storage and is reached on every character,
+// so the access is inline.
+extern RunContext g_run_context;
+inline RunContext& run() { return g_run_context; }
 
 // Discards the previous run's state.
 void start_new_run();

@@ -8,20 +8,22 @@
 namespace compiler {
 
 SymbolNode* lookup_symbol(std::string_view name) {
-  auto& nodes = run().symbols.nodes;
-  auto it = nodes.lower_bound(name);
-  if (it != nodes.end() && it->first == name) return it->second;
+  SymbolTree& tree = run().symbols;
+  auto found = tree.index.find(name);
+  if (found != tree.index.end()) return found->second;
   const char* copy = arena_copy_text(name.data(), name.size());
   auto* node = static_cast<SymbolNode*>(arena_alloc_M00(sizeof(SymbolNode)));
   *node = SymbolNode{copy, nullptr, nullptr};
-  nodes.emplace_hint(it, std::string_view(copy, name.size()), node);
+  std::string_view key(copy, name.size());
+  tree.nodes.emplace(key, node);
+  tree.index.emplace(key, node);
   return node;
 }
 
 SymbolNode* find_symbol(std::string_view name) {
-  auto& nodes = run().symbols.nodes;
-  auto it = nodes.find(name);
-  return it != nodes.end() ? it->second : nullptr;
+  const SymbolTree& tree = run().symbols;
+  auto found = tree.index.find(name);
+  return found != tree.index.end() ? found->second : nullptr;
 }
 
 bool define_macro(const char* name, const char* text) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace compiler {
 
@@ -56,8 +57,10 @@ struct SymbolNode {
   MacroDefinition* macro;
 };
 
+// Ordered for the walks in name order; a hash finds a name.
 struct SymbolTree {
   std::map<std::string_view, SymbolNode*> nodes;
+  std::unordered_map<std::string_view, SymbolNode*> index;
   SymbolNode* main_node = nullptr;
 };
 
