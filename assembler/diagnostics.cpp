@@ -205,13 +205,12 @@ SourcePosition problem_position(int mode, StatementRecord* record, const char* t
     position = position_seam().previous_token_position();
   else
     position = position_seam().current_line_position();
+  // Before the run's first statement record (a first source line that is
+  // too long, say) there is no record to mark: the diagnostic is a plain
+  // user error, not a broken state.
   StatementRecord* nearest = record_seam().nearest_statement();
-  if (nearest == nullptr) {
-    internal_error_AI00("print_problem A01", "AVM missing", 0, 0);
-  } else {
-    record_seam().raise_severity(nearest, level);
-    state.diagnostic_record = nearest;
-  }
+  if (nearest != nullptr) record_seam().raise_severity(nearest, level);
+  state.diagnostic_record = nearest;
   return position;
 }
 

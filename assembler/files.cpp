@@ -9,6 +9,7 @@
 #include "assembler/host.h"
 #include "assembler/include_stack.h"
 #include "assembler/run_profile.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 
 namespace assembler {
@@ -58,10 +59,19 @@ std::string build_path(const char* prefix, const char* name, const char* default
 }
 
 // The directory entry of a file the host opened; the stand-in for the
-// system's find-first-file.
+// system's find-first-file. An output is a temporary file until the run
+// ends, so its target need not exist yet.
 bool directory_entry_exists(const char* path) {
+  std::string host = platform::host_path(path);
   struct stat info;
-  return ::stat(platform::host_path(path).c_str(), &info) == 0;
+  return ::stat(host.c_str(), &info) == 0 || platform::is_pending_output(host.c_str());
+}
+
+// One file under two names: the same text, or the same file on disk (a
+// "./" prefix, an absolute path, a link).
+bool names_one_file(const std::string& path, const char* recorded) {
+  if (path == recorded) return true;
+  return platform::same_file(platform::host_path(path).c_str(), platform::host_path(recorded).c_str());
 }
 
 void record(const char* path, FileKind kind) {
@@ -74,10 +84,15 @@ void record(const char* path, FileKind kind) {
   opened_last = entry;
 }
 
+// Checked before the file is opened, so an output never truncates an
+// input. An input met after an output of the same file (an include file
+// named as the object, say) finds the output still a temporary file: it is
+// given up, and the file itself is left as it was.
 void check_overwrite(const std::string& path, FileKind kind) {
   for (OpenedFile* f = opened_first; f != nullptr; f = f->next) {
-    if (path != f->name) continue;
     if (!is_output(kind) && !is_output(f->kind)) continue;
+    if (!names_one_file(path, f->name)) continue;
+    if (!is_output(kind)) platform::abandon_output(platform::host_path(f->name).c_str());
     fatal_text("Try to overwrite file: '%s'\n", path.c_str());
     fatal_exit_A01();
   }
@@ -196,10 +211,11 @@ const char* close_run_files() {
   return failed;
 }
 
+// A name not there (yet) may still stand for a pending output of the host.
 void remove_output_file(const char* name) {
   if (name == nullptr) return;
   struct stat info;
-  if (::stat(platform::host_path(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (::stat(platform::host_path(name).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return;
   host().remove(name);
 }
 

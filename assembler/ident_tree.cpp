@@ -41,7 +41,9 @@ struct FixedLayer {
 };
 
 struct TreeState {
+  // The order of names for the walks; the index finds a name's map slot.
   std::map<const char*, IdentNode*, NameOrder> names;
+  NameIndex<IdentNode**, nullptr> index;
   FixedLayer fixed;
   IdentNode* current = nullptr;
   IdentNode* predecessor = nullptr;
@@ -61,28 +63,36 @@ LocalSaving local_saving{no_saving, no_save};
 
 bool tree_empty() { return tree.names.empty() && tree.fixed.live == 0; }
 
-// The fixed layer's slot of exactly this spelling, or null.
-IdentNode** fixed_slot(const char* name) {
+// The fixed layer's slot of exactly this spelling (hash: its name_hash),
+// or null.
+IdentNode** fixed_slot(const char* name, std::uint64_t hash) {
   const FixedLayer& f = tree.fixed;
   if (f.count == 0) return nullptr;
-  const std::size_t at = f.index->find(name);
+  const std::size_t at = f.index->find(name, hash);
   return at == f.count ? nullptr : &f.heads[at];
 }
 
 // The link that holds the chain of this spelling: its fixed slot or its
 // map slot; null when the name is not in the tree.
 IdentNode** head_slot(const char* name) {
-  if (IdentNode** slot = fixed_slot(name); slot != nullptr && *slot != nullptr) return slot;
-  auto it = tree.names.find(name);
-  return it == tree.names.end() ? nullptr : &it->second;
+  const std::uint64_t hash = name_hash(name);
+  if (IdentNode** slot = fixed_slot(name, hash); slot != nullptr && *slot != nullptr) return slot;
+  return tree.index.find(name, hash);
+}
+
+// Map entries and index entries come and go together.
+void add_mapped(std::map<const char*, IdentNode*, NameOrder>::iterator entry) {
+  tree.index.insert(entry->first, name_hash(entry->first), &entry->second);
 }
 
 void remove_head(IdentNode** slot, const char* name) {
-  if (fixed_slot(name) == slot) {
+  const std::uint64_t hash = name_hash(name);
+  if (fixed_slot(name, hash) == slot) {
     *slot = nullptr;
     --tree.fixed.live;
     return;
   }
+  tree.index.erase(name, hash);
   tree.names.erase(name);
 }
 
@@ -148,7 +158,7 @@ bool is_placeholder(const IdentNode* node) {
 IdentNode* link_new_node(const char* name, int size) {
   IdentNode* node = fresh_node();
   set_ident_name_A07(node, name, size);
-  tree.names.emplace(node->name, node);
+  if (const auto [entry, added] = tree.names.emplace(node->name, node); added) add_mapped(entry);
   make_current(node, nullptr);
   return node;
 }
@@ -476,24 +486,26 @@ void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linke
     // Names out of order cost a search, nothing else.
     if (at != tree.names.begin() && !less(std::prev(at)->first, name)) at = tree.names.lower_bound(name);
     while (at != tree.names.end() && less(at->first, name)) ++at;
-    const IdentNode* const* fixed = fixed_slot(name);
+    const IdentNode* const* fixed = fixed_slot(name, name_hash(name));
     if ((at != tree.names.end() && !less(name, at->first)) || (fixed != nullptr && *fixed != nullptr)) {
       linked[i] = false;
       continue;
     }
-    at = std::next(tree.names.emplace_hint(at, name, heads[i]));
+    const auto entry = tree.names.emplace_hint(at, name, heads[i]);
+    add_mapped(entry);
+    at = std::next(entry);
     linked[i] = true;
   }
 }
 
 FixedLayerIndex::FixedLayerIndex(const char* const* names, std::size_t count) : count_(count) {
-  at_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) at_.emplace(names[i], i);
+  for (std::size_t i = 0; i < count; ++i)
+    if (at_.find(names[i], name_hash(names[i])) == kNone) at_.insert(names[i], name_hash(names[i]), i);
 }
 
-std::size_t FixedLayerIndex::find(const char* name) const {
-  const auto it = at_.find(name);
-  return it == at_.end() ? count_ : it->second;
+std::size_t FixedLayerIndex::find(const char* name, std::uint64_t hash) const {
+  const std::size_t at = at_.find(name, hash);
+  return at == kNone ? count_ : at;
 }
 
 void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count,
@@ -523,6 +535,7 @@ bool ident_tree_empty() { return tree_empty(); }
 
 void reset_ident_tree_A07() {
   tree.names.clear();
+  tree.index.clear();
   tree.fixed = FixedLayer{};
   tree.current = nullptr;
   tree.predecessor = nullptr;

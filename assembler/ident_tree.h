@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
+
+#include "assembler/name_index.h"
 
 namespace assembler {
 
@@ -124,11 +124,14 @@ void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linke
 class FixedLayerIndex {
  public:
   FixedLayerIndex(const char* const* names, std::size_t count);
-  // The name's position, or the count when it is not there.
-  std::size_t find(const char* name) const;
+  // The name's position, or the count when it is not there; the second
+  // form takes the name's name_hash.
+  std::size_t find(const char* name) const { return find(name, name_hash(name)); }
+  std::size_t find(const char* name, std::uint64_t hash) const;
 
  private:
-  std::unordered_map<std::string_view, std::size_t> at_;
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  NameIndex<std::size_t, kNone> at_;
   std::size_t count_;
 };
 

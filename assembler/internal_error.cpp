@@ -28,7 +28,9 @@ void internal_error_A01(const char* function, const char* diagnostic, int p0, in
   int line = static_cast<int>(position_seam().current_line_number());
   if (!run_profile().console) {
     host().message(0, kLibraryReport, function, diagnostic, line, p0, p1);
-    return;
+    // The code that found the broken state cannot go on safely (a null
+    // segment, a missing record): the run ends here as in the console.
+    fatal_exit_A01();
   }
   std::FILE* list = run_files().list;
   if (list != nullptr) {

@@ -1,10 +1,11 @@
 // Internal consistency failures: reported with the failing routine, the
-// failed check and two integers. The library run goes on; in the console
-// program each one ends the run.
+// failed check and two integers. Each one ends the run with status 3, in
+// the console program and in the library alike: the caller's state is
+// broken and it never gets control back.
 #pragma once
 
 namespace assembler {
 
-void internal_error_A01(const char* function, const char* diagnostic, int p0, int p1);
+[[noreturn]] void internal_error_A01(const char* function, const char* diagnostic, int p0, int p1);
 
 }  // namespace assembler

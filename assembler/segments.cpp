@@ -135,16 +135,36 @@ std::int32_t add_segment(const char* name, IdentNode* node, int type, int kind, 
   return number;
 }
 
+// The chains are long (a record per statement) and their records lie far
+// apart, so the ends come from the segment's last record where it is the
+// closing end marker, and from a walk only where it is not.
+bool closed_at_last(const SegmentRecord* s) {
+  const ChainRecord* end = s->last;
+  return end != nullptr && end->tag == kChainEnd && end->next == nullptr && end->previous != nullptr &&
+         end->previous->next == end && end->previous->tag != kChainEnd;
+}
+
 ChainRecord* last_record_before_end(SegmentRecord* s) {
+  if (closed_at_last(s) && s->first != s->last) return s->last->previous;
   ChainRecord* r = s->first;
   while (r->next != nullptr && r->next->tag != kChainEnd) r = r->next;
   return r;
 }
 
 ChainRecord* end_marker(SegmentRecord* s) {
+  if (closed_at_last(s)) return s->last;
   ChainRecord* r = s->first;
   while (r != nullptr && r->tag != kChainEnd) r = r->next;
   return r;
+}
+
+// The last record of an open chain: the segment's last record, or behind
+// it where records were linked behind the last one (the object bytes of
+// the last statement).
+ChainRecord* chain_tail(SegmentRecord* s) {
+  ChainRecord* last = s->last != nullptr ? s->last : s->first;
+  while (last->next != nullptr) last = last->next;
+  return last;
 }
 
 }  // namespace
@@ -241,8 +261,7 @@ void close_segment_chains_A09() {
   }
   for (int i = 0; i < table.count; ++i) {
     SegmentRecord* s = table.array[i];
-    ChainRecord* last = s->first;
-    while (last->next != nullptr) last = last->next;
+    ChainRecord* last = chain_tail(s);
     MarkerRecord* end = new_marker(kChainEnd, i);
     last->next = end;
     end->previous = last;
@@ -307,9 +326,13 @@ void register_segment_types_A09() {
   for (const SegmentTypeWord& w : kSegmentTypeWords) insert_segment_type_in_tree_A07(w.name, w.value);
 }
 
+// The records of the module before belong to its chains: without this the
+// first segment of the new table would take the old current record as its
+// place to append, and the new module's declarations would land there.
 void reset_segments_A09() {
   table = SegmentTable{};
   pending = PendingList{};
+  set_current_record_A08(nullptr);
 }
 
 }  // namespace assembler

@@ -1,5 +1,9 @@
 #include "assembler/source_reader.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
+
 #include "assembler/core_services.h"
 #include "assembler/diagnostics.h"
 #include "assembler/host.h"
@@ -24,6 +28,52 @@ struct ReaderState {
 };
 
 ReaderState r;
+
+// The bytes of each open source or include file come in blocks through the
+// host's fread on the stream the run opened; include files nest, so each
+// depth has its own block, kept from run to run. A block knows its file by
+// the stream and the file number, which is new for every include.
+constexpr std::size_t kBlockSize = 1 << 16;
+
+struct SourceBlock {
+  std::FILE* file = nullptr;
+  int file_number = -1;
+  std::size_t next = 0;
+  std::size_t length = 0;
+  bool ended = false;
+  std::unique_ptr<unsigned char[]> bytes;
+};
+
+std::array<SourceBlock, kMaxIncludeDepth + 1> blocks;
+
+SourceBlock& current_block() {
+  SourceBlock& s = blocks[static_cast<std::size_t>(include_depth())];
+  const InputFile& input = current_input();
+  if (s.file != input.file || s.file_number != input.file_number) {
+    s.file = input.file;
+    s.file_number = input.file_number;
+    s.next = s.length = 0;
+    s.ended = false;
+    if (!s.bytes) s.bytes = std::make_unique<unsigned char[]>(kBlockSize);
+  }
+  return s;
+}
+
+// False at the end of the file (and on every later call).
+bool refill(SourceBlock& s) {
+  if (s.ended || s.file == nullptr) return false;
+  s.next = 0;
+  s.length = host().fread(s.bytes.get(), 1, kBlockSize, s.file);
+  s.ended = s.length == 0;
+  return !s.ended;
+}
+
+// The next byte of the current file, or -1 at its end.
+int next_byte() {
+  SourceBlock& s = current_block();
+  if (s.next == s.length && !refill(s)) return -1;
+  return s.bytes[s.next++];
+}
 
 enum class LineEnd { finished, end_of_input };
 
@@ -67,7 +117,7 @@ bool end_of_file(LineBuffer& b, LineEnd* end) {
 // The rest of an over-long physical line is dropped.
 void drop_rest_of_line() {
   for (;;) {
-    int c = host().getc(current_input().file);
+    int c = next_byte();
     if (c == '\n') return;
     if (c != -1) continue;
     if (include_depth() > 0)
@@ -90,6 +140,25 @@ void truncate_line(LineBuffer& b) {
   drop_rest_of_line();
 }
 
+// Copies the bytes of the block up to a new line, tab or the end of the
+// block, as long as the line has room; the byte that stopped the copy is
+// left in the block. The text is NUL-terminated afterwards.
+void copy_plain_bytes(LineBuffer& b, SourceBlock& s) {
+  const unsigned char* from = s.bytes.get() + s.next;
+  std::size_t n = s.length - s.next;
+  const std::size_t room = static_cast<std::size_t>(kLineBufferSize - 1 - b.length);
+  if (n > room) n = room;
+  std::size_t i = 0;
+  char* to = b.text + b.length;
+  while (i < n && from[i] != '\n' && from[i] != '\t') {
+    to[i] = static_cast<char>(from[i]);
+    ++i;
+  }
+  b.length += static_cast<int>(i);
+  b.text[b.length] = '\0';
+  s.next += i;
+}
+
 // Reads one physical line into the buffer.
 LineEnd read_line(LineBuffer& b) {
   b.length = 0;
@@ -97,7 +166,8 @@ LineEnd read_line(LineBuffer& b) {
   b.text[0] = '\0';
   int tab = options().tab_spacing > 0 ? options().tab_spacing : 8;
   for (;;) {
-    int c = host().getc(current_input().file);
+    copy_plain_bytes(b, current_block());
+    int c = next_byte();
     LineEnd end;
     if (c == -1) {
       if (end_of_file(b, &end)) {
@@ -136,6 +206,15 @@ void join_continued_line(LineBuffer& b) {
   b.text[b.length] = '\0';
 }
 
+// A block of the last run's file must not be taken for a new file that
+// got the same stream.
+void forget_blocks() {
+  for (SourceBlock& s : blocks) {
+    s.file = nullptr;
+    s.file_number = -1;
+  }
+}
+
 }  // namespace
 
 LineBuffer* line_buffer() { return r.buffer; }
@@ -168,10 +247,14 @@ std::int32_t total_lines_read() { return r.total_lines; }
 bool continuation_mark() { return r.mark; }
 bool line_continued() { return r.continued; }
 
-void clear_source_reader_A05() { r = ReaderState{}; }
+void clear_source_reader_A05() {
+  r = ReaderState{};
+  forget_blocks();
+}
 
 void reset_source_reader_A05() {
   r = ReaderState{};
+  forget_blocks();
   r.reader_buffer = static_cast<LineBuffer*>(get_memory_AI00(sizeof(LineBuffer)));
   r.reader_buffer->text[0] = '\n';
   r.reader_buffer->text[1] = '\0';

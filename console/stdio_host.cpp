@@ -1,17 +1,22 @@
 #include "console/stdio_host.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 #include "runtime/tool_library.h"
 
 namespace console {
 namespace {
+
+// The status of a run whose outputs or console text were lost.
+constexpr int kFailureStatus = 3;
 
 std::FILE* or_stdout(std::FILE* file) { return file != nullptr ? file : stdout; }
 
@@ -29,20 +34,27 @@ int message(int, const char* format, ...) {
 int phase(int) { return 0; }
 int line_progress(std::int32_t) { return 0; }
 
+// The run's outputs are put in place now; a standard output that could not
+// be written is a failed run even when everything else went well.
 [[noreturn]] void exit_run(int status) {
-  std::fflush(stdout);
-  std::exit(status);
+  std::string failed = platform::finish_outputs();
+  if (!failed.empty()) {
+    std::fprintf(stderr, "%s: cannot replace '%s': %s\n", program_invocation_short_name, failed.c_str(),
+                 std::strerror(errno));
+    status = kFailureStatus;
+  }
+  std::exit(platform::check_standard_output(program_invocation_short_name, status, kFailureStatus));
 }
 
-int close_file(std::FILE* file) { return std::fclose(file); }
+int close_file(std::FILE* file) { return platform::close_output(file); }
 
 // Names from command lines may use '\\' as separator; text files lose the
-// carriage return before each line feed.
+// carriage return before each line feed; outputs appear when the run ends.
 std::FILE* open_file(const char* name, const char* mode) {
   std::string path = platform::host_path(name);
+  if (mode[0] == 'w') return platform::open_output(path.c_str(), mode);
   if (std::strcmp(mode, "rt") == 0) return platform::open_text_file(path.c_str());
-  if (std::strcmp(mode, "wt") == 0) return std::fopen(path.c_str(), "w");
-  return std::fopen(path.c_str(), mode);
+  return platform::open_input_file(path.c_str(), mode);
 }
 
 void* allocate(std::size_t bytes) { return std::malloc(bytes); }
@@ -85,7 +97,7 @@ std::size_t write(const void* data, std::size_t size, std::size_t count, std::FI
 int seek(std::FILE* file, long offset, int origin) { return std::fseek(file, offset, origin); }
 int error(std::FILE* file) { return std::ferror(file); }
 int flush(std::FILE* file) { return std::fflush(or_stdout(file)); }
-int remove_file(const char* name) { return std::remove(platform::host_path(name).c_str()); }
+int remove_file(const char* name) { return platform::remove_output(platform::host_path(name).c_str()); }
 
 }  // namespace
 
@@ -95,6 +107,9 @@ tool_host_table stdio_host_table() {
                          read,     write,    seek,  error,         flush,    remove_file};
 }
 
-void install_stdio_host() { runtime::tool_host = stdio_host_table(); }
+void install_stdio_host() {
+  runtime::tool_host = stdio_host_table();
+  platform::install_interrupt_cleanup(kFailureStatus);
+}
 
 }  // namespace console

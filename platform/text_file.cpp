@@ -1,5 +1,8 @@
 #include "platform/text_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -97,9 +100,21 @@ std::FILE* text_filter(std::FILE* raw) {
   return f;
 }
 
+std::FILE* open_input_file(const char* name, const char* mode) {
+  std::FILE* file = std::fopen(name, mode);
+  if (file == nullptr) return nullptr;
+  struct stat info;
+  if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
 std::FILE* open_text_file(const char* name) {
   std::string path = host_path(name);
-  return text_filter(std::fopen(path.c_str(), "rb"));
+  return text_filter(open_input_file(path.c_str(), "rb"));
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/text_sink.h"
 #include "runtime/console_agent.h"
@@ -114,7 +115,7 @@ int slot_fflush(std::FILE* file) {
 
 int slot_remove(const char* name) {
   if (name == nullptr) return -1;
-  return std::remove(platform::host_path(name).c_str());
+  return platform::remove_output(platform::host_path(name).c_str());
 }
 
 // Console text of the put-character and print slots goes to the console

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 #include "runtime/console_agent.h"
@@ -24,14 +25,16 @@ bool has(const char* mode, char c) { return std::strchr(mode, c) != nullptr; }
 
 // Text-mode reads drop a CR before an LF, as the tools' sources may come
 // from either kind of system. Writes are the same in both modes.
+// Outputs go through the output layer: they appear when the run ends.
 std::FILE* open_host_file(const std::string& path, const char* mode) {
   bool plain_read = mode[0] == 'r' && !has(mode, '+');
   if (plain_read && (has(mode, 't') || !has(mode, 'b')))
     return platform::open_text_file(path.c_str());
+  if (mode[0] == 'w') return platform::open_output(path.c_str(), mode);
   std::string host_mode;
   for (const char* m = mode; *m != '\0'; ++m)
     if (*m != 't') host_mode += *m;
-  return std::fopen(path.c_str(), host_mode.c_str());
+  return platform::open_input_file(path.c_str(), host_mode.c_str());
 }
 
 void report_dependency(const char* name) {
@@ -69,7 +72,7 @@ int close_tool_file(std::FILE* file) {
   for (int i = top - 1; i >= 0; --i) {
     OpenFile& entry = open_files[i];
     if (entry.file != file) continue;
-    int result = std::fclose(entry.file);
+    int result = platform::close_output(entry.file);
     if (!entry.write) --read_files;
     entry = OpenFile{};
     if (i == top - 1) --top;
@@ -80,7 +83,7 @@ int close_tool_file(std::FILE* file) {
 
 void close_all_tool_files() {
   for (OpenFile& entry : open_files) {
-    if (entry.file != nullptr) std::fclose(entry.file);
+    if (entry.file != nullptr) platform::close_output(entry.file);
     entry = OpenFile{};
   }
   top = 0;

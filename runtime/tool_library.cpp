@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/output_file.h"
 #include "platform/run_arena.h"
 #include "runtime/console_agent_dll.h"
 #include "runtime/console_lines.h"
@@ -55,6 +56,8 @@ int run_compiler_dll(ToolMain main, int argc, char** argv) {
   install_default_slots();
   start_console_lines();
   close_all_tool_files();
+  // A run the host abandoned half-way leaves no temporary file for the next.
+  platform::discard_outputs();
   int status;
   {
     platform::RunArena arena;
@@ -69,6 +72,12 @@ int run_compiler_dll(ToolMain main, int argc, char** argv) {
     set_run_arena(nullptr);
   }
   close_all_tool_files();
+  // A run the user stopped is an interrupted run: every output keeps its
+  // old contents. Otherwise an output that cannot be put in place fails it.
+  if (status == map_exit_status(kStatusUserAbort))
+    platform::discard_outputs();
+  else if (!platform::finish_outputs().empty() && status < kStatusFatal)
+    status = kStatusFatal;
   return status;
 }
 

@@ -11,11 +11,19 @@
 #include "hosts/rimz80-run/host_window.h"
 #include "hosts/rimz80-run/options.h"
 #include "hosts/rimz80-run/queries.h"
+#include "platform/output_file.h"
 
 namespace {
 
 constexpr int kStatusError = 1;
 constexpr int kStatusTimeout = 3;
+
+int session_status(rimz80run::Driver& driver, const rimz80run::HostWindowState& state, bool actions_done) {
+  if (state.error_reported) return kStatusError;
+  if (!actions_done) return rimz80run::kUsageStatus;
+  if (state.timed_out) return kStatusTimeout;
+  return driver.run_status();
+}
 
 }  // namespace
 
@@ -59,9 +67,6 @@ int main(int argc, char** argv) {
     for (const rimz80run::Query& query : options.queries) rimz80run::run_query(driver, query);
   std::fflush(stdout);
   driver.exit_kernel();
-  std::fflush(stdout);
-  if (state.error_reported) return kStatusError;
-  if (!actions_done) return rimz80run::kUsageStatus;
-  if (state.timed_out) return kStatusTimeout;
-  return driver.run_status();
+  return platform::check_standard_output("rimz80-run", session_status(driver, state, actions_done),
+                                         kStatusError);
 }

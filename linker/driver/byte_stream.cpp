@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
@@ -17,9 +18,22 @@ constexpr int kMaxVarintGroups = 5;
 struct InputFile {
   stream_M02 stream;
   bool open = false;
+  std::string name;  // for a read error; empty for a stream over a given file
 };
 InputFile input;
 std::uint8_t input_block[kStreamBlockSize];
+
+// A file that fails to read (EIO, a file of /proc) is not an empty file:
+// error 12 names it and the run ends.
+std::size_t read_block(stream_M02& stream) {
+  std::size_t got = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  if (got == 0 && std::ferror(stream.file) && !input.name.empty()) {
+    diag_text_arg(3, input.name);
+    report_error(12);
+    fatal_exit();
+  }
+  return got;
+}
 
 bool memory_stream_underflow(stream_M02&) {
   internal_error("string stream - M02", "Unexpected EOF", 0, 0);
@@ -31,7 +45,7 @@ bool file_stream_underflow(stream_M02& stream) {
   stream.file_offset += stream.valid;
   stream.mark = 0;
   stream.position = 0;
-  stream.valid = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  stream.valid = read_block(stream);
   if (stream.valid == 0) stream.end_of_file = true;
   return stream.valid != 0;
 }
@@ -150,7 +164,7 @@ void stream_seek(stream_M02& stream, std::uint64_t offset, std::uint16_t checksu
   }
   stream.file_offset = block;
   stream.end_of_file = false;
-  stream.valid = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  stream.valid = read_block(stream);
   stream.position = static_cast<std::size_t>(offset - block);
   if (stream.position > stream.valid) stream.position = stream.valid;
   stream.mark = stream.position;
@@ -176,7 +190,9 @@ void stream_checksum_flush(stream_M02& stream) {
 stream_M02& open_input_stream(const char* resolved_name) {
   close_input_file();
   std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop);
-  return open_input_stream_on(file);
+  stream_M02& stream = open_input_stream_on(file);
+  input.name = resolved_name;
+  return stream;
 }
 
 stream_M02& open_input_stream_on(std::FILE* file) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <vector>
 
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/diag_slots.h"
@@ -14,6 +15,7 @@
 #include "linker/driver/option_flags.h"
 #include "linker/driver/output_check.h"
 #include "linker/driver/run_exit.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 
@@ -28,6 +30,8 @@ struct OpenFile {
 
 struct FileState {
   std::set<std::string> names_in_use;
+  std::vector<std::string> output_names;  // the outputs among them
+  std::vector<std::string> written;       // outputs completed by this run
   OpenFile list;
   OpenFile output;
   bool test_mode = false;
@@ -49,19 +53,41 @@ const char* fopen_mode(int mode) {
 
 bool is_reading(int mode) { return mode == kReadText || mode == kReadBinary; }
 
-// Flushes and closes; false when anything written did not reach the file.
+// Flushes and closes an output; false when anything written did not reach
+// the file.
 bool close_checked(std::FILE* file) {
   bool ok = std::ferror(file) == 0;
   ok = std::fflush(file) == 0 && ok;
-  return std::fclose(file) == 0 && ok;
+  return platform::close_output(file) == 0 && ok;
 }
 
 // Removes what a failed or cancelled run wrote, but never a device or
-// anything else that is not a plain file.
+// anything else that is not a plain file (the output layer's rule).
 void remove_regular_file(const std::string& name) {
-  struct stat info;
-  std::string path = platform::host_path(name);
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
+  platform::remove_output(platform::host_path(name).c_str());
+}
+
+// Two names of one file on disk (a link, a second hard link): an output
+// must never be an input or another output under another name.
+const std::string* same_file_in_use(const std::string& full_name, bool output) {
+  std::string path = platform::host_path(full_name);
+  if (output) {
+    for (const std::string& used : state.names_in_use)
+      if (platform::same_file(path.c_str(), platform::host_path(used).c_str())) return &used;
+    return nullptr;
+  }
+  for (const std::string& used : state.output_names)
+    if (platform::same_file(path.c_str(), platform::host_path(used).c_str())) return &used;
+  return nullptr;
+}
+
+void register_name(const std::string& full_name, bool output) {
+  if (same_file_in_use(full_name, output) == nullptr && state.names_in_use.insert(full_name).second) {
+    if (output) state.output_names.push_back(full_name);
+    return;
+  }
+  diag_text_arg(3, full_name);
+  report_error(62);
 }
 
 void report_write_error(const std::string& name) {
@@ -73,17 +99,13 @@ void report_write_error(const std::string& name) {
 // never be an input or another output of this run.
 std::string register_output_name(const heap_path& path) {
   std::string full = path_display_string(path);
-  register_file_name(full);
+  register_name(full, true);
   return full;
 }
 
 }  // namespace
 
-void register_file_name(const std::string& full_name) {
-  if (state.names_in_use.insert(full_name).second) return;
-  diag_text_arg(3, full_name);
-  report_error(62);
-}
+void register_file_name(const std::string& full_name) { register_name(full_name, false); }
 
 bool file_name_in_use(const std::string& full_name) {
   return state.names_in_use.count(full_name) != 0;
@@ -91,8 +113,10 @@ bool file_name_in_use(const std::string& full_name) {
 
 std::FILE* open_tool_file(const std::string& name, int mode, int policy) {
   std::string path = platform::host_path(name);
-  std::FILE* file = mode == kReadText ? platform::open_text_file(path.c_str())
-                                      : std::fopen(path.c_str(), fopen_mode(mode));
+  // Outputs appear when the run ends; a directory is not a readable input.
+  std::FILE* file = mode == kReadText     ? platform::open_text_file(path.c_str())
+                    : is_reading(mode)    ? platform::open_input_file(path.c_str(), fopen_mode(mode))
+                                          : platform::open_output(path.c_str(), fopen_mode(mode));
   if (file == nullptr) {
     if (policy == kFailSilently) return nullptr;
     diag_text_arg(3, name);
@@ -163,8 +187,9 @@ void check_output_crc() {
     written = std::fputs(kSelfCheckMarker, output.handle) >= 0 && std::fputc('\n', output.handle) != EOF;
     written = close_checked(output.handle) && written;
     if (written) {
-      std::FILE* check = open_tool_file(output.name, output.text ? kReadText : kReadBinary,
-                                        kFailAndStop);
+      // The bytes are still in the output's temporary file.
+      std::FILE* check = open_tool_file(platform::written_file(platform::host_path(output.name).c_str()),
+                                        output.text ? kReadText : kReadBinary, kFailAndStop);
       verify_self_check(check, state.expected_crc);
     }
   } else {
@@ -175,7 +200,10 @@ void check_output_crc() {
     report_write_error(output.name);
     fatal_exit();
   }
-  if (error_count() != 0 && forced_dump_flag == 0) remove_regular_file(output.name);
+  if (error_count() != 0 && forced_dump_flag == 0)
+    remove_regular_file(output.name);
+  else
+    state.written.push_back(output.name);
 }
 
 void set_output_test_mode(std::uint16_t expected) {
@@ -193,10 +221,14 @@ void close_files_at_exit() {
   state.output = OpenFile{};
   bool list_written = list.handle == nullptr || close_checked(list.handle);
   if (output.handle != nullptr) {
-    std::fclose(output.handle);
+    platform::close_output(output.handle);
     remove_regular_file(output.name);
   }
   if (list_written) return;
+  // The run fails: the outputs it completed go with it.
+  if (forced_dump_flag == 0)
+    for (const std::string& name : state.written) remove_regular_file(name);
+  state.written.clear();
   report_write_error(list.name);
   fatal_exit();
 }

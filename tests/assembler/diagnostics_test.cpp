@@ -234,7 +234,7 @@ TEST_F(DiagnosticsTest, PassTwoReportsPointAtRecordColumns) {
             std::string::npos)
       << console();
   EXPECT_EQ(other.severity, 2);
-  assembler::user_error_pass2_A01(2, &other, 43, 7);
+  EXPECT_THROW(assembler::user_error_pass2_A01(2, &other, 43, 7), assembler_test::TestExit);
   EXPECT_NE(console().find("In function: user_error_pass2_A01\nDiagnostic: Illegal error type"), std::string::npos);
 }
 
@@ -247,9 +247,12 @@ TEST_F(DiagnosticsTest, SkipLetterDropsDiagnosticsOfFailedStatements) {
   EXPECT_EQ(assembler::counters().module_errors, 2);
 }
 
-TEST_F(DiagnosticsTest, UnknownNumberIsAnInternalError) {
-  assembler::user_error_A01(89, nullptr);
+// An internal error ends the library's run as it ends the console's: the
+// code that found the broken state never gets control back.
+TEST_F(DiagnosticsTest, UnknownNumberIsAnInternalErrorThatEndsTheRun) {
+  EXPECT_THROW(assembler::user_error_A01(89, nullptr), assembler_test::TestExit);
   EXPECT_EQ(console(), "<message 0>In function: print_problem\nDiagnostic: unknown error number\nLine: 0   P0: 89    P1: 0\n");
+  EXPECT_EQ(assembler_test::test_host().exits, std::vector<int>{3});
 }
 
 }  // namespace

@@ -169,6 +169,28 @@ TEST(ObjectModule, EveryModuleHasItsCrcAndTheFileOneFinalByte) {
   EXPECT_TRUE(contains_line(read_text(run.dir + "/t.lst"), "#     Modules:        2      #"));
 }
 
+// The library form: every module carries its own PUBLIC and EXTERN records,
+// not only the first one, or the linker cannot resolve the later ones.
+TEST(ObjectModule, EveryLibraryModuleDeclaresItsSymbols) {
+  const auto run = assemble({" MODULE MA", " PUBLIC XA", " RSEG CODE", "XA NOP", " ENDMOD", " MODULE MB",
+                             " PUBLIC XB", " EXTERN YB", " RSEG CODE", "XB CALL YB", " END"},
+                            "-S -c#");
+  ASSERT_EQ(run.status, 0) << run.console;
+  const r01::File file = object_of(run);
+  ASSERT_TRUE(file.ok()) << file.error;
+  ASSERT_EQ(file.modules.size(), 2u);
+  for (const r01::Module& m : file.modules) {
+    int publics = 0, externs = 0;
+    for (const r01::Record& r : m.records) {
+      if (r.tag != 0x4C || r.bytes.size() < 2) continue;
+      publics += r.bytes[1] == 2;
+      externs += r.bytes[1] == 5;
+    }
+    EXPECT_EQ(publics, 1) << m.name;
+    EXPECT_EQ(externs, m.name == "MB" ? 1 : 0) << m.name;
+  }
+}
+
 // ---- Listing -----------------------------------------------------------------
 
 TEST(Listing, HeaderLinesAndSummaryBox) {

@@ -75,19 +75,19 @@ TEST_F(IdentTree, OneSpellingCarriesTwoDefinitions) {
 
 TEST_F(IdentTree, DuplicateKeywordIsReported) {
   assembler::init_mnemonic_A07("LD", nullptr, 1, 0);
-  assembler::init_mnemonic_A07("ld", nullptr, 1, 0);
+  EXPECT_THROW(assembler::init_mnemonic_A07("ld", nullptr, 1, 0), assembler_test::TestExit);
   EXPECT_EQ(h.take_notes(), "Diagnostic: ID 'LD' duplicated ");
   EXPECT_NE(assembler_test::test_host().console.find("In function: init_mnemonic_A07"), std::string::npos);
 }
 
 TEST_F(IdentTree, NinthBlockDirectiveNameIsNotStored) {
-  for (int i = 1; i <= 9; ++i) {
+  for (int i = 1; i <= 8; ++i) {
     std::string name = "ENDM" + std::to_string(i);
     assembler::init_directive_A07(name.c_str(), nullptr, assembler::kEndmDirective, true);
-    if (i == 8) {
-      EXPECT_EQ(h.take_notes(), "");
-    }
   }
+  EXPECT_EQ(h.take_notes(), "");
+  EXPECT_THROW(assembler::init_directive_A07("ENDM9", nullptr, assembler::kEndmDirective, true),
+               assembler_test::TestExit);
   EXPECT_EQ(h.take_notes(), "Diagnostic: Can't store ENDM");
   EXPECT_STREQ(assembler::block_directive_name(assembler::kEndmDirective, 7), "ENDM8");
   EXPECT_EQ(assembler::block_directive_name(assembler::kEndmDirective, 8), nullptr);
@@ -102,7 +102,7 @@ TEST_F(IdentTree, DirectiveKeepsItsCaseWhenAsked) {
 TEST_F(IdentTree, TargetSymbolKindsStartAt154) {
   assembler::init_target_symbol_A07("NZ", 0, 154);
   EXPECT_EQ(h.take_notes(), "");
-  assembler::init_target_symbol_A07("ZZ", 1, 153);
+  EXPECT_THROW(assembler::init_target_symbol_A07("ZZ", 1, 153), assembler_test::TestExit);
   EXPECT_EQ(h.take_notes(), "Diagnostic: Illegal value");
 }
 
@@ -173,7 +173,7 @@ TEST(IdentTreeFixedLayer, AnswersLikeTheMap) {
 TEST_F(IdentTree, FifthTokenSaveIsRefused) {
   for (int i = 0; i < 4; ++i) assembler::save_or_get_token_A07(1, 1);
   EXPECT_EQ(h.take_notes(), "");
-  assembler::save_or_get_token_A07(1, 1);
+  EXPECT_THROW(assembler::save_or_get_token_A07(1, 1), assembler_test::TestExit);
   EXPECT_EQ(h.take_notes(), "Diagnostic: Backup overflow");
   int gets = 0;
   while (assembler::save_or_get_token_A07(2, 0) != 0) ++gets;

@@ -12,6 +12,7 @@
 #include "linker/driver/option_handlers.h"
 #include "linker/driver/option_table.h"
 #include "linker/driver/output_check.h"
+#include "platform/output_file.h"
 #include "temp_dir.h"
 #include "tests/linker_driver/run_capture.h"
 
@@ -103,6 +104,9 @@ TEST_F(FilesTest, ListFileNameIsRegistered) {
   EXPECT_FALSE(linker::list_file_is_html());
   run = capture([] { linker::close_files_at_exit(); });
   EXPECT_EQ(run.status, -1);
+  // Outputs are put in place when the run ends.
+  EXPECT_FALSE(std::filesystem::exists("m.lst"));
+  platform::finish_outputs();
   EXPECT_TRUE(std::filesystem::exists("m.lst"));
   // An input of the run is never opened for writing.
   linker::register_input_file("x.r01", 1, 0);
@@ -159,6 +163,7 @@ TEST_F(FilesTest, TestModeAppendsTheMarkerAndChecksTheValue) {
     linker::check_output_crc();
   });
   EXPECT_EQ(run.status, -1) << run.output;
+  platform::finish_outputs();
   EXPECT_EQ(TempDir::read("o.hex"), "123456789&&&&IMAF&&\n");
 
   linker::reset_run_state();

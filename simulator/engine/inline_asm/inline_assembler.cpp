@@ -40,14 +40,17 @@ void release_line_blocks() {
   line_blocks.clear();
 }
 
+[[noreturn]] void abort_assembly() { throw AssemblyAbort{}; }
+
+// The assembler's state is broken where it found the fault: the line is
+// abandoned instead of handing control back.
 void internal_error(const char* function, const char* diagnostic, int p0, int p1) {
   internal_error_M00(function, diagnostic, p0, p1);
+  abort_assembly();
 }
 
 // The statement's result keeps every diagnostic; warnings are not shown.
 void drop_diagnostic(int, const char*) {}
-
-[[noreturn]] void abort_assembly() { throw AssemblyAbort{}; }
 
 struct LineServices {
   LineServices() : saved(assembler::core_services()) {

@@ -3,10 +3,12 @@
 // executes the program and writes its outcome to the batch log.
 #include "simulator/engine/kernel/batch_mode.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/output_file.h"
 #include "simulator/engine/kernel/debugger_services.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/kernel_engine.h"
@@ -68,8 +70,8 @@ void default_callback_M00(int kind, const char* text) {
     write_output("\n" + std::string(text ? text : "") + "\n\n");
     exitKernel_M00();
   }
-  std::fflush(stdout);
-  std::exit(RIMZ80_RUN_ERROR);
+  std::exit(platform::check_standard_output(program_invocation_short_name, RIMZ80_RUN_ERROR,
+                                            RIMZ80_RUN_ERROR));
 }
 
 void batch_run_M00() {
@@ -83,10 +85,8 @@ void batch_run_M00() {
   }
   exitKernel_M00();
   const int status = error_flag_M00() ? RIMZ80_RUN_ERROR : run_status_M40();
-  if (status != RIMZ80_RUN_EXIT) {
-    std::fflush(stdout);
-    std::exit(status);
-  }
+  if (status != RIMZ80_RUN_EXIT)
+    std::exit(platform::check_standard_output(program_invocation_short_name, status, RIMZ80_RUN_ERROR));
 }
 
 bool batch_time_out_M00() {

@@ -1,4 +1,5 @@
 // Closing every kernel file at shut-down and forgetting them at a new start.
+#include "platform/output_file.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/kernel_files.h"
 
@@ -29,6 +30,8 @@ void reset_kernel_files_M02() {
   reset_program_file_M02();
   reset_log_files_M02();
   reset_file_slots_M02();
+  // A session the host abandoned leaves no temporary output behind.
+  platform::discard_outputs();
   reset_tmp_dirs_M02();
   reset_source_extract_M02();
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <vector>
 
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 #include "simulator/engine/kernel/allocation.h"
@@ -21,6 +23,9 @@ constexpr const char* kModes[] = {"r", "rb", "w", "wb", "w+b"};
 constexpr std::size_t kSlotNameLimit = 256;
 
 std::array<FileSlot, kFileSlots> g_slots;
+// Every file the session has read, open or closed: an output must never be
+// one of them, however it is spelt.
+std::vector<std::string> g_inputs;
 uint16_t g_last_handle = kNoFile;
 // Slots are taken lowest first and a session uses few of them: every slot
 // from this one on is empty, so the walks over the table stop here.
@@ -45,9 +50,33 @@ void open_failed(const std::string& name, int policy) {
   if (policy == kPolicyFatal) fatal_error_with_text_M00(10, name.c_str());
 }
 
+bool one_file(const std::string& a, const std::string& b) {
+  return a == b || platform::same_file(platform::host_path(a).c_str(), platform::host_path(b).c_str());
+}
+
+// A file about to be opened that is already an open output of the session,
+// or, for an output, a file the session has read. An open output met so is
+// given up: its target is the input and stays as it was.
+bool clashes(const std::string& name, uint8_t kind) {
+  if (find_open_name_M02(name)) return true;
+  if (writes_file(kind)) {
+    for (const std::string& input : g_inputs)
+      if (one_file(name, input)) return true;
+    for (FileSlot& s : used_slots())
+      if (s.stream && writes_file(s.kind) && one_file(name, s.name)) return true;
+    return false;
+  }
+  for (FileSlot& s : used_slots())
+    if (s.stream && writes_file(s.kind) && one_file(name, s.name)) {
+      platform::abandon_output(platform::host_path(s.name).c_str());
+      return true;
+    }
+  return false;
+}
+
 // Registers the name in the first free slot; -1 when the open must fail.
-int insert_fname(const std::string& name, int policy) {
-  if (find_open_name_M02(name)) {
+int insert_fname(const std::string& name, uint8_t kind, int policy) {
+  if (clashes(name, kind)) {
     if (policy == kPolicyQuiet) return -1;
     if (policy == kPolicyError) {
       set_message_text_M00(MessageTable::error, name.c_str());
@@ -80,7 +109,8 @@ std::FILE* open_stream(const std::string& name, uint8_t kind, bool exclusive) {
     return f;
   }
   if (kind == kReadText) return platform::open_text_file(host.c_str());
-  return std::fopen(host.c_str(), kModes[kind]);
+  if (writes_file(kind)) return platform::open_output(host.c_str(), kModes[kind]);
+  return platform::open_input_file(host.c_str(), kModes[kind]);
 }
 
 std::FILE* open_registered(uint8_t kind, const std::string& name, int policy, bool exclusive) {
@@ -88,7 +118,7 @@ std::FILE* open_registered(uint8_t kind, const std::string& name, int policy, bo
     open_failed(name, policy);
     return nullptr;
   }
-  const int slot = insert_fname(name, policy);
+  const int slot = insert_fname(name, kind, policy);
   if (slot < 0) {
     g_last_handle = kNoFile;
     return nullptr;
@@ -99,6 +129,7 @@ std::FILE* open_registered(uint8_t kind, const std::string& name, int policy, bo
     open_failed(name, policy);
     return nullptr;
   }
+  if (!writes_file(kind)) g_inputs.push_back(name);
   g_slots[slot].stream = f;
   g_slots[slot].kind = kind;
   g_slots[slot].exclusive = exclusive;
@@ -109,13 +140,11 @@ std::FILE* open_registered(uint8_t kind, const std::string& name, int policy, bo
 // A written file that could not be completed: closed, removed, reported.
 void write_failed(FileSlot& slot) {
   const std::string name = slot.name;
-  if (slot.stream) std::fclose(slot.stream);
+  if (slot.stream) platform::close_output(slot.stream);
   slot = FileSlot{};
-  // Only a plain file is removed: never a device or other special file,
-  // and never through a link to one.
-  const std::string host = platform::host_path(name);
-  struct stat info;
-  if (::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(host.c_str());
+  // Only a plain file is removed (the output layer's rule): never a device
+  // or other special file, and never through a link to one.
+  platform::remove_output(platform::host_path(name).c_str());
   fatal_error_with_text_M00(10, name.c_str());
 }
 
@@ -188,8 +217,10 @@ void close_file_M02(std::FILE* stream) {
     return;
   }
   if (writes_file(slot->kind)) {
+    // A closed output is complete: it is put in place now, so the session
+    // can read it back.
     const bool failed = std::ferror(stream) != 0;
-    const bool close_failed = std::fclose(stream) != 0;
+    const bool close_failed = platform::commit_output(stream) != 0;
     slot->stream = nullptr;
     if (failed || close_failed) {
       write_failed(*slot);
@@ -235,11 +266,14 @@ void close_open_slots_M02() {
     if (s.stream) close_file_M02(s.stream);
 }
 
+bool names_one_file_M02(const std::string& a, const std::string& b) { return one_file(a, b); }
+
 void reset_file_slots_M02() {
   for (FileSlot& s : used_slots()) {
-    if (s.stream && s.stream != stdin && s.stream != stdout) std::fclose(s.stream);
+    if (s.stream && s.stream != stdin && s.stream != stdout) platform::close_output(s.stream);
     s = FileSlot{};
   }
+  g_inputs.clear();
   g_slot_end = 0;
   g_last_handle = kNoFile;
 }

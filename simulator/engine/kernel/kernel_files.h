@@ -26,6 +26,8 @@ enum OpenPolicy : int { kPolicyError = 0, kPolicyFatal = 1, kPolicyQuiet = -1 };
 // extension when the name's last element has none (a trailing dot is
 // dropped and means no extension). Names are never case-folded.
 std::string build_file_name_M02(const char* directory, const char* name, const char* extension);
+// Two names of one file: the same text, or the same file on disk.
+bool names_one_file_M02(const std::string& a, const std::string& b);
 
 std::FILE* open_file_M02(uint8_t kind, const char* directory, const char* name,
                          const char* extension, int policy);

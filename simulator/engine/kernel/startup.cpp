@@ -109,7 +109,13 @@ void reset_start_flags_M00() { g_flags = StartFlags{}; }
 
 uint16_t startKernel_M00(const char* program, uint8_t notify, uint32_t* flags) {
   const CommandLineResults& cl = command_line_results_M00();
-  if (cl.batch)
+  // The log is opened before the program is read: a log that names the
+  // program file is refused first, so the program is never written over and
+  // the message reaches standard output.
+  if (cl.batch && program && *program && cl.batch_log != "stdout" &&
+      names_one_file_M02(cl.batch_log, build_file_name_M02(nullptr, program, "d01")))
+    fatal_error_with_text_M00(11, cl.batch_log.c_str());
+  else if (cl.batch)
     open_batch_log_M02(cl.batch_log.c_str());
   else if (cl.max_cc_given)
     fatal_error_M00(4);

@@ -1,0 +1,178 @@
+#include "fake_front_end.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/encoder/front_end_output.h"
+
+namespace harness {
+
+namespace {
+
+Recorder* current = nullptr;
+
+Line& open_line() {
+  Recorder& r = recorder();
+  if (r.lines.empty()) r.lines.emplace_back();
+  return r.lines.back();
+}
+
+std::string hex_byte(unsigned v) {
+  char b[4];
+  std::snprintf(b, sizeof b, "%02X", v & 0xFF);
+  return b;
+}
+
+std::string expression_text(const void* expr, int32_t value) {
+  std::string text = codegen::get_am_name_M23(expr);
+  if (value > 0) text += "+" + std::to_string(value);
+  if (value < 0) text += std::to_string(value);
+  return text;
+}
+
+[[noreturn]] void internal_error(const char* function, const char* diagnostic, int32_t p0, int32_t p1) {
+  throw InternalError{function, diagnostic, p0, p1};
+}
+
+void dump_rel_object(const void* expr, uint32_t kind_word, int32_t value) {
+  const uint32_t kind = kind_word & 0x0FFF0000;
+  const uint32_t size = (kind_word >> 8) & 0xF;
+  const uint32_t selector = kind_word & 0xFF;
+  Line& line = open_line();
+  if (kind == 0x10000) {
+    const int64_t v = static_cast<int64_t>(value) >> (kind_word & 31);
+    for (uint32_t i = 0; i <= size && i < 4; ++i) line.items.push_back(hex_byte(static_cast<unsigned>(v >> (8 * i))));
+    return;
+  }
+  if (kind == 0x20000) {
+    const bool ok = (size == 0 && (selector == 0 || selector == 8 || selector == 16 || selector == 128)) ||
+                    (size == 1 && (selector == 0 || selector == 16)) || ((size == 2 || size == 3) && selector == 0);
+    if (!ok) internal_error("dump_rel_object_M30", "Oh no!", static_cast<int32_t>(kind_word), 0);
+  } else if (kind != 0x40000 && kind != 0x60000 && kind != 0x800000 && kind != 0x1000000) {
+    internal_error("dump_rel_object_M30", "Unknown kind", static_cast<int32_t>(kind_word), 0);
+  }
+  const std::string text = expression_text(expr, value);
+  line.items.push_back("R(" + text + ")");
+  line.text += text;
+}
+
+void reserve_code_space() { recorder().lines.emplace_back(); }
+void put_asm_string(const char* text) { open_line().text += text; }
+void put_asm_char(char c) { open_line().text += c; }
+void put_asm_number(long value) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%1ld", value);
+  open_line().text += b;
+}
+const char* get_am_name(const void* am) { return am ? static_cast<const FakeAm*>(am)->name.c_str() : ""; }
+
+void* allocate(size_t bytes) {
+  auto block = std::make_unique<char[]>(bytes);
+  std::memset(block.get(), 0, bytes);
+  void* p = block.get();
+  recorder().arena.push_back(std::move(block));
+  return p;
+}
+
+const void* new_label(int, int) { return new_local_label(""); }
+
+codegen::LabelInfo label_info(const void* am) {
+  const auto* a = static_cast<const FakeAm*>(am);
+  return {a->kind, a->number, a->ref_count, a->defining_cvm, a->label_state};
+}
+void set_label_ref_count(const void* am, int32_t count) { const_cast<FakeAm*>(static_cast<const FakeAm*>(am))->ref_count = count; }
+void set_am_value(const void* am, int32_t value) { const_cast<FakeAm*>(static_cast<const FakeAm*>(am))->value = value; }
+
+void insert_label_rec(const void* am) {
+  Recorder& r = recorder();
+  r.labels.push_back(get_am_name(am));
+  r.output.push_back(std::string(get_am_name(am)) + ":");
+  set_am_value(am, 0);
+}
+
+void end_machine_rec() {}
+void* get_current_cvm() { return recorder().current_cvm; }
+void set_current_cvm(void* cvm) { recorder().current_cvm = cvm; }
+
+void fill_xl_entry(const char* name, int number) {
+  Recorder& r = recorder();
+  if (!name) {
+    if (r.library_allocated) internal_error("fill_xl_entry_M03", " Double definition or outside range", number, 0);
+    r.library.assign(static_cast<size_t>(number) + 1, "");
+    r.library_allocated = true;
+    return;
+  }
+  if (number < 0 || static_cast<size_t>(number) >= r.library.size() || !r.library[number].empty())
+    internal_error("fill_xl_entry_M03", " Double definition or outside range", number, 0);
+  r.library[number] = name;
+}
+
+void report_error(int number) { recorder().errors.push_back(number); }
+[[noreturn]] void fatal_abort() { throw FatalAbort{}; }
+
+}  // namespace
+
+std::string InternalError::report() const {
+  char b[512];
+  std::snprintf(b, sizeof b, "In function: %s\nDiagnostic: %s\nLine: %d   P0: %d    P1: %d", function.c_str(),
+                diagnostic.c_str(), 0, p0, p1);
+  return b;
+}
+
+Recorder& recorder() { return *current; }
+
+void reset_fake_front_end() {
+  static Recorder* kept = nullptr;
+  delete kept;
+  kept = new Recorder();
+  current = kept;
+  codegen::bind_front_end_output({dump_rel_object, reserve_code_space, put_asm_string, put_asm_char, put_asm_number,
+                                  get_am_name, internal_error});
+  codegen::FrontEndServices s = {};
+  s.words = &kept->words;
+  s.allocate = allocate;
+  s.new_label = new_label;
+  s.label_info = label_info;
+  s.set_label_ref_count = set_label_ref_count;
+  s.set_am_value = set_am_value;
+  s.insert_label_rec = insert_label_rec;
+  s.end_machine_rec = end_machine_rec;
+  s.get_current_cvm = get_current_cvm;
+  s.set_current_cvm = set_current_cvm;
+  s.fill_xl_entry = fill_xl_entry;
+  s.report_error = report_error;
+  s.fatal_abort = fatal_abort;
+  codegen::bind_front_end(s);
+}
+
+FakeAm* symbol(const std::string& name) {
+  auto& slot = recorder().symbols[name];
+  if (!slot) {
+    slot = std::make_unique<FakeAm>();
+    slot->name = name;
+  }
+  return slot.get();
+}
+
+FakeAm* new_local_label(const std::string& name) {
+  Recorder& r = recorder();
+  auto am = std::make_unique<FakeAm>();
+  am->kind = -2;
+  am->number = r.next_label_number++;
+  am->ref_count = 1;
+  am->name = name.empty() ? "?" + std::to_string(am->number) : name;
+  FakeAm* p = am.get();
+  r.labels_made.push_back(std::move(am));
+  return p;
+}
+
+std::string format_line(const Line& line) {
+  std::string s;
+  for (size_t i = 0; i < line.items.size(); ++i) {
+    if (i) s += ' ';
+    s += line.items[i];
+  }
+  return s + "|" + line.text;
+}
+
+}  // namespace harness

@@ -1,0 +1,72 @@
+// A fake of the front end and optimizer services that the code generator
+// calls: it records every object item and text line, label definitions and
+// errors, and turns the internal-error report into an exception that ends
+// the test case.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/codegen/front_end.h"
+
+namespace harness {
+
+// An am: a symbol or a label.
+struct FakeAm {
+  int32_t kind = 0;  // -2 local label
+  int32_t value = 0;
+  int32_t number = 0;  // label number
+  int32_t ref_count = 0;
+  const void* defining_cvm = nullptr;
+  int16_t label_state = -1;
+  std::string name;
+};
+
+// One instruction's record: its object items ("7E", "R(f)") and its text.
+struct Line {
+  std::vector<std::string> items;
+  std::string text;
+};
+
+// The internal-error report, ending the case.
+struct InternalError {
+  std::string function, diagnostic;
+  int32_t p0 = 0, p1 = 0;
+  std::string report() const;
+};
+
+// Error 154 and the fatal end of the compile.
+struct FatalAbort {};
+
+struct Recorder {
+  std::vector<Line> lines;  // one per reserve_code_space
+  std::vector<std::string> labels;  // label definitions placed, in order
+  std::vector<int> errors;
+  // What was recorded, in order: instruction lines and "NAME:" label lines.
+  std::vector<std::string> output;
+  std::map<std::string, std::unique_ptr<FakeAm>> symbols;
+  std::vector<std::unique_ptr<FakeAm>> labels_made;
+  std::vector<std::unique_ptr<char[]>> arena;
+  std::vector<std::string> library;  // fill_xl_entry: name per entry number
+  bool library_allocated = false;
+  int32_t next_label_number = 0;
+  void* current_cvm = nullptr;
+  codegen::FrontEndWords words;
+};
+
+Recorder& recorder();
+// A fresh recorder with the fakes bound to the code generator.
+void reset_fake_front_end();
+
+// The am of an external symbol of that name (made at first use).
+FakeAm* symbol(const std::string& name);
+// A new local label am with the next label number.
+FakeAm* new_local_label(const std::string& name);
+
+// "<bytes>|<text>" of a recorded line.
+std::string format_line(const Line& line);
+
+}  // namespace harness
