@@ -494,8 +494,7 @@ std::vector<std::string> actuals_scan(const std::string& t, char left_quote, cha
       at = end;
     }
     // A call has no way to reach a 36th actual: an expansion that went on
-    // without it would be wrong, so the run ends here. Where the run goes
-    // on (the library), the call keeps its first 35.
+    // without it would be wrong, so the run ends here.
     if (actuals.size() == static_cast<std::size_t>(kMaxActuals)) {
       internal_error_AI00("A10:actuals_scan", "Too many actuals", 0, 0);
       return actuals;

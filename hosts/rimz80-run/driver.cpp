@@ -42,6 +42,7 @@ bool load_driver(const std::string& path, Driver& d) {
          look_up(handle, "startKernel_M00", d.start_kernel, path) &&
          look_up(handle, "exitKernel_M00", d.exit_kernel, path) &&
          look_up(handle, "SetMainWindowHandle_T00", d.set_main_window, path) &&
+         look_up(handle, "SetListSelectHook_T00", d.set_list_select_hook, path) &&
          look_up(handle, "InitRegisterInfo_M23", d.register_info, path) &&
          look_up(handle, "GetReg_M23", d.get_register, path) &&
          look_up(handle, "readMemory_M51", d.read_memory, path) &&

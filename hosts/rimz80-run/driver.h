@@ -12,6 +12,7 @@ struct Driver {
   startKernel_M00_fn start_kernel = nullptr;
   exitKernel_M00_fn exit_kernel = nullptr;
   SetMainWindowHandle_T00_fn set_main_window = nullptr;
+  SetListSelectHook_T00_fn set_list_select_hook = nullptr;
   InitRegisterInfo_M23_fn register_info = nullptr;
   GetReg_M23_fn get_register = nullptr;
   readMemory_M51_fn read_memory = nullptr;

@@ -9,6 +9,7 @@
 #include "hosts/rimz80-run/analysis.h"
 #include "hosts/rimz80-run/driver.h"
 #include "hosts/rimz80-run/host_window.h"
+#include "hosts/rimz80-run/list_selection.h"
 #include "hosts/rimz80-run/options.h"
 #include "hosts/rimz80-run/queries.h"
 #include "platform/output_file.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     rimz80run::install_interrupt_handler();
     window = rimz80run::make_host_window(state);
     driver.set_main_window(&window, rimz80run::host_callback);
+    driver.set_list_select_hook(rimz80run::list_selection_hook(options.selections));
   }
   char program[RIMZ80_PROGRAM_NAME_SIZE] = {};
   driver.process_command_line(options.command.c_str(), program);

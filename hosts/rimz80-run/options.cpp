@@ -19,6 +19,7 @@ constexpr char kUsage[] =
     "                  [--interrupts on|off] [--list-interrupts] [--profile] [--coverage]\n"
     "                  [--eval EXPR [--fmt F]]... [--set LEFT RIGHT]... [--info EXPR]...\n"
     "                  [--child EXPR N]... [--type EXPR]... [--locals F]... [--where TEXT]...\n"
+    "                  [--select N]...\n"
     "                  PROGRAM[.d01] driver-words...\n"
     "driver words:     -BATCH FILE|stdout   run the program in batch mode, its output to FILE\n"
     "                  -MAX_CC N            batch mode: stop after N cycles\n"
@@ -137,6 +138,12 @@ bool parse_options(int argc, char** argv, Options& options) {
       Query q{w == "--eval" ? Query::eval : w == "--info" ? Query::info
               : w == "--type" ? Query::type : Query::where, next, {}, {}, false, 0};
       options.queries.push_back(q);
+      ++i;
+    } else if (w == "--select") {
+      uint32_t line = 0;
+      if (!next || !parse_unsigned(next, 10, line) || line == 0)
+        return usage("--select wants a line number (decimal, from 1)", next);
+      options.selections.push_back(line);
       ++i;
     } else if (w == "--fmt") {
       if (!next) return usage("missing value after", w.c_str());

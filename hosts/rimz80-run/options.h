@@ -37,6 +37,9 @@ struct Options {
   std::vector<Query> queries;  // in the order given
   std::vector<std::string> breaks;  // --break locations, set before the go
   bool go = false;
+  // --select: the answers to the list-selection dialogs, in the order they
+  // come up (1 is the first line); a dialog with none left is cancelled.
+  std::vector<uint32_t> selections;
   // Simulated interrupts, profiling and coverage around the go.
   struct InterruptOrder {
     std::string vector;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/files.h"
 #include "linker/driver/ide_agent.h"
@@ -53,8 +54,24 @@ void print_banner(const char* function, const char* diagnostic, std::int32_t p0,
 }
 
 InternalErrorHook internal_error_hook = nullptr;
+int input_fault_scopes = 0;
+
+constexpr std::int32_t kErrorCorruptInput = 113;
+
+[[noreturn]] void report_corrupt_input(const char* diagnostic) {
+  input_fault_scopes = 0;
+  diag_text_arg(5, diagnostic);
+  report_error(kErrorCorruptInput);
+  // Even with the error's severity lowered the reader cannot go on.
+  fatal_exit();
+}
 
 }  // namespace
+
+InputFaultScope::InputFaultScope() { ++input_fault_scopes; }
+InputFaultScope::~InputFaultScope() {
+  if (input_fault_scopes > 0) --input_fault_scopes;
+}
 
 void set_internal_error_hook(InternalErrorHook hook) { internal_error_hook = hook; }
 
@@ -62,6 +79,7 @@ void internal_error(const char* function, const char* diagnostic, std::int32_t p
                     std::int32_t p1) {
   if (function == nullptr) function = "";
   if (diagnostic == nullptr) diagnostic = "";
+  if (input_fault_scopes > 0) report_corrupt_input(diagnostic);
   if (internal_error_hook != nullptr) internal_error_hook(function, diagnostic, p0, p1);
   if (runtime::KeConsoleAgent* agent = ide_agent()) {
     send_to_agent(*agent, function, diagnostic, p0, p1);

@@ -16,6 +16,21 @@ namespace linker {
 // Raises the error count, closes the files and ends the process with 3.
 [[noreturn]] void fatal_exit();
 
+// While it lives, the bytes being interpreted are an input file's, and a
+// consistency check that fails on them says the file is damaged: the
+// internal errors of its readers are reported as error 113 ("Corrupt input
+// file", with the failed check as its text, text slots 3 and 4 naming the
+// file and the module) instead of the internal-error banner. A module's
+// checksum is checked only at its end, after its records were read, and a
+// damaged file must never look like a fault of the linker.
+class InputFaultScope {
+ public:
+  InputFaultScope();
+  ~InputFaultScope();
+  InputFaultScope(const InputFaultScope&) = delete;
+  InputFaultScope& operator=(const InputFaultScope&) = delete;
+};
+
 // Permanent memory for linker records, never freed one by one.
 void* pool_alloc(std::size_t size);
 // One counted heap block; the out-of-memory report on failure.

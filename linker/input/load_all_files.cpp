@@ -248,6 +248,7 @@ void load_all_files() {
   init_record_index();
   install_record_macro_service();
   take_loader_settings_from_options();
+  InputFaultScope reading_input;
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     if (file->name == nullptr || file->name[0] == '\0') continue;
     load_file(*file);

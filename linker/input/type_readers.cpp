@@ -304,7 +304,8 @@ type_record* read_type_record(in_TAN& in, module_types& types) {
   record->kind_word = sub_tag;
   record->kind_as_read = sub_tag;
   append_module_record(types, record);
-  if (!valid_sub_tag(sub_tag)) internal_error_diag("Unknown Sub_tag (1)");
+  // The sub-tag is the file's, read before the module's checksum is.
+  if (!valid_sub_tag(sub_tag)) corrupt_input_file("Unknown type record sub-tag");
   read_fields(in, *record, types, sub_tag);
   return record;
 }
@@ -312,7 +313,7 @@ type_record* read_type_record(in_TAN& in, module_types& types) {
 scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
   u32(in);
   const std::uint8_t kind = u8(in);
-  if (kind < 1 || kind > 7) internal_error_diag("Unknown Scoped (1)");
+  if (kind < 1 || kind > 7) corrupt_input_file("Unknown scoped-name sub-tag");
   scoped_name* name = new_scoped_name();
   name->kind = kind;
   name->number = static_cast<std::uint32_t>(types.names.size());

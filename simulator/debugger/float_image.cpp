@@ -40,7 +40,9 @@ void clear_below(std::uint32_t* m, int index) {
   }
 }
 
-bool carry_unit_set(const std::uint32_t* m) { return (m[4] >> 16) != 0; }
+bool carry_unit_set(const std::uint32_t* m) {
+  return (m[carry_bit / 32] >> (carry_bit % 32)) != 0;
+}
 
 int compare_mantissas(const std::uint32_t* a, const std::uint32_t* b) {
   for (int i = 4; i >= 0; --i) {

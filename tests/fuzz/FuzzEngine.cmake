@@ -49,6 +49,7 @@ ExternalProject_Add(fuzz_engine
     -DCMAKE_CXX_FLAGS:STRING=-fsanitize=fuzzer-no-link
     -DZ80_SANITIZE:BOOL=ON
     -DZ80_FUZZ_ENGINE:BOOL=ON
+    -DZ80_WARNINGS_AS_ERRORS:BOOL=${Z80_WARNINGS_AS_ERRORS}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${engine_dir} --target fuzz_targets
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

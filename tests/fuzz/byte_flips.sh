@@ -1,9 +1,10 @@
 #!/bin/bash
 # Inputs whose every byte a checksum covers: a copy with one byte flipped,
-# at 100 positions spread over the file, must be refused with the reader's
+# at every position of the file, must be refused with the reader's
 # corrupt-file or checksum diagnostic every time: never accepted, never a
-# crash. Objects go through tovik's Loader; the debug output, Intel hex and
-# S-records through the simulator's program loader.
+# crash, never the internal-error banner. Objects go through tovik's Loader;
+# the debug output, Intel hex and S-records through the simulator's program
+# loader.
 set -u
 bin="${Z80_BUILD:?}/bin"
 mkd01="$Z80_BUILD/tests/mkd01"
@@ -25,29 +26,27 @@ flip() {
   tail -c +$(($2 + 2)) "$1"
 }
 
-# Faults known and not yet mended: an internal error where a corrupt-file
-# diagnostic belongs. They are named in the output, not failed, so that any
-# other refusal that goes wrong still fails the test.
-#   linker: a type record's sub-tag is checked before the module checksum;
-#   simulator: a type index is resolved before the module's CRC is checked.
-known='Unknown Sub_tag \(1\)|get_type_ptr - M01, diag Undefined type index referenced'
+# The internal-error reports of the linker (its banner) and of the
+# simulator (its message names the failing function).
+internal='I N T E R N A L   E R R O R|In function: |^func .*, diag '
 
 # each_flip NAME FILE PATTERN COMMAND...: COMMAND runs on flipped.<ext> for
-# 100 positions; each run must fail (status 1 to 127) and print PATTERN.
+# every position of FILE; each run must fail (status 1 to 127) and print
+# PATTERN, and no internal error.
 each_flip() {
   local name=$1 file=$2 pattern=$3
   shift 3
-  local size i position status copy="flipped.${file##*.}"
+  local size position status copy="flipped.${file##*.}"
   size=$(stat -c %s "$file")
-  for ((i = 0; i < 100; i++)); do
-    position=$((i * (size - 1) / 99))
+  for ((position = 0; position < size; position++)); do
     flip "$file" "$position" > "$copy"
     "$@" > out.txt 2>&1
     status=$?
     if [ "$status" = 0 ] || [ "$status" -ge 128 ]; then
       fail "$name: byte $position flipped: status $status"
-    elif grep -qE "$known" out.txt; then
-      echo "KNOWN FAULT: $name: byte $position flipped: $(grep -oE "$known" out.txt | head -1)"
+    elif grep -qE "$internal" out.txt; then
+      fail "$name: byte $position flipped: internal error"
+      grep -E -A2 "$internal" out.txt | head -4
     elif ! grep -qE "$pattern" out.txt; then
       fail "$name: byte $position flipped: no diagnostic"
       head -5 out.txt

@@ -4,7 +4,8 @@
 // parser and both apply passes, the way tovik treats the words of "-f file";
 // then the same text is read as the value of TOVIK_ENVPAR. Every input is a
 // fresh run: the run state is reset, and the end of a run (a fatal error)
-// comes back here as an exception instead of ending the process.
+// comes back here as an exception instead of ending the process. An
+// internal error is a finding: bad input must get the numbered diagnostic.
 //
 // Options name files. The target works in an empty scratch directory of its
 // own and skips inputs whose words could name anything outside it (a
@@ -34,6 +35,12 @@ struct RunEnded {
 };
 
 [[noreturn]] void end_run(int status) { throw RunEnded{status}; }
+
+void internal_error_found(const char* function, const char* diagnostic, std::int32_t p0,
+                          std::int32_t p1) {
+  std::fprintf(stderr, "internal error: %s: %s (%d, %d)\n", function, diagnostic, p0, p1);
+  std::abort();
+}
 
 char scratch[64];
 
@@ -98,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!make_scratch_directory(scratch, sizeof scratch, "z80-fuzz-linker")) std::abort();
   std::atexit(remove_scratch);
   linker::set_fatal_exit_hook(end_run);
+  linker::set_internal_error_hook(internal_error_found);
   return 0;
 }
 

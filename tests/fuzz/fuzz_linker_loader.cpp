@@ -5,6 +5,8 @@
 // modules the input makes but no output file is written. Every input is a
 // fresh run: the run state and the pool are reset, and the end of the run
 // (which always ends the process in tovik) comes back here as an exception.
+// An internal error is a finding: bad input must get the numbered
+// diagnostic.
 //
 // The run works in a scratch directory of its own, emptied after each input.
 #include <dirent.h>
@@ -28,6 +30,12 @@ struct RunEnded {
 };
 
 [[noreturn]] void end_run(int status) { throw RunEnded{status}; }
+
+void internal_error_found(const char* function, const char* diagnostic, std::int32_t p0,
+                          std::int32_t p1) {
+  std::fprintf(stderr, "internal error: %s: %s (%d, %d)\n", function, diagnostic, p0, p1);
+  std::abort();
+}
 
 char scratch[64];
 const char kInput[] = "in.r01";
@@ -63,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!make_scratch_directory(scratch, sizeof scratch, "z80-fuzz-loader")) std::abort();
   std::atexit(remove_scratch);
   linker::set_fatal_exit_hook(end_run);
+  linker::set_internal_error_hook(internal_error_found);
   return 0;
 }
 

@@ -1,7 +1,9 @@
 // Starts the simulator kernel on one program file, the way the debugger
 // host does, with a host window that drops every message. The kernel keeps
 // its own recovery from a fatal load error, so a bad file comes back here
-// as a return; the shut-down at the end puts the run state back.
+// as a return; the shut-down at the end puts the run state back. An
+// internal error (message kind 0) is a finding: bad input must get the
+// numbered diagnostic.
 #pragma once
 
 #include <unistd.h>
@@ -26,7 +28,11 @@ inline std::string& program_path() {
 inline void remove_program() { std::remove(program_path().c_str()); }
 
 inline intptr_t drop_message(void*, unsigned, uintptr_t, intptr_t) { return 0; }
-inline void drop_diagnostic(int, const char*) {}
+inline void drop_diagnostic(int kind, const char* text) {
+  if (kind != 0) return;
+  std::fprintf(stderr, "internal error: %s\n", text);
+  std::abort();
+}
 
 // One scratch file for every input, removed when the process ends.
 inline void prepare(const char* suffix) {

@@ -109,12 +109,12 @@ inline Bytes names_payload(std::uint8_t number = 0) {
 inline Bytes common_payload(std::uint8_t number, const char* augmentation, std::uint8_t flags,
                             std::uint8_t names, const Bytes& instructions,
                             std::uint8_t return_address = PC) {
-  Bytes bytes;
-  bytes.reserve(15 + instructions.size());
-  bytes.insert(bytes.end(), {0x02, number, 0x01, 5});
-  bytes.insert(bytes.end(), augmentation, augmentation + 5);
-  const Bytes rest = {0x01, 0x01, return_address, 0x00, flags, names};
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  Bytes bytes = {0x02, number, 0x01, 5};
+  for (int i = 0; i < 5; ++i) bytes.push_back(static_cast<std::uint8_t>(augmentation[i]));
+  for (std::uint8_t b : {std::uint8_t{0x01}, std::uint8_t{0x01}, return_address, std::uint8_t{0x00},
+                         flags, names}) {
+    bytes.push_back(b);
+  }
   bytes.insert(bytes.end(), instructions.begin(), instructions.end());
   return bytes;
 }

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The linker program on a module carrying call-frame information: valid
 # NAMES, COMMON and frame-data records change no output byte; broken ones
-# end the run with the internal-error banner, status 3 and no output file.
+# end the run with status 3 and no output file: a record the Loader cannot
+# read is a corrupt input file (error 113), and the frame data that the
+# Loader keeps and only later interprets gets the internal-error banner.
 . "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 
 # Module m for the z80: a CODE part holding JP start.
@@ -56,7 +58,10 @@ expect_internal illegal "$names $(common 00 00 0C 01 02 17)" "illegal CFI instru
 expect_internal no_names "$names $(common 00 05 0C 01 02)" "No NAMES block defined for id 5"
 expect_internal restore_alone "$names $(common 00 00 0C 01 02 0B)" \
   "Malformed call frame info record"
-expect_internal sub_tag "$(cfi 09 00)" "stuff_CFI::Read - unknown sub tag: 9"
+run sub_tag "$(cfi 09 00)"
+want="Error[e113]: Corrupt input file: \"stuff_CFI::Read - unknown sub tag: 9\" in module m ( $work/sub_tag.r01 )${fatal_line%$'\n'}"
+[ "$status" = 3 ] && [ "$output" = "$want" ] || fail "sub_tag: status $status, output: $output"
+[ -f out.hex ] && fail "sub_tag: out.hex written"
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "all passed"

@@ -121,17 +121,9 @@ check plain_char 0 "Warning[w31]: Modules have been compiled with possibly incom
 
 # Corrupt type records.
 make bad_sub_tag m "4A 00 64 2D 00 05"
-output=$("$tovik" -S -cz80 -d bad_sub_tag.r01; printf '|%s' "$?")
-case "$output" in
-  *"I N T E R N A L   E R R O R"*$'\nDiagnostic: Unknown Sub_tag (1)\n'*'|3') ;;
-  *) fail "bad sub-tag: $output" ;;
-esac
+check bad_sub_tag 3 "Error[e113]: Corrupt input file: \"Unknown type record sub-tag\" in module m ( @/bad_sub_tag.r01 )$fatal_line" bad_sub_tag.r01
 make bad_name_kind m "CD n4:1 09"
-output=$("$tovik" -S -cz80 -d bad_name_kind.r01; printf '|%s' "$?")
-case "$output" in
-  *$'\nDiagnostic: Unknown Scoped (1)\n'*'|3') ;;
-  *) fail "bad name kind: $output" ;;
-esac
+check bad_name_kind 3 "Error[e113]: Corrupt input file: \"Unknown scoped-name sub-tag\" in module m ( @/bad_name_kind.r01 )$fatal_line" bad_name_kind.r01
 make undefined_type m "4A 00 64 0F 00 06 4C 01 n2:0 n4:0 s1\"f\" n2:101 00"
 check undefined_type 3 "Error[e113]: Corrupt input file: \"Reference to undefined type\" in module m ( @/undefined_type.r01 )$fatal_line" undefined_type.r01
 chain=$(for i in $(seq 100 20099); do printf '4A n2:%d 0F n2:%d ' "$i" $((i + 1)); done)

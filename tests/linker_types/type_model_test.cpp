@@ -124,14 +124,16 @@ struct BadInput {
   const char* expected;
 };
 
+// The selectors are the file's: a damaged one is a corrupt file, not an
+// internal error.
 TEST_F(TypeModelTest, CorruptRecordsEndTheRunWithTheirDiagnostics) {
   const std::vector<BadInput> cases = {
-      {"sub-tag 45", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(45).idx(6); }, "Diagnostic: Unknown Sub_tag (1)\n"},
-      {"sub-tag 22", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(22).idx(6); }, "Diagnostic: Unknown Sub_tag (1)\n"},
-      {"sub-tag 14", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(14); }, "Diagnostic: Unknown Sub_tag (1)\n"},
-      {"sub-tag 54", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(54); }, "Diagnostic: Unknown Sub_tag (1)\n"},
-      {"name kind 0", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(0); }, "Diagnostic: Unknown Scoped (1)\n"},
-      {"name kind 8", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(8); }, "Diagnostic: Unknown Scoped (1)\n"},
+      {"sub-tag 45", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(45).idx(6); }, "Corrupt input file: \"Unknown type record sub-tag\""},
+      {"sub-tag 22", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(22).idx(6); }, "Corrupt input file: \"Unknown type record sub-tag\""},
+      {"sub-tag 14", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(14); }, "Corrupt input file: \"Unknown type record sub-tag\""},
+      {"sub-tag 54", [](FixtureWriter& w) { w.byte(0x4A).idx(100).byte(54); }, "Corrupt input file: \"Unknown type record sub-tag\""},
+      {"name kind 0", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(0); }, "Corrupt input file: \"Unknown scoped-name sub-tag\""},
+      {"name kind 8", [](FixtureWriter& w) { w.byte(0xCD).n4(1).byte(8); }, "Corrupt input file: \"Unknown scoped-name sub-tag\""},
   };
   for (const BadInput& c : cases) {
     SetUp();
@@ -140,6 +142,7 @@ TEST_F(TypeModelTest, CorruptRecordsEndTheRunWithTheirDiagnostics) {
     const auto result = capture([&] { Read(w); });
     EXPECT_EQ(result.status, 3) << c.what;
     EXPECT_NE(result.output.find(c.expected), std::string::npos) << c.what << ": " << result.output;
+    EXPECT_EQ(result.output.find("I N T E R N A L"), std::string::npos) << c.what;
   }
 }
 

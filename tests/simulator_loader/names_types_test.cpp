@@ -119,15 +119,20 @@ eof
   EXPECT_EQ(first_mem_info_M01()->space, 0) << "the default space comes first";
 }
 
-TEST(LoaderTypes, UnknownIndexIsReportedAndGivesTheUndefinedRecord) {
-  LoadedProgram p(kTypes);
-  type_rec_M01* type = get_type_ptr(0x999);
-  ASSERT_NE(type, nullptr);
-  EXPECT_EQ(type->kind, kTypeUndefined);
+// A type index no record defines comes from a damaged file: the file is
+// refused as corrupted, never with an internal error (message kind 0).
+TEST(LoaderTypes, UnknownIndexIsACorruptedFile) {
+  LoadedProgram p(R"(
+version 8
+header 1 1 124
+t_type w:0x120 b:49 w:0x999 l:0xFFFFFFFF
+end
+eof
+)");
   ASSERT_EQ(p.diagnostics.size(), 1u);
-  EXPECT_EQ(p.diagnostics[0].kind, 0);
-  EXPECT_NE(p.diagnostics[0].text.find("Undefined type index referenced, P0 2457"),
-            std::string::npos);
+  EXPECT_NE(p.diagnostics[0].kind, 0);
+  EXPECT_EQ(p.diagnostics[0].text.rfind("Fatal error[22]: File \"", 0), 0u);
+  EXPECT_NE(p.diagnostics[0].text.find("corrupted"), std::string::npos);
 }
 
 TEST(LoaderTypes, TypedefCycleIsACorruptedFile) {

@@ -43,16 +43,12 @@ const char* type_code_name_M01(uint32_t code) {
 type_rec_M01* get_type_ptr(uint16_t index) {
   if (index == 0) return undefined_type_M01();
   if (type_rec_M01* base = base_type_rec_M01(index)) return base;
+  // Every index asked for was read from the file being loaded, and the
+  // module's CRC is checked only at its end: an index that names no type
+  // record is a damaged file, not a fault of the loader.
   const ProgramDatabase& db = program_db();
   auto found = db.first_type_of_index.find(index);
-  if (found == db.first_type_of_index.end()) {
-    internal_error_M00("get_type_ptr - M01", "Undefined type index referenced", index, 0);
-    return undefined_type_M01();
-  }
-  if (!found->second->type) {
-    internal_error_M00("get_type_ptr - M01", "undefined type", index, 0);
-    return undefined_type_M01();
-  }
+  if (found == db.first_type_of_index.end() || !found->second->type) corrupted_file_M01();
   return found->second->type;
 }
 
