@@ -28,15 +28,42 @@ std::FILE* list_file() { return run_files().list; }
 
 void failed() { output_write_failed(run_files().list_name); }
 
+// The pieces of a list line are gathered and go to the host's stream as
+// one write when the line ends (or the buffer fills), so that no more than
+// an unfinished line is ever held back.
+struct PendingLine {
+  std::size_t count = 0;
+  char bytes[4096];
+};
+
+PendingLine pending;
+
+void flush_pending() {
+  const std::size_t count = pending.count;
+  pending.count = 0;
+  if (count == 0 || list_file() == nullptr) return;
+  if (host().fwrite(pending.bytes, 1, count, list_file()) != count) failed();
+}
+
 }  // namespace
 
 bool listing_open_A01() { return list_file() != nullptr; }
 
-// Text goes to the host's stream as it is, with no format to read.
 void list_bytes(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
-  if (host().fwrite(text, 1, length, list_file()) != length) failed();
+  if (length > sizeof pending.bytes - pending.count) {
+    flush_pending();
+    if (length > sizeof pending.bytes) {
+      if (host().fwrite(text, 1, length, list_file()) != length) failed();
+      return;
+    }
+  }
+  std::memcpy(pending.bytes + pending.count, text, length);
+  pending.count += length;
+  if (std::memchr(text, '\n', length) != nullptr) flush_pending();
 }
+
+void flush_listing_A01() { flush_pending(); }
 
 void list_text(const char* text) {
   if (text == nullptr) return;
@@ -65,8 +92,8 @@ void list_format(const char* format, ...) {
 }
 
 void list_char(int c) {
-  if (list_file() == nullptr) return;
-  if (host().putc(c, list_file()) == EOF) failed();
+  const char byte = static_cast<char>(c);
+  list_bytes(&byte, 1);
 }
 
 void list_blanks(int count) {
@@ -152,6 +179,9 @@ std::string center_text_A03(const char* text, int width) {
   return out;
 }
 
-void reset_listing_output_A01() { paging = Paging{}; }
+void reset_listing_output_A01() {
+  paging = Paging{};
+  pending.count = 0;
+}
 
 }  // namespace assembler
