@@ -94,23 +94,20 @@ struct ShortNameEntry {
 struct ShortNameCache {
   std::uint32_t removals = 1;
   std::uint32_t entries = 1;
-  std::vector<ShortNameEntry> table = std::vector<ShortNameEntry>(1u << 16);
 };
 
-ShortNameCache& short_names() {
-  static ShortNameCache cache;
-  return cache;
-}
+ShortNameCache short_names;
+ShortNameEntry short_name_slots[1u << 16];  // zero: matches no generation
 
-void heads_removed() { ++short_names().removals; }
-void heads_entered() { ++short_names().entries; }
+void heads_removed() { ++short_names.removals; }
+void heads_entered() { ++short_names.entries; }
 
 IdentNode** head_slot(const char* name) {
   if (name[0] == '\0' || (name[1] != '\0' && name[2] != '\0')) return find_head_slot(name);
-  ShortNameCache& cache = short_names();
+  ShortNameCache& cache = short_names;
   const auto key = static_cast<std::size_t>(static_cast<unsigned char>(name[0]) |
                                             static_cast<unsigned char>(name[1]) << 8);
-  ShortNameEntry& e = cache.table[key];
+  ShortNameEntry& e = short_name_slots[key];
   if (e.removals == cache.removals && (e.slot != nullptr || e.entries == cache.entries)) return e.slot;
   e = ShortNameEntry{cache.removals, cache.entries, find_head_slot(name)};
   return e.slot;
