@@ -11,6 +11,7 @@
 #include "assembler/files.h"
 #include "assembler/host.h"
 #include "assembler/include_stack.h"
+#include "assembler/listing_output.h"
 #include "assembler/local_symbols.h"
 #include "assembler/macros.h"
 #include "assembler/memory.h"
@@ -44,6 +45,7 @@ int exit_status() {
 }
 
 void close_files_or_fail() {
+  flush_listing_A01();
   const char* failed = close_run_files();
   if (failed != nullptr) output_write_failed(failed);
 }
@@ -83,6 +85,8 @@ void end_run_fatally_A01() {
   if (!ending) {
     ending = true;
     ++counters().module_errors;
+    // The list line under way when the run stopped stays in the file.
+    flush_listing_A01();
     const char* failed = close_run_files();
     if (failed != nullptr) fatal_text("Could not write file: '%s'\n", failed);
     // A run that stops fatally leaves no object module behind.
