@@ -86,6 +86,11 @@ std::string check_result(const RoutineContract& contract, const Case& c, const R
     problems += " AF' changed";
   bool sp_named = false;
   for (const auto& [name, value] : e.values) {
+    if (name == "LABEL") {
+      if (r.tag < 0x8000 || (r.tag & 0xFF) != value)
+        problems += " reached tag " + hex(r.tag) + ", not label " + std::to_string(value);
+      continue;
+    }
     if (name == "SP") {
       sp_named = true;
       if (r.sp != value) problems += " SP " + hex(r.sp) + " expected " + hex(value);

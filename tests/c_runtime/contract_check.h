@@ -16,7 +16,8 @@ namespace c_runtime {
 const RoutineContract& contract_of(const std::string& name);
 
 // Expected results: register or flag names ("A", "BC", "HL", "CY", "SP",
-// "HL'" ...) with their values, and the memory dumps' bytes.
+// "HL'" ...) with their values, "LABEL" for the number of the switch label
+// reached, and the memory dumps' bytes.
 struct Expect {
   std::vector<std::pair<std::string, unsigned>> values;
   std::vector<std::vector<std::uint8_t>> memory;

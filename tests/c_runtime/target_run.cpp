@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,15 +141,27 @@ void load_pair(std::ostringstream& s, const char* pair, unsigned value) {
   s << "        LD      " << pair << "," << hex4(value) << "\n";
 }
 
+std::string numbered(std::string line, std::size_t k) {
+  for (auto at = line.find("@K"); at != std::string::npos; at = line.find("@K"))
+    line.replace(at, 2, std::to_string(k));
+  return line;
+}
+
 std::string driver_source(const std::vector<Case>& cases) {
   std::ostringstream s;
   s << "        NAME    driver\n        PUBLIC  main\n        EXTERN  ?C_PUTCHAR\n";
-  for (const Case& c : cases)
-    if (!c.routine.empty()) s << "        EXTERN  " << c.routine << "\n";
+  std::vector<std::string> externs;
+  for (const Case& c : cases) {
+    if (!c.routine.empty()) externs.push_back(c.routine);
+    externs.insert(externs.end(), c.externs.begin(), c.externs.end());
+  }
+  std::sort(externs.begin(), externs.end());
+  externs.erase(std::unique(externs.begin(), externs.end()), externs.end());
+  for (const std::string& e : externs) s << "        EXTERN  " << e << "\n";
   s << "        RSEG    RCODE\nmain:\n";
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
-    for (const std::string& line : c.before) s << line << "\n";
+    for (const std::string& line : c.before) s << numbered(line, k) << "\n";
     const Regs& r = c.in;
     load_pair(s, "HL", r.af2);
     s << "        PUSH    HL\n        POP     AF\n        EX      AF,AF'\n        EXX\n";
@@ -168,7 +181,7 @@ std::string driver_source(const std::vector<Case>& cases) {
     load_pair(s, "DE", r.de);
     load_pair(s, "HL", r.hl);
     s << "        " << c.call << (c.routine.empty() ? "" : "    " + c.routine) << "\n";
-    for (const std::string& line : c.after_call) s << line << "\n";
+    for (const std::string& line : c.after_call) s << numbered(line, k) << "\n";
     s << "        CALL    dump\n        DEFW    " << hex4(k) << "\n";
     for (const MemoryDump& m : c.memory)
       s << "        CALL    dumpmem\n        DEFW    " << hex4(m.address) << "\n        DEFB    " << m.length << "\n";
@@ -239,18 +252,23 @@ std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, 
       unsigned w[10] = {};
       words >> std::hex >> tag >> sp;
       for (unsigned& x : w) words >> std::hex >> x;
-      // A switch label's dump carries the label's tag; it belongs to the
-      // case that ran last before it.
       const unsigned index = tag < 0x8000 ? tag : (tag >> 8) & 0x7F;
       if (index >= results.size()) continue;
       Result& r = results[index];
-      r.ran = true;
-      r.tag = static_cast<std::uint16_t>(tag);
-      r.sp = static_cast<std::uint16_t>(sp);
-      r.out = {static_cast<std::uint16_t>(w[0]), static_cast<std::uint16_t>(w[1]), static_cast<std::uint16_t>(w[2]),
-               static_cast<std::uint16_t>(w[3]), static_cast<std::uint16_t>(w[4]), static_cast<std::uint16_t>(w[5]),
-               static_cast<std::uint16_t>(w[6]), static_cast<std::uint16_t>(w[7]), static_cast<std::uint16_t>(w[8]),
-               static_cast<std::uint16_t>(w[9])};
+      Dump d;
+      d.tag = static_cast<std::uint16_t>(tag);
+      d.sp = static_cast<std::uint16_t>(sp);
+      d.regs = {static_cast<std::uint16_t>(w[0]), static_cast<std::uint16_t>(w[1]), static_cast<std::uint16_t>(w[2]),
+                static_cast<std::uint16_t>(w[3]), static_cast<std::uint16_t>(w[4]), static_cast<std::uint16_t>(w[5]),
+                static_cast<std::uint16_t>(w[6]), static_cast<std::uint16_t>(w[7]), static_cast<std::uint16_t>(w[8]),
+                static_cast<std::uint16_t>(w[9])};
+      if (!r.ran) {
+        r.ran = true;
+        r.tag = d.tag;
+        r.sp = d.sp;
+        r.out = d.regs;
+      }
+      r.dumps.push_back(d);
       last = &r;
     } else if (kind == "M" && last != nullptr) {
       std::vector<std::uint8_t> bytes;

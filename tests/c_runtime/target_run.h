@@ -28,13 +28,28 @@ struct Case {
   std::vector<std::string> after_call; // lines right behind the CALL (in-line data)
   std::vector<MemoryDump> memory;      // printed after the registers
   std::string call = "CALL";           // or RST 10H and the like, with `routine` empty
+  std::vector<std::string> externs;    // further symbols the lines use
 };
 
+// In `before` and `after_call`, "@K" stands for the case's number, so that
+// labels and tags of a case are its own: a dump whose tag is
+// 8000H + @K * 256 + j is the case's dump number j.
+
+
+struct Dump {
+  std::uint16_t tag = 0;  // the case's number, or 8000H + number * 256 + j
+  std::uint16_t sp = 0;
+  Regs regs;
+};
+
+// A case's first dump is the one checked against its contract: the case's
+// own after the call, or for a switch the one at the label it reached.
 struct Result {
   bool ran = false;
   std::uint16_t sp = 0;  // SP as the routine left it
   Regs out;
-  std::uint16_t tag = 0;  // which dump printed it: 0 the case's own, else a switch label
+  std::uint16_t tag = 0;
+  std::vector<Dump> dumps;  // every dump of the case, in order
   std::vector<std::vector<std::uint8_t>> memory;
 };
 
