@@ -91,6 +91,13 @@ std::string check_result(const RoutineContract& contract, const Case& c, const R
         problems += " reached tag " + hex(r.tag) + ", not label " + std::to_string(value);
       continue;
     }
+    if (name == "SP_BELOW" || name == "IX_BELOW") {
+      const unsigned want = (base_sp - value) & 0xFFFF;
+      const unsigned got = name == "SP_BELOW" ? r.sp : r.out.ix;
+      if (name == "SP_BELOW") sp_named = true;
+      if (got != want) problems += " " + name.substr(0, 2) + " " + hex(got) + " expected " + hex(want);
+      continue;
+    }
     if (name == "SP") {
       sp_named = true;
       if (r.sp != value) problems += " SP " + hex(r.sp) + " expected " + hex(value);
@@ -145,9 +152,23 @@ void run_and_check(const std::vector<Checked>& cases, const Variant& v) {
   ASSERT_TRUE(results[0].ran) << v.library << ": the driver did not run\n" << log;
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Checked& c = cases[k];
-    const std::string problems = check_result(contract_of(c.contract), c.c, results[k + 1], c.e, results[0].sp);
-    EXPECT_EQ(problems, "") << v.library << " " << c.c.routine << " case " << k << " BC " << hex(c.c.in.bc) << " DE "
+    const std::string problems =
+        c.check_first ? check_result(contract_of(c.contract), c.c, results[k + 1], c.e, results[0].sp) : "";
+    EXPECT_EQ(problems, "") << v.library << " " << c.contract << " case " << k << " BC " << hex(c.c.in.bc) << " DE "
                             << hex(c.c.in.de) << " HL " << hex(c.c.in.hl) << " AF " << hex(c.c.in.af);
+    for (const LaterDump& l : c.later) {
+      const Result& whole = results[k + 1];
+      Result r;
+      if (l.dump < static_cast<int>(whole.dumps.size())) {
+        r.ran = true;
+        r.sp = whole.dumps[l.dump].sp;
+        r.out = whole.dumps[l.dump].regs;
+        r.tag = whole.dumps[l.dump].tag;
+      }
+      const RoutineContract later_contract{0, c.contract.c_str(), "", l.changes};
+      EXPECT_EQ(check_result(later_contract, c.c, r, l.e, results[0].sp), "")
+          << v.library << " " << c.contract << " case " << k << ", dump " << l.dump;
+    }
   }
 }
 

@@ -17,7 +17,8 @@ const RoutineContract& contract_of(const std::string& name);
 
 // Expected results: register or flag names ("A", "BC", "HL", "CY", "SP",
 // "HL'" ...) with their values, "LABEL" for the number of the switch label
-// reached, and the memory dumps' bytes.
+// reached, "SP_BELOW" and "IX_BELOW" for SP or IX that many bytes below
+// the SP of the driver, and the memory dumps' bytes.
 struct Expect {
   std::vector<std::pair<std::string, unsigned>> values;
   std::vector<std::vector<std::uint8_t>> memory;
@@ -32,11 +33,21 @@ std::string check_result(const RoutineContract& contract, const Case& c, const R
 // next.
 Regs markers(int k);
 
+// A later dump of the same case (after a function's return, say), checked
+// against the registers loaded for the case with its own change mask.
+struct LaterDump {
+  int dump;
+  const char* changes;
+  Expect e;
+};
+
 // A table of cases with their expectations, run per variant.
 struct Checked {
   Case c;
   std::string contract;  // the routine whose masks apply
   Expect e;
+  std::vector<LaterDump> later;
+  bool check_first = true;  // false: only the later dumps are checked
 };
 
 // Runs the cases and reports every broken contract through GoogleTest.

@@ -180,9 +180,10 @@ std::string driver_source(const std::vector<Case>& cases) {
     load_pair(s, "BC", r.bc);
     load_pair(s, "DE", r.de);
     load_pair(s, "HL", r.hl);
-    s << "        " << c.call << (c.routine.empty() ? "" : "    " + c.routine) << "\n";
+    s << "        " << numbered(c.call, k) << (c.routine.empty() ? "" : "    " + c.routine) << "\n";
     for (const std::string& line : c.after_call) s << numbered(line, k) << "\n";
     s << "        CALL    dump\n        DEFW    " << hex4(k) << "\n";
+    for (const std::string& line : c.after_dump) s << numbered(line, k) << "\n";
     for (const MemoryDump& m : c.memory)
       s << "        CALL    dumpmem\n        DEFW    " << hex4(m.address) << "\n        DEFB    " << m.length << "\n";
   }

@@ -29,6 +29,7 @@ struct Case {
   std::vector<MemoryDump> memory;      // printed after the registers
   std::string call = "CALL";           // or RST 10H and the like, with `routine` empty
   std::vector<std::string> externs;    // further symbols the lines use
+  std::vector<std::string> after_dump; // lines between the case's dump and its memory dumps
 };
 
 // In `before` and `after_call`, "@K" stands for the case's number, so that
