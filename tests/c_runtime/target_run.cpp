@@ -238,7 +238,7 @@ std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, 
     out << driver_source(cases);
   }
   if (!build(dir, v, log)) return results;
-  const std::string run = "cd '" + dir + "' && '" RIMZ80_RUN_PROGRAM "' driver.d01 -BATCH stdout" +
+  const std::string run = "cd '" + dir + "' && timeout 60 '" RIMZ80_RUN_PROGRAM "' driver.d01 -BATCH stdout" +
                           std::string(v.hd64180 ? " -v1" : "") + " > run.txt 2>&1";
   const int status = shell(run);
   const std::string output = read_file(dir + "/run.txt");
@@ -290,7 +290,7 @@ long long run_cycles(const std::vector<std::string>& main_lines, const Variant& 
     out << "        LD      HL,0\n        RET\n        END\n";
   }
   if (!build(dir, v, log)) return -1;
-  const std::string run = "cd '" + dir + "' && '" RIMZ80_RUN_PROGRAM "' --host --go --reg CYCLES" +
+  const std::string run = "cd '" + dir + "' && timeout 60 '" RIMZ80_RUN_PROGRAM "' --host --go --reg CYCLES" +
                           std::string(v.hd64180 ? " -v1" : "") + " driver.d01 > run.txt 2>&1";
   shell(run);
   const std::string output = read_file(dir + "/run.txt");
