@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -139,7 +140,9 @@ Regs markers(int k) {
   return r;
 }
 
-void run_and_check(const std::vector<Checked>& cases, const Variant& v) {
+namespace {
+
+void run_chunk(const std::vector<Checked>& cases, const Variant& v) {
   std::vector<Case> plain;
   plain.reserve(cases.size() + 1);
   // Case 0 calls nothing: its dump gives the SP every other case must keep.
@@ -150,6 +153,7 @@ void run_and_check(const std::vector<Checked>& cases, const Variant& v) {
   std::string log;
   const std::vector<Result> results = run_cases(plain, v, log);
   ASSERT_TRUE(results[0].ran) << v.library << ": the driver did not run\n" << log;
+  EXPECT_EQ(log, "") << v.library << ": the driver did not end at ?C_EXIT";
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Checked& c = cases[k];
     const std::string problems =
@@ -169,6 +173,18 @@ void run_and_check(const std::vector<Checked>& cases, const Variant& v) {
       EXPECT_EQ(check_result(later_contract, c.c, r, l.e, results[0].sp), "")
           << v.library << " " << c.contract << " case " << k << ", dump " << l.dump;
     }
+  }
+}
+
+}  // namespace
+
+// The cases go in drivers of at most 100, which fit the common code area
+// of the banked boards together with the library.
+void run_and_check(const std::vector<Checked>& cases, const Variant& v) {
+  constexpr std::size_t kChunk = 100;
+  for (std::size_t at = 0; at < cases.size(); at += kChunk) {
+    const std::vector<Checked> chunk(cases.begin() + at, cases.begin() + std::min(cases.size(), at + kChunk));
+    run_chunk(chunk, v);
   }
 }
 

@@ -149,7 +149,7 @@ std::string numbered(std::string line, std::size_t k) {
 
 std::string driver_source(const std::vector<Case>& cases) {
   std::ostringstream s;
-  s << "        NAME    driver\n        PUBLIC  main\n        EXTERN  ?C_PUTCHAR\n";
+  s << "        NAME    driver\n        PUBLIC  main\n        EXTERN  ?C_PUTCHAR, exit\n";
   std::vector<std::string> externs;
   for (const Case& c : cases) {
     if (!c.routine.empty()) externs.push_back(c.routine);
@@ -187,7 +187,8 @@ std::string driver_source(const std::vector<Case>& cases) {
     for (const MemoryDump& m : c.memory)
       s << "        CALL    dumpmem\n        DEFW    " << hex4(m.address) << "\n        DEFB    " << m.length << "\n";
   }
-  s << "        LD      HL,0\n        RET\n" << kDriverRoutines << "        END\n";
+  // exit, not RET: in the banked models main is entered by a banked call.
+  s << "        LD      DE,0\n        JP      exit\n" << kDriverRoutines << "        END\n";
   return s.str();
 }
 
@@ -285,9 +286,9 @@ long long run_cycles(const std::vector<std::string>& main_lines, const Variant& 
   const std::string dir = scratch();
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
-    out << "        NAME    driver\n        PUBLIC  main\n        RSEG    RCODE\nmain:\n";
+    out << "        NAME    driver\n        PUBLIC  main\n        EXTERN  exit\n        RSEG    RCODE\nmain:\n";
     for (const std::string& line : main_lines) out << line << "\n";
-    out << "        LD      HL,0\n        RET\n        END\n";
+    out << "        LD      DE,0\n        JP      exit\n        END\n";
   }
   if (!build(dir, v, log)) return -1;
   const std::string run = "cd '" + dir + "' && timeout 60 '" RIMZ80_RUN_PROGRAM "' --host --go --reg CYCLES" +
