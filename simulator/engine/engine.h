@@ -220,6 +220,15 @@ class Engine {
   bool stop_requested = false;
   // Set by the kernel while its simulated interrupts are enabled.
   bool simulated_interrupts = false;
+  // The run loop calls the kernel's interrupt tick only for an instruction
+  // that ends at or after this cycle (or wraps the counter): the kernel
+  // keeps it at the activation of its next due order, 0 until it does.
+  uint32_t interrupt_due = 0;
+  // The tick of the last instruction was left out: the kernel's idea of the
+  // current cycle is that instruction's start, which it takes from here
+  // when it next needs it.
+  bool tick_skipped = false;
+  uint32_t skipped_tick_start = 0;
   bool kernel_started = false;
 
  private:

@@ -756,7 +756,16 @@ void run_loop(Engine& e) {
           run.restore_pending = false;
         }
       }
-      if (e.simulated_interrupts) interrupt_tick_M70(start, c.cycles - start);
+      if (e.simulated_interrupts) {
+        const uint32_t end = c.cycles;
+        if (end >= e.interrupt_due || end < start) [[unlikely]] {
+          e.tick_skipped = false;
+          interrupt_tick_M70(start, end - start);
+        } else {
+          e.tick_skipped = true;
+          e.skipped_tick_start = start;
+        }
+      }
       if (countdown-- == 0) {
         countdown = kPollInterval;
         if (poll_host_T00()) {
