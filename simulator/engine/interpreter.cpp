@@ -20,27 +20,27 @@ constexpr uint16_t kPortIl = 0x33;
 // Memory, stack and operand helpers over one model.
 template <class M>
 struct Bus {
-  static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
-  static uint16_t fetch16(Engine& e) {
+  [[gnu::always_inline]] static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
+  [[gnu::always_inline]] static uint16_t fetch16(Engine& e) {
     const uint8_t lo = fetch(e);
     return static_cast<uint16_t>(lo | fetch(e) << 8);
   }
-  static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
-  static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
-  static uint16_t read16(Engine& e, uint16_t a) {
+  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
+  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
+  [[gnu::always_inline]] static uint16_t read16(Engine& e, uint16_t a) {
     const uint8_t lo = read(e, a);
     return static_cast<uint16_t>(lo | read(e, static_cast<uint16_t>(a + 1)) << 8);
   }
-  static void write16(Engine& e, uint16_t a, uint16_t v) {
+  [[gnu::always_inline]] static void write16(Engine& e, uint16_t a, uint16_t v) {
     write(e, a, static_cast<uint8_t>(v));
     write(e, static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
   }
-  static void push(Engine& e, uint16_t v) {
+  [[gnu::always_inline]] static void push(Engine& e, uint16_t v) {
     CpuState& c = e.cpu;
     write(e, --c.sp, static_cast<uint8_t>(v >> 8));
     write(e, --c.sp, static_cast<uint8_t>(v));
   }
-  static uint16_t pop(Engine& e) {
+  [[gnu::always_inline]] static uint16_t pop(Engine& e) {
     CpuState& c = e.cpu;
     const uint8_t lo = read(e, c.sp++);
     return static_cast<uint16_t>(lo | read(e, c.sp++) << 8);
@@ -48,14 +48,14 @@ struct Bus {
   static uint8_t in(Engine& e, uint16_t port) { return e.port_read(port); }
   static void out(Engine& e, uint16_t port, uint8_t v) { M::port_write(e, port, v); }
   // IX+d or IY+d with the displacement fetched now.
-  static uint16_t indexed(Engine& e) {
+  [[gnu::always_inline]] static uint16_t indexed(Engine& e) {
     const int8_t d = static_cast<int8_t>(fetch(e));
     return static_cast<uint16_t>(*e.run.index + d);
   }
 };
 
 template <TimingGroup G, int OP>
-inline void charge(Engine& e, bool taken = false) {
+[[gnu::always_inline]] inline void charge(Engine& e, bool taken = false) {
   const Cycles c = (*e.timing)[G][OP];
   e.cpu.cycles += taken ? c.hi : c.lo;
 }
@@ -67,7 +67,7 @@ inline void set_rr(CpuState& c, int p, uint16_t v) {
   else c.set_pair(2 * p, v);
 }
 
-inline bool condition(const CpuState& c, int cc) {
+[[gnu::always_inline]] inline bool condition(const CpuState& c, int cc) {
   switch (cc) {
     case 0: return !c.fz;
     case 1: return c.fz;
@@ -742,12 +742,19 @@ void run_loop(Engine& e) {
   run = RunLocal{};
   e.set_fetch_source_S00(false);
   const Handler* main = Tables<M>::main.data();
+  const RunRecord& rec = *e.mem.events;
   uint16_t countdown = 1;
+  // The opcode fetch makes the breakpoint test of the instruction before it,
+  // so the first instruction of a run, which has none, runs even when a
+  // breakpoint is at it.
+  bool test_break = false;
   for (;;) {
-    ++c.r_counter;
     const uint32_t start = c.cycles;
+    uint8_t op;
+    if (!M::fetch_opcode(e, test_break, op)) return;
+    test_break = true;
     for (;;) {
-      main[M::fetch(e, c.pc++)](e);
+      main[op](e);
       if (run.bus_executing) {
         run.bus_executing = false;
         e.set_fetch_source_S00(false);
@@ -783,6 +790,7 @@ void run_loop(Engine& e) {
         run.saved_pc = c.pc;
         run.restore_pending = true;
         c.pc = 0;
+        op = M::fetch(e, c.pc++);
         continue;  // the bus instruction runs within this instruction cycle
       }
       if (a == Acceptance::new_pc) {
@@ -792,7 +800,12 @@ void run_loop(Engine& e) {
       break;
     }
     run.window = true;
-    if (breakpoint_test<M>(e) || !e.go_mode) return;
+    // An access event stops the run after its instruction, a step after
+    // one instruction; a FETCH bit at PC is found by the next opcode fetch.
+    if (rec.count >= 2 || !e.go_mode) [[unlikely]] {
+      breakpoint_test<M>(e);
+      return;
+    }
   }
 }
 
