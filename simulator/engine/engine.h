@@ -18,7 +18,6 @@
 namespace rimz80 {
 
 class Engine;
-using Handler = void (*)(Engine&);
 
 // What interrupt acceptance did.
 enum class Acceptance { none, reset, bus_instruction, new_pc };
@@ -214,8 +213,6 @@ class Engine {
   RunLocal run;
   LibraryRoutineTable library_routines;
   const TimingSet* timing = &kZ80Timing;
-  const Handler* ed_table = nullptr;     // chosen by the processor mode
-  const Handler* index_table = nullptr;  // chosen by "-uu"
   bool go_mode = false;
   bool stop_requested = false;
   // Set by the kernel while its simulated interrupts are enabled.
@@ -232,7 +229,7 @@ class Engine {
   bool kernel_started = false;
 
  private:
-  void select_dispatch();
+  void select_timing();
   uint32_t register_value(int number);
   void set_register_value(int number, uint32_t value);
   void set_cpc(uint32_t value);
