@@ -5,6 +5,7 @@
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostic_seams.h"
+#include "assembler/diagnostics.h"
 #include "assembler/expansion.h"
 #include "assembler/generated_lines.h"
 #include "assembler/include_stack.h"
@@ -160,6 +161,7 @@ void new_avm_record_A08(int force) {
   r->next = r->previous = nullptr;
   clear_avm_record_A08(r);
   append_record_A09(r);
+  place_early_diagnostics_A01(r);
 }
 
 StatementRecord* insert_avm_struct_A08(ChainRecord* before) {

@@ -120,8 +120,9 @@ bool plain_name(const char* name) {
 
 void counts(int, int) {}
 // Message kind 0 is the internal-error report (function, diagnostic, ...):
-// a finding, except the one the assembler gives on purpose, for a macro
-// call with a 36th actual.
+// a finding, except the ones the assembler gives on purpose for user input:
+// a macro call with a 36th actual, and a segment switch back to a name that
+// a closed module left as a plain symbol ("No segment").
 int message(int kind, const char* format, ...) {
   if (kind != 0) return 0;
   va_list args;
@@ -129,7 +130,7 @@ int message(int kind, const char* format, ...) {
   const char* function = va_arg(args, const char*);
   const char* diagnostic = va_arg(args, const char*);
   va_end(args);
-  if (std::strcmp(diagnostic, "Too many actuals") == 0) return 0;
+  if (std::strcmp(diagnostic, "Too many actuals") == 0 || std::strcmp(diagnostic, "No segment") == 0) return 0;
   std::fprintf(stderr, "internal error: %s: %s\n", function, diagnostic);
   std::abort();
 }

@@ -108,6 +108,9 @@ awk 'BEGIN { printf " DB 1"; for (i = 0; i < 1050; i++) printf ",1"; printf "\n 
 long="Error[5]: Too long source line (max is 2048 characters); truncated"
 check "qelz80 long first line" 2 "$long" long.s01 "$bin/qelz80" -S long.s01
 check "library long first line" 2 "$long" long.s01 "$bin/toolhost" "$lib" -- -S long.s01
+# With a list file the diagnostic goes with the line's own statement.
+check "qelz80 long first line listed" 2 "$long" long.s01 "$bin/qelz80" -S -l long.lst long.s01
+grep -q "Error\[5\]" long.lst || fail "the list file lacks the long line's error"
 word=-D$(awk 'BEGIN { for (i = 0; i < 1100; i++) printf "A" }')
 check "qelz80 long -D word" 3 "Parameter exceeded 1024 characters" a.s01 "$bin/qelz80" -S "$word" a.s01
 check "library long -I word" 3 "Parameter exceeded 1024 characters" a.s01 \
