@@ -72,7 +72,7 @@ std::vector<Checked> bank_cases(const Variant& v) {
     if (f.wide) after.e.values.push_back({"BC", 0x1357});
     if (!f.restores && !f.wide) after.changes = "HL A CY SZ";
     c.later.push_back(after);
-    const std::uint8_t inside_bank = !banked(v) ? 0 : v.hd64180 ? 0x20 : 2;
+    const std::uint8_t inside_bank = banked(v) ? 2 : 0;
     c.e.memory = {{inside_bank, 0}};
     cases.push_back(c);
   }
