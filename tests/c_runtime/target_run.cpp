@@ -201,7 +201,16 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// One scratch directory per run, named by process and sequence.
+// One scratch directory per run, named by process and sequence, removed
+// when the run is done.
+struct ScratchDirectory {
+  std::string path;
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 std::string scratch() {
   static int counter = 0;
   const auto dir = std::filesystem::temp_directory_path() /
@@ -219,7 +228,8 @@ int shell(const std::string& command) {
 }  // namespace
 
 int link_driver(const std::string& source, const Variant& v, std::string& log) {
-  const std::string dir = scratch();
+  const ScratchDirectory scratch_dir{scratch()};
+  const std::string& dir = scratch_dir.path;
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << source;
@@ -259,7 +269,8 @@ bool build(const std::string& dir, const Variant& v, std::string& log) {
 
 std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, std::string& log) {
   std::vector<Result> results(cases.size());
-  const std::string dir = scratch();
+  const ScratchDirectory scratch_dir{scratch()};
+  const std::string& dir = scratch_dir.path;
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << driver_source(cases);
@@ -309,7 +320,8 @@ std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, 
 }
 
 long long run_cycles(const std::vector<std::string>& main_lines, const Variant& v, std::string& log) {
-  const std::string dir = scratch();
+  const ScratchDirectory scratch_dir{scratch()};
+  const std::string& dir = scratch_dir.path;
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << "        NAME    driver\n        PUBLIC  main\n        EXTERN  exit\n        RSEG    RCODE\nmain:\n";
