@@ -14,6 +14,7 @@
 namespace kedhost {
 
 int run_dialog(Plugin& plugin, const Registry& registry, Configuration& configuration, const Options& options);
+int run_tool(keddll& ked, const Registry& registry, Configuration& configuration, const Options& options);
 bool apply_setting(const std::string& setting, const Registry& registry, Configuration& configuration,
                    std::string& error);
 
@@ -43,6 +44,35 @@ bool check_pages(Plugin& plugin, const Registry& registry, std::string& error) {
   return true;
 }
 
+int run_words(const Registry& registry, Configuration& configuration, const Options& options) {
+  if (options.words.size() != 1) return usage_error("words SECTION");
+  // Without --file the options are asked once; with it, once per file.
+  std::vector<std::string> files = options.files;
+  const bool per_file = !files.empty();
+  if (!per_file) files.emplace_back();
+  for (const std::string& file : files) {
+    configuration.SetFile(file);
+    if (per_file) std::printf("file %s\n", file.c_str());
+    for (const std::string& word : section_words(registry, configuration, options, options.words[0]))
+      std::printf("%s\n", word.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> section_words(const Registry& registry, Configuration& configuration,
+                                       const Options& options, const std::string& section) {
+  std::vector<std::string> words;
+  for (const ReceivedOption& received : registry.Options()) {
+    if (received.how != Received::AddOption || !same_section(received.section, section)) continue;
+    CStringList list;
+    configuration.GetOption(received.descriptor)->AppendCommandLine(list, configuration);
+    for (const CString& word : list) words.push_back(expanded(word, options));
+  }
+  return words;
+}
+
 std::string expanded(const CString& word, const Options& options) {
   std::string text = word.str();
   if (!options.expand_toolkit) return text;
@@ -51,28 +81,6 @@ std::string expanded(const CString& word, const Options& options) {
     text.replace(at, kVariable.size(), options.toolkit);
   return text;
 }
-
-int run_words(const Registry& registry, Configuration& configuration, const Options& options) {
-  if (options.words.size() != 1) return usage_error("words SECTION");
-  configuration.NormalizeAll();
-  // Without --file the options are asked once; with it, once per file.
-  std::vector<std::string> files = options.files;
-  const bool per_file = !files.empty();
-  if (!per_file) files.emplace_back();
-  for (const std::string& file : files) {
-    configuration.SetFile(file);
-    if (per_file) std::printf("file %s\n", file.c_str());
-    for (const ReceivedOption& received : registry.Options()) {
-      if (received.how != Received::AddOption || !same_section(received.section, options.words[0])) continue;
-      CStringList words;
-      configuration.GetOption(received.descriptor)->AppendCommandLine(words, configuration);
-      for (const CString& word : words) std::printf("%s\n", expanded(word, options).c_str());
-    }
-  }
-  return 0;
-}
-
-}  // namespace
 
 int run_session(Plugin& plugin, const Options& options) {
   keddll* ked = plugin.Create();
@@ -106,6 +114,8 @@ int run_session(Plugin& plugin, const Options& options) {
     dump_settings(options.words[0], registry);
   } else if (command == "words") {
     status = run_words(registry, configuration, options);
+  } else if (command == "run") {
+    status = run_tool(*ked, registry, configuration, options);
   } else {
     status = run_dialog(plugin, registry, configuration, options);
   }

@@ -3,6 +3,4 @@
 #include "ide/plugin/page_builders.h"
 
 void BuildLinkerPages(PageRegistry& registry) { registry.LinkerSection("TOVIK", 0); }
-void BuildCompilerPages(PageRegistry& registry) { registry.TranslatorSection("UCXZ80", 0); }
-void BuildAssemblerPages(PageRegistry& registry) { registry.TranslatorSection("QELZ80", 0); }
 void BuildDebuggerPages(PageRegistry& registry) { registry.DebuggerSection("Lokar", 0); }
