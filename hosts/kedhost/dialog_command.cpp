@@ -145,7 +145,7 @@ int run_dialog(Plugin& plugin, const Registry& registry, Configuration& configur
   };
   std::vector<Bound> bound;
   for (const ReceivedOption& received : registry.Options()) {
-    if (strcasecmp(received.section.c_str(), words[0].c_str()) != 0) continue;
+    if (received.grouped || strcasecmp(received.section.c_str(), words[0].c_str()) != 0) continue;
     bool owns = false;
     for (int i = 0; i < page->control_count && !owns; ++i)
       owns = page->controls[i].id != 0 && received.descriptor->OwnsControl(page->controls[i].id);

@@ -1,6 +1,9 @@
 // run SECTION [-- WORDS...]: the section's tool with the section's words,
 // then WORDS, as one argument vector (never a shell string). Output passes
-// through and the exit status is the tool's.
+// through and the exit status is the tool's. A translator's or the linker's
+// tool is its tool row; the debugger's is the driver its words choose with
+// "-d DRIVER", run through its console host TOOLKIT/bin/DRIVER-run, which
+// takes the other words.
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,19 @@ bool tool_program(keddll& ked, const std::string& section, const Options& option
   for (const ToolRow& row : rows) {
     if (strcasecmp(row.name.GetString(), section.c_str()) != 0) continue;
     program = options.toolkit + "/bin/" + PathWithoutExtension(row.library).str();
+    return true;
+  }
+  return false;
+}
+
+// Takes the pair "-d" DRIVER out of the words: the driver's own command
+// line has no such option.
+bool take_driver(std::vector<std::string>& words, const Options& options, std::string& program) {
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    // A plain program name: the driver is looked for in the tool kit only.
+    if (words[i] != "-d" || words[i + 1].empty() || words[i + 1].find_first_of("/\\") != std::string::npos) continue;
+    program = options.toolkit + "/bin/" + words[i + 1] + "-run";
+    words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
     return true;
   }
   return false;
@@ -69,9 +85,14 @@ int run_tool(keddll& ked, const Registry& registry, Configuration& configuration
   const Words& words = options.words;
   if (words.empty() || (words.size() > 1 && words[1] != "--")) return usage_error("run SECTION [-- WORDS...]");
   const std::string& section = words[0];
-  std::string program;
-  if (!tool_program(ked, section, options, program)) return usage_error("no tool runs section " + section);
   std::vector<std::string> argv = section_words(registry, configuration, options, section);
+  std::string program;
+  SectionKind kind = SectionKind::General;
+  if (registry.KindOf(section, kind) && kind == SectionKind::Debugger) {
+    if (!take_driver(argv, options, program)) return usage_error("the words of " + section + " choose no driver");
+  } else if (!tool_program(ked, section, options, program)) {
+    return usage_error("no tool runs section " + section);
+  }
   if (words.size() > 2) argv.insert(argv.end(), words.begin() + 2, words.end());
   make_output_directories(registry, configuration);
   return run_program(program, argv);

@@ -32,7 +32,7 @@ bool check_pages(Plugin& plugin, const Registry& registry, std::string& error) {
   }
   for (const ReceivedOption& received : registry.Options()) {
     auto* base = dynamic_cast<COHOptionDescriptorBase*>(received.descriptor);
-    if (base == nullptr) continue;
+    if (base == nullptr || received.grouped) continue;
     for (int id : base->ControlIds()) {
       if (id != 0 && section_controls.count({received.section, id}) == 0) {
         return error = "control " + std::to_string(id) + " of option " + received.descriptor->GetKey().str() +
@@ -44,16 +44,25 @@ bool check_pages(Plugin& plugin, const Registry& registry, std::string& error) {
   return true;
 }
 
+bool is_linker(const Registry& registry, const std::string& section) {
+  SectionKind kind = SectionKind::General;
+  return registry.KindOf(section, kind) && kind == SectionKind::Linker;
+}
+
 int run_words(const Registry& registry, Configuration& configuration, const Options& options) {
   if (options.words.size() != 1) return usage_error("words SECTION");
-  // Without --file the options are asked once; with it, once per file.
+  const std::string& section = options.words[0];
+  // The linker's words are one command line for all input files; a
+  // translator's are asked once per file (once without --file).
   std::vector<std::string> files = options.files;
-  const bool per_file = !files.empty();
-  if (!per_file) files.emplace_back();
+  const bool per_file = !files.empty() && !is_linker(registry, section);
+  if (!per_file) files.assign(1, std::string());
   for (const std::string& file : files) {
-    configuration.SetFile(file);
-    if (per_file) std::printf("file %s\n", file.c_str());
-    for (const std::string& word : section_words(registry, configuration, options, options.words[0]))
+    if (per_file) {
+      configuration.SetFile(file);
+      std::printf("file %s\n", file.c_str());
+    }
+    for (const std::string& word : section_words(registry, configuration, options, section))
       std::printf("%s\n", word.c_str());
   }
   return 0;
@@ -64,11 +73,25 @@ int run_words(const Registry& registry, Configuration& configuration, const Opti
 std::vector<std::string> section_words(const Registry& registry, Configuration& configuration,
                                        const Options& options, const std::string& section) {
   std::vector<std::string> words;
-  for (const ReceivedOption& received : registry.Options()) {
-    if (received.how != Received::AddOption || !same_section(received.section, section)) continue;
+  auto append = [&](COHOption& option) {
     CStringList list;
-    configuration.GetOption(received.descriptor)->AppendCommandLine(list, configuration);
+    option.AppendCommandLine(list, configuration);
     for (const CString& word : list) words.push_back(expanded(word, options));
+  };
+  const bool linker = is_linker(registry, section);
+  for (const ReceivedOption& received : registry.Options()) {
+    if (received.how != Received::AddOption || received.grouped || !same_section(received.section, section)) continue;
+    COHOption& option = *configuration.GetOption(received.descriptor);
+    // A linker option that may be set on a file is asked for each input
+    // file, in order, where it stands.
+    if (linker && received.descriptor->IsOverridable() != 0) {
+      for (const std::string& file : options.files) {
+        configuration.SetFile(file);
+        append(option);
+      }
+      continue;
+    }
+    append(option);
   }
   return words;
 }

@@ -16,15 +16,9 @@ namespace {
 using CheckBehavior = COHConf::Check::defaultBehavior;
 using OAProcessor = OIProcessor;
 
-// "-uu" while the Z80 is chosen and the general box allows undocumented
-// instructions.
 class OAUndocInstr {
  public:
-  class behavior : public CheckBehavior {
-   public:
-    void Emit(const unsigned char* value, const SwitchEntry* entries, CStringList& words,
-              ConfigurationContext& context) override;
-  };
+  using behavior = util::undocumentedZ80Behavior;
 };
 
 // "-w+" or "-w-", then the warnings chosen: none for all, one number, or a
@@ -165,13 +159,6 @@ bool checked(const Check& check, ConfigurationContext& context) { return check.V
 bool listing(ConfigurationContext& context) { return checked(AList, context); }
 bool listing_lines(ConfigurationContext& context) { return listing(context) && checked(AListing, context); }
 bool cross_reference(ConfigurationContext& context) { return listing(context) && checked(AXRef, context); }
-
-void OAUndocInstr::behavior::Emit(const unsigned char* value, const SwitchEntry* entries, CStringList& words,
-                                  ConfigurationContext& context) {
-  if (entries == nullptr || *value > 1) return;
-  if (OGVariantProcessor.SelectedId(context) == 0 && checked(OGUndocInstrOption, context))
-    AppendSwitchArguments(entries[*value], words, "u");
-}
 
 bool OAWarnings::ifOne(ConfigurationContext& context) { return AWarnWhat.ValueIn(context).value == 1; }
 bool OAWarnings::ifRange(ConfigurationContext& context) { return AWarnWhat.ValueIn(context).value == 2; }

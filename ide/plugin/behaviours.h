@@ -82,4 +82,7 @@ std::vector<CString> NonBlankLines(const CString& text);
 bool ValidateIntegerRange(const CString& text, std::int32_t minimum, std::int32_t maximum, CString& message);
 // The same conversion without checks: 0 for a text without a number.
 std::uint32_t ParseOptionNumber(const CString& text);
+// Whether the whole text converts, at least one character of it, without a
+// range error (a magnitude above 0xFFFFFFFF).
+bool IsOptionNumber(const CString& text);
 bool AcceptAnyValue(const CString& text, CString& message);

@@ -259,20 +259,16 @@ void OIXRef::behavior::Emit(const unsigned char* value, const SwitchEntry* entri
 
 // ---------------------------------------------------------------- shared with the assembler
 
-namespace {
-constexpr const char* kToolkitIncludes = "$TOOLKIT_DIR$\\inc\\";
-}
-
 bool OIIncludes::behavior::Adjust(CString& value, ConfigurationContext&) {
   if (value != *unset_marker_) return false;
-  value = kToolkitIncludes;
+  value = toolkit_directory_;
   return true;
 }
 
 void OIIncludes::behavior::Emit(const CString* value, const SwitchEntry* entries, CStringList& words,
                                 ConfigurationContext& context) {
   if (*value == *unset_marker_) {
-    const CString adjusted(kToolkitIncludes);
+    const CString adjusted(toolkit_directory_);
     pathLinesBehavior::Emit(&adjusted, entries, words, context);
     return;
   }

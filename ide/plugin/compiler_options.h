@@ -1,5 +1,6 @@
-// What the compiler's option set shares with the assembler's: the include
-// paths, whose unset value stands for the tool kit's own include directory.
+// What the compiler's option set shares with the assembler's and the
+// linker's: the include paths, whose unset value stands for a directory of
+// the tool kit.
 #pragma once
 
 #include "ide/plugin/behaviours.h"
@@ -11,17 +12,19 @@ inline constexpr const char* kUnsetMarkerText = "\x01";
 class OIIncludes {
  public:
   // One "-I" word per line that is not blank, each ending in a backslash.
-  // The unset marker is the tool kit's include directory: Adjust stores
-  // that, and a value not yet adjusted emits it too, so that the byte 0x01
-  // never reaches a tool.
+  // The unset marker is the tool kit's directory (the include directory
+  // unless another is named): Adjust stores that, and a value not yet
+  // adjusted emits it too, so that the byte 0x01 never reaches a tool.
   class behavior : public util::pathLinesBehavior {
    public:
-    explicit behavior(const CString* unset_marker) : unset_marker_(unset_marker) {}
+    explicit behavior(const CString* unset_marker, const char* toolkit_directory = "$TOOLKIT_DIR$\\inc\\")
+        : unset_marker_(unset_marker), toolkit_directory_(toolkit_directory) {}
     bool Adjust(CString& value, ConfigurationContext& context) override;
     void Emit(const CString* value, const SwitchEntry* entries, CStringList& words,
               ConfigurationContext& context) override;
 
    private:
     const CString* unset_marker_;
+    const char* toolkit_directory_;
   };
 };

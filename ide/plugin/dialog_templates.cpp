@@ -162,6 +162,117 @@ constexpr KedDialogControl kAsmUndef[] = {
     {1121, KED_CONTROL_CHECK, "__TID__"},
 };
 
+// The pages of the linker and the debugger.
+constexpr KedDialogControl kTovikOutput[] = {
+    {30260, KED_CONTROL_GROUP, "Output file"},
+    {30256, KED_CONTROL_CHECK, "Override default"},
+    {30257, KED_CONTROL_EDIT, ""},
+    {30261, KED_CONTROL_GROUP, "Format"},
+    {30253, KED_CONTROL_RADIO, "Debug info"},
+    {30254, KED_CONTROL_RADIO, "Debug info with terminal I/O"},
+    {30252, KED_CONTROL_RADIO, "Other"},
+    {30248, KED_CONTROL_LABEL, "Output format:"},
+    {30251, KED_CONTROL_COMBO, ""},
+    {30250, KED_CONTROL_LABEL, "Format variant:"},
+    {30255, KED_CONTROL_COMBO, ""},
+    {30316, KED_CONTROL_LABEL, "Module-local symbols:"},
+    {30311, KED_CONTROL_COMBO, ""},
+    {30258, KED_CONTROL_LABEL, "Secondary output file:"},
+    {30259, KED_CONTROL_LABEL, ""},
+};
+
+constexpr KedDialogControl kTovikDefine[] = {
+    {30305, KED_CONTROL_LABEL, "Defined symbols:  (one per line)"},
+    {30306, KED_CONTROL_EDIT, ""},
+};
+
+constexpr KedDialogControl kTovikError[] = {
+    {30262, KED_CONTROL_CHECK, "Always generate output"},
+    {30264, KED_CONTROL_CHECK, "Segment overlap warnings"},
+    {30265, KED_CONTROL_CHECK, "No global type checking"},
+    {30307, KED_CONTROL_GROUP, "Range checks"},
+    {30310, KED_CONTROL_RADIO, "&Generate errors"},
+    {30309, KED_CONTROL_RADIO, "Generate &warnings"},
+    {30308, KED_CONTROL_RADIO, "Di&sabled"},
+    {30286, KED_CONTROL_GROUP, "Warnings/Errors"},
+    {30312, KED_CONTROL_CHECK, "Suppress all warnings"},
+    {30317, KED_CONTROL_LABEL, "Suppress these diagnostics:"},
+    {30313, KED_CONTROL_EDIT, ""},
+    {30318, KED_CONTROL_LABEL, "Treat these as warnings:"},
+    {30314, KED_CONTROL_EDIT, ""},
+    {30319, KED_CONTROL_LABEL, "Treat these as errors:"},
+    {30315, KED_CONTROL_EDIT, ""},
+};
+
+constexpr KedDialogControl kTovikList[] = {
+    {30266, KED_CONTROL_CHECK, "Generate linker listing"},
+    {30271, KED_CONTROL_CHECK, "Segment map"},
+    {30267, KED_CONTROL_GROUP, "Symbols"},
+    {30268, KED_CONTROL_RADIO, "None"},
+    {30269, KED_CONTROL_RADIO, "Symbol listing"},
+    {30270, KED_CONTROL_RADIO, "Module map"},
+    {30278, KED_CONTROL_CHECK, "Lines/page:"},
+    {30272, KED_CONTROL_EDIT, ""},
+};
+
+constexpr KedDialogControl kTovikInclude[] = {
+    {30282, KED_CONTROL_GROUP, "XCL file name"},
+    {30279, KED_CONTROL_CHECK, "Override default"},
+    {30281, KED_CONTROL_EDIT, ""},
+    {30280, KED_CONTROL_BUTTON, "..."},
+    {30283, KED_CONTROL_LABEL, "Include paths:  (one per line)"},
+    {30284, KED_CONTROL_EDIT, ""},
+};
+
+constexpr KedDialogControl kTovikInput[] = {
+    {30273, KED_CONTROL_GROUP, "Module status"},
+    {30274, KED_CONTROL_RADIO, "Inherent"},
+    {30277, KED_CONTROL_RADIO, "Inherent, no object code"},
+    {30275, KED_CONTROL_RADIO, "Load as PROGRAM"},
+    {30276, KED_CONTROL_RADIO, "Load as LIBRARY"},
+};
+
+constexpr KedDialogControl kTovikProcessing[] = {
+    {30290, KED_CONTROL_CHECK, "Fill unused code memory"},
+    {30291, KED_CONTROL_LABEL, "Fill pattern:"},
+    {30292, KED_CONTROL_EDIT, ""},
+    {30293, KED_CONTROL_CHECK, "Generate checksum"},
+    {30297, KED_CONTROL_LABEL, "Size:"},
+    {30296, KED_CONTROL_COMBO, ""},
+    {30298, KED_CONTROL_RADIO, "Arithmetic sum"},
+    {30299, KED_CONTROL_RADIO, "Crc16 (0x11021)"},
+    {30300, KED_CONTROL_RADIO, "Crc32 (0x4C11DB7)"},
+    {30301, KED_CONTROL_RADIO, "Crc polynomial:"},
+    {30302, KED_CONTROL_EDIT, ""},
+    {30321, KED_CONTROL_LABEL, "Complement:"},
+    {30304, KED_CONTROL_COMBO, ""},
+    {30322, KED_CONTROL_LABEL, "Bit order:"},
+    {30320, KED_CONTROL_COMBO, ""},
+};
+
+constexpr KedDialogControl kLokarSetup[] = {
+    {1173, KED_CONTROL_GROUP, "Driver"},
+    {1174, KED_CONTROL_COMBO, ""},
+    {1155, KED_CONTROL_GROUP, "Setup file"},
+    {1156, KED_CONTROL_CHECK, "Use setup file"},
+    {1157, KED_CONTROL_EDIT, ""},
+    {1158, KED_CONTROL_BUTTON, "..."},
+};
+
+constexpr KedDialogControl kLokarSimulator[] = {
+    {1290, KED_CONTROL_GROUP, "MMU configuration"},
+    {1299, KED_CONTROL_CHECK, "Disable "},
+    {1300, KED_CONTROL_CHECK, "Enable new configuration"},
+    {1302, KED_CONTROL_LABEL, "CBAR ="},
+    {1193, KED_CONTROL_EDIT, ""},
+    {1303, KED_CONTROL_LABEL, "CBR ="},
+    {1194, KED_CONTROL_EDIT, ""},
+    {1298, KED_CONTROL_GROUP, "I/O space mask"},
+    {1301, KED_CONTROL_CHECK, "Enable mask"},
+    {1304, KED_CONTROL_LABEL, "Mask ="},
+    {1192, KED_CONTROL_EDIT, ""},
+};
+
 template <std::size_t N>
 constexpr KedDialogTemplate page(const char* name, const char* caption, const KedDialogControl (&controls)[N]) {
   return {name, caption, static_cast<int>(N), controls};
@@ -182,6 +293,15 @@ constexpr KedDialogTemplate kTemplates[] = {
     page("ASM-CODE", "Code generation", kAsmCode),
     page("ASM-LIST", "List", kAsmList),
     page("ASM-UNDEF", "#undef", kAsmUndef),
+    page("TOVIK-OUTPUT", "Output", kTovikOutput),
+    page("TOVIK-DEFINE", "#define", kTovikDefine),
+    page("TOVIK-ERROR", "Diagnostics", kTovikError),
+    page("TOVIK-LIST", "List", kTovikList),
+    page("TOVIK-INCLUDE", "Include", kTovikInclude),
+    page("TOVIK-INPUT", "Input", kTovikInput),
+    page("TOVIK-PROCESSING", "Processing", kTovikProcessing),
+    page("LOKAR-SETUP", "Setup", kLokarSetup),
+    page("LOKAR-SIMULATOR", "Simulator", kLokarSimulator),
 };
 
 }  // namespace

@@ -11,6 +11,13 @@ void selectedItemBehavior::Emit(const unsigned char*, const SwitchEntry*, CStrin
   if (index < items.size()) AppendSwitchArguments(items[index].entry, words, EmptySwitchValue());
 }
 
+void undocumentedZ80Behavior::Emit(const unsigned char* value, const SwitchEntry* entries, CStringList& words,
+                                   ConfigurationContext& context) {
+  if (entries == nullptr || *value > 1) return;
+  if (OGVariantProcessor.SelectedId(context) == 0 && OGUndocInstrOption.ValueIn(context) != 0)
+    AppendSwitchArguments(entries[*value], words, "u");
+}
+
 }  // namespace util
 
 OIProcessor::behavior::behavior() : selectedItemBehavior(&OGVariantProcessor) {}

@@ -93,6 +93,32 @@ else
   [ "$status" = 3 ] && grep -q "Could not open file" "$project/out" ||
     fail "run passes on the tool's status 3 and its message: status $status, $(tr '\n' ' ' <"$project/out")"
 
+  # The road: the start-up and the printing module assembled with the
+  # assembler's words, linked with the linker's, run with the debugger's
+  # (their driver choice "-d rimz80" is the debugger's own: the words after
+  # it go to the simulator's console host).
+  if [ -x "$build/bin/tovik" ] && [ -x "$build/bin/rimz80-run" ]; then
+    cp "${Z80_SOURCE:?}/examples/hello/hello.s01" "$Z80_SOURCE/examples/hello/cstartup.s01" .
+    for config in release debug; do
+      output=Exe/proj.dbg
+      [ "$config" = debug ] && output=Exe/proj.d01
+      mkdir -p Exe && rm -f "$output"
+      through "road $config: cstartup" qelz80 QELZ80 cstartup.s01 no --config $config
+      through "road $config: hello" qelz80 QELZ80 hello.s01 no --config $config
+      mapfile -t words < <("$host" --base "$project" --toolkit "$build" --config $config words TOVIK)
+      "$build/bin/tovik" "${words[@]}" Obj/cstartup.r01 Obj/hello.r01 >"$project/out" 2>&1 ||
+        fail "road $config: tovik exit status $?: $(tr '\n' ' ' <"$project/out")"
+      [ -s "$output" ] || fail "road $config: no $output"
+      mapfile -t words < <("$host" --base "$project" --toolkit "$build" --config $config words Lokar)
+      [ "${words[0]}" = -d ] && [ "${words[1]}" = rimz80 ] || fail "road $config: Lokar words ${words[*]}"
+      got=$("$build/bin/rimz80-run" "${words[@]:2}" -BATCH stdout 2>&1)
+      status=$?
+      [ "$status" = 0 ] && [ "$got" = Hello ] || fail "road $config: rimz80-run status $status, '$got'"
+    done
+  else
+    echo "tovik or rimz80-run not built: the road is left out"
+  fi
+
   if [ -x "$build/bin/ucxz80" ]; then
     through "compiler release" ucxz80 UCXZ80 m.c no
     through "compiler debug" ucxz80 UCXZ80 m.c no --config debug

@@ -70,11 +70,11 @@ LinkerSection TOVIK 0
 TranslatorSection UCXZ80 0
 TranslatorSection QELZ80 0
 DebuggerSection Lokar 0
-options 95"
+options 146"
 "$host" pages >"$work/pages" 2>"$work/stderr"
 status=$?
 got=$(awk '/^(Linker|Translator|Debugger)Section/ { tools = 1 }
-  !(tools && /^(AddOption|AddGroupOption|BeginPage|BeginGroup|SetOutputFileOption) /)' "$work/pages")
+  !(tools && /^(AddOption|AddGroupOption|BeginPage|SetOutputFileOption) |^BeginGroup$/)' "$work/pages")
 if [ "$got" != "$want" ] || [ "$status" != 0 ]; then
   echo "FAIL pages"
   diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  /'
