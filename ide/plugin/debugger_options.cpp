@@ -101,7 +101,8 @@ Check CInput("CInput", 0, 0, nullptr, SwitchEntry(), "", 1, 1, new OCInputFile::
 Check DEFSFrame("DEFSFrame", 1, 1290, SwitchEntry(), 0, nullptr);
 Check DEFSDisable("DEFSDisable", 1, 1299, "-nommu", 0, new OCSimulator::Check1Behavior);
 Check DEFSEnable("DEFSEnable", 1, 1300, SwitchEntry(), 0, new OCSimulator::Check2Behavior);
-Edit CBARValue("CBARValue", 1, 2, kCBAR, SwitchEntry("-setmmu", "", 2), "0x84", "0x84", new OCSimulator::Edit12Behavior);
+Edit CBARValue("CBARValue", 1, 2, kCBAR, SwitchEntry("-setmmu", "", 2), "0x84", "0x84",
+               new OCSimulator::Edit12Behavior);
 Edit CBRValue("CBRValue", 1, 2, kCBR, "", "0x08", "0x08", new OCSimulator::Edit12Behavior);
 Check IOSpaceEnable("IOSpaceEnable", 1, 2, kIOSpaceEnable, SwitchEntry(), SwitchEntry(), 0, 0,
                     new OCSimulator::Check3Behavior);

@@ -228,7 +228,8 @@ const ListItem kModuleLocalSymItems[] = {
     {"Suppress Compiler Generated", "-nc", 1},
     {"Suppress All", "-n", 2},
 };
-const ListItem kCrcSizeItems[] = {{"1 byte", SwitchEntry(), 0}, {"2 bytes", SwitchEntry(), 1}, {"4 bytes", SwitchEntry(), 2}};
+const ListItem kCrcSizeItems[] = {
+    {"1 byte", SwitchEntry(), 0}, {"2 bytes", SwitchEntry(), 1}, {"4 bytes", SwitchEntry(), 2}};
 const ListItem kCrcComplItems[] = {
     {"As is", SwitchEntry(), 0}, {"1's complement", SwitchEntry(), 1}, {"2's complement", SwitchEntry(), 2}};
 const ListItem kCrcBitOrderItems[] = {{"MSB first", SwitchEntry(), 0}, {"LSB first", SwitchEntry(), 1}};
