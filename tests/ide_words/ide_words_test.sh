@@ -8,10 +8,10 @@ set -u
 build=${Z80_BUILD:?Z80_BUILD names the build directory}
 host=$build/bin/kedhost
 mode=${1:-all}
-if [ ! -x "$host" ] || [ ! -f "$build/lib/libkedz80.so" ] || [ ! -x "$build/bin/qelz80" ]; then
-  echo "kedhost, libkedz80.so or qelz80 not built"
-  exit 77
-fi
+for program in "$host" "$build/lib/libkedz80.so" "$build/bin/qelz80" "$build/bin/ucxz80" "$build/bin/tovik" \
+  "$build/bin/rimz80-run"; do
+  [ -e "$program" ] || { echo "FAIL: $program not built"; exit 1; }
+done
 # The variable would put the compiler into its checksum test mode.
 unset PORTATION_TEST_EXE_DLL
 
@@ -65,17 +65,7 @@ by_run() {
   [ -e "Obj/$stem.r01" ] || fail "$name: no Obj/$stem.r01"
 }
 
-compiler_refuses_undef() {
-  "$build/bin/ucxz80" -U__STDC__ m.c >"$project/out" 2>&1 && return 1
-  grep -q "Invalid argument to option '-U'" "$project/out"
-}
-
 if [ "$mode" = compiler-undef ]; then
-  [ -x "$build/bin/ucxz80" ] || { echo "ucxz80 not built"; exit 77; }
-  if compiler_refuses_undef; then
-    echo "ucxz80 does not define its predefined macros before -U acts yet"
-    exit 77
-  fi
   through "compiler, every #undef" ucxz80 UCXZ80 m.c listed --set UCXZ80:IList=1 "${undef_ucx[@]}"
   by_run "run compiler, every #undef" UCXZ80 m.c "${undef_ucx[@]}"
 else
@@ -97,41 +87,33 @@ else
   # assembler's words, linked with the linker's, run with the debugger's
   # (their driver choice "-d rimz80" is the debugger's own: the words after
   # it go to the simulator's console host).
-  if [ -x "$build/bin/tovik" ] && [ -x "$build/bin/rimz80-run" ]; then
-    cp "${Z80_SOURCE:?}/examples/hello/hello.s01" "$Z80_SOURCE/examples/hello/cstartup.s01" .
-    for config in release debug; do
-      output=Exe/proj.dbg
-      [ "$config" = debug ] && output=Exe/proj.d01
-      mkdir -p Exe && rm -f "$output"
-      through "road $config: cstartup" qelz80 QELZ80 cstartup.s01 no --config $config
-      through "road $config: hello" qelz80 QELZ80 hello.s01 no --config $config
-      mapfile -t words < <("$host" --base "$project" --toolkit "$build" --config $config words TOVIK)
-      "$build/bin/tovik" "${words[@]}" Obj/cstartup.r01 Obj/hello.r01 >"$project/out" 2>&1 ||
-        fail "road $config: tovik exit status $?: $(tr '\n' ' ' <"$project/out")"
-      [ -s "$output" ] || fail "road $config: no $output"
-      mapfile -t words < <("$host" --base "$project" --toolkit "$build" --config $config words Lokar)
-      [ "${words[0]}" = -d ] && [ "${words[1]}" = rimz80 ] || fail "road $config: Lokar words ${words[*]}"
-      got=$("$build/bin/rimz80-run" "${words[@]:2}" -BATCH stdout 2>&1)
-      status=$?
-      [ "$status" = 0 ] && [ "$got" = Hello ] || fail "road $config: rimz80-run status $status, '$got'"
-    done
-  else
-    echo "tovik or rimz80-run not built: the road is left out"
-  fi
+  cp "${Z80_SOURCE:?}/examples/hello/hello.s01" "$Z80_SOURCE/examples/hello/cstartup.s01" .
+  for config in release debug; do
+    output=Exe/proj.dbg
+    [ "$config" = debug ] && output=Exe/proj.d01
+    mkdir -p Exe && rm -f "$output"
+    through "road $config: cstartup" qelz80 QELZ80 cstartup.s01 no --config $config
+    through "road $config: hello" qelz80 QELZ80 hello.s01 no --config $config
+    mapfile -t words < <("$host" --base "$project" --toolkit "$build" --config $config words TOVIK)
+    "$build/bin/tovik" "${words[@]}" Obj/cstartup.r01 Obj/hello.r01 >"$project/out" 2>&1 ||
+      fail "road $config: tovik exit status $?: $(tr '\n' ' ' <"$project/out")"
+    [ -s "$output" ] || fail "road $config: no $output"
+    mapfile -t words < <("$host" --base "$project" --toolkit "$build" --config $config words Lokar)
+    [ "${words[0]}" = -d ] && [ "${words[1]}" = rimz80 ] || fail "road $config: Lokar words ${words[*]}"
+    got=$("$build/bin/rimz80-run" "${words[@]:2}" -BATCH stdout 2>&1)
+    status=$?
+    [ "$status" = 0 ] && [ "$got" = Hello ] || fail "road $config: rimz80-run status $status, '$got'"
+  done
 
-  if [ -x "$build/bin/ucxz80" ]; then
-    through "compiler release" ucxz80 UCXZ80 m.c no
-    through "compiler debug" ucxz80 UCXZ80 m.c no --config debug
-    through "compiler listed" ucxz80 UCXZ80 m.c listed --set UCXZ80:IList=1 --set UCXZ80:IXRef=1 \
-      --set UCXZ80:IXrefDefines=1 --set UCXZ80:IXRefTypedefs=1 --set UCXZ80:IXRefDual=1 --set UCXZ80:PageLengthCheck=1 \
-      --set UCXZ80:FunFF=1 --set UCXZ80:AsmOutput=1 --set UCXZ80:PreOutput=1 --set UCXZ80:IDebug=1 \
-      --set UCXZ80:StmtExtra=2 --set UCXZ80:AddInclude=1 --set GENERAL:UndocInstr=1 --set UCXZ80:AltReg=1
-    through "compiler banked, for size" ucxz80 UCXZ80 m.c no --set "GENERAL:Variant Memory=1" --set UCXZ80:OptType=1 \
-      --set UCXZ80:OptLevel=2 --set "UCXZ80:IDefines=N=3"
-    by_run "run compiler debug" UCXZ80 m.c --config debug
-  else
-    echo "ucxz80 not built: the compiler's runs are left out"
-  fi
+  through "compiler release" ucxz80 UCXZ80 m.c no
+  through "compiler debug" ucxz80 UCXZ80 m.c no --config debug
+  through "compiler listed" ucxz80 UCXZ80 m.c listed --set UCXZ80:IList=1 --set UCXZ80:IXRef=1 \
+    --set UCXZ80:IXrefDefines=1 --set UCXZ80:IXRefTypedefs=1 --set UCXZ80:IXRefDual=1 --set UCXZ80:PageLengthCheck=1 \
+    --set UCXZ80:FunFF=1 --set UCXZ80:AsmOutput=1 --set UCXZ80:PreOutput=1 --set UCXZ80:IDebug=1 \
+    --set UCXZ80:StmtExtra=2 --set UCXZ80:AddInclude=1 --set GENERAL:UndocInstr=1 --set UCXZ80:AltReg=1
+  through "compiler banked, for size" ucxz80 UCXZ80 m.c no --set "GENERAL:Variant Memory=1" --set UCXZ80:OptType=1 \
+    --set UCXZ80:OptLevel=2 --set "UCXZ80:IDefines=N=3"
+  by_run "run compiler debug" UCXZ80 m.c --config debug
 fi
 
 if [ "$failures" -ne 0 ]; then
