@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/registers.h"
 
 namespace codegen {
 
@@ -21,6 +22,14 @@ struct PostPassRow {
   uint32_t run_bit;
   int (*pass)(FlowGraph* graph);
 };
+
+struct RegisterModelState {
+  std::array<RegGroup, kConstGroups> const_groups = {};
+  RegGroup* free_groups = nullptr;
+};
+
+// The instruction records that module-end collection shares, one per form.
+constexpr int kSharedInstrs = 19;
 
 struct CodegenState {
   FlowGraph* current_graph = nullptr;
@@ -44,6 +53,9 @@ struct CodegenState {
   std::array<CvmRoutine, kCvmSlots> dispatch = {};
   std::array<PostPassRow, 9> passes = {};
   char switch_variable[32] = {};
+  RegisterModelState registers;
+  std::array<instr_rec*, kSharedInstrs> shared_instrs = {};
+  bool ignore_var_bytes = false;  // while function tails are merged
 };
 
 CodegenState& codegen_state();

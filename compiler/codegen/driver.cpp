@@ -111,6 +111,8 @@ void init_target_P00() {
     h->predefined_pointer_type = predefined_pointer_type_P00;
   }
   install_optimizer_hooks(w.opt_level);
+  // The alternate-register alternatives follow the "-u" letters read before.
+  init_reg_groups_P20();
 }
 
 void gen_function_code_P00(Cvm* first, Cvm* last) {

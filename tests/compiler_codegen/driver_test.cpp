@@ -189,7 +189,8 @@ TEST_F(CodegenDriver, OpCodesOutsideTheTable) {
   harness::CvmList cvms;
   cvms.add(-120);
   EXPECT_EQ(failure([&] { execute_cvm_P20(cvms.first(), Pref{}); }), "gen_CVM_error_P19: Illegal CVM -120");
-  RegGroup big = {6};
+  RegGroup big = {};
+  big.count = 6;
   Pref p = {};
   p.group = &big;
   EXPECT_EQ(failure([&] { execute_cvm_P20(cvms.first(), p); }), "execute_cvm_P20: too large group count 6");
