@@ -8,12 +8,13 @@
 
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/registers.h"
+#include "compiler/codegen/variables.h"
+#include "compiler/codegen/voper.h"
 
 namespace codegen {
 
 struct Cvm;
 struct Pref;
-struct Voper;
 using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
 constexpr int kCvmSlots = 107;
 
@@ -56,6 +57,8 @@ struct CodegenState {
   RegisterModelState registers;
   std::array<instr_rec*, kSharedInstrs> shared_instrs = {};
   bool ignore_var_bytes = false;  // while function tails are merged
+  VoperLists vopers;
+  VariableState variables;
 };
 
 CodegenState& codegen_state();

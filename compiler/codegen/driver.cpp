@@ -7,6 +7,8 @@
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
+#include "compiler/codegen/variables.h"
+#include "compiler/codegen/voper.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
 
@@ -79,8 +81,9 @@ void restart_clean_up() {
   if (s.current_graph) discard_graph_P61(s.current_graph);
   s.current_graph = nullptr;
   s.cvm_depth = 0;
-  // Label references, spill records, register references and the live
-  // vopers are released here by the allocator's parts when they exist.
+  free_all_vopers_P30();
+  // Label references, spill records and register references are released
+  // here by the allocator's parts when they exist.
 }
 
 }  // namespace
@@ -113,6 +116,7 @@ void init_target_P00() {
   install_optimizer_hooks(w.opt_level);
   // The alternate-register alternatives follow the "-u" letters read before.
   init_reg_groups_P20();
+  init_voper_lists_P30();
 }
 
 void gen_function_code_P00(Cvm* first, Cvm* last) {
@@ -212,7 +216,10 @@ Voper* execute_cvm_with_pref_P20(Cvm* cvm, const Pref& pref, int16_t parst, int1
   return execute_cvm_P20(cvm, p);
 }
 
-void start_function_P00() { reset_super_asm_P50(); }
+void start_function_P00() {
+  reset_super_asm_P50();
+  init_pseudo_variables_P04();
+}
 void end_function_P00() {}
 
 void internal_error_P20(const char* function, const char* diagnostic, int32_t p0, int32_t p1) {

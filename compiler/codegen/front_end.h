@@ -82,6 +82,20 @@ struct FunctionAmInfo {
   uint32_t flags;      // the function-information flags (0x10 "interrupt")
 };
 
+// What the code generator reads of a data object's am for its variable
+// record: the type reduced to its basic parst (33 union, 34 struct, 0 no
+// type or another code of 32 or more), its byte size, and its attributes.
+struct ObjectInfo {
+  int16_t parst;
+  uint32_t byte_size;
+  int32_t kind;     // the am's kind word: 0 a nameless object
+  int32_t value;    // the am's value word: 100000000 and up for automatics
+  uint16_t flags;   // the am's flag word; bit 15 marks a tracked aggregate
+  bool is_volatile;
+  bool is_sfr;
+  bool is_struct_result;  // the hidden result-address parameter
+};
+
 struct FrontEndServices {
   FrontEndWords* words;
   GlobalHooks* global;
@@ -106,6 +120,8 @@ struct FrontEndServices {
   FunctionAmInfo (*function_info)(const void* am);
   // Appends a CVM that carries output data (op -110 a byte, -107 an am's address).
   void (*make_cvm_op)(int32_t op, int32_t size, int32_t value, const void* am, void* extra);
+  ObjectInfo (*object_info)(const void* am);
+  void (*mark_object_tracked)(const void* am);  // sets bit 15 of the flag word
   void (*report_error)(int number);
   void (*fatal_abort)();
 };

@@ -3,6 +3,7 @@
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
+#include "compiler/codegen/variables.h"
 #include "compiler/encoder/front_end_output.h"
 
 namespace codegen {
@@ -12,9 +13,10 @@ GraphRecord* new_jump_info_P51() {
   return r;
 }
 
-// The variable records of word 0 go back with the variable records' own
-// free lists, which come with them.
-void free_jump_info_P51(GraphRecord* record) { record->variable_records = nullptr; }
+void free_jump_info_P51(GraphRecord* record) {
+  free_variable_recs_P04(static_cast<VariableRec*>(record->variable_records));
+  record->variable_records = nullptr;
+}
 
 void size_graph_P51(FlowGraph*) {}
 
