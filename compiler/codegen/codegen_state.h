@@ -7,7 +7,10 @@
 #include <cstdint>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/registers.h"
+#include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 
@@ -59,6 +62,9 @@ struct CodegenState {
   bool ignore_var_bytes = false;  // while function tails are merged
   VoperLists vopers;
   VariableState variables;
+  RegDescState descs;
+  AllocState alloc;
+  SpillState spill;
 };
 
 CodegenState& codegen_state();

@@ -7,6 +7,9 @@
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/encoder_state.h"
@@ -81,9 +84,11 @@ void restart_clean_up() {
   if (s.current_graph) discard_graph_P61(s.current_graph);
   s.current_graph = nullptr;
   s.cvm_depth = 0;
+  free_spill_stack_P21();
+  release_all_reg_refs_P20();
   free_all_vopers_P30();
-  // Label references, spill records and register references are released
-  // here by the allocator's parts when they exist.
+  reset_cvm_expression_P20();
+  reset_reg_state_P20();
 }
 
 }  // namespace
@@ -117,6 +122,8 @@ void init_target_P00() {
   // The alternate-register alternatives follow the "-u" letters read before.
   init_reg_groups_P20();
   init_voper_lists_P30();
+  init_regvar_services_P30();
+  set_regvar_classes_P20();
 }
 
 void gen_function_code_P00(Cvm* first, Cvm* last) {
@@ -219,6 +226,9 @@ Voper* execute_cvm_with_pref_P20(Cvm* cvm, const Pref& pref, int16_t parst, int1
 void start_function_P00() {
   reset_super_asm_P50();
   init_pseudo_variables_P04();
+  reset_reg_descs_P32();
+  reset_reg_state_P20();
+  set_regvar_classes_P20();
 }
 void end_function_P00() {}
 

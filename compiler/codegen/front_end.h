@@ -59,7 +59,34 @@ struct LabelInfo {
 struct GlobalHooks {
   void (*post_opt)();
 };
+struct RegDesc;
+struct RegClassCost;
+
+// One use of a register-variable candidate as the optimizer asks about it:
+// the CVM that loads the variable (its parent consumes the value), and the
+// answer, the classes possible at this use and a cost per class (negative:
+// a saving; 999: unusable; a cost not set keeps the optimizer's value).
+struct RegvarUse {
+  Cvm* use_cvm;
+  uint32_t class_mask;
+  int16_t cost[7];  // classes 1, 2, 4, 8, 16, 32, 64
+};
+
+// regvar_X00: the optimizer's register-variable record, as far as the code
+// generator fills it (its services, its cost hook and table) and reads it.
 struct RegvarHooks {
+  void (*update_cost)(RegvarUse* use);
+  int (*get_reg)(RegDesc** out, uint32_t class_mask);
+  int (*get_parent_reg)(RegDesc** d, uint32_t class_mask, int n);
+  int (*get_part_reg)(RegDesc** d, uint32_t class_mask, int n);
+  void (*release_xmodule_reg)(RegDesc* d);
+  uint32_t (*reg_class_mask)(RegDesc* d);
+  int (*find_free_part_reg)(RegDesc** d, uint32_t class_mask);
+  int (*is_reg_free)(RegDesc* d);
+  int (*take_reg)(RegDesc* d);
+  int (*reg_number)(RegDesc* d);
+  const RegClassCost* class_costs;  // seven rows, one per class
+  void* regvar_list;  // the register variables the optimizer chose
   void (*clear_param_word_a)(void* context, Cvm* cvm, void* record);
   void (*clear_param_word_b)(void* context, Cvm* cvm, void* record);
   void (*function_info_hook)();

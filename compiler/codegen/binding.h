@@ -1,0 +1,32 @@
+// Operand binding: register vopers and temporaries, their register
+// references, and handing vopers back when their last use is consumed.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/codegen/registers.h"
+
+namespace codegen {
+
+struct RegRef;
+struct Voper;
+
+Voper* new_temp_voper_P20();
+Voper* make_reg_voper_P20(RegRef* ref0, RegRef* ref1, int16_t parst);
+void copy_voper_attrs_P20(Voper* dst, const Voper* src);
+void alloc_vop_regs_P20(Voper* v, RegRef* home_ref);
+void clone_vop_regs_P20(Voper* dst, const Voper* src, bool registers_only);
+RegRef* clone_reg_ref_P20(RegRef* ref);
+void release_vop_regs_P20(Voper* v);
+Voper* find_voper_with_reg_P20(int r, Voper* after);
+bool is_on_reg(const Voper* v, int part, int r);
+uint32_t voper_priority_P20(const Voper* v);
+void set_register_priority_P20(Voper* v, uint32_t priority);
+void release_voper_P20(Voper* v);
+void uncache_voper_P20(Voper* v);
+void point_home(Voper* v);
+void leave_operand_P20();
+LocMask voper_reg_mask_P20(const Voper* v);
+int16_t parst_bits(int16_t parst);
+
+}  // namespace codegen
