@@ -27,6 +27,7 @@ int16_t parst_bits(int16_t parst) {
   switch (parst) {
     case 1: case 2: return 8;
     case 5: case 6: case 8: return 32;
+    case 9: case 10: return 64;
     default: return 16;
   }
 }

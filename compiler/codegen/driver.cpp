@@ -8,6 +8,7 @@
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
 #include "compiler/codegen/allocation.h"
+#include "compiler/codegen/cost_model.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
@@ -73,8 +74,9 @@ void install_optimizer_hooks(int level) {
     r->clear_param_word_a = r->clear_param_word_b = clear_param_word_P00;
     r->function_info_hook = r->function_info_hook_2 = function_info_hook_P00;
     r->optimizer_query = optimizer_query_hook_P00;
-    // The cost hook, the cost table and the intrinsic effects come with the
-    // register-variable cost model and the intrinsics.
+    r->update_cost = update_cost_P17;
+    // The services and the cost table come with the register descriptors;
+    // the intrinsic effects with the intrinsics.
   }
 }
 

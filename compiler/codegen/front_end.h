@@ -24,6 +24,17 @@ struct Cvm {
 };
 constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
 
+// The operand record of a direct-address (-179) or relative-address (-182)
+// load: the object and what the optimizer knows of it.
+struct AddressRecord {
+  int32_t uses;    // taken over as a voper's uses_left
+  int32_t uses_2;  // and uses_left_2
+  const void* object;
+  uint32_t flags;  // 0x800 register variable; 0x10000 with a frame copy
+  int16_t reg;     // of a register variable
+  int16_t reg_count;
+};
+
 // The line record of a line marker.
 struct LineRecord {
   const char* file;
