@@ -30,3 +30,25 @@ LocMask voper_reg_mask_P20(const Voper* v);
 int16_t parst_bits(int16_t parst);
 
 }  // namespace codegen
+
+namespace codegen {
+
+struct Pref;
+
+// Moves a voper into the group of a requirement; the operand placement
+// installs it.
+using MoveToPrefFn = Voper* (*)(Voper* v, Pref* pref);
+void set_move_to_pref_hook(MoveToPrefFn move);
+
+void init_pref_P20(Pref* pref, RegGroup* group, int16_t usage, int16_t parst);
+RegGroup* restricted_group_vop_P20(const RegGroup* group, const Voper* v, bool must);
+bool is_out_of_IX_range_P03(int32_t offset, int16_t parst);
+void uncache_regs_P20(LocMask mask);
+void uncache_vopers_P20(const Voper* except);
+void invalidate_voper_P20(Voper* v);
+int can_be_changed_P20(const Voper* first, const Voper* last);
+Voper* change_register_P20(Voper* first, Voper* last);
+Voper* make_vop_temp_P20(Voper* v, Pref* pref, bool force);
+int vop_member_of_pref_P20(Voper* v, Pref* pref);
+
+}  // namespace codegen

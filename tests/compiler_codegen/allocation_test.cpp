@@ -385,4 +385,113 @@ TEST_F(CodegenBinding, EndOfFunction) {
   leave_register_P32();
 }
 
+// A variable's voper cached in register r with `uses` uses to come; with
+// `share`, a copy that holds the same register as another voper.
+Voper* cached_variable(const char* name, int16_t r, int refs, int uses, RegRef* share = nullptr) {
+  RegRef* ref = share ? clone_reg_ref_P20(share) : nullptr;
+  if (!ref) get_reg_P20(r, &ref, nullptr);
+  Voper* v = make_reg_voper_P20(ref, nullptr, sizeof_reg_P20(r) == 8 ? 1 : 3);
+  v->variable = harness::symbol(name);
+  v->home[0] = new_asm_rec_P30();
+  v->home[0]->kind = AK_DIRECT;
+  v->home[0]->expr = v->variable;
+  v->refs = static_cast<int16_t>(refs);
+  v->uses_left = uses;
+  set_register_priority_P20(v, kCachedLevel + static_cast<uint32_t>(uses));
+  return v;
+}
+
+TEST_F(CodegenBinding, ChangingACachedValue) {
+  Voper* v = cached_variable("x", R_HL, 1, 3);
+  Voper* copy = cached_variable("y", R_HL, 0, 2, v->loc_ref[0]);
+  EXPECT_EQ(can_be_changed_P20(v, v), 1);  // only an unreferenced copy shares HL
+  copy->refs = 1;
+  EXPECT_EQ(can_be_changed_P20(v, v), 2);
+  copy->refs = 0;
+  // Made a temporary: the copies go home, the temporary holds HL locked.
+  Voper* t = make_vop_temp_P20(v, nullptr, false);
+  ASSERT_NE(t, v);
+  EXPECT_EQ(t->home[0], nullptr);
+  EXPECT_EQ(t->loc[0]->reg, R_HL);
+  EXPECT_EQ(copy->loc[0]->kind, AK_DIRECT);
+  EXPECT_EQ(v->loc[0]->kind, AK_DIRECT);
+  EXPECT_EQ(priority(R_HL), kLockedLevel);
+  EXPECT_EQ(priority(R_H), kLockedLevel);
+  // A temporary is its own changeable value; memory cannot be changed.
+  EXPECT_EQ(make_vop_temp_P20(t, nullptr, false), t);
+  EXPECT_EQ(can_be_changed_P20(copy, nullptr), 0);
+}
+
+TEST_F(CodegenBinding, UncachingRegisters) {
+  Voper* v = cached_variable("x", R_E, 0, 3);
+  Voper* w = cached_variable("y", R_B, 0, 3);
+  uncache_regs_P20(bit(R_DE));
+  EXPECT_EQ(v->loc[0]->kind, AK_DIRECT);
+  EXPECT_EQ(w->loc[0]->kind, AK_REG);
+  EXPECT_EQ(priority(R_DE), 0u);
+  uncache_vopers_P20(nullptr);
+  EXPECT_EQ(priority(R_B), 0u);
+  Voper* t = new_temp_voper_P20();
+  t->loc[0]->kind = AK_REG;
+  invalidate_voper_P20(t);
+  EXPECT_EQ(t->loc[0]->kind, AK_NONE);
+}
+
+TEST_F(CodegenBinding, MemberOfPref) {
+  Pref pref = {};
+  auto member = [&](Voper* v, ConstGroup g, int16_t usage = 1, uint32_t flags = 0) {
+    init_pref_P20(&pref, const_group(g), usage, 3);
+    pref.flags = flags;
+    return vop_member_of_pref_P20(v, &pref);
+  };
+  Voper* v = new_temp_voper_P20();
+  v->loc[0]->kind = AK_REG;
+  v->loc[0]->reg = R_DE;
+  EXPECT_EQ(member(v, grp_BC_DE), 1);
+  EXPECT_EQ(member(v, grp_HL), 0);
+  // A 32-bit value in two registers: the pair's number.
+  v->parts = 2;
+  v->parst = 5;
+  v->loc[1]->kind = AK_REG;
+  v->loc[1]->reg = R_BC;
+  EXPECT_EQ(member(v, grp_P18), 1);
+  EXPECT_EQ(member(v, grp_P16), 0);
+  v->loc[1]->kind = AK_DIRECT;
+  EXPECT_EQ(failure([&] { member(v, grp_P16); }), "vop_member_of_pref_P20: ea mismatch 1");
+  // Pushed parts are the pushed place.
+  v->loc[0]->kind = AK_PUSHED_BIT | AK_REG;
+  v->loc[1]->kind = AK_PUSHED_BIT | AK_REG;
+  EXPECT_EQ(member(v, grp_P18_or_pushed), 1);
+  // A frame address within IX range serves an indirect use as (IX+d).
+  v->parts = 1;
+  v->parst = 3;
+  codegen_state().fp_reg = R_IX;
+  v->loc[0]->kind = AK_FRAME_ADDR;
+  v->loc[0]->reg = R_IX;
+  v->loc[0]->value = 114;
+  EXPECT_EQ(member(v, grp_iHL_or_idx, 1), 0);
+  EXPECT_EQ(member(v, grp_iHL_or_idx, 5), 1);
+  EXPECT_EQ(v->loc[0]->kind, AK_INDIRECT);
+  EXPECT_EQ(pref.usage, 1);
+  v->loc[0]->kind = AK_FRAME_ADDR;
+  v->loc[0]->value = 115;  // the 16-bit value's high byte would lie beyond 115
+  EXPECT_EQ(member(v, grp_iHL_or_idx, 5), 0);
+  // A register variable in its own register, where the group allows it.
+  Voper* rv = register_variable(R_IY);
+  EXPECT_EQ(member(rv, grp_iHL_rv, 1, 2), 1);
+  EXPECT_EQ(member(rv, grp_iHL_rv, 1, 0), 0);
+}
+
+TEST_F(CodegenBinding, GroupWithoutTheVopersPlaces) {
+  Voper* v = new_temp_voper_P20();
+  v->loc[0]->kind = AK_REG;
+  v->loc[0]->reg = R_L;
+  RegGroup* g = restricted_group_vop_P20(const_group(grp_r16_iHL_imm_or_idx), v, true);
+  EXPECT_EQ(g->alt[0], bit(R_BC) | bit(R_DE) | bit(BIT_IND_HL) | bit(BIT_IMMEDIATE));
+  v->loc[0]->kind = AK_IMMEDIATE;
+  EXPECT_EQ(failure([&] { restricted_group_vop_P20(const_group(grp_imm), v, true); }),
+            "restricted_group_vop_P20: nothing left 0");
+  EXPECT_EQ(restricted_group_vop_P20(const_group(grp_imm), v, false)->count, 0);
+}
+
 }  // namespace
