@@ -227,6 +227,78 @@ LocMask regs_at_level_P20(uint32_t level) {
   return m;
 }
 
+int16_t get_reg_exclude_voper_P20(LocMask mask, const RegGroup* group, const Voper* a, const Voper* b,
+                                  RegRef** first, RegRef** second) {
+  for (const Voper* v : {a, b})
+    if (v && v->loc[0] && (v->loc[0]->kind == AK_REG || v->loc[0]->kind == AK_INDIRECT) && v->loc[0]->reg < 64)
+      mask &= ~bit(v->loc[0]->reg);
+  if (group)
+    for (int i = 0; i < group->count; ++i)
+      if (group->alt[i] & mask) {
+        mask &= group->alt[i];
+        break;
+      }
+  if (!mask) fail("get_reg_exclude_voper_P20", "no reg");
+  return get_one_reg_of_P20(mask, false, true, first, second);
+}
+
+namespace {
+LocMask first_alternative(const Pref* p) { return p && p->group && p->group->count ? p->group->alt[0] & 0xffffffffu : 0; }
+}  // namespace
+
+void get_required_regs_P20(const Pref* p1, const Pref* p2, int16_t* r1, int16_t* r2) {
+  LocMask m = split_pair_mask_P20(first_alternative(p1) | first_alternative(p2));
+  if (!m) fail("get_required_regs_P20", "no required regs");
+  int16_t top = R_NONE;
+  for (int16_t r = 16; r >= 0; --r)
+    if (m & bit(r)) {
+      top = r;
+      break;
+    }
+  if (top == R_NONE) fail("get_required_regs_P20", "no required regs");
+  *r1 = top;
+  const LocMask rest = m & ~bit(top);
+  *r2 = R_NONE;
+  if (!rest) return;
+  if (rest & (rest - 1)) {
+    const LocMask beyond = rest & (rest - 1);
+    fail("get_required_regs_P20", "too many required regs", static_cast<int32_t>(beyond), static_cast<int32_t>(rest & ~beyond));
+  }
+  for (int16_t r = 0; r < 64; ++r)
+    if (rest & bit(r)) *r2 = r;
+  order_register_pair_P20(r1, r2);
+}
+
+void load_required_reg_P20(const Pref* p1, const Pref* p2) {
+  const LocMask a = first_alternative(p1), b = first_alternative(p2);
+  const LocMask common = a & b & kRegistersProper;
+  if (!common) fail("load_required_reg_P20", "no common reg", static_cast<int32_t>(a), static_cast<int32_t>(b));
+  for (int r = 0; r < 25; ++r)
+    if (common & bit(r)) spill_reg_users_P21(r);
+}
+
+LocMask preferred_regs_P20(LocMask mask, const Pref* pref, bool keep) {
+  if (!pref || !pref->group) return mask;
+  LocMask named = 0;
+  for (int i = 0; i < pref->group->count; ++i) named |= pref->group->alt[i];
+  if (pref->usage == 5) named = indirect_to_base_mask_P20(named);
+  LocMask m = mask & named & ~fp_mask_P20() & ~regs_at_level_P20(kLockedLevel);
+  if (!m) return keep ? mask : 0;
+  return m;
+}
+
+RegGroup* intersect_groups_P20(const RegGroup* group, RegGroup* out, const RegGroup* other, LocMask mask, bool keep) {
+  LocMask free = 0;
+  for (int i = 0; i < other->count; ++i) free |= other->alt[i];
+  free &= kRegistersProper & ~fp_mask_P20() & ~regs_at_level_P20(kLockedLevel);
+  if ((group_low_union_P20(group) & free) || !keep)
+    return restricted_group_reg_P20(group, out, static_cast<uint32_t>(free | ~mask));
+  RegGroup* link = out->link;
+  *out = *group;
+  out->link = link;
+  return out;
+}
+
 // --- expressions ----------------------------------------------------------------------
 
 void start_cvm_expression_P20() {

@@ -13,6 +13,7 @@ namespace codegen {
 
 struct FlowNode;
 struct Voper;
+struct Pref;
 
 struct AllocState {
   int32_t cvm_nest_count = 0;
@@ -47,6 +48,12 @@ int16_t get_one_reg_of_P20(LocMask mask, bool expand, bool must, RegRef** first,
 int16_t find_regs_from_group_P20(const Voper* v, const RegGroup* group, int16_t* second);
 int16_t get_reg_from_group_P20(const RegGroup* group, RegRef** ref);
 LocMask regs_at_level_P20(uint32_t level);
+int16_t get_reg_exclude_voper_P20(LocMask mask, const RegGroup* group, const Voper* a, const Voper* b,
+                                  RegRef** first, RegRef** second);
+void get_required_regs_P20(const Pref* p1, const Pref* p2, int16_t* r1, int16_t* r2);
+void load_required_reg_P20(const Pref* p1, const Pref* p2);
+LocMask preferred_regs_P20(LocMask mask, const Pref* pref, bool keep);
+RegGroup* intersect_groups_P20(const RegGroup* group, RegGroup* out, const RegGroup* other, LocMask mask, bool keep);
 
 void start_cvm_expression_P20();
 void end_cvm_expression_P20();

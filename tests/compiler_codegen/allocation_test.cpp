@@ -190,6 +190,35 @@ TEST_F(CodegenAllocation, PairsAndGroups) {
   release_reg_P20(&c);
 }
 
+TEST_F(CodegenAllocation, RequiredRegistersOfTwoPrefs) {
+  Pref p1 = {const_group(grp_P16), 0, 1, 5, nullptr}, p2 = {nullptr, 0, 1, 3, nullptr};
+  int16_t r1 = 0, r2 = 0;
+  get_required_regs_P20(&p1, &p2, &r1, &r2);
+  EXPECT_EQ(r1, R_HL);
+  EXPECT_EQ(r2, R_BC);
+  Pref e = {const_group(grp_E), 0, 1, 1, nullptr}, a = {const_group(grp_A), 0, 1, 1, nullptr};
+  get_required_regs_P20(&e, &e, &r1, &r2);
+  EXPECT_EQ(r1, R_E);
+  EXPECT_EQ(r2, R_NONE);
+  EXPECT_EQ(failure([&] { get_required_regs_P20(&p1, &e, &r1, &r2); }).substr(0, 44),
+            "get_required_regs_P20: too many required reg");
+  EXPECT_EQ(failure([&] { load_required_reg_P20(&e, &a); }), "load_required_reg_P20: no common reg 64");
+  // Excluding the operands' own registers.
+  Voper* hl = new_temp_voper_P20();
+  hl->loc[0]->kind = AK_REG;
+  hl->loc[0]->reg = R_HL;
+  RegRef* ref = nullptr;
+  EXPECT_EQ(get_reg_exclude_voper_P20(bit(R_HL) | bit(R_DE), nullptr, hl, nullptr, &ref, nullptr), R_DE);
+  // Preferred: what the group names, without locked registers.
+  Pref r16 = {const_group(grp_r16), 0, 1, 3, nullptr};
+  EXPECT_EQ(preferred_regs_P20(bit(R_HL) | bit(R_A), &r16, false), bit(R_HL));
+  get_reg_P20(R_L, &ref, nullptr);  // HL is now locked through L
+  EXPECT_EQ(preferred_regs_P20(bit(R_HL) | bit(R_BC), &r16, false), bit(R_BC));
+  EXPECT_EQ(preferred_regs_P20(bit(R_HL), &r16, false), 0u);
+  EXPECT_EQ(preferred_regs_P20(bit(R_HL), &r16, true), bit(R_HL));
+  release_reg_P20(&ref);
+}
+
 TEST_F(CodegenAllocation, RegisterVariablePushedAsideForOneExpression) {
   Voper* rv = register_variable(R_DE);
   codegen_state().alloc.de_regvar_profit = 6;
