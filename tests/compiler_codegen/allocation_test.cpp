@@ -209,6 +209,7 @@ TEST_F(CodegenAllocation, RequiredRegistersOfTwoPrefs) {
   hl->loc[0]->reg = R_HL;
   RegRef* ref = nullptr;
   EXPECT_EQ(get_reg_exclude_voper_P20(bit(R_HL) | bit(R_DE), nullptr, hl, nullptr, &ref, nullptr), R_DE);
+  release_reg_P20(&ref);
   // Preferred: what the group names, without locked registers.
   Pref r16 = {const_group(grp_r16), 0, 1, 3, nullptr};
   EXPECT_EQ(preferred_regs_P20(bit(R_HL) | bit(R_A), &r16, false), bit(R_HL));
