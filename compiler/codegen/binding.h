@@ -34,9 +34,10 @@ int16_t parst_bits(int16_t parst);
 namespace codegen {
 
 struct Pref;
+struct Cvm;
 
-// Moves a voper into the group of a requirement; the operand placement
-// installs it.
+// Moves a voper into the group of a requirement: the operand placement
+// installs it for the run.
 using MoveToPrefFn = Voper* (*)(Voper* v, Pref* pref);
 void set_move_to_pref_hook(MoveToPrefFn move);
 
@@ -50,5 +51,17 @@ int can_be_changed_P20(const Voper* first, const Voper* last);
 Voper* change_register_P20(Voper* first, Voper* last);
 Voper* make_vop_temp_P20(Voper* v, Pref* pref, bool force);
 int vop_member_of_pref_P20(Voper* v, Pref* pref);
+
+}  // namespace codegen
+
+namespace codegen {
+
+Voper* null_voper_P20(Pref* pref, int16_t parst);
+RegRef* clone_child_P20(RegRef* ref, int r);
+int same_register_P20(const Voper* a, const Voper* b);
+int is_at_home_P20(const Voper* v);
+Voper* load_var_voper_P20(const void* variable, const Cvm* cvm);
+void uncache_before_store_P20(const Voper* v);
+Voper* store_to_voper_P20(Voper* v, RegRef* ref0, RegRef* ref1, int16_t parst);
 
 }  // namespace codegen

@@ -15,8 +15,6 @@ namespace codegen {
 
 namespace {
 
-MoveToPrefFn move_to_pref = nullptr;
-
 [[noreturn]] void fail(const char* function, const char* text, int32_t p0 = 0, int32_t p1 = 0) {
   internal_error_P20(function, text, p0, p1);
 }
@@ -38,7 +36,7 @@ void for_sharers(const Voper* v, const Voper* also_not, F f) {
 
 }  // namespace
 
-void set_move_to_pref_hook(MoveToPrefFn move) { move_to_pref = move; }
+void set_move_to_pref_hook(MoveToPrefFn move) { codegen_state().move_to_pref = move; }
 
 void init_pref_P20(Pref* pref, RegGroup* group, int16_t usage, int16_t parst) {
   *pref = {group, 0, usage, parst, nullptr};
@@ -186,8 +184,9 @@ Voper* make_vop_temp_P20(Voper* v, Pref* pref, bool force) {
             if (o->refs > 0) spill_P21(o, R_NO_REG);
           });
         }
-        if (!move_to_pref) fail("make_vop_temp_P20", "no operand placement");
-        t = move_to_pref(t, pref);
+        MoveToPrefFn move = codegen_state().move_to_pref;
+        if (!move) fail("make_vop_temp_P20", "no operand placement");
+        t = move(t, pref);
         pref->group = own;
       } else {
         unhide_voper_rec_P30(t);

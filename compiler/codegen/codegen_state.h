@@ -19,6 +19,7 @@ namespace codegen {
 struct Cvm;
 struct Pref;
 using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
+using MoveToPrefFn = Voper* (*)(Voper* v, Pref* pref);
 constexpr int kCvmSlots = 107;
 
 // A row of the per-function post-pass driver: its run-mask bit and pass.
@@ -65,6 +66,7 @@ struct CodegenState {
   RegDescState descs;
   AllocState alloc;
   SpillState spill;
+  MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
 };
 
 CodegenState& codegen_state();

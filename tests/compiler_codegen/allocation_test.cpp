@@ -2,6 +2,7 @@
 // the binding of vopers to registers, over a function's graph.
 #include <vector>
 
+#include "builders.h"
 #include "codegen_fixture.h"
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
@@ -522,6 +523,44 @@ TEST_F(CodegenBinding, GroupWithoutTheVopersPlaces) {
   EXPECT_EQ(failure([&] { restricted_group_vop_P20(const_group(grp_imm), v, true); }),
             "restricted_group_vop_P20: nothing left 0");
   EXPECT_EQ(restricted_group_vop_P20(const_group(grp_imm), v, false)->count, 0);
+}
+
+TEST_F(CodegenBinding, StoringANewValue) {
+  // A variable's voper takes the new registers; the old holders of them
+  // lose their cached copies.
+  Voper* x = cached_variable("x", R_DE, 1, 3);
+  Voper* y = cached_variable("y", R_HL, 0, 2);
+  RegRef* hl = nullptr;
+  get_reg_P20(R_HL, &hl, nullptr);  // spills y's cached copy back home
+  EXPECT_EQ(y->loc[0]->kind, AK_DIRECT);
+  EXPECT_EQ(store_to_voper_P20(x, hl, nullptr, 3), x);
+  EXPECT_EQ(x->loc[0]->reg, R_HL);
+  EXPECT_TRUE(x->flags & VF_ASSIGNED);
+  EXPECT_EQ(priority(R_DE), 0u);
+  EXPECT_EQ(priority(R_HL), kLockedLevel);
+  // Loading the variable again finds its voper with one more reference.
+  harness::CvmList cvms;
+  Cvm* load = cvms.tree(-179);
+  AddressRecord address = {7, 4, x->variable, 0, 0, 0};
+  load->descriptor = &address;
+  x->uses_left = 0;
+  EXPECT_EQ(load_var_voper_P20(x->variable, load), x);
+  EXPECT_EQ(x->refs, 2);
+  EXPECT_EQ(x->uses_left, 7);
+  EXPECT_EQ(is_at_home_P20(x), 0);
+  EXPECT_EQ(is_at_home_P20(y), 1);
+  // A temporary without a value: the result is a register voper.
+  RegRef* a = nullptr;
+  get_reg_P20(R_A, &a, nullptr);
+  Voper* t = new_temp_voper_P20();
+  Voper* r = store_to_voper_P20(t, a, nullptr, 1);
+  EXPECT_EQ(r->loc[0]->reg, R_A);
+  EXPECT_EQ(r->refs, 1);  // the temporary's record, taken again for the result
+  EXPECT_EQ(same_register_P20(r, r), 1);
+  EXPECT_EQ(same_register_P20(r, x), 0);
+  RegRef* child = clone_child_P20(hl, R_L);
+  EXPECT_EQ(child->regno, R_L);
+  EXPECT_EQ(failure([&] { clone_child_P20(hl, R_D); }), "clone_child_P20: mismatch 5");
 }
 
 }  // namespace
