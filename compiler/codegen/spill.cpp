@@ -263,6 +263,83 @@ void spill_reg_P20(RegRef* ref) {
   if (!spill_lock_P21(ref) && !spilled) fail("spill_reg_P20", "nothing spilled", reg);
 }
 
+int if_party_spilled_spill_all_P21(Voper* v) {
+  SpillRec* rec = sp().stack;
+  while (rec && rec->voper != v) rec = rec->next;
+  if (!rec) fail("if_party_spilled_spill_all_P21", "not found");
+  if (rec->held_voper) return 0;
+  if (!rec->saved_ref[0] && !rec->saved_ref[1]) return 1;
+  for (int i = 0; i < 2; ++i)
+    if (rec->saved_ref[i]) spill_part_P21(rec, i);
+  return 1;
+}
+
+namespace {
+
+bool group_names_register(const Pref* p) {
+  return p && p->group && (group_low_union_P20(p->group) & kRegistersProper) != 0;
+}
+
+bool lies_in_hl(const Voper* v) {
+  const asm_rec* a = v->loc[0];
+  return a && (a->kind == AK_REG || a->kind == AK_INDIRECT) && a->reg == R_HL;
+}
+
+// The registers a pushed part may come back into, by its old register.
+LocMask choices_for(int r) {
+  switch (r) {
+    case R_B: case R_D: case R_H: case R_A: return bit(R_B) | bit(R_D) | bit(R_H) | bit(R_A);
+    case R_C: case R_E: case R_L: return bit(R_C) | bit(R_E) | bit(R_L);
+    case R_HL: case R_BC: case R_DE: return bit(R_HL) | bit(R_BC) | bit(R_DE);
+    default: fail("restore_spilled_voper_stack_P21", "bad reg size", r);
+  }
+}
+
+}  // namespace
+
+void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, Voper** other) {
+  const asm_rec* first = v->loc[0];
+  if ((first->kind & ~AK_PUSHED_BIT) == AK_INDIRECT && first->reg == R_HL && other && *other && lies_in_hl(*other) &&
+      !group_names_register(pref_v) && group_names_register(pref_other)) {
+    MoveToPrefFn move = codegen_state().move_to_pref;
+    if (!move) fail("restore_spilled_voper_stack_P21", "no operand placement");
+    RegGroup* own = pref_other->group;
+    RegGroup* without_hl = restrict_group_regs_P20(own, 0xfdfcfe7eu, 0);
+    const int16_t usage = pref_other->usage;
+    pref_other->group = without_hl;
+    pref_other->usage = 1;
+    *other = move(*other, pref_other);
+    pref_other->group = own;
+    pref_other->usage = usage;
+    free_group_P20(without_hl);
+  }
+  const LocMask avoided = other && *other ? affected_registers_P20(voper_reg_mask_P20(*other) & kRegistersProper) : 0;
+  LocMask busy = voper_reg_mask_P20(v) & kRegistersProper;
+  for (int i = 0; i < v->parts; ++i) {
+    asm_rec* part = v->loc[i];
+    if (!(part->flags2 & 0x2)) continue;
+    if (avoided & bit(part->reg)) {
+      const LocMask choice = choices_for(part->reg) & ~avoided & ~busy;
+      int16_t r = find_free_reg_P20(choice, kTempLevel, false);
+      if (r == R_NONE && (choice & (bit(R_DE) | bit(R_D) | bit(R_E))) &&
+          (codegen_state().alloc.regvar_mask & (bit(R_DE) | bit(R_D) | bit(R_E)))) {
+        push_aside_regvars_P20(R_DE);
+        r = find_free_reg_P20(choice, kTempLevel, false);
+      }
+      if (r == R_NONE) fail("restore_spilled_voper_stack_P21", "no register", static_cast<int32_t>(choice));
+      part->reg = r;
+      busy |= bit(r);
+    }
+    if (!v->loc_ref[i]) {
+      get_reg_P20(part->reg, &v->loc_ref[i], nullptr);
+      const int32_t number = part->value;
+      pop_reg_P21(part->reg, &number);
+    }
+    part->flags2 &= ~0x2u;
+    part->kind &= ~AK_PUSHED_BIT;
+  }
+}
+
 // --- PUSH and POP ------------------------------------------------------------------------
 
 int16_t push_reg_name_P21(int r) {

@@ -48,6 +48,9 @@ void spill_reg_users_P21(int r);
 void free_spill_stack_P21();
 void leave_P21();
 void spill_reg_P20(RegRef* ref);
+int if_party_spilled_spill_all_P21(Voper* v);
+struct Pref;
+void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, Voper** other);
 
 int16_t push_reg_name_P21(int r);
 FlowNode* push_reg_P21(int r, int32_t* number);

@@ -371,6 +371,36 @@ TEST_F(CodegenSpill, LoggedOperandSpilledOnlyWhenTaken) {
   EXPECT_EQ(failure([] { leave_P21(); }), "leave_P21: forgotten tree patch 1");
 }
 
+TEST_F(CodegenSpill, LongInTwoPairsPushedHighFirstAndRestored) {
+  RegRef* de = nullptr;
+  RegRef* bc = nullptr;
+  get_reg_P20(R_BCDE, &de, &bc);
+  Voper* v = make_reg_voper_P20(de, bc, 5);
+  set_register_priority_P20(v, kTempLevel);
+  log_spill_voper_P21(v);
+  emit_instr_P50(op::NOP, nullptr, nullptr);
+  RegRef* taker = nullptr;
+  RegRef* taker_high = nullptr;
+  get_reg_P20(R_BCDE, &taker, &taker_high);  // both pairs wanted: both parts spilled
+  release_reg_P20(&taker);
+  release_reg_P20(&taker_high);
+  Voper* back = v;
+  ASSERT_TRUE(logout_spill_voper_P21(&back));
+  push_spilled_parts_P21(back);
+  spill_done_P21();
+  restore_spilled_voper_stack_P21(back, nullptr, nullptr, nullptr);
+  EXPECT_EQ(back->loc[0]->kind, AK_REG);
+  EXPECT_EQ(back->loc[1]->kind, AK_REG);
+  EXPECT_EQ(priority(R_DE), kLockedLevel);
+  // The pairing numbers: PUSH BC is 1, PUSH DE 2; the POPs name them.
+  std::vector<int32_t> numbers;
+  for (FlowNode* n = graph->head.next; n != &graph->head; n = n->next)
+    if (code_info(n)->instr->opcode == op::PUSH || code_info(n)->instr->opcode == op::POP)
+      numbers.push_back(code_info(n)->instr->op[0].value);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 2, 1}));
+  EXPECT_EQ(code(), "PUSH\tBC\nPUSH\tDE\nNOP\nPOP\tDE\nPOP\tBC\n");
+}
+
 using CodegenBinding = CodegenFunction;
 
 TEST_F(CodegenBinding, ReleasingTheLastReference) {
