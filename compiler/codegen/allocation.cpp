@@ -36,7 +36,7 @@ int16_t base_of_place(int r) {
   }
 }
 
-int16_t home_register(const Voper* v) { return v->home[0] ? v->home[0]->reg : R_NONE; }
+int16_t home_register(const Voper* v) { return v->home[0] ? v->home[0]->reg : int16_t{R_NONE}; }
 
 }  // namespace
 

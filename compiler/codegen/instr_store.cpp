@@ -45,6 +45,7 @@ instr_rec* shared_record(int16_t opcode, const asm_rec* op1, const asm_rec* op2)
     if (!shared) {
       shared = static_cast<instr_rec*>(front_end().allocate(sizeof(instr_rec)));
       *shared = {opcode, static_cast<int16_t>(op1 ? 1 : 0), {op1 ? *op1 : no_operand(), no_operand()}};
+      shared->op[0].var_byte = nullptr;
       shared->op[0].flags2 |= kSharedMark;
     }
     return shared;

@@ -66,6 +66,12 @@ TEST_F(CodegenExpansion, SharedRecordsOnlyInModuleEndCollection) {
   instr_rec* copy = copy_instr_rec_P51(shared);
   EXPECT_NE(copy, shared);
   EXPECT_FALSE(is_shared_instr(copy));
+  // Emitted code shares them too, in every graph of the module.
+  codegen_state().current_graph = new_graph_P61();
+  FlowNode* a = emit_instr_P50(op::INC, &kOpHL, nullptr);
+  codegen_state().current_graph = new_graph_P61();
+  FlowNode* b = emit_instr_P50(op::INC, &kOpHL, nullptr);
+  EXPECT_EQ(code_info(a)->instr, code_info(b)->instr);
 }
 
 TEST_F(CodegenExpansion, SameInstructions) {
