@@ -68,10 +68,10 @@ TEST_F(CodegenExpansion, SharedRecordsOnlyInModuleEndCollection) {
   EXPECT_FALSE(is_shared_instr(copy));
   // Emitted code shares them too, in every graph of the module.
   codegen_state().current_graph = new_graph_P61();
-  FlowNode* a = emit_instr_P50(op::INC, &kOpHL, nullptr);
+  FlowNode* first = emit_instr_P50(op::INC, &kOpHL, nullptr);
   codegen_state().current_graph = new_graph_P61();
-  FlowNode* b = emit_instr_P50(op::INC, &kOpHL, nullptr);
-  EXPECT_EQ(code_info(a)->instr, code_info(b)->instr);
+  FlowNode* second = emit_instr_P50(op::INC, &kOpHL, nullptr);
+  EXPECT_EQ(code_info(first)->instr, code_info(second)->instr);
 }
 
 TEST_F(CodegenExpansion, SameInstructions) {
