@@ -1,6 +1,6 @@
 #include "assembler/memory.h"
 
-#include <cstring>
+#include <cstddef>
 
 #include "assembler/core_services.h"
 #include "assembler/host.h"
@@ -35,8 +35,9 @@ void fetch_block() {
     state.offset = kMemoryBlockSize;
     out_of_memory();
   }
+  // Every record is initialised by its maker, so a fresh block is not
+  // filled: that would only touch its pages before they are needed.
   state.block = static_cast<unsigned char*>(block);
-  std::memset(state.block, 0xFF, kMemoryBlockSize);
 }
 
 }  // namespace
