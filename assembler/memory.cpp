@@ -1,6 +1,6 @@
 #include "assembler/memory.h"
 
-#include <cstring>
+#include <cstddef>
 
 #include "assembler/core_services.h"
 #include "assembler/host.h"
@@ -45,8 +45,9 @@ void fetch_block() {
   unsigned char* link = static_cast<unsigned char*>(block);
   unsigned char* previous = state.block != nullptr ? state.block - kLinkSlot : nullptr;
   std::memcpy(link, &previous, sizeof previous);
+  // Every record is initialised by its maker, so a fresh block is not
+  // filled: that would only touch its pages before they are needed.
   state.block = link + kLinkSlot;
-  std::memset(state.block, 0xFF, kMemoryBlockSize);
 }
 
 }  // namespace
