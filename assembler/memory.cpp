@@ -1,6 +1,7 @@
 #include "assembler/memory.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "assembler/core_services.h"
 #include "assembler/host.h"
