@@ -545,7 +545,7 @@ void BuildLinkerPages(PageRegistry& registry) {
     section.BeginGroup();
     for (const COHConf::DHolderBase* option : options) section.AddGroupOption(option->Descriptor());
   };
-  // Step 1: the base layout. The options find their controls by id, so the
+  // First the base layout. The options find their controls by id, so the
   // pages are begun after them.
   add({&XOutOverride});
   linker->SetOutputFileOption(&OutputFile.Typed());
@@ -555,7 +555,7 @@ void BuildLinkerPages(PageRegistry& registry) {
   for (const char* page : {"TOVIK-OUTPUT", "TOVIK-DEFINE", "TOVIK-ERROR", "TOVIK-LIST", "TOVIK-INCLUDE", "TOVIK-INPUT"})
     section.BeginPage(page);
   add({&XclOverride, &XclFile, &XclFileSlave});
-  // Step 2: the groups, each naming the options the next ones replace.
+  // Then the groups, each naming the options the next ones replace.
   group({&NoWarnings});
   add({&WarningAlternatives, &WarningData});
   section.BeginPage("TOVIK-PROCESSING");
