@@ -102,14 +102,25 @@ struct FlatModel {
 struct MmuModel {
   static constexpr bool kMmu = true;
 
+  // A touched page pair holds the data and, kPageSize bytes on, the
+  // attributes: one pointer reaches both. Null when the page has no memory.
+  Z80_HOT_INLINE static uint8_t* page_of(Engine& e, uint16_t a) {
+    const int lp = a >> 12;
+    uint8_t* page = e.mem.map_data[lp];
+    if (!page) [[unlikely]] {
+      if (!e.touch_page(lp)) return nullptr;
+      page = e.mem.map_data[lp];
+    }
+    return page;
+  }
+
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
     if (e.mem.fetch_from_bus) [[unlikely]]
       return e.cpu.bus[a & 3];
-    const int lp = a >> 12;
-    if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp)) return 0;
-    fetched<true>(e, e.mem.map_attr[lp][a & 0xFFF], a);
-    return e.mem.map_data[lp][a & 0xFFF];
+    uint8_t* const page = page_of(e, a);
+    if (!page) return 0;
+    fetched<true>(e, page[kPageSize + (a & 0xFFF)], a);
+    return page[a & 0xFFF];
   }
   Z80_HOT_INLINE static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
     const uint16_t a = e.cpu.pc;
@@ -123,25 +134,24 @@ struct MmuModel {
         op = 0;
         return true;
       }
-    if (!opcode_fetch<MmuModel>(e, e.mem.map_attr[lp][a & 0xFFF], a, test_break)) return false;
-    op = e.mem.map_data[lp][a & 0xFFF];
+    uint8_t* const page = e.mem.map_data[lp];
+    if (!opcode_fetch<MmuModel>(e, page[kPageSize + (a & 0xFFF)], a, test_break)) return false;
+    op = page[a & 0xFFF];
     return true;
   }
   Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) {
-    const int lp = a >> 12;
-    if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp)) return 0;
-    const uint8_t at = e.mem.map_attr[lp][a & 0xFFF];
+    uint8_t* const page = page_of(e, a);
+    if (!page) return 0;
+    const uint8_t at = page[kPageSize + (a & 0xFFF)];
     if (at & kReadCheckBits) [[unlikely]]
       e.read_checks(e.logical_to_banked(a), kMemBanked, at);
-    return e.mem.map_data[lp][a & 0xFFF];
+    return page[a & 0xFFF];
   }
   Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) {
-    const int lp = a >> 12;
-    if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp)) return;
-    e.mem.map_data[lp][a & 0xFFF] = v;
-    const uint8_t at = e.mem.map_attr[lp][a & 0xFFF];
+    uint8_t* const page = page_of(e, a);
+    if (!page) return;
+    page[a & 0xFFF] = v;
+    const uint8_t at = page[kPageSize + (a & 0xFFF)];
     if (at & kWriteCheckBits) [[unlikely]]
       e.write_checks(e.logical_to_banked(a), kMemBanked, at);
   }
