@@ -122,8 +122,14 @@ scoped_name* get_plain_name(name_scope& scope, const char* text) {
   scoped_name key;
   key.kind = kScopedName;
   key.text = intern_string(text);
-  HashItem* item = hash_find_or_insert(&key, &scope.names, nullptr);
-  return reinterpret_cast<scoped_name*>(item);
+  return find_or_add_name(scope, &key, nullptr);
+}
+
+scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types* types) {
+  const std::uint32_t before = scope.names.count;
+  auto* name = reinterpret_cast<scoped_name*>(hash_find_or_insert(key, &scope.names, types));
+  if (scope.names.count != before) scope.names_in_order.push_back(name);
+  return name;
 }
 
 type_record* new_type_record(name_scope& scope) {

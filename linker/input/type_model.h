@@ -275,6 +275,7 @@ struct module_types {
 struct name_scope {
   HashTable names{};
   HashTable types{};
+  std::vector<scoped_name*> names_in_order;  // the entries of names as made
   bool types_created = false;
   type_record* kept_first = nullptr;
   type_record* kept_last = nullptr;
@@ -296,6 +297,8 @@ void reset_global_scope();
 module_types* new_module_types(const char* module_name, std::uint8_t version);
 // The global kind-1 name without parent of the text.
 scoped_name* get_plain_name(name_scope& scope, const char* text);
+// The global entry equal to the key, made from it when there is none.
+scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types* types);
 // A copy of the name without properties, released at the next run's reset.
 scoped_name* new_scoped_name(const scoped_name& from = scoped_name());
 
@@ -351,26 +354,12 @@ bool is_anonymous_name(const name_ref& ref);
 // builds its types_TAN.
 void finish_module_types(module_types& types, bool convert_attributes);
 
-// Every entry of the global name table, in bucket order (which depends on
-// the names' contents only).
+// Every entry of the global name table, in the order they were made.
 template <typename Op>
 void for_each_global_name(Op op) {
-  const HashTable& table = global_scope().names;
-  for (std::uint32_t b = 0; b < table.capacity && table.buckets != nullptr; ++b) {
-    for (HashItem* item = table.buckets[b]; item != nullptr; item = item->next) {
-      op(reinterpret_cast<scoped_name*>(item));
-    }
-  }
-}
-template <typename Op>
-void for_each_marked_name(Op op) {
-  const HashTable& table = global_scope().names;
-  for (std::uint32_t b = 0; b < table.capacity && table.buckets != nullptr; ++b) {
-    for (HashItem* item = table.buckets[b]; item != nullptr; item = item->next) {
-      auto* name = reinterpret_cast<scoped_name*>(item);
-      if (name->marked) op(name);
-    }
-  }
+  // The operation may make names; those made before it began are walked.
+  const std::vector<scoped_name*>& names = global_scope().names_in_order;
+  for (std::size_t i = 0, n = names.size(); i < n; ++i) op(names[i]);
 }
 
 }  // namespace linker
