@@ -58,8 +58,24 @@ bool path_exists(const heap_path& path) {
 }
 
 std::string path_to_string(const heap_path& path) {
-  if (!normalize_paths()) return path.native().string();
+  // Most names come in normal form; only the others pay for the grammar.
+  if (!normalize_paths() || is_plain_path(path.native().string())) return path.native().string();
   return path.native().lexically_normal().string();
+}
+
+bool is_plain_path(std::string_view text) {
+  if (text.empty() || text.back() == '/') return false;
+  std::size_t start = text.front() == '/' ? 1 : 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view element = text.substr(start, end - start);
+    if (element.empty() || element == "." || element == ".." ||
+        element.find('\\') != std::string_view::npos)
+      return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 void reset_path_layer() { normalization = Normalization::kUnread; }

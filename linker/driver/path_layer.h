@@ -6,6 +6,7 @@
 
 #include <boost/filesystem/path.hpp>
 #include <string>
+#include <string_view>
 
 namespace linker {
 
@@ -40,6 +41,10 @@ bool path_exists(const heap_path& path);
 // environment variable VYR_INTERNAL__NO_PATH_NORMALIZATION is set (read
 // once per run, at the first conversion).
 std::string path_to_string(const heap_path& path);
+
+// True when the text is its own normal form under either library: no
+// empty, "." or ".." element, no "\\" and no separator at the end.
+bool is_plain_path(std::string_view text);
 
 // Forgets the normalisation setting (start of a run).
 void reset_path_layer();
