@@ -78,12 +78,12 @@ constexpr std::uint8_t kDefaultSizes[55] = {
 
 // A name lives until the next run's reset, and its property array with it.
 scoped_name* new_scoped_name(const scoped_name& from) {
-  auto* name = new scoped_name(from);
+  auto* name = new (run_record_memory(sizeof(scoped_name), alignof(scoped_name))) scoped_name(from);
   name->properties = nullptr;
   keep_run_record(name, [](void* kept) {
     auto* name = static_cast<scoped_name*>(kept);
     free_property_array(name->properties);
-    delete name;
+    name->~scoped_name();
   });
   return name;
 }
@@ -119,9 +119,13 @@ module_types* new_module_types(const char* module_name, std::uint8_t version) {
 }
 
 scoped_name* get_plain_name(name_scope& scope, const char* text) {
+  return get_interned_plain_name(scope, intern_string(text));
+}
+
+scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
   scoped_name key;
   key.kind = kScopedName;
-  key.text = intern_string(text);
+  key.text = interned;
   return find_or_add_name(scope, &key, nullptr);
 }
 

@@ -297,6 +297,8 @@ void reset_global_scope();
 module_types* new_module_types(const char* module_name, std::uint8_t version);
 // The global kind-1 name without parent of the text.
 scoped_name* get_plain_name(name_scope& scope, const char* text);
+// The same for a text intern_string has given.
+scoped_name* get_interned_plain_name(name_scope& scope, const char* interned);
 // The global entry equal to the key, made from it when there is none.
 scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types* types);
 // A copy of the name without properties, released at the next run's reset.
