@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/files.h"
+#include "linker/driver/ide_agent.h"
 #include "linker/driver/internal_error.h"
 
 namespace linker {
@@ -14,26 +16,75 @@ namespace {
 
 constexpr int kMaxVarintGroups = 5;
 
-// The one input file of the linker and its block buffer.
+// An object file read whole at its first opening and kept for the run: the
+// Dumper reads its modules a second time, and reads them from here.
+struct KeptInput {
+  std::vector<std::uint8_t> bytes;
+  std::string full_name;  // as the opening reported it
+};
+std::unordered_map<std::string, KeptInput>& kept_inputs =
+    *new std::unordered_map<std::string, KeptInput>;
+
+// The one input file of the linker and its block buffer. A named input is
+// served from its kept bytes block by block, as a file would be, so that
+// the blocks, and with them the checksum marks, fall where they always did.
 struct InputFile {
   stream_M02 stream;
   bool open = false;
   std::string name;  // for a read error; empty for a stream over a given file
+  const KeptInput* kept = nullptr;
+  std::size_t kept_offset = 0;  // of the next block
 };
 InputFile input;
 std::uint8_t input_block[kStreamBlockSize];
 
 // A file that fails to read (EIO, a file of /proc) is not an empty file:
 // error 12 names it and the run ends.
+[[noreturn]] void read_failed(const std::string& name) {
+  diag_text_arg(3, name);
+  report_error(12);
+  fatal_exit();
+}
+
 std::size_t read_block(stream_M02& stream) {
-  std::size_t got = std::fread(input_block, 1, kStreamBlockSize, stream.file);
-  if (got == 0 && std::ferror(stream.file) && !input.name.empty()) {
-    diag_text_arg(3, input.name);
-    report_error(12);
-    fatal_exit();
+  if (input.kept != nullptr) {
+    const std::vector<std::uint8_t>& bytes = input.kept->bytes;
+    const std::size_t got =
+        input.kept_offset < bytes.size() ? std::min(kStreamBlockSize, bytes.size() - input.kept_offset) : 0;
+    if (got != 0) std::memcpy(input_block, bytes.data() + input.kept_offset, got);
+    input.kept_offset += got;
+    return got;
   }
+  std::size_t got = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  if (got == 0 && std::ferror(stream.file) && !input.name.empty()) read_failed(input.name);
   return got;
 }
+
+// The named file as kept bytes, opened and read on first use.
+const KeptInput& kept_input(const char* resolved_name) {
+  auto found = kept_inputs.find(resolved_name);
+  if (found != kept_inputs.end()) {
+    report_input_dependency(found->second.full_name.c_str());
+    return found->second;
+  }
+  KeptInput kept;
+  std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop, &kept.full_name);
+  for (;;) {
+    const std::size_t size = kept.bytes.size();
+    kept.bytes.resize(size + kStreamBlockSize);
+    const std::size_t got = std::fread(kept.bytes.data() + size, 1, kStreamBlockSize, file);
+    kept.bytes.resize(size + got);
+    if (got != 0) continue;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) read_failed(resolved_name);
+    break;
+  }
+  kept.bytes.shrink_to_fit();
+  return kept_inputs.emplace(resolved_name, std::move(kept)).first->second;
+}
+
+bool is_file_stream(const stream_M02& stream);
 
 bool memory_stream_underflow(stream_M02&) {
   internal_error("string stream - M02", "Unexpected EOF", 0, 0);
@@ -151,7 +202,7 @@ void stream_seek(stream_M02& stream, std::uint64_t offset, std::uint16_t checksu
     if (stream.mark > stream.position) stream.mark = stream.position;
     return;
   }
-  if (stream.file == nullptr) {
+  if (!is_file_stream(stream)) {
     if (offset == stream.valid) {
       stream.position = stream.valid;
       return;
@@ -159,7 +210,9 @@ void stream_seek(stream_M02& stream, std::uint64_t offset, std::uint16_t checksu
     internal_error("string stream - M02", "Unexpected EOF", static_cast<std::int32_t>(offset), 0);
   }
   std::uint64_t block = offset & ~std::uint64_t{kStreamBlockSize - 1};
-  if (std::fseek(stream.file, static_cast<long>(block), SEEK_SET) != 0) {
+  if (stream.file == nullptr) {
+    input.kept_offset = static_cast<std::size_t>(block);
+  } else if (std::fseek(stream.file, static_cast<long>(block), SEEK_SET) != 0) {
     report_error(25);
   }
   stream.file_offset = block;
@@ -189,10 +242,16 @@ void stream_checksum_flush(stream_M02& stream) {
 
 stream_M02& open_input_stream(const char* resolved_name) {
   close_input_file();
-  std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop);
-  stream_M02& stream = open_input_stream_on(file);
+  const KeptInput& kept = kept_input(resolved_name);
+  stream_M02& stream = open_input_stream_on(nullptr);
   input.name = resolved_name;
+  input.kept = &kept;
   return stream;
+}
+
+void forget_kept_inputs() {
+  close_input_file();
+  kept_inputs.clear();
 }
 
 stream_M02& open_input_stream_on(std::FILE* file) {
@@ -206,6 +265,11 @@ stream_M02& open_input_stream_on(std::FILE* file) {
 }
 
 stream_M02* current_input_stream() { return input.open ? &input.stream : nullptr; }
+
+namespace {
+// The input file's stream, over a file or kept bytes.
+bool is_file_stream(const stream_M02& stream) { return stream.refill == file_stream_underflow; }
+}  // namespace
 
 void close_input_file() {
   if (!input.open) return;
