@@ -70,17 +70,14 @@ const KeptInput& kept_input(const char* resolved_name) {
   KeptInput kept;
   std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop, &kept.full_name);
   for (;;) {
-    const std::size_t size = kept.bytes.size();
-    kept.bytes.resize(size + kStreamBlockSize);
-    const std::size_t got = std::fread(kept.bytes.data() + size, 1, kStreamBlockSize, file);
-    kept.bytes.resize(size + got);
+    const std::size_t got = std::fread(input_block, 1, kStreamBlockSize, file);
+    kept.bytes.insert(kept.bytes.end(), input_block, input_block + got);
     if (got != 0) continue;
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) read_failed(resolved_name);
     break;
   }
-  kept.bytes.shrink_to_fit();
   return kept_inputs.emplace(resolved_name, std::move(kept)).first->second;
 }
 
