@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "linker/driver/internal_error.h"
 #include "linker/input/object_records.h"
@@ -78,13 +80,9 @@ constexpr std::uint8_t kDefaultSizes[55] = {
 
 // A name lives until the next run's reset, and its property array with it.
 scoped_name* new_scoped_name(const scoped_name& from) {
+  static_assert(std::is_trivially_destructible_v<scoped_name>);
   auto* name = new (run_record_memory(sizeof(scoped_name), alignof(scoped_name))) scoped_name(from);
   name->properties = nullptr;
-  keep_run_record(name, [](void* kept) {
-    auto* name = static_cast<scoped_name*>(kept);
-    free_property_array(name->properties);
-    name->~scoped_name();
-  });
   return name;
 }
 
