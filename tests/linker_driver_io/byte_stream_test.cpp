@@ -76,6 +76,19 @@ std::uint16_t checksum_of(const std::string& text) {
 void reads_across_blocks(linker::stream_M02& s);
 void seeks(linker::stream_M02& s);
 
+// The fold takes two bytes a step; it must agree with the one-byte step
+// for every length and every register it starts from.
+TEST_F(ByteStreamTest, FoldAgreesWithTheByteStep) {
+  const std::vector<std::uint8_t> bytes = pattern(1000);
+  for (std::uint16_t start : {0x0000, 0x0001, 0x8005, 0xFFFF, 0x1234}) {
+    std::uint16_t stepped = start;
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+      ASSERT_EQ(linker::crc16_fold(start, bytes.data(), n), stepped) << n << " bytes from " << start;
+      if (n < bytes.size()) stepped = linker::crc16_step(stepped, bytes[n]);
+    }
+  }
+}
+
 TEST_F(ByteStreamTest, ChecksumOfKnownTexts) {
   EXPECT_EQ(checksum_of("123456789"), 0xBCDD);
   EXPECT_EQ(checksum_of("abc"), 0x1CE9);
