@@ -1,5 +1,7 @@
 #include "linker/input/object_records.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,16 +25,21 @@ struct KeptRecord {
 std::vector<KeptRecord>& kept_records = *new std::vector<KeptRecord>;
 
 // The blocks of record memory, the newest last; a record larger than a
-// block has one of its own.
-constexpr std::size_t kRecordBlockSize = 64 * 1024;
-std::vector<void*>& record_blocks = *new std::vector<void*>;
+// block has one of its own. A block is mapped with its pages present: one
+// call instead of a page fault for every 4 KB the records fill.
+constexpr std::size_t kRecordBlockSize = 256 * 1024;
+struct RecordBlock {
+  void* memory;
+  std::size_t size;
+};
+std::vector<RecordBlock>& record_blocks = *new std::vector<RecordBlock>;
 unsigned char* block_next = nullptr;
 std::size_t block_left = 0;
 
 void* new_record_block(std::size_t size) {
-  void* block = std::malloc(size);
-  if (block == nullptr) out_of_memory();
-  record_blocks.push_back(block);
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) out_of_memory();
+  record_blocks.push_back(RecordBlock{block, size});
   return block;
 }
 
@@ -71,7 +78,7 @@ void release_run_records() {
     kept_records.pop_back();
     kept.destroy(kept.record);
   }
-  for (void* block : record_blocks) std::free(block);
+  for (const RecordBlock& block : record_blocks) munmap(block.memory, block.size);
   record_blocks.clear();
   block_next = nullptr;
   block_left = 0;
