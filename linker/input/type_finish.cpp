@@ -296,7 +296,7 @@ void finish_module_types(module_types& types, bool convert_flag) {
     if (slot.present) types.tan.records[i] = slot.record;
   }
   // Growth by doubling left up to twice the slots the module has; every
-  // module keeps its table for the run.
+  // module keeps its slots for the run.
   types.slots.shrink_to_fit();
 }
 

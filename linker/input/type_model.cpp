@@ -179,7 +179,7 @@ void recycle_type_record(name_scope& scope, type_record* record) {
 }
 
 void grow_slots(module_types& types, std::uint32_t index) {
-  if (index >= types.slots.size()) types.slots.resize(index + 1);
+  types.slots.make(index);
 }
 
 type_slot& gimme_mod_type(module_types& types, std::uint32_t index) {

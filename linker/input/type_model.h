@@ -5,7 +5,9 @@
 // their slots, which then designate the global records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "linker/driver/hash_table.h"
@@ -254,12 +256,49 @@ struct types_TAN {
   std::vector<std::uint8_t> referenced;
 };
 
+// A module's slots by type index. Indexes begin at 100 and a module uses
+// few, so only the indexes from the lowest one made are stored; a slot
+// below it reads as absent.
+class type_slots {
+ public:
+  // One past the highest index made (0 before the first).
+  std::size_t size() const { return stored_.empty() ? 0 : base_ + stored_.size(); }
+  bool empty() const { return stored_.empty(); }
+  // A slot below size(); one below the lowest made is an absent slot.
+  type_slot& operator[](std::size_t index) {
+    if (index < base_) return absent_ = type_slot{};
+    return stored_[index - base_];
+  }
+  const type_slot& operator[](std::size_t index) const {
+    return const_cast<type_slots&>(*this)[index];
+  }
+  type_slot& at(std::size_t index) {
+    if (index >= size()) throw std::out_of_range("type_slots");
+    return (*this)[index];
+  }
+  // Makes slots up to the index (and down to it, below the lowest).
+  void make(std::size_t index) {
+    if (stored_.empty()) base_ = index;
+    if (index < base_) {
+      stored_.insert(stored_.begin(), base_ - index, type_slot{});
+      base_ = index;
+    }
+    if (index >= size()) stored_.resize(index + 1 - base_);
+  }
+  void shrink_to_fit() { stored_.shrink_to_fit(); }
+
+ private:
+  std::size_t base_ = 0;
+  std::vector<type_slot> stored_;
+  type_slot absent_;
+};
+
 struct module_types {
   name_scope* scope = nullptr;
   std::vector<scoped_name*> names;
   std::vector<scoped_name*> saved_names;
   bool has_saved_names = false;
-  std::vector<type_slot> slots;
+  type_slots slots;
   type_record* first = nullptr;
   type_record* last = nullptr;
   type_env env;
