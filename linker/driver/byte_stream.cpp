@@ -70,10 +70,13 @@ const KeptInput& kept_input(const char* resolved_name) {
   }
   KeptInput kept;
   std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop, &kept.full_name);
+  // Whole blocks go straight to the kept bytes: the stream needs no buffer.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   for (;;) {
     const std::size_t got = std::fread(input_block, 1, kStreamBlockSize, file);
     kept.bytes.insert(kept.bytes.end(), input_block, input_block + got);
-    if (got != 0) continue;
+    // A short block is the end of the file or a read error.
+    if (got == kStreamBlockSize) continue;
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) read_failed(resolved_name);

@@ -1,7 +1,5 @@
 #include "linker/driver/file_lookup.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "linker/driver/diag_slots.h"
@@ -63,14 +61,11 @@ heap_path make_output_path(const char* name, const char* default_extension) {
 std::string path_display_string(const heap_path& path) {
   std::string text = path_to_string(path);
   // A plain name joined to a plain working directory is already the full
-  // normal path; the working directory is asked each time, since a host
-  // may change it between runs.
+  // normal path.
   if (is_plain_path(text)) {
     if (text.front() == '/') return text;
-    char directory[4096];
-    if (getcwd(directory, sizeof directory) != nullptr && directory[0] == '/' &&
-        is_plain_path(directory))
-      return std::string(directory) + "/" + text;
+    const std::string& directory = plain_working_directory();
+    if (!directory.empty()) return directory + "/" + text;
   }
   std::string full = platform::full_path(text);
   return full.empty() ? text : full;

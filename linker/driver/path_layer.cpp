@@ -1,5 +1,7 @@
 #include "linker/driver/path_layer.h"
 
+#include <unistd.h>
+
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 #include <cstdlib>
@@ -11,6 +13,8 @@ namespace {
 
 enum class Normalization { kUnread, kOn, kOff };
 Normalization normalization = Normalization::kUnread;
+bool directory_read = false;
+std::string working_directory;
 
 bool normalize_paths() {
   if (normalization == Normalization::kUnread) {
@@ -78,6 +82,20 @@ bool is_plain_path(std::string_view text) {
   return true;
 }
 
-void reset_path_layer() { normalization = Normalization::kUnread; }
+const std::string& plain_working_directory() {
+  if (!directory_read) {
+    directory_read = true;
+    char directory[4096];
+    working_directory.clear();
+    if (getcwd(directory, sizeof directory) != nullptr && directory[0] == '/' && is_plain_path(directory))
+      working_directory = directory;
+  }
+  return working_directory;
+}
+
+void reset_path_layer() {
+  normalization = Normalization::kUnread;
+  directory_read = false;
+}
 
 }  // namespace linker

@@ -46,7 +46,12 @@ std::string path_to_string(const heap_path& path);
 // empty, "." or ".." element, no "\\" and no separator at the end.
 bool is_plain_path(std::string_view text);
 
-// Forgets the normalisation setting (start of a run).
+// The working directory when it is an absolute plain path, else empty.
+// Asked once per run: the linker never changes it, a host of many runs may.
+const std::string& plain_working_directory();
+
+// Forgets the normalisation setting and the working directory (start of a
+// run).
 void reset_path_layer();
 
 }  // namespace linker
