@@ -25,21 +25,28 @@ struct KeptRecord {
 std::vector<KeptRecord>& kept_records = *new std::vector<KeptRecord>;
 
 // The blocks of record memory, the newest last; a record larger than a
-// block has one of its own. A block is mapped with its pages present: one
+// block has one of its own. A block's pages are made present at once: one
 // call instead of a page fault for every 4 KB the records fill.
 constexpr std::size_t kRecordBlockSize = 256 * 1024;
-struct RecordBlock {
-  void* memory;
-  std::size_t size;
-};
-std::vector<RecordBlock>& record_blocks = *new std::vector<RecordBlock>;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
+#endif
+std::vector<void*>& record_blocks = *new std::vector<void*>;
 unsigned char* block_next = nullptr;
 std::size_t block_left = 0;
 
 void* new_record_block(std::size_t size) {
-  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (block == MAP_FAILED) out_of_memory();
-  record_blocks.push_back(RecordBlock{block, size});
+  void* block = std::malloc(size);
+  if (block == nullptr) out_of_memory();
+  // Its pages made present in one call where the system can (a block this
+  // size is a mapping of its own); elsewhere they come a fault at a time.
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite);
+  record_blocks.push_back(block);
   return block;
 }
 
@@ -78,7 +85,7 @@ void release_run_records() {
     kept_records.pop_back();
     kept.destroy(kept.record);
   }
-  for (const RecordBlock& block : record_blocks) munmap(block.memory, block.size);
+  for (void* block : record_blocks) std::free(block);
   record_blocks.clear();
   block_next = nullptr;
   block_left = 0;
