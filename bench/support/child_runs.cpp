@@ -54,6 +54,8 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
   if (wait4(pid, &status, 0, &usage) != pid) return run;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.peak_rss_kb = usage.ru_maxrss;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return run;
 }
 

@@ -13,6 +13,7 @@ namespace bench_support {
 struct ChildRun {
   bool ok = false;  // started and exited with status 0
   long peak_rss_kb = 0;
+  double cpu_seconds = 0;  // user and system time of the child
 };
 
 enum class ChildOutput { kShown, kDiscarded };

@@ -1,12 +1,15 @@
 #include "linker/driver/byte_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/files.h"
+#include "linker/driver/ide_agent.h"
 #include "linker/driver/internal_error.h"
 
 namespace linker {
@@ -14,26 +17,75 @@ namespace {
 
 constexpr int kMaxVarintGroups = 5;
 
-// The one input file of the linker and its block buffer.
+// An object file read whole at its first opening and kept for the run: the
+// Dumper reads its modules a second time, and reads them from here.
+struct KeptInput {
+  std::vector<std::uint8_t> bytes;
+  std::string full_name;  // as the opening reported it
+};
+std::unordered_map<std::string, KeptInput>& kept_inputs =
+    *new std::unordered_map<std::string, KeptInput>;
+
+// The one input file of the linker and its block buffer. A named input is
+// served from its kept bytes block by block, as a file would be, so that
+// the blocks, and with them the checksum marks, fall where they always did.
 struct InputFile {
   stream_M02 stream;
   bool open = false;
   std::string name;  // for a read error; empty for a stream over a given file
+  const KeptInput* kept = nullptr;
+  std::size_t kept_offset = 0;  // of the next block
 };
 InputFile input;
 std::uint8_t input_block[kStreamBlockSize];
 
 // A file that fails to read (EIO, a file of /proc) is not an empty file:
 // error 12 names it and the run ends.
+[[noreturn]] void read_failed(const std::string& name) {
+  diag_text_arg(3, name);
+  report_error(12);
+  fatal_exit();
+}
+
 std::size_t read_block(stream_M02& stream) {
-  std::size_t got = std::fread(input_block, 1, kStreamBlockSize, stream.file);
-  if (got == 0 && std::ferror(stream.file) && !input.name.empty()) {
-    diag_text_arg(3, input.name);
-    report_error(12);
-    fatal_exit();
+  if (input.kept != nullptr) {
+    const std::vector<std::uint8_t>& bytes = input.kept->bytes;
+    const std::size_t got =
+        input.kept_offset < bytes.size() ? std::min(kStreamBlockSize, bytes.size() - input.kept_offset) : 0;
+    if (got != 0) std::memcpy(input_block, bytes.data() + input.kept_offset, got);
+    input.kept_offset += got;
+    return got;
   }
+  std::size_t got = std::fread(input_block, 1, kStreamBlockSize, stream.file);
+  if (got == 0 && std::ferror(stream.file) && !input.name.empty()) read_failed(input.name);
   return got;
 }
+
+// The named file as kept bytes, opened and read on first use.
+const KeptInput& kept_input(const char* resolved_name) {
+  auto found = kept_inputs.find(resolved_name);
+  if (found != kept_inputs.end()) {
+    report_input_dependency(found->second.full_name.c_str());
+    return found->second;
+  }
+  KeptInput kept;
+  std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop, &kept.full_name);
+  // Whole blocks go straight to the kept bytes: the stream needs no buffer.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  for (;;) {
+    const std::size_t got = std::fread(input_block, 1, kStreamBlockSize, file);
+    kept.bytes.insert(kept.bytes.end(), input_block, input_block + got);
+    // A short block is the end of the file or a read error.
+    if (got == kStreamBlockSize) continue;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) read_failed(resolved_name);
+    break;
+  }
+  return kept_inputs.emplace(resolved_name, std::move(kept)).first->second;
+}
+
+bool is_file_stream(const stream_M02& stream);
 
 bool memory_stream_underflow(stream_M02&) {
   internal_error("string stream - M02", "Unexpected EOF", 0, 0);
@@ -73,8 +125,32 @@ std::uint32_t read_varint(stream_M02& stream, std::vector<std::uint8_t>* bytes,
 
 }  // namespace
 
+namespace {
+
+// Two steps at once. The step is linear in the register and the byte, so
+// two steps from register (h, l) over bytes b0, b1 are
+//   kHigh[h] ^ kFirst[b0] ^ kTableA[b1] ^ kTableB[l],
+// where kHigh and kFirst carry h and b0 through the second step.
+using Crc16Table = std::array<std::uint16_t, 256>;
+constexpr Crc16Table carried(const Crc16Table& first) {
+  Crc16Table table{};
+  for (unsigned x = 0; x < 256; ++x)
+    table[x] = static_cast<std::uint16_t>(((first[x] & 0xFF) << 8) ^ toolshared::kCrc16TableB[first[x] >> 8]);
+  return table;
+}
+constexpr Crc16Table kHigh = carried(toolshared::kCrc16TableB);
+constexpr Crc16Table kFirst = carried(toolshared::kCrc16TableA);
+
+}  // namespace
+
 std::uint16_t crc16_fold(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) crc = crc16_step(crc, bytes[i]);
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    crc = static_cast<std::uint16_t>(kHigh[crc >> 8] ^ kFirst[bytes[i]] ^
+                                     toolshared::kCrc16TableA[bytes[i + 1]] ^
+                                     toolshared::kCrc16TableB[crc & 0xFF]);
+  }
+  if (i < count) crc = crc16_step(crc, bytes[i]);
   return crc;
 }
 
@@ -151,7 +227,7 @@ void stream_seek(stream_M02& stream, std::uint64_t offset, std::uint16_t checksu
     if (stream.mark > stream.position) stream.mark = stream.position;
     return;
   }
-  if (stream.file == nullptr) {
+  if (!is_file_stream(stream)) {
     if (offset == stream.valid) {
       stream.position = stream.valid;
       return;
@@ -159,7 +235,9 @@ void stream_seek(stream_M02& stream, std::uint64_t offset, std::uint16_t checksu
     internal_error("string stream - M02", "Unexpected EOF", static_cast<std::int32_t>(offset), 0);
   }
   std::uint64_t block = offset & ~std::uint64_t{kStreamBlockSize - 1};
-  if (std::fseek(stream.file, static_cast<long>(block), SEEK_SET) != 0) {
+  if (stream.file == nullptr) {
+    input.kept_offset = static_cast<std::size_t>(block);
+  } else if (std::fseek(stream.file, static_cast<long>(block), SEEK_SET) != 0) {
     report_error(25);
   }
   stream.file_offset = block;
@@ -189,10 +267,16 @@ void stream_checksum_flush(stream_M02& stream) {
 
 stream_M02& open_input_stream(const char* resolved_name) {
   close_input_file();
-  std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop);
-  stream_M02& stream = open_input_stream_on(file);
+  const KeptInput& kept = kept_input(resolved_name);
+  stream_M02& stream = open_input_stream_on(nullptr);
   input.name = resolved_name;
+  input.kept = &kept;
   return stream;
+}
+
+void forget_kept_inputs() {
+  close_input_file();
+  kept_inputs.clear();
 }
 
 stream_M02& open_input_stream_on(std::FILE* file) {
@@ -206,6 +290,11 @@ stream_M02& open_input_stream_on(std::FILE* file) {
 }
 
 stream_M02* current_input_stream() { return input.open ? &input.stream : nullptr; }
+
+namespace {
+// The input file's stream, over a file or kept bytes.
+bool is_file_stream(const stream_M02& stream) { return stream.refill == file_stream_underflow; }
+}  // namespace
 
 void close_input_file() {
   if (!input.open) return;

@@ -92,8 +92,12 @@ void stream_checksum_flush(stream_M02& stream);
 
 // The current input file: opened in binary mode by its resolved name (error
 // 12 and the fatal exit when it cannot be), reported to the IDE agent, read
-// through the one 32,768-byte buffer.
+// through the one 32,768-byte buffer. The first opening reads the whole
+// file and keeps it for the run; a later one reads the kept bytes (and is
+// reported to the IDE agent all the same).
 stream_M02& open_input_stream(const char* resolved_name);
+// Drops the kept files (start of a run).
+void forget_kept_inputs();
 // A file stream over an open file (binary), also using the one buffer.
 stream_M02& open_input_stream_on(std::FILE* file);
 stream_M02* current_input_stream();

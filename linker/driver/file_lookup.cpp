@@ -60,6 +60,13 @@ heap_path make_output_path(const char* name, const char* default_extension) {
 
 std::string path_display_string(const heap_path& path) {
   std::string text = path_to_string(path);
+  // A plain name joined to a plain working directory is already the full
+  // normal path.
+  if (is_plain_path(text)) {
+    if (text.front() == '/') return text;
+    const std::string& directory = plain_working_directory();
+    if (!directory.empty()) return directory + "/" + text;
+  }
   std::string full = platform::full_path(text);
   return full.empty() ? text : full;
 }

@@ -111,7 +111,8 @@ bool file_name_in_use(const std::string& full_name) {
   return state.names_in_use.count(full_name) != 0;
 }
 
-std::FILE* open_tool_file(const std::string& name, int mode, int policy) {
+std::FILE* open_tool_file(const std::string& name, int mode, int policy,
+                          std::string* full_name) {
   std::string path = platform::host_path(name);
   // Outputs appear when the run ends; a directory is not a readable input.
   std::FILE* file = mode == kReadText     ? platform::open_text_file(path.c_str())
@@ -131,6 +132,7 @@ std::FILE* open_tool_file(const std::string& name, int mode, int policy) {
   } else {
     report_output_file(full.c_str());
   }
+  if (full_name != nullptr) *full_name = std::move(full);
   return file;
 }
 
@@ -257,7 +259,7 @@ void resolve_input_files() {
 }
 
 void reset_files() {
-  close_input_file();
+  forget_kept_inputs();
   state = FileState{};
   reset_search_prefixes();
   reset_path_layer();

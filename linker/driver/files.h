@@ -31,8 +31,10 @@ void register_file_name(const std::string& full_name);
 bool file_name_in_use(const std::string& full_name);
 
 // Opens a file (a name as written: "\\" separates like "/"). Reading files
-// are reported to the agent as dependencies, written ones as outputs.
-std::FILE* open_tool_file(const std::string& name, int mode, int policy);
+// are reported to the agent as dependencies, written ones as outputs, by
+// their full names (also given in full_name when asked for).
+std::FILE* open_tool_file(const std::string& name, int mode, int policy,
+                          std::string* full_name = nullptr);
 
 // The file of a "-f" option, found like an input file with the default
 // extension "xcl"; its full name is registered (a file read twice is error

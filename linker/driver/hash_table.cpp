@@ -19,7 +19,7 @@ void grow(HashTable* table) {
   for (std::uint32_t i = 0; i < table->capacity; ++i) {
     for (HashItem* item = table->buckets[i]; item != nullptr;) {
       HashItem* next = item->next;
-      HashItem*& head = buckets[item->hash % capacity];
+      HashItem*& head = buckets[bucket_of(item->hash, capacity)];
       item->next = head;
       head = item;
       item = next;
@@ -36,12 +36,20 @@ HashItem* hash_find_or_insert(const void* key, HashTable* table, void* context) 
   std::uint32_t h = table->hash(key, context);
   if (table->buckets == nullptr) {
     // A table needs at least one bucket to take an item.
-    table->capacity = table->initial_capacity != 0 ? table->initial_capacity : 1;
+    std::uint32_t capacity = 1;
+    while (capacity < table->initial_capacity && capacity < (1u << 31)) capacity *= 2;
+    table->capacity = capacity;
     table->buckets = new_buckets(table, table->capacity);
   }
-  HashItem*& head = table->buckets[h % table->capacity];
+  HashItem*& head = table->buckets[bucket_of(h, table->capacity)];
+  std::uint64_t compares = 0;
   for (HashItem* item = head; item != nullptr; item = item->next) {
-    if (table->equal(key, item, context)) return item;
+    ++compares;
+    if (table->equal(key, item, context)) {
+      ++table->found;
+      table->found_compares += compares;
+      return item;
+    }
   }
   HashItem* item = table->node_maker != nullptr
                        ? table->node_maker(key, table)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace linker {
 
@@ -14,7 +15,7 @@ struct HashItem {
 };
 
 struct HashTable {
-  std::uint32_t capacity = 0;  // number of buckets
+  std::uint32_t capacity = 0;  // number of buckets, a power of two
   std::uint32_t count = 0;     // number of items
   HashItem** buckets = nullptr;  // absent until the first insertion
   std::uint32_t (*hash)(const void* key, void* context) = nullptr;
@@ -24,12 +25,35 @@ struct HashTable {
   HashItem* (*node_maker)(const void* key, HashTable* table) = nullptr;
   void* (*alloc)(std::size_t bytes) = nullptr;
   void (*free)(void* memory) = nullptr;
-  std::uint32_t initial_capacity = 0;
+  std::uint32_t initial_capacity = 0;  // rounded up to a power of two
+  // Look-ups that found an item, and the calls of equal they made.
+  std::uint64_t found = 0;
+  std::uint64_t found_compares = 0;
 };
 
 // The item equal to the key, or the new item inserted for it. The table
-// doubles once it holds more than two items per three buckets.
+// doubles once it holds more than two items per three buckets. The bucket
+// comes from all bits of the key's hash, well mixed, so an owner's hash
+// need only tell keys apart, not spread them.
 HashItem* hash_find_or_insert(const void* key, HashTable* table, void* context);
+
+// FNV-1a over the bytes: every byte reaches every bit of the result.
+inline std::uint32_t hash_bytes(std::string_view bytes) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// The bucket of a hash in a power-of-two table: the final mix of
+// MurmurHash3, so that sums and small numbers spread over every bucket.
+inline std::uint32_t bucket_of(std::uint32_t hash, std::uint32_t capacity) {
+  hash ^= hash >> 16;
+  hash *= 0x85EBCA6Bu;
+  hash ^= hash >> 13;
+  hash *= 0xC2B2AE35u;
+  hash ^= hash >> 16;
+  return hash & (capacity - 1);
+}
 
 // Copies item_size bytes of the key into memory from the table's alloc.
 HashItem* hash_default_node_maker(const void* key, HashTable* table);

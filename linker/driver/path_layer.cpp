@@ -1,5 +1,7 @@
 #include "linker/driver/path_layer.h"
 
+#include <unistd.h>
+
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 #include <cstdlib>
@@ -11,6 +13,8 @@ namespace {
 
 enum class Normalization { kUnread, kOn, kOff };
 Normalization normalization = Normalization::kUnread;
+bool directory_read = false;
+std::string working_directory;
 
 bool normalize_paths() {
   if (normalization == Normalization::kUnread) {
@@ -58,10 +62,40 @@ bool path_exists(const heap_path& path) {
 }
 
 std::string path_to_string(const heap_path& path) {
-  if (!normalize_paths()) return path.native().string();
+  // Most names come in normal form; only the others pay for the grammar.
+  if (!normalize_paths() || is_plain_path(path.native().string())) return path.native().string();
   return path.native().lexically_normal().string();
 }
 
-void reset_path_layer() { normalization = Normalization::kUnread; }
+bool is_plain_path(std::string_view text) {
+  if (text.empty() || text.back() == '/') return false;
+  std::size_t start = text.front() == '/' ? 1 : 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view element = text.substr(start, end - start);
+    if (element.empty() || element == "." || element == ".." ||
+        element.find('\\') != std::string_view::npos)
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+const std::string& plain_working_directory() {
+  if (!directory_read) {
+    directory_read = true;
+    char directory[4096];
+    working_directory.clear();
+    if (getcwd(directory, sizeof directory) != nullptr && directory[0] == '/' && is_plain_path(directory))
+      working_directory = directory;
+  }
+  return working_directory;
+}
+
+void reset_path_layer() {
+  normalization = Normalization::kUnread;
+  directory_read = false;
+}
 
 }  // namespace linker

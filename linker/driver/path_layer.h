@@ -6,6 +6,7 @@
 
 #include <boost/filesystem/path.hpp>
 #include <string>
+#include <string_view>
 
 namespace linker {
 
@@ -41,7 +42,16 @@ bool path_exists(const heap_path& path);
 // once per run, at the first conversion).
 std::string path_to_string(const heap_path& path);
 
-// Forgets the normalisation setting (start of a run).
+// True when the text is its own normal form under either library: no
+// empty, "." or ".." element, no "\\" and no separator at the end.
+bool is_plain_path(std::string_view text);
+
+// The working directory when it is an absolute plain path, else empty.
+// Asked once per run: the linker never changes it, a host of many runs may.
+const std::string& plain_working_directory();
+
+// Forgets the normalisation setting and the working directory (start of a
+// run).
 void reset_path_layer();
 
 }  // namespace linker

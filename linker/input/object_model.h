@@ -221,7 +221,10 @@ struct location_range {
 struct object_attributes {
   bool present = false;
   std::uint32_t value = 0;
-  ByteVector bytes;
+  // The attribute bytes, in run memory (so that entries and externals, which
+  // hold these, need no destruction).
+  const std::uint8_t* bytes = nullptr;
+  std::uint8_t byte_count = 0;
 };
 
 // Entry flags.

@@ -1,5 +1,8 @@
 #include "linker/input/object_records.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,6 +24,32 @@ struct KeptRecord {
 // process has ended.
 std::vector<KeptRecord>& kept_records = *new std::vector<KeptRecord>;
 
+// The blocks of record memory, the newest last; a record larger than a
+// block has one of its own. A block's pages are made present at once: one
+// call instead of a page fault for every 4 KB the records fill.
+constexpr std::size_t kRecordBlockSize = 256 * 1024;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
+#endif
+std::vector<void*>& record_blocks = *new std::vector<void*>;
+unsigned char* block_next = nullptr;
+std::size_t block_left = 0;
+
+void* new_record_block(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) out_of_memory();
+  // Its pages made present in one call where the system can (a block this
+  // size is a mapping of its own); elsewhere they come a fault at a time.
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite);
+  record_blocks.push_back(block);
+  return block;
+}
+
 char* pool_copy(const char* text) {
   const std::size_t size = text != nullptr ? std::strlen(text) : 0;
   auto* copy = static_cast<char*>(pool_alloc(size + 1));
@@ -35,6 +64,20 @@ void keep_run_record(void* record, void (*destroy)(void*)) {
   kept_records.push_back(KeptRecord{record, destroy});
 }
 
+void* run_record_memory(std::size_t size, std::size_t alignment) {
+  const std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(block_next) % alignment) % alignment;
+  if (block_next == nullptr || skip + size > block_left) {
+    if (size + alignment > kRecordBlockSize / 4) return new_record_block(size);
+    block_next = static_cast<unsigned char*>(new_record_block(kRecordBlockSize));
+    block_left = kRecordBlockSize;
+    return run_record_memory(size, alignment);
+  }
+  void* memory = block_next + skip;
+  block_next += skip + size;
+  block_left -= skip + size;
+  return memory;
+}
+
 void release_run_records() {
   // Newest first: a record may refer to older ones, never the other way.
   while (!kept_records.empty()) {
@@ -42,6 +85,10 @@ void release_run_records() {
     kept_records.pop_back();
     kept.destroy(kept.record);
   }
+  for (void* block : record_blocks) std::free(block);
+  record_blocks.clear();
+  block_next = nullptr;
+  block_left = 0;
 }
 
 // From the run's pool: the arrays live as long as the modules that hold

@@ -1,7 +1,10 @@
 // Making the records of the object model.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "linker/input/object_model.h"
@@ -15,16 +18,24 @@ namespace linker {
 // the next run's reset, which destroys all of them at once: one link per
 // process never frees them, and a caller of many runs in one process gets
 // each run's records back before the next run starts.
+// Their memory comes in large blocks that go back all at once with the
+// run; only a record that owns memory of its own is kept for destruction.
 void keep_run_record(void* record, void (*destroy)(void*));
+// Memory for one record, aligned for it, released with the run's records.
+void* run_record_memory(std::size_t size, std::size_t alignment);
 
 template <typename Record, typename... Args>
 Record* new_run_record(Args&&... args) {
-  auto* record = new Record(std::forward<Args>(args)...);
-  keep_run_record(record, [](void* kept) { delete static_cast<Record*>(kept); });
+  void* memory = run_record_memory(sizeof(Record), alignof(Record));
+  auto* record = new (memory) Record(std::forward<Args>(args)...);
+  if constexpr (!std::is_trivially_destructible_v<Record>) {
+    keep_run_record(record, [](void* kept) { static_cast<Record*>(kept)->~Record(); });
+  }
   return record;
 }
 
-// Destroys every record made with new_run_record, newest first.
+// Destroys every record made with new_run_record, newest first, then
+// releases their memory.
 void release_run_records();
 
 // A file record with no path and no modules; the name is copied behind it.

@@ -7,7 +7,7 @@
 namespace linker {
 
 scoped_name* get_plain_name(std::string_view text) {
-  return get_plain_name(global_scope(), intern_string(text));
+  return get_interned_plain_name(global_scope(), intern_string(text));
 }
 
 void reset_plain_names() { reset_global_scope(); }

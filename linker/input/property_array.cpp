@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "linker/driver/internal_error.h"
+#include "linker/input/object_records.h"
 
 namespace linker {
 
@@ -44,8 +45,8 @@ std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer
   if (pointer == nullptr) return kAbsent;
   const std::uint32_t count = present_count(holder);
   const std::size_t size = offsetof(property_array, slots) + (count + 1) * sizeof(void*);
-  auto* grown = static_cast<property_array*>(std::malloc(size));
-  if (grown == nullptr) out_of_memory();
+  // Run memory: an array lives as long as its holder, a run record.
+  auto* grown = static_cast<property_array*>(run_record_memory(size, alignof(property_array)));
   grown->positions = 0xFFFFFFFFu;
   if (holder != nullptr) {
     grown->positions = holder->positions;
@@ -53,15 +54,11 @@ std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer
   }
   grown->positions = (grown->positions & ~(0xFu << (4 * slot))) | (count << (4 * slot));
   grown->slots[count] = pointer;
-  std::free(holder);
   holder = grown;
   return count;
 }
 
-void free_property_array(property_array*& holder) {
-  std::free(holder);
-  holder = nullptr;
-}
+void free_property_array(property_array*& holder) { holder = nullptr; }
 
 void* get_property_slot(const property_array* array, int slot) {
   if (slot < 0 || slot >= kPropertySlots) return nullptr;

@@ -20,14 +20,14 @@ inline constexpr int kPropertySlots = 8;
 
 // A present slot is overwritten (also with null); an absent slot with a
 // pointer makes a new array one pointer larger, which replaces the
-// holder's (the old one is freed); an absent slot with null changes
-// nothing. Returns the slot's position (15 when it stays absent).
+// holder's; an absent slot with null changes nothing. The arrays are run
+// memory, released with the run's records. Returns the slot's position (15 when it stays absent).
 std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer);
 
 // The slot's pointer; null for an absent slot or no array.
 void* get_property_slot(const property_array* array, int slot);
 
-// Frees the holder's array (the pointers in it stay the owners'); the
+// Drops the holder's array (the pointers in it stay the owners'); the
 // holder becomes null.
 void free_property_array(property_array*& holder);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "linker/driver/hash_table.h"
 #include "linker/driver/internal_error.h"
 
 namespace linker {
@@ -27,7 +28,7 @@ void grow() {
   for (StringNode* node : buckets) {
     while (node != nullptr) {
       StringNode* next = node->next;
-      StringNode*& head = larger[node->hash & (larger.size() - 1)];
+      StringNode*& head = larger[bucket_of(node->hash, static_cast<std::uint32_t>(larger.size()))];
       node->next = head;
       head = node;
       node = next;
@@ -38,16 +39,6 @@ void grow() {
 
 }  // namespace
 
-std::uint32_t pjw_hash(std::string_view text) {
-  std::uint32_t h = 0;
-  for (unsigned char c : text) {
-    h = (h << 4) + c;
-    const std::uint32_t top = h & 0xF0000000u;
-    if (top != 0) h ^= top >> 24;
-    h &= ~top;
-  }
-  return h;
-}
 
 void init_string_table() {
   // The nodes are pool memory, freed with the run.
@@ -56,8 +47,8 @@ void init_string_table() {
 }
 
 const char* intern_string(std::string_view text) {
-  const std::uint32_t hash = pjw_hash(text);
-  StringNode*& head = buckets[hash & (buckets.size() - 1)];
+  const std::uint32_t hash = hash_bytes(text);
+  StringNode*& head = buckets[bucket_of(hash, static_cast<std::uint32_t>(buckets.size()))];
   for (StringNode* node = head; node != nullptr; node = node->next) {
     if (node->hash == hash && node->size == text.size() &&
         std::memcmp(node->text, text.data(), text.size()) == 0) {

@@ -15,7 +15,4 @@ void init_string_table();
 const char* intern_string(const char* text);
 const char* intern_string(std::string_view text);
 
-// The ELF (PJW) hash of the text's bytes.
-std::uint32_t pjw_hash(std::string_view text);
-
 }  // namespace linker

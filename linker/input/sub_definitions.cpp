@@ -176,9 +176,11 @@ void read_object_attributes(ModuleReading& r, const SymbolMade& symbol) {
   attributes.present = true;
   attributes.value = read_n4(r);
   const std::uint8_t count = read_n1(r);
-  attributes.bytes.resize(count);
-  stream_read_bytes(attributes.bytes.data(), *r.stream, count);
-  if (object_attributes* target = attributes_of(symbol)) *target = std::move(attributes);
+  auto* bytes = static_cast<std::uint8_t*>(run_record_memory(count, 1));
+  stream_read_bytes(bytes, *r.stream, count);
+  attributes.bytes = bytes;
+  attributes.byte_count = count;
+  if (object_attributes* target = attributes_of(symbol)) *target = attributes;
 }
 
 void read_source_range_block(ModuleReading& r, const SymbolMade& symbol) {

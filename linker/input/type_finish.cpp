@@ -295,6 +295,9 @@ void finish_module_types(module_types& types, bool convert_flag) {
     const type_slot& slot = types.slots[kFirstTypeIndex + i];
     if (slot.present) types.tan.records[i] = slot.record;
   }
+  // Growth by doubling left up to twice the slots the module has; every
+  // module keeps its slots for the run.
+  types.slots.shrink_to_fit();
 }
 
 }  // namespace linker

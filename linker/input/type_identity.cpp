@@ -73,15 +73,7 @@ int compare_refs(const type_ref& left, const type_ref& right, module_types* type
 }  // namespace
 
 std::uint32_t text_hash(const char* text) {
-  std::uint32_t h = 0;
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-    const std::int8_t c = static_cast<std::int8_t>(*p);
-    h = (h << 4) + static_cast<std::uint32_t>(static_cast<std::int32_t>(c));
-    const std::uint32_t g = h & 0xF0000000u;
-    if (g != 0) h ^= g >> 24;
-    h &= ~g;
-  }
-  return h;
+  return text == nullptr ? 0 : hash_bytes(text);
 }
 
 type_record* unify_type_record(module_types& types, type_record* record) {
@@ -104,9 +96,7 @@ type_record* unify_type_record(module_types& types, type_record* record) {
 
 scoped_name* unify_scoped_name(module_types* types, scoped_name* name) {
   if (name->in_table) return name;
-  name_scope& scope = global_scope();
-  HashItem* item = hash_find_or_insert(name, &scope.names, types);
-  return reinterpret_cast<scoped_name*>(item);
+  return find_or_add_name(global_scope(), name, types);
 }
 
 std::uint32_t hash_type_ref(type_ref& ref, module_types* types) {

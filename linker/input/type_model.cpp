@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "linker/driver/internal_error.h"
 #include "linker/input/object_records.h"
@@ -78,13 +80,9 @@ constexpr std::uint8_t kDefaultSizes[55] = {
 
 // A name lives until the next run's reset, and its property array with it.
 scoped_name* new_scoped_name(const scoped_name& from) {
-  auto* name = new scoped_name(from);
+  static_assert(std::is_trivially_destructible_v<scoped_name>);
+  auto* name = new (run_record_memory(sizeof(scoped_name), alignof(scoped_name))) scoped_name(from);
   name->properties = nullptr;
-  keep_run_record(name, [](void* kept) {
-    auto* name = static_cast<scoped_name*>(kept);
-    free_property_array(name->properties);
-    delete name;
-  });
   return name;
 }
 
@@ -119,11 +117,21 @@ module_types* new_module_types(const char* module_name, std::uint8_t version) {
 }
 
 scoped_name* get_plain_name(name_scope& scope, const char* text) {
+  return get_interned_plain_name(scope, intern_string(text));
+}
+
+scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
   scoped_name key;
   key.kind = kScopedName;
-  key.text = intern_string(text);
-  HashItem* item = hash_find_or_insert(&key, &scope.names, nullptr);
-  return reinterpret_cast<scoped_name*>(item);
+  key.text = interned;
+  return find_or_add_name(scope, &key, nullptr);
+}
+
+scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types* types) {
+  const std::uint32_t before = scope.names.count;
+  auto* name = reinterpret_cast<scoped_name*>(hash_find_or_insert(key, &scope.names, types));
+  if (scope.names.count != before) scope.names_in_order.push_back(name);
+  return name;
 }
 
 type_record* new_type_record(name_scope& scope) {
@@ -171,7 +179,7 @@ void recycle_type_record(name_scope& scope, type_record* record) {
 }
 
 void grow_slots(module_types& types, std::uint32_t index) {
-  if (index >= types.slots.size()) types.slots.resize(index + 1);
+  types.slots.make(index);
 }
 
 type_slot& gimme_mod_type(module_types& types, std::uint32_t index) {

@@ -5,7 +5,9 @@
 // their slots, which then designate the global records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "linker/driver/hash_table.h"
@@ -254,12 +256,49 @@ struct types_TAN {
   std::vector<std::uint8_t> referenced;
 };
 
+// A module's slots by type index. Indexes begin at 100 and a module uses
+// few, so only the indexes from the lowest one made are stored; a slot
+// below it reads as absent.
+class type_slots {
+ public:
+  // One past the highest index made (0 before the first).
+  std::size_t size() const { return stored_.empty() ? 0 : base_ + stored_.size(); }
+  bool empty() const { return stored_.empty(); }
+  // A slot below size(); one below the lowest made is an absent slot.
+  type_slot& operator[](std::size_t index) {
+    if (index < base_) return absent_ = type_slot{};
+    return stored_[index - base_];
+  }
+  const type_slot& operator[](std::size_t index) const {
+    return const_cast<type_slots&>(*this)[index];
+  }
+  type_slot& at(std::size_t index) {
+    if (index >= size()) throw std::out_of_range("type_slots");
+    return (*this)[index];
+  }
+  // Makes slots up to the index (and down to it, below the lowest).
+  void make(std::size_t index) {
+    if (stored_.empty()) base_ = index;
+    if (index < base_) {
+      stored_.insert(stored_.begin(), base_ - index, type_slot{});
+      base_ = index;
+    }
+    if (index >= size()) stored_.resize(index + 1 - base_);
+  }
+  void shrink_to_fit() { stored_.shrink_to_fit(); }
+
+ private:
+  std::size_t base_ = 0;
+  std::vector<type_slot> stored_;
+  type_slot absent_;
+};
+
 struct module_types {
   name_scope* scope = nullptr;
   std::vector<scoped_name*> names;
   std::vector<scoped_name*> saved_names;
   bool has_saved_names = false;
-  std::vector<type_slot> slots;
+  type_slots slots;
   type_record* first = nullptr;
   type_record* last = nullptr;
   type_env env;
@@ -275,6 +314,7 @@ struct module_types {
 struct name_scope {
   HashTable names{};
   HashTable types{};
+  std::vector<scoped_name*> names_in_order;  // the entries of names as made
   bool types_created = false;
   type_record* kept_first = nullptr;
   type_record* kept_last = nullptr;
@@ -296,6 +336,10 @@ void reset_global_scope();
 module_types* new_module_types(const char* module_name, std::uint8_t version);
 // The global kind-1 name without parent of the text.
 scoped_name* get_plain_name(name_scope& scope, const char* text);
+// The same for a text intern_string has given.
+scoped_name* get_interned_plain_name(name_scope& scope, const char* interned);
+// The global entry equal to the key, made from it when there is none.
+scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types* types);
 // A copy of the name without properties, released at the next run's reset.
 scoped_name* new_scoped_name(const scoped_name& from = scoped_name());
 
@@ -351,26 +395,12 @@ bool is_anonymous_name(const name_ref& ref);
 // builds its types_TAN.
 void finish_module_types(module_types& types, bool convert_attributes);
 
-// Every entry of the global name table, in bucket order (which depends on
-// the names' contents only).
+// Every entry of the global name table, in the order they were made.
 template <typename Op>
 void for_each_global_name(Op op) {
-  const HashTable& table = global_scope().names;
-  for (std::uint32_t b = 0; b < table.capacity && table.buckets != nullptr; ++b) {
-    for (HashItem* item = table.buckets[b]; item != nullptr; item = item->next) {
-      op(reinterpret_cast<scoped_name*>(item));
-    }
-  }
-}
-template <typename Op>
-void for_each_marked_name(Op op) {
-  const HashTable& table = global_scope().names;
-  for (std::uint32_t b = 0; b < table.capacity && table.buckets != nullptr; ++b) {
-    for (HashItem* item = table.buckets[b]; item != nullptr; item = item->next) {
-      auto* name = reinterpret_cast<scoped_name*>(item);
-      if (name->marked) op(name);
-    }
-  }
+  // The operation may make names; those made before it began are walked.
+  const std::vector<scoped_name*>& names = global_scope().names_in_order;
+  for (std::size_t i = 0, n = names.size(); i < n; ++i) op(names[i]);
 }
 
 }  // namespace linker

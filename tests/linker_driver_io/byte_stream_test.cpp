@@ -1,7 +1,9 @@
 #include "linker/driver/byte_stream.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,15 +26,36 @@ class ByteStreamTest : public linker_test::LinkerRunTest {
     linker::stream_init_memory(stream, data.data(), data.size());
     return stream;
   }
-  // A file stream over the given bytes.
-  linker::stream_M02& file(const std::vector<std::uint8_t>& bytes) {
+  // A file stream over the given bytes: over an open file, or (named) an
+  // input file opened by its name, which is read whole and kept.
+  linker::stream_M02& file(const std::vector<std::uint8_t>& bytes, bool named = false) {
+    if (named) {
+      write_named(bytes);
+      return linker::open_input_stream(name.c_str());
+    }
     std::FILE* f = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return linker::open_input_stream_on(f);
   }
+  void write_named(const std::vector<std::uint8_t>& bytes) {
+    if (name.empty()) {
+      char pattern[] = "/tmp/byte_stream_XXXXXX";
+      const int fd = mkstemp(pattern);
+      ASSERT_GE(fd, 0);
+      close(fd);
+      name = pattern;
+    }
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  ~ByteStreamTest() override {
+    if (!name.empty()) std::remove(name.c_str());
+  }
   std::vector<std::uint8_t> data;
   linker::stream_M02 stream;
+  std::string name;
 };
 
 std::vector<std::uint8_t> pattern(std::size_t size) {
@@ -47,6 +70,23 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 
 std::uint16_t checksum_of(const std::string& text) {
   return linker::crc16_fold(0, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// The checks a file stream must pass, whatever its source.
+void reads_across_blocks(linker::stream_M02& s);
+void seeks(linker::stream_M02& s);
+
+// The fold takes two bytes a step; it must agree with the one-byte step
+// for every length and every register it starts from.
+TEST_F(ByteStreamTest, FoldAgreesWithTheByteStep) {
+  const std::vector<std::uint8_t> bytes = pattern(1000);
+  for (std::uint16_t start : {0x0000, 0x0001, 0x8005, 0xFFFF, 0x1234}) {
+    std::uint16_t stepped = start;
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+      ASSERT_EQ(linker::crc16_fold(start, bytes.data(), n), stepped) << n << " bytes from " << start;
+      if (n < bytes.size()) stepped = linker::crc16_step(stepped, bytes[n]);
+    }
+  }
 }
 
 TEST_F(ByteStreamTest, ChecksumOfKnownTexts) {
@@ -114,8 +154,41 @@ TEST_F(ByteStreamTest, ReadingPastAMemoryBlockIsAnInternalError) {
 }
 
 TEST_F(ByteStreamTest, FileReadsAcrossBlocksEqualTheBytes) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "open file");
+    reads_across_blocks(file(pattern(3 * linker::kStreamBlockSize + 100), named));
+  }
+}
+
+TEST_F(ByteStreamTest, SeekInsideTheBlockKeepsTheChecksum) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "open file");
+    seeks(file(pattern(2 * linker::kStreamBlockSize), named));
+  }
+}
+
+// A named input is read once: a second opening in the run gives the same
+// bytes when the file is gone; the next run reads the file again.
+TEST_F(ByteStreamTest, NamedInputIsKeptForTheRun) {
+  const std::vector<std::uint8_t> bytes = pattern(linker::kStreamBlockSize + 10);
+  write_named(bytes);
+  for (int opening = 0; opening < 2; ++opening) {
+    linker::stream_M02& s = linker::open_input_stream(name.c_str());
+    if (opening == 0) std::remove(name.c_str());
+    std::vector<std::uint8_t> got(bytes.size());
+    linker::stream_read_bytes(got.data(), s, got.size());
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(linker::stream_update_checksum(s), linker::crc16_fold(0, bytes.data(), bytes.size()));
+  }
+  linker::reset_run_state();
+  const std::string missing = name;
+  auto run = capture([&] { linker::open_input_stream(missing.c_str()); });
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.output, "Error[e12]: Unable to open file '" + missing + "'\n");
+}
+
+void reads_across_blocks(linker::stream_M02& s) {
   const std::vector<std::uint8_t> bytes = pattern(3 * linker::kStreamBlockSize + 100);
-  linker::stream_M02& s = file(bytes);
   std::vector<std::uint8_t> got;
   // Bytes, a run across the first boundary, a skip, then bytes to the end.
   for (int i = 0; i < 32760; ++i) got.push_back(linker::stream_read_byte(s));
@@ -137,9 +210,8 @@ TEST_F(ByteStreamTest, FileReadsAcrossBlocksEqualTheBytes) {
   EXPECT_EQ(tail[3], 0);
 }
 
-TEST_F(ByteStreamTest, SeekInsideTheBlockKeepsTheChecksum) {
+void seeks(linker::stream_M02& s) {
   const std::vector<std::uint8_t> bytes = pattern(2 * linker::kStreamBlockSize);
-  linker::stream_M02& s = file(bytes);
   for (int i = 0; i < 100; ++i) linker::stream_read_byte(s);
   std::uint16_t before = linker::stream_update_checksum(s);
   linker::stream_seek(s, 200, 0x5555);

@@ -73,6 +73,29 @@ TEST_F(FileLookupTest, DisplayStringIsTheFullPath) {
             dir.path() + "/" + long_name);
 }
 
+// Names already in normal form take a short way; every other form is
+// normalised in full. "@" stands for the working directory.
+TEST_F(FileLookupTest, DisplayStringOfEveryForm) {
+  struct Case {
+    const char* name;
+    const char* full;
+  } cases[] = {
+      {"a.r01", "@/a.r01"},   {"d/e/a.r01", "@/d/e/a.r01"}, {"/x/y", "/x/y"},
+      {".a", "@/.a"},         {"a..b", "@/a..b"},           {"...", "@/..."},
+      {"a/", "@/a/"},         {"a/.", "@/a/"},              {"./a", "@/a"},
+      {"a//b", "@/a/b"},      {"a\\b", "@/a/b"},          {"/x/y/", "/x/y/"},
+      {"/x/../y", "/y"},      {"../a", "@/../a"},           {"/", "/"},
+      {"//x", "/x"},          {"a/b/..", "@/a"},           {"a:b", "@/a:b"},
+  };
+  const std::string parent = dir.path().substr(0, dir.path().rfind('/'));
+  for (const Case& c : cases) {
+    std::string want = c.full;
+    if (want[0] == '@') want = dir.path() + want.substr(1);
+    if (want == dir.path() + "/../a") want = parent + "/a";
+    EXPECT_EQ(linker::path_display_string(linker::make_path(c.name)), want) << c.name;
+  }
+}
+
 TEST_F(FileLookupTest, LookupOrderIsGivenThenPrefixesThenDefaultDirectory) {
   dir.write("P1/a.xcl", "");
   dir.write("P2/a.xcl", "");

@@ -48,7 +48,7 @@ TEST(HashTableTest, GrowsAtTwoItemsPerThreeBuckets) {
   OwnedTable table(4);
   std::vector<std::uint32_t> capacity;
   for (int k = 1; k <= 7; ++k) {
-    Item key{{}, k * 4};  // all in bucket 0 before the first growth
+    Item key{{}, k * 4};
     linker::hash_find_or_insert(&key, &table, nullptr);
     capacity.push_back(table.capacity);
   }

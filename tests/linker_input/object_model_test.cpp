@@ -42,14 +42,6 @@ TEST_F(ObjectModelTest, StringTableInterns) {
   EXPECT_EQ(linker::intern_string("main"), a);
 }
 
-TEST_F(ObjectModelTest, PjwHash) {
-  EXPECT_EQ(linker::pjw_hash(""), 0u);
-  EXPECT_EQ(linker::pjw_hash("a"), 0x61u);
-  EXPECT_EQ(linker::pjw_hash("ab"), 0x672u);
-  // Long texts fold the top nibble back and keep it clear.
-  EXPECT_EQ(linker::pjw_hash("abcdefghij") & 0xF0000000u, 0u);
-}
-
 TEST_F(ObjectModelTest, PropertyArraySlots) {
   linker::property_array* array = nullptr;
   int three = 3, two = 2, two_again = 22;

@@ -1,6 +1,9 @@
 // The type model on records read from memory streams: what the readers
 // store, which types the module end unifies, the reasons of the
 // compatibility check and the C-like texts.
+#include <algorithm>
+#include <cstdio>
+
 #include "tests/linker_types/type_fixture.h"
 
 namespace {
@@ -379,6 +382,37 @@ TEST_F(TypeModelTest, NameTexts) {
   EXPECT_EQ(linker::print_name_text(names[1], 0x06), "f(0065)");
   EXPECT_EQ(linker::print_name_text(names[3], 0x06), "g");
   EXPECT_EQ(linker::print_name_text(names[3], 0x26), "<internal namespace 1 (m)>::g");
+}
+
+// --- The global name table -------------------------------------------------
+
+// The names of a 2,000-module program (16 labels a module, names that share
+// all but their last characters): looked up once more after they are made,
+// each is found in at most two compares on average, so the bucket depends on
+// every character of a name.
+TEST_F(TypeModelTest, NameLookUpsTakeAtMostTwoComparesOnAverage) {
+  linker::name_scope& scope = linker::global_scope();
+  std::vector<std::string> texts;
+  for (int m = 0; m < 2000; ++m) {
+    texts.push_back("m" + std::to_string(m));
+    for (int k = 0; k < 16; ++k) texts.push_back("s" + std::to_string(m) + "_" + std::to_string(k));
+  }
+  std::vector<linker::scoped_name*> made;
+  for (const std::string& text : texts) made.push_back(linker::get_plain_name(scope, text.c_str()));
+  const std::uint64_t found = scope.names.found, compares = scope.names.found_compares;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(linker::get_plain_name(scope, texts[i].c_str()), made[i]) << texts[i];
+  }
+  const double average = static_cast<double>(scope.names.found_compares - compares) /
+                         static_cast<double>(scope.names.found - found);
+  EXPECT_EQ(scope.names.found - found, texts.size());
+  EXPECT_LE(average, 2.0);
+  std::printf("compares per successful look-up: %.3f\n", average);
+  // The walk over the table follows the order the names were made in.
+  std::vector<linker::scoped_name*> walked;
+  linker::for_each_global_name([&](linker::scoped_name* name) { walked.push_back(name); });
+  ASSERT_GE(walked.size(), made.size());
+  EXPECT_TRUE(std::equal(made.begin(), made.end(), walked.end() - made.size()));
 }
 
 }  // namespace
