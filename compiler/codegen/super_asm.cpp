@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/codegen/branch_passes.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
@@ -46,11 +47,11 @@ int no_change(FlowGraph*) { return 0; }
 using Pass = int (*)(FlowGraph*);
 using PassRow = PostPassRow;
 constexpr std::array<PassRow, 9> kPasses = {{
-    {0x1, no_change},   // remove_labels_P63
-    {0x2, no_change},   // remove_dead_code_P63
+    {0x1, remove_labels_P63},
+    {0x2, remove_dead_code_P63},
     {0x4, no_change},   // cross_jump_P63
     {0x8, no_change},   // peephole_P55
-    {0x10, no_change},  // remove_unneeded_branches_P63
+    {0x10, remove_unneeded_branches_P63},
     {0x20, no_change},  // optimize_register_info_P62
     {0x40, no_change},  // optimize_with_liveness_P54
     {0x80, no_change},  // remove_exx_pairs_P51
