@@ -12,6 +12,7 @@
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
+#include "compiler/codegen/peephole.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
@@ -50,7 +51,7 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x1, remove_labels_P63},
     {0x2, remove_dead_code_P63},
     {0x4, no_change},   // cross_jump_P63
-    {0x8, no_change},   // peephole_P55
+    {0x8, peephole_P55},
     {0x10, remove_unneeded_branches_P63},
     {0x20, no_change},  // optimize_register_info_P62
     {0x40, no_change},  // optimize_with_liveness_P54

@@ -55,8 +55,11 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
   std::string name;
   for (const std::string& line : lines)
     if (parse_label_line(line, name) && !labels.count(name)) labels[name] = new_local_label(name);
+  // A jump's target that names a label of the input is the label, even
+  // where the name is also a register's (JP NZ,L).
+  constexpr const char* kLabelAlias = "LABEL__";
   const auto names = [&](const std::string& n) -> const void* {
-    auto it = labels.find(n);
+    auto it = labels.find(n.rfind(kLabelAlias, 0) == 0 ? n.substr(7) : n);
     return it != labels.end() ? static_cast<const void*>(it->second) : symbol(n);
   };
   codegen::codegen_state().current_graph = graph;
@@ -65,8 +68,14 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
       codegen::insert_label_P61(graph, labels[name]);
       continue;
     }
+    std::string text = lines[i];
+    const size_t cut = text.find_last_of(", \t");
+    const std::string mnemonic = text.substr(0, text.find_first_of(" \t"));
+    if (cut != std::string::npos && (mnemonic == "JP" || mnemonic == "DJNZ" || mnemonic == "JR") &&
+        labels.count(text.substr(cut + 1)))
+      text = text.substr(0, cut + 1) + kLabelAlias + text.substr(cut + 1);
     codegen::instr_rec r;
-    if (!parse_instruction(lines[i], names, r)) return static_cast<int>(i);
+    if (!parse_instruction(text, names, r)) return static_cast<int>(i);
     codegen::asm_rec& target = r.op[r.count ? r.count - 1 : 0];
     if (r.opcode == codegen::op::JP && target.kind == codegen::AK_DIRECT && target.expr &&
         !labels.count(static_cast<const FakeAm*>(target.expr)->name))
