@@ -306,7 +306,11 @@ int hoisting_P63(FlowGraph* graph) {
   build_flow_P61(graph);
   GraphSettings& s = settings();
   for (FlowNode* b = graph->head.next; b != root(graph); b = b->next) {
-    if (!is_local_branch(b) || b->succ_count != 2 || b->succ[0] == b->succ[1]) continue;
+    // The branch hook judges conditional jumps only; a DJNZ keeps its
+    // successors' first instructions, which may use B.
+    if (!is_local_branch(b) || code_info(b)->instr->opcode != op::JP || b->succ_count != 2 ||
+        b->succ[0] == b->succ[1])
+      continue;
     bool single = true;
     for (int i = 0; i < 2; ++i)
       if (b->succ[i]->kind == LABEL_NODE && b->succ[i]->pred_count != 1) single = false;

@@ -37,6 +37,7 @@ class CleanUp : public CodegenRun {
   std::string emitted(FlowGraph* g) {
     harness::recorder().lines.clear();
     generate_code_P61(g);
+    if (graph_settings_P60().pass_flags & PF_MODULE_END) generate_module_code_P61();
     return output();
   }
 };
@@ -98,20 +99,27 @@ TEST_F(CodegenBranches, LabelsFoldIntoTheFirstAndFallThroughLabelsGo) {
   EXPECT_EQ(remove_labels_P63(g), 1);
   EXPECT_EQ(label_named(g, "L0"), nullptr);
   EXPECT_EQ(label_named(g, "L2"), nullptr);
-  EXPECT_EQ(emitted(g), "28 01|\tJR\tZ,L1\n00|\tNOP\nL1:\n10 FE|\tDJNZ\tL1\nC9|\tRET\n");
   EXPECT_EQ(remove_labels_P63(g), 0);
+  EXPECT_EQ(emitted(g), "28 01|\tJR\tZ,L1\n00|\tNOP\nL1:\n10 FE|\tDJNZ\tL1\nC9|\tRET\n");
 }
 
 TEST_F(CodegenBranches, HoistingMovesCommonFirstInstructionsBeforeTheBranch) {
-  FlowGraph* g = graph(8, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "RET"});
+  FlowGraph* g = graph(9, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "RET"});
+  // A branch hook that knows loads leave the flags alone.
+  graph_settings_P60().hook_interferes_with_branch = [](FlowGraph*, FlowNode*, FlowNode* other) {
+    return code_info(other)->instr->opcode == op::LD ? 0 : 1;
+  };
   EXPECT_EQ(hoisting_P63(g), 1);
+  EXPECT_EQ(hoisting_P63(g), 0);
   EXPECT_EQ(emitted(g),
             "06 01|\tLD\tB,1\n28 03|\tJR\tZ,L1\n0C|\tINC\tC\n18 01|\tJR\tL2\nL1:\n0D|\tDEC\tC\nL2:\nC9|\tRET\n");
-  EXPECT_EQ(hoisting_P63(g), 0);
 }
 
-TEST_F(CodegenBranches, HoistingNeedsLiveDeadInformationToo) {
+TEST_F(CodegenBranches, HoistingNeedsLiveDeadInformationAndAConditionalJump) {
   FlowGraph* g = graph(7, {"JP Z,L1", "LD B,1", "JP L2", "L1:", "LD B,1", "L2:", "RET"});
+  EXPECT_EQ(hoisting_P63(g), 0);
+  g = graph(9, {"DJNZ L1", "LD C,1", "JP L2", "L1:", "LD C,1", "L2:", "RET"});
+  graph_settings_P60().hook_interferes_with_branch = [](FlowGraph*, FlowNode*, FlowNode*) { return 0; };
   EXPECT_EQ(hoisting_P63(g), 0);
 }
 
