@@ -3,6 +3,7 @@
 #include <map>
 
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/library_table.h"
 #include "compiler/codegen/instruction_building.h"
 #include "instruction_text.h"
 
@@ -50,6 +51,25 @@ codegen::Cvm* CvmList::arguments(const std::vector<codegen::Cvm*>& in_source_ord
   return head;
 }
 
+namespace {
+
+// A call of a run-time routine carries its code; any other call the
+// function type code of its callee.
+void mark_callee(const std::string& name, codegen::asm_rec& target) {
+  for (const codegen::LibraryRow& row : codegen::kLibraryTable)
+    if (row.name && name == row.name) {
+      target.reg = static_cast<int16_t>(row.code);
+      target.flags2 |= 0x4;
+      target.extra = -1;
+      return;
+    }
+  const auto& codes = recorder().callee_codes;
+  auto it = codes.find(name);
+  target.extra = it != codes.end() ? it->second : 0;
+}
+
+}  // namespace
+
 int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& lines) {
   std::map<std::string, FakeAm*> labels;
   std::string name;
@@ -77,6 +97,8 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
     codegen::instr_rec r;
     if (!parse_instruction(text, names, r)) return static_cast<int>(i);
     codegen::asm_rec& target = r.op[r.count ? r.count - 1 : 0];
+    if (r.opcode == codegen::op::CALL && target.kind == codegen::AK_DIRECT && target.expr)
+      mark_callee(static_cast<const FakeAm*>(target.expr)->name, target);
     if (r.opcode == codegen::op::JP && target.kind == codegen::AK_DIRECT && target.expr &&
         !labels.count(static_cast<const FakeAm*>(target.expr)->name))
       target.flags2 |= 0x800;
