@@ -7,6 +7,7 @@
 
 #include "compiler/codegen/branch_passes.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/cross_jump.h"
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/front_end.h"
@@ -50,7 +51,7 @@ using PassRow = PostPassRow;
 constexpr std::array<PassRow, 9> kPasses = {{
     {0x1, remove_labels_P63},
     {0x2, remove_dead_code_P63},
-    {0x4, no_change},   // cross_jump_P63
+    {0x4, cross_jump_P63},
     {0x8, peephole_P55},
     {0x10, remove_unneeded_branches_P63},
     {0x20, no_change},  // optimize_register_info_P62
@@ -197,8 +198,8 @@ void set_post_pass_P50(uint32_t run_bit, int (*pass)(FlowGraph*)) {
 
 void post_opt_P50() {
   if (!(graph_settings_P60().pass_flags & PF_MODULE_END)) return;
-  // merge_function_tails_P63 until no change and factor_common_chains_P63
-  // come with cross-jumping; the queued graphs are emitted here.
+  while (merge_function_tails_P63()) {
+  }
   generate_module_code_P61();
 }
 

@@ -43,6 +43,12 @@ done <<'CASES'
 -z4|A|LD A,1 / L1: / L2: / DJNZ L2 / RET| LD A,1 / L1: /  DJNZ L1 /  RET
 -z3|A|JP Z,L0 / LD A,1 / JP L1 / L0: / LD A,2 / L1: / RET| JR Z,L0 /  LD A,1 /  JR L1 / L0: /  LD A,2 / L1: /  RET
 -z3|HL|PUSH BC / POP BC / ADD HL,HL / INC HL / INC HL / INC HL / RET| PUSH BC /  POP BC /  ADD HL,HL /  INC HL /  INC HL /  INC HL /  RET
+-z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A / ?L0: /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  JP ?L0
+-z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / RET|f1: /  LD (s1),A /  LD HL,4660 /  LD (g),HL /  RET / f2: /  LD (s2),A /  LD HL,4660 /  LD (g),HL /  RET
+-z3|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  LD HL,4660 /  LD (g),HL /  INC A /  RET
+-z9|A|JP Z,L0 / INC B / LD HL,5 / LD (x),HL / JP L1 / L0: / DEC B / LD HL,5 / LD (x),HL / L1: / RET| JR Z,L0 /  INC B /  JR ?L2 / L0: /  DEC B / ?L2: /  LD HL,5 /  LD (x),HL /  RET
+-z9|A|JP Z,L0 / INC B / LD HL,5 / LD (x),HL / RET / L0: / DEC B / LD HL,5 / LD (x),HL / RET| JR Z,L0 /  INC B /  JR ?L1 / L0: /  DEC B / ?L1: /  LD HL,5 /  LD (x),HL /  RET
+-z9|A|JP Z,L0 / INC B / INC HL / RET / L0: / DEC B / INC HL / RET| JR Z,L0 /  INC B /  INC HL /  RET / L0: /  DEC B /  INC HL /  RET
 CASES
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
