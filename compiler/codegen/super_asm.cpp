@@ -9,6 +9,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/cross_jump.h"
 #include "compiler/codegen/expansion.h"
+#include "compiler/codegen/factoring.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/jump_forms.h"
@@ -200,6 +201,7 @@ void post_opt_P50() {
   if (!(graph_settings_P60().pass_flags & PF_MODULE_END)) return;
   while (merge_function_tails_P63()) {
   }
+  factor_common_chains_P63();
   generate_module_code_P61();
 }
 

@@ -51,5 +51,15 @@ done <<'CASES'
 -z9|A|JP Z,L0 / INC B / INC HL / RET / L0: / DEC B / INC HL / RET| JR Z,L0 /  INC B /  INC HL /  RET / L0: /  DEC B /  INC HL /  RET
 CASES
 
+# Factoring: ten sites of LD DE,5; LD BC,7; CALL h (h takes DE and BC).
+sites=$(for i in 1 2 3 4 5 6 7 8 9 10; do printf 'LD DE,5\nLD BC,7\nCALL h\nINC A\n'; done; echo RET)
+got=$(printf '%s\n' "$sites" | "$harness" graph -z9 --result A --callee h=0x1037 | sed 's/^[^|]*|//' | tr '\t' ' ')
+[ "$(grep -c '^ LD DE,5$' <<<"$got")" = 1 ] || fail "factoring keeps one LD DE,5"
+[ "$(grep -c '^ LD BC,7$' <<<"$got")" = 1 ] || fail "factoring keeps one LD BC,7"
+[ "$(grep -c '^ CALL ?L[0-9]*$' <<<"$got")" = 10 ] || fail "factoring calls the routine ten times"
+[ "$(tail -1 <<<"$got")" = " JP h" ] || fail "the routine ends in a jump to h"
+got=$(printf '%s\n' "$sites" | "$harness" graph -z3 --result A --callee h=0x1037 | sed 's/^[^|]*|//' | tr '\t' ' ')
+[ "$got" = "$(printf '%s\n' "$sites" | sed 's/^/ /; s/ \([A-Z]*\) / \1 /')" ] || fail "-z3 keeps the sites"
+
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

@@ -1,5 +1,6 @@
 #include "builders.h"
 
+#include <cctype>
 #include <map>
 
 #include "compiler/codegen/codegen_state.h"
@@ -68,6 +69,13 @@ void mark_callee(const std::string& name, codegen::asm_rec& target) {
   target.extra = it != codes.end() ? it->second : 0;
 }
 
+bool is_identifier(const std::string& t) {
+  if (t.empty() || std::isdigit(static_cast<unsigned char>(t[0]))) return false;
+  for (char ch : t)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '?' && ch != '@') return false;
+  return true;
+}
+
 }  // namespace
 
 int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& lines) {
@@ -78,7 +86,9 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
   // A jump's target that names a label of the input is the label, even
   // where the name is also a register's (JP NZ,L).
   constexpr const char* kLabelAlias = "LABEL__";
+  constexpr const char* kSymbolAlias = "SYMBOL__";
   const auto names = [&](const std::string& n) -> const void* {
+    if (n.rfind(kSymbolAlias, 0) == 0) return symbol(n.substr(8));
     auto it = labels.find(n.rfind(kLabelAlias, 0) == 0 ? n.substr(7) : n);
     return it != labels.end() ? static_cast<const void*>(it->second) : symbol(n);
   };
@@ -94,6 +104,9 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
     if (cut != std::string::npos && (mnemonic == "JP" || mnemonic == "DJNZ" || mnemonic == "JR") &&
         labels.count(text.substr(cut + 1)))
       text = text.substr(0, cut + 1) + kLabelAlias + text.substr(cut + 1);
+    // A call's target is a routine, never a register (CALL h).
+    if (cut != std::string::npos && mnemonic == "CALL" && is_identifier(text.substr(cut + 1)))
+      text = text.substr(0, cut + 1) + kSymbolAlias + text.substr(cut + 1);
     codegen::instr_rec r;
     if (!parse_instruction(text, names, r)) return static_cast<int>(i);
     codegen::asm_rec& target = r.op[r.count ? r.count - 1 : 0];
