@@ -44,6 +44,7 @@ done <<'CASES'
 -z3|A|JP Z,L0 / LD A,1 / JP L1 / L0: / LD A,2 / L1: / RET| JR Z,L0 /  LD A,1 /  JR L1 / L0: /  LD A,2 / L1: /  RET
 -z3|HL|PUSH BC / POP BC / ADD HL,HL / INC HL / INC HL / INC HL / RET| PUSH BC /  POP BC /  ADD HL,HL /  INC HL /  INC HL /  INC HL /  RET
 -z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A / ?L0: /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  JP ?L0
+-z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f3 / LD (s3),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A / ?L0: /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  JP ?L0 / f3: /  LD (s3),A /  JP ?L0
 -z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / RET|f1: /  LD (s1),A /  LD HL,4660 /  LD (g),HL /  RET / f2: /  LD (s2),A /  LD HL,4660 /  LD (g),HL /  RET
 -z3|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  LD HL,4660 /  LD (g),HL /  INC A /  RET
 -z9|A|JP Z,L0 / INC B / LD HL,5 / LD (x),HL / JP L1 / L0: / DEC B / LD HL,5 / LD (x),HL / L1: / RET| JR Z,L0 /  INC B /  JR ?L2 / L0: /  DEC B / ?L2: /  LD HL,5 /  LD (x),HL /  RET
