@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -112,9 +113,8 @@ bool share_before_returns(FlowGraph* graph) {
 
 // A hash of an instruction that equal instructions share.
 uint64_t instr_hash(const instr_rec* r) {
-  uint64_t h = static_cast<uint16_t>(r->opcode) * 0x9E3779B97F4A7C15ull + static_cast<uint16_t>(r->count);
-  for (int i = 0; i < r->count && i < 2; ++i) h = h * 1000003u + r->op[i].kind;
-  return h;
+  if (settings().hook_instr_hash) return settings().hook_instr_hash(r);
+  return static_cast<uint16_t>(r->opcode) * 0x9E3779B97F4A7C15ull + static_cast<uint16_t>(r->count);
 }
 
 // The tails of a graph that could be shared: each unconditional return
@@ -249,29 +249,29 @@ int merge_function_tails_P63() {
   // Tails indexed by their key, so that only graphs with a common key are
   // compared; pairs still go in queue order.
   std::vector<std::vector<uint64_t>> keys(queue.size());
-  std::unordered_map<uint64_t, std::vector<size_t>> index;
-  const auto add_keys = [&](size_t i) {
+  std::unordered_map<uint64_t, std::set<size_t>> index;
+  const auto index_keys = [&](size_t i) {
+    for (uint64_t k : keys[i]) index[k].erase(i);
     keys[i] = tail_keys(queue[i]);
-    for (uint64_t k : keys[i]) {
-      std::vector<size_t>& v = index[k];
-      if (std::find(v.begin(), v.end(), i) == v.end()) v.push_back(i);
-    }
+    for (uint64_t k : keys[i]) index[k].insert(i);
   };
-  for (size_t i = 0; i < queue.size(); ++i) add_keys(i);
+  for (size_t i = 0; i < queue.size(); ++i) index_keys(i);
   int changed = 0;
   for (size_t i = 0; i < queue.size(); ++i) {
-    size_t after = i;
-    for (;;) {
+    for (size_t after = i;;) {
+      // The next later graph that shares a key with this one.
       size_t next = queue.size();
-      for (uint64_t k : keys[i])
-        for (size_t j : index[k])
-          if (j > after && j < next) next = j;
+      for (uint64_t k : keys[i]) {
+        const std::set<size_t>& holders = index[k];
+        auto it = holders.upper_bound(after);
+        if (it != holders.end() && *it < next) next = *it;
+      }
       if (next == queue.size()) break;
       after = next;
       if (merge_tails_of_pair_P63(queue[i], queue[next])) {
         changed = 1;
-        add_keys(i);
-        add_keys(next);
+        index_keys(i);
+        index_keys(next);
       }
     }
   }

@@ -120,6 +120,7 @@ void install_hooks(GraphSettings& s) {
   s.hook_size_graph = size_graph_P51;
   s.hook_size_node = size_node_P51;
   s.hook_same_instr = is_same_instr_P51;
+  s.hook_instr_hash = instr_hash_P51;
   s.hook_special_call = is_special_call_node_P51;
   s.hook_chain_member = chain_member_P51;
   s.hook_discard_user_node = discard_user_node_P51;
