@@ -103,6 +103,15 @@ TEST_F(CodegenBranches, LabelsFoldIntoTheFirstAndFallThroughLabelsGo) {
   EXPECT_EQ(emitted(g), "28 01|\tJR\tZ,L1\n00|\tNOP\nL1:\n10 FE|\tDJNZ\tL1\nC9|\tRET\n");
 }
 
+TEST_F(CodegenBranches, JumpsToTheNextLabelGoWithTheLabelsOnlyTheyReached) {
+  FlowGraph* g = graph(4, {"NOP", "JP L1", "L1:", "NOP", "JP Z,L2", "L2:", "L3:", "DJNZ L3", "RET"});
+  remove_jumps_to_next_P63(g);
+  EXPECT_EQ(count_of(g, op::JP), 0);
+  EXPECT_EQ(label_named(g, "L1"), nullptr);
+  EXPECT_EQ(label_named(g, "L3"), nullptr);
+  EXPECT_EQ(emitted(g), "00|\tNOP\n00|\tNOP\nL2:\n10 FE|\tDJNZ\tL2\nC9|\tRET\n");
+}
+
 TEST_F(CodegenBranches, HoistingMovesCommonFirstInstructionsBeforeTheBranch) {
   FlowGraph* g = graph(9, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "RET"});
   // A branch hook that knows loads leave the flags alone.
