@@ -28,6 +28,8 @@ instr_rec* copy_instr_rec_P51(const instr_rec* record);
 bool is_shared_instr(const instr_rec* record);
 
 int is_same_instr_P51(FlowGraph*, FlowGraph*, FlowNode*, FlowNode*, const instr_rec* a, const instr_rec* b);
+// Equal for records is_same_instr_P51 takes as the same.
+uint64_t instr_hash_P51(const instr_rec* record);
 int is_op_P51(const asm_rec& a, const asm_rec& b);
 // Set while function tails are merged: operands equal but for their
 // variable bytes count as equal.

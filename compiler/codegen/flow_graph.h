@@ -120,6 +120,9 @@ struct GraphSettings {
   uint32_t mode_flags;
   int (*hook_post_optimize)(FlowGraph* graph);
   int (*hook_same_instr)(FlowGraph*, FlowGraph*, FlowNode*, FlowNode*, const instr_rec*, const instr_rec*);
+  // A hash that instructions hook_same_instr takes as equal share; it lets
+  // the module's tails be compared only where they can match.
+  uint64_t (*hook_instr_hash)(const instr_rec*);
   int (*hook_special_call)(FlowNode* node);
   int (*hook_chain_member)(const instr_rec* instr, int preceding);
   void (*hook_forget_push_pairs)(FlowGraph* graph, FlowNode* first, FlowNode* last);

@@ -96,6 +96,28 @@ int is_op_P51(const asm_rec& a, const asm_rec& b) {
   }
 }
 
+uint64_t instr_hash_P51(const instr_rec* r) {
+  uint64_t h = static_cast<uint16_t>(r->opcode) * 0x9E3779B97F4A7C15ull + static_cast<uint16_t>(r->count);
+  const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+  for (int i = 0; i < r->count && i < 2; ++i) {
+    const asm_rec& a = r->op[i];
+    mix(a.kind);
+    // Only what is_op_P51 compares for the kind.
+    switch (a.kind) {
+      case 1: case 2: case 6: mix(static_cast<uint16_t>(a.reg)); break;
+      case 7: mix(static_cast<uint32_t>(a.value)); break;
+      case 3: case 4: case 5:
+        mix(static_cast<uint32_t>(a.value));
+        mix(a.flags);
+        mix(a.flags2);
+        if (!is_pure_const(a.flags)) mix(reinterpret_cast<uintptr_t>(a.expr));
+        break;
+      default: break;
+    }
+  }
+  return h;
+}
+
 int is_same_instr_P51(FlowGraph*, FlowGraph*, FlowNode*, FlowNode*, const instr_rec* a, const instr_rec* b) {
   if (a->opcode != b->opcode || a->count != b->count) return 0;
   if (a->count < 0 || a->count > 2) internal_error_M30("is_same_instr_P51", "ops out of range", a->count, 0);

@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/codegen/branch_passes.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/cross_jump.h"
 #include "compiler/codegen/expansion.h"
+#include "compiler/codegen/factoring.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
+#include "compiler/codegen/peephole.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
@@ -46,11 +50,11 @@ int no_change(FlowGraph*) { return 0; }
 using Pass = int (*)(FlowGraph*);
 using PassRow = PostPassRow;
 constexpr std::array<PassRow, 9> kPasses = {{
-    {0x1, no_change},   // remove_labels_P63
-    {0x2, no_change},   // remove_dead_code_P63
-    {0x4, no_change},   // cross_jump_P63
-    {0x8, no_change},   // peephole_P55
-    {0x10, no_change},  // remove_unneeded_branches_P63
+    {0x1, remove_labels_P63},
+    {0x2, remove_dead_code_P63},
+    {0x4, cross_jump_P63},
+    {0x8, peephole_P55},
+    {0x10, remove_unneeded_branches_P63},
     {0x20, no_change},  // optimize_register_info_P62
     {0x40, no_change},  // optimize_with_liveness_P54
     {0x80, no_change},  // remove_exx_pairs_P51
@@ -116,6 +120,7 @@ void install_hooks(GraphSettings& s) {
   s.hook_size_graph = size_graph_P51;
   s.hook_size_node = size_node_P51;
   s.hook_same_instr = is_same_instr_P51;
+  s.hook_instr_hash = instr_hash_P51;
   s.hook_special_call = is_special_call_node_P51;
   s.hook_chain_member = chain_member_P51;
   s.hook_discard_user_node = discard_user_node_P51;
@@ -195,8 +200,9 @@ void set_post_pass_P50(uint32_t run_bit, int (*pass)(FlowGraph*)) {
 
 void post_opt_P50() {
   if (!(graph_settings_P60().pass_flags & PF_MODULE_END)) return;
-  // merge_function_tails_P63 until no change and factor_common_chains_P63
-  // come with cross-jumping; the queued graphs are emitted here.
+  while (merge_function_tails_P63()) {
+  }
+  factor_common_chains_P63();
   generate_module_code_P61();
 }
 

@@ -1,8 +1,10 @@
 #include "builders.h"
 
+#include <cctype>
 #include <map>
 
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/library_table.h"
 #include "compiler/codegen/instruction_building.h"
 #include "instruction_text.h"
 
@@ -50,13 +52,44 @@ codegen::Cvm* CvmList::arguments(const std::vector<codegen::Cvm*>& in_source_ord
   return head;
 }
 
+namespace {
+
+// A call of a run-time routine carries its code; any other call the
+// function type code of its callee.
+void mark_callee(const std::string& name, codegen::asm_rec& target) {
+  for (const codegen::LibraryRow& row : codegen::kLibraryTable)
+    if (row.name && name == row.name) {
+      target.reg = static_cast<int16_t>(row.code);
+      target.flags2 |= 0x4;
+      target.extra = -1;
+      return;
+    }
+  const auto& codes = recorder().callee_codes;
+  auto it = codes.find(name);
+  target.extra = it != codes.end() ? it->second : 0;
+}
+
+bool is_identifier(const std::string& t) {
+  if (t.empty() || std::isdigit(static_cast<unsigned char>(t[0]))) return false;
+  for (char ch : t)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '?' && ch != '@') return false;
+  return true;
+}
+
+}  // namespace
+
 int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& lines) {
   std::map<std::string, FakeAm*> labels;
   std::string name;
   for (const std::string& line : lines)
     if (parse_label_line(line, name) && !labels.count(name)) labels[name] = new_local_label(name);
+  // A jump's target that names a label of the input is the label, even
+  // where the name is also a register's (JP NZ,L).
+  constexpr const char* kLabelAlias = "LABEL__";
+  constexpr const char* kSymbolAlias = "SYMBOL__";
   const auto names = [&](const std::string& n) -> const void* {
-    auto it = labels.find(n);
+    if (n.rfind(kSymbolAlias, 0) == 0) return symbol(n.substr(8));
+    auto it = labels.find(n.rfind(kLabelAlias, 0) == 0 ? n.substr(7) : n);
     return it != labels.end() ? static_cast<const void*>(it->second) : symbol(n);
   };
   codegen::codegen_state().current_graph = graph;
@@ -65,9 +98,20 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
       codegen::insert_label_P61(graph, labels[name]);
       continue;
     }
+    std::string text = lines[i];
+    const size_t cut = text.find_last_of(", \t");
+    const std::string mnemonic = text.substr(0, text.find_first_of(" \t"));
+    if (cut != std::string::npos && (mnemonic == "JP" || mnemonic == "DJNZ" || mnemonic == "JR") &&
+        labels.count(text.substr(cut + 1)))
+      text = text.substr(0, cut + 1) + kLabelAlias + text.substr(cut + 1);
+    // A call's target is a routine, never a register (CALL h).
+    if (cut != std::string::npos && mnemonic == "CALL" && is_identifier(text.substr(cut + 1)))
+      text = text.substr(0, cut + 1) + kSymbolAlias + text.substr(cut + 1);
     codegen::instr_rec r;
-    if (!parse_instruction(lines[i], names, r)) return static_cast<int>(i);
+    if (!parse_instruction(text, names, r)) return static_cast<int>(i);
     codegen::asm_rec& target = r.op[r.count ? r.count - 1 : 0];
+    if (r.opcode == codegen::op::CALL && target.kind == codegen::AK_DIRECT && target.expr)
+      mark_callee(static_cast<const FakeAm*>(target.expr)->name, target);
     if (r.opcode == codegen::op::JP && target.kind == codegen::AK_DIRECT && target.expr &&
         !labels.count(static_cast<const FakeAm*>(target.expr)->name))
       target.flags2 |= 0x800;

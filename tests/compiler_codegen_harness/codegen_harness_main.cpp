@@ -3,18 +3,24 @@
 //
 //   encode [--legal]  one instruction per line; prints "<bytes>|<text>" per
 //                     encoded instruction, or with --legal "1"/"0" per line
-//   graph             instruction lines and "NAME:" label lines make one
+//   graph             instruction lines and "NAME:" label lines make a
 //                     function graph (jumps to labels of the input are
-//                     local); it is closed, post-optimised for the level and
-//                     emitted; prints each instruction and label definition
+//                     local); "FUNC name" starts the next function, whose
+//                     output begins with "name:". Each is closed,
+//                     post-optimised for the level and emitted (queued and
+//                     emitted at the module's end where the level collects);
+//                     prints each instruction and label definition
 //   flags             "level-defaults", "pass-flags", "model-symbol"
 //   library           the registered library entries
 //
 // Options: -z<n>/-s<n> (level, default -z3), -v1 (HD64180), -mb (banked),
-// -u<letters> (the target option), --result A|HL|BC:HL|none.
+// -u<letters> (the target option), --result A|HL|BC:HL|none, --callee
+// NAME=CODE (the function type code that calls of NAME carry).
 // An internal error prints its report and exits 3; an unreadable input line
 // exits 64 with its number.
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <string>
@@ -44,12 +50,13 @@ struct Options {
   int model = 0;
   std::vector<std::string> target_letters;
   std::string result = "none";
+  std::map<std::string, int16_t> callees;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: codegen-harness encode|graph|flags|library [--legal] [-z<n>|-s<n>] [-v1] [-mb] "
-               "[-u<letters>] [--result A|HL|BC:HL|none]\n");
+               "[-u<letters>] [--result A|HL|BC:HL|none] [--callee NAME=CODE]\n");
   return 2;
 }
 
@@ -69,6 +76,14 @@ bool parse_options(int argc, char** argv, Options& o) {
       o.model = a == "-mb" ? 1 : 0;
     } else if (a.rfind("-u", 0) == 0) {
       o.target_letters.push_back(a.substr(2));
+    } else if (a == "--callee" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) return false;
+      char* end = nullptr;
+      const long code = std::strtol(v.c_str() + eq + 1, &end, 0);
+      if (*end || end == v.c_str() + eq + 1 || code < -32768 || code > 32767) return false;
+      o.callees[v.substr(0, eq)] = static_cast<int16_t>(code);
     } else if (a == "--result" && i + 1 < argc) {
       o.result = argv[++i];
       if (o.result != "A" && o.result != "HL" && o.result != "BC:HL" && o.result != "none") return false;
@@ -126,14 +141,46 @@ int run_encode(const Options& o) {
   return 0;
 }
 
+// One function of the input: its name (empty for the first when no FUNC
+// line starts it) and its lines.
+struct Function {
+  std::string name;
+  std::vector<size_t> lines;
+};
+
 int run_graph() {
   const Input in = read_input();
-  FlowGraph* graph = new_graph_P61();
-  const int bad = harness::append_lines(graph, in.lines);
-  if (bad >= 0) return unreadable(in.numbers[bad], in.lines[bad]);
-  graph_done_P60(graph);
-  post_optimize_graph_P50(graph);
-  generate_code_P61(graph);
+  std::vector<Function> functions(1);
+  for (size_t i = 0; i < in.lines.size(); ++i) {
+    const std::string& line = in.lines[i];
+    if (line.rfind("FUNC", 0) == 0 && (line.size() == 4 || line[4] == ' ' || line[4] == '\t')) {
+      const size_t start = line.find_first_not_of(" \t", 4);
+      if (start == std::string::npos) return unreadable(in.numbers[i], line);
+      if (!functions.back().name.empty() || !functions.back().lines.empty()) functions.emplace_back();
+      functions.back().name = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+      continue;
+    }
+    functions.back().lines.push_back(i);
+  }
+  // The marks that name each function in the output live as long as the run.
+  std::deque<Cvm> marks;
+  for (const Function& f : functions) {
+    if (f.name.empty() && f.lines.empty()) continue;
+    FlowGraph* graph = new_graph_P61();
+    if (!f.name.empty()) {
+      marks.emplace_back();
+      codegen_state().current_graph = graph;
+      new_CVM_node_P61(graph, &marks.back());
+      harness::recorder().function_marks[&marks.back()] = f.name;
+    }
+    std::vector<std::string> lines;
+    for (size_t i : f.lines) lines.push_back(in.lines[i]);
+    const int bad = harness::append_lines(graph, lines);
+    if (bad >= 0) return unreadable(in.numbers[f.lines[bad]], lines[bad]);
+    graph_done_P60(graph);
+    post_optimize_graph_P50(graph);
+    generate_code_P61(graph);
+  }
   if (harness::recorder().global.post_opt) harness::recorder().global.post_opt();
   print_lines();
   return 0;
@@ -173,6 +220,7 @@ int main(int argc, char** argv) {
   w.optimize_for_speed = o.speed;
   w.processor_option = o.processor;
   w.memory_model = o.model;
+  harness::recorder().callee_codes = o.callees;
   for (const std::string& letters : o.target_letters) {
     if (target_option_P00(letters.c_str()) != 0) {
       std::printf("Invalid argument to option '-u'\n");

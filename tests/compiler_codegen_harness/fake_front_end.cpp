@@ -93,7 +93,16 @@ void insert_label_rec(const void* am) {
 void end_machine_rec() {}
 codegen::Cvm* next_cvm(codegen::Cvm* cvm) { return cvm->next; }
 void* get_current_cvm() { return recorder().current_cvm; }
-void set_current_cvm(void* cvm) { recorder().current_cvm = cvm; }
+void set_current_cvm(void* cvm) {
+  Recorder& r = recorder();
+  r.current_cvm = cvm;
+  auto mark = r.function_marks.find(cvm);
+  if (mark == r.function_marks.end()) return;
+  Line line;
+  line.label = mark->second;
+  r.lines.push_back(line);
+  r.function_marks.erase(mark);
+}
 
 void fill_xl_entry(const char* name, int number) {
   Recorder& r = recorder();
@@ -182,7 +191,7 @@ FakeAm* new_local_label(const std::string& name) {
   am->kind = -2;
   am->number = r.next_label_number++;
   am->ref_count = 1;
-  am->name = name.empty() ? "?" + std::to_string(am->number) : name;
+  am->name = name.empty() ? "?L" + std::to_string(am->number) : name;
   FakeAm* p = am.get();
   r.labels_made.push_back(std::move(am));
   return p;

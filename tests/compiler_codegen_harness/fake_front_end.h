@@ -57,6 +57,11 @@ struct Recorder {
   bool library_allocated = false;
   int32_t next_label_number = 0;
   void* current_cvm = nullptr;
+  // The marks that begin a function's code: the first time the emission
+  // makes one current, its function's name is a line of its own.
+  std::map<const void*, std::string> function_marks;
+  // The function type code of calls of a name (--callee); others get 0.
+  std::map<std::string, int16_t> callee_codes;
   codegen::FrontEndWords words;
   codegen::GlobalHooks global = {};
   codegen::RegvarHooks regvar = {};

@@ -1,0 +1,21 @@
+// The control-flow clean-up of one function's graph: labels merged or
+// dropped, unreachable code deleted, jumps to the next label removed, jumps
+// threaded and inverted, jumps to returns and calls before returns turned
+// into returns and tail jumps, and common first instructions of both sides
+// of a branch hoisted in front of it. Each pass gives 1 when it changed the
+// graph.
+#pragma once
+
+#include "compiler/codegen/flow_graph.h"
+
+namespace codegen {
+
+int remove_labels_P63(FlowGraph* graph);
+int remove_dead_code_P63(FlowGraph* graph);
+int remove_unneeded_branches_P63(FlowGraph* graph);
+void remove_jumps_to_next_P63(FlowGraph* graph);
+int hoisting_P63(FlowGraph* graph);
+int retarget_shared_jumps_P63(const void* old_am, const void* new_am);
+int post_optimize_default_P63(FlowGraph* graph);
+
+}  // namespace codegen
