@@ -20,7 +20,11 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+// Names compare without case; a name read from the file may hold a zero
+// byte, which a name given by the caller never does.
+bool SameName(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
 
 // One line of the file; a section header or key line is recognised, every
 // other line is kept as it stands.
@@ -69,7 +73,7 @@ bool WriteLines(const char* file, const std::vector<Line>& lines) {
   std::FILE* out = platform::open_output(file, "wb");
   if (out == nullptr) return false;
   for (const Line& line : lines) {
-    std::fputs(line.text.c_str(), out);
+    std::fwrite(line.text.data(), 1, line.text.size(), out);
     std::fputc('\n', out);
   }
   return platform::commit_output(out) == 0;
@@ -118,7 +122,9 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
   const bool present = first <= lines.size();
   if (key == nullptr) {
     if (!present) return 1;
-    lines.erase(lines.begin() + static_cast<long>(first - 1), lines.begin() + static_cast<long>(last));
+    // A file may name a section twice; all of it goes.
+    for (auto range = FindSection(lines, section); range.first <= lines.size(); range = FindSection(lines, section))
+      lines.erase(lines.begin() + static_cast<long>(range.first - 1), lines.begin() + static_cast<long>(range.second));
     return WriteLines(file, lines) ? 1 : 0;
   }
   std::size_t at = present ? last : lines.size() + 1;

@@ -15,6 +15,7 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
                                        std::uint32_t size, const char* file);
 
 // Sets the key to the value, adding the section and key when absent. A null
-// value deletes the key, a null key deletes the whole section. Nonzero on
+// value deletes the key, a null key deletes the whole section (all of it
+// when the file names it twice). Nonzero on
 // success; 0 when the file cannot be read or written, or the section is null.
 int WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
