@@ -113,17 +113,38 @@ void JoinText(const CStringList& words, CString& text, const CString& specials, 
 }
 
 int ReplaceText(CString& text, const CString& find, const CString& replacement) {
-  if (find.IsEmpty()) return 0;
-  std::string copy = text.str();
   const std::string& needle = find.str();
-  const bool restart = replacement.str().find(needle) == std::string::npos;
+  const std::string& insert = replacement.str();
+  if (needle.empty()) return 0;
+  const bool restart = insert.find(needle) == std::string::npos;
+  // Restarting at the beginning after each replacement finds the leftmost
+  // occurrence of the changed text. Feeding the text one character at a time
+  // and replacing a match as soon as one ends finds the same occurrence,
+  // since every match is as long as the text to find, and the text before it
+  // holds none; a replacement is fed in again, as the restart would read
+  // it. That is the same result in one pass over the text.
+  std::string pending(text.str().rbegin(), text.str().rend());
+  std::string out;
+  out.reserve(text.str().size());
+  const std::size_t m = needle.size();
+  const char last = needle.back();
+  std::size_t floor = 0;  // matches start at or after this (after an inserted text holding the text to find)
   int count = 0;
-  std::size_t from = 0;
-  for (std::size_t at; (at = copy.find(needle, from)) != std::string::npos;) {
-    copy.replace(at, needle.size(), replacement.str());
+  while (!pending.empty()) {
+    out += pending.back();
+    pending.pop_back();
+    if (out.back() != last || out.size() < m || out.size() - m < floor ||
+        out.compare(out.size() - m, m, needle) != 0)
+      continue;
+    out.resize(out.size() - m);
     ++count;
-    from = restart ? 0 : at + replacement.str().size();
+    if (restart) {
+      pending.append(insert.rbegin(), insert.rend());
+    } else {
+      out += insert;
+      floor = out.size();
+    }
   }
-  text = CString(copy);
+  text = CString(out);
   return count;
 }

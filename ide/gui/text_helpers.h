@@ -23,7 +23,8 @@ void JoinText(const CStringList& words, CString& text, const CString& specials, 
               char close_quote, char separator);
 
 // Replaces every occurrence and returns how many were replaced. After each
-// replacement the search starts again at the beginning, unless the
+// replacement the result is as if the search started again at the beginning
+// (it runs in one pass), unless the
 // replacement holds the text to find (that would never end): the search then
 // goes on after the inserted text. An empty text to find replaces nothing.
 int ReplaceText(CString& text, const CString& find, const CString& replacement);

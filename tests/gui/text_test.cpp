@@ -90,3 +90,38 @@ TEST(GuiText, ReplaceEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rule as stated: replace the first occurrence, search again from the
+// beginning, or after the inserted text when it holds the text to find.
+int ReferenceReplace(std::string& text, const std::string& find, const std::string& replacement) {
+  const bool restart = replacement.find(find) == std::string::npos;
+  int count = 0;
+  for (std::size_t from = 0, at; (at = text.find(find, from)) != std::string::npos; ++count) {
+    text.replace(at, find.size(), replacement);
+    from = restart ? 0 : at + replacement.size();
+  }
+  return count;
+}
+
+TEST(GuiText, ReplaceMatchesTheRestartRuleOnSmallTexts) {
+  // Every text of up to six letters over {a, b} against finds and
+  // replacements that create new matches across the replaced boundary.
+  const char* pairs[][2] = {{"ab", "b"}, {"ab", "ba"}, {"aa", "a"}, {"ab", ""}, {"ab", "xab"},
+                            {"ba", "aab"}, {"a", "aa"}, {"aba", "ab"}, {"b", "bb"}};
+  for (int length = 0; length <= 6; ++length)
+    for (int bits = 0; bits < (1 << length); ++bits) {
+      std::string text;
+      for (int i = 0; i < length; ++i) text += (bits >> i & 1) ? 'b' : 'a';
+      for (const auto& pair : pairs) {
+        std::string expected = text;
+        int expected_count = ReferenceReplace(expected, pair[0], pair[1]);
+        CString got = text.c_str();
+        EXPECT_EQ(ReplaceText(got, pair[0], pair[1]), expected_count) << text << " " << pair[0] << ">" << pair[1];
+        EXPECT_EQ(got.str(), expected) << text << " " << pair[0] << ">" << pair[1];
+      }
+    }
+}
+
+}  // namespace
