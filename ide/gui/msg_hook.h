@@ -10,7 +10,8 @@ class GwMsgHookDecorator {
   GwMsgHookDecorator() = default;
   GwMsgHookDecorator(const GwMsgHookDecorator&) = delete;
   GwMsgHookDecorator& operator=(const GwMsgHookDecorator&) = delete;
-  virtual ~GwMsgHookDecorator() = default;
+  // A decorator that goes leaves its chain, so no message reaches it after.
+  virtual ~GwMsgHookDecorator() { Attach(nullptr); }
 
   // Attaches to the window, or detaches with null; TRUE in every case. A
   // decorator attached elsewhere is detached first; detaching one that is in

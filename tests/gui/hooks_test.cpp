@@ -81,6 +81,19 @@ TEST_F(GuiHooks, DestroyingTheWindowDetachesEveryDecorator) {
   EXPECT_EQ(b.Window(), nullptr);
 }
 
+TEST_F(GuiHooks, DestroyedDecoratorLeavesItsChain) {
+  Window window;
+  Tracer a('a');
+  {
+    Tracer b('b');
+    a.Attach(&window);
+    b.Attach(&window);
+  }
+  SendWindowMessage(window.GetSafeHwnd(), 0x400);
+  EXPECT_EQ(trace, "aW");
+  a.Attach(nullptr);
+}
+
 TEST_F(GuiHooks, AttachingElsewhereDetachesFirst) {
   Window one, two;
   Tracer a('a');
