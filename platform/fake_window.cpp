@@ -537,6 +537,15 @@ DWORD Now() { return layer().now; }
 void FailNextTimer() { layer().fail_next_timer = true; }
 std::size_t RunningTimerCount() { return layer().timers.size(); }
 
+int PumpIdle() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return 0;
+  int count = 0;
+  while (app->OnIdle(count++)) {
+  }
+  return count;
+}
+
 void SetCursorPos(LONG x, LONG y) { layer().cursor = POINT{x, y}; }
 std::size_t BeepCount() { return layer().beeps; }
 

@@ -293,6 +293,11 @@ DWORD Now();
 void FailNextTimer();
 std::size_t RunningTimerCount();
 
+// One idle period of the current application: OnIdle with counts 0, 1, ...
+// until it wants no more idle time. The number of calls, 0 without an
+// application.
+int PumpIdle();
+
 void SetCursorPos(LONG x, LONG y);
 std::size_t BeepCount();
 

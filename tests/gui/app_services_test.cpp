@@ -30,10 +30,12 @@ TEST_F(GuiAppServices, IdleHooksRunAtCountZeroOnly) {
   EXPECT_FALSE(app.OnIdle(1));
   app.OnIdle(2);
   EXPECT_EQ(hook_calls, std::vector<bool>{true});
+  EXPECT_EQ(fake_window::PumpIdle(), 2);  // one idle period: counts 0 and 1
+  EXPECT_EQ(hook_calls, (std::vector<bool>{true, true}));
   app.RemoveIdleHook(RecordHook);
   app.RemoveIdleHook(RecordHook);  // absent: nothing
   app.OnIdle(0);
-  EXPECT_EQ(hook_calls.size(), 1u);
+  EXPECT_EQ(hook_calls.size(), 2u);
 }
 
 TEST_F(GuiAppServices, MainWindowFiresTheActivationEvent) {
