@@ -43,6 +43,10 @@ TEST(GuiProcess, RunsToItsExitCode) {
   arguments.AddTail("exit 3");
   ASSERT_TRUE(process.Launch("sh", arguments));
   EXPECT_EQ(process.CommandLine(), "sh -c \"exit 3\"");
+  for (int i = 0; i < 5000 && process.IsRunning(); ++i) usleep(1000);
+  // Ended but not yet reaped: Terminate sends nothing, so the code stays 3
+  // (a terminated process reports 0).
+  EXPECT_TRUE(process.Terminate());
   EXPECT_EQ(WaitForExit(process), 3u);
   EXPECT_FALSE(process.IsRunning());
   try {
@@ -51,7 +55,7 @@ TEST(GuiProcess, RunsToItsExitCode) {
   } catch (const CGiMessageException& e) {
     EXPECT_EQ(e.GetMessage(), "Attempting to launch a process a second time");
   }
-  EXPECT_TRUE(process.Terminate());  // ended already: no signal
+  EXPECT_TRUE(process.Terminate());  // reaped: no signal either
   DWORD code = 0;
   EXPECT_TRUE(process.GetExitCode(code));
   EXPECT_EQ(code, 3u);
