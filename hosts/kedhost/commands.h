@@ -45,5 +45,7 @@ int run_switch(const Words& words);
 int run_validate(const Words& words);
 int run_record(const Words& words);
 int run_translate(const Words& words);
+// The GUI library's helpers: text, numbers, values, profiles, processes.
+int run_gui(const Words& words);
 
 }  // namespace kedhost

@@ -22,6 +22,7 @@ int run(const Options& options, kedhost::Plugin& plugin) {
   if (c == "validate") return run_validate(options.words);
   if (c == "record") return run_record(options.words);
   if (c == "translate") return run_translate(options.words);
+  if (c == "gui") return run_gui(options.words);
   if (c != "info" && c != "pages" && c != "save" && c != "dump" && c != "words" && c != "dialog" && c != "run") {
     return usage_error("unknown command " + c);
   }

@@ -14,7 +14,11 @@ const char* const kUsage =
     "                           --browse-cancel | --update | --validate]...\n"
     "  path file|ext|noext|dir|ensure P | path combine BASE REL | path find|findr PATTERN DIR\n"
     "  stream write TYPE VALUE... | stream read HEX TYPE... | stream put FILE HEX | stream get FILE TYPE...\n"
-    "  switch MODE FIRST SECOND VALUE | validate TEXT MIN MAX | record KEY HEX | translate SPEC F INDEX\n";
+    "  switch MODE FIRST SECOND VALUE | validate TEXT MIN MAX | record KEY HEX | translate SPEC F INDEX\n"
+    "  gui find PATTERN TEXT START [case] [word] [back] | gui split TEXT DELIMS OPEN CLOSE\n"
+    "  gui join SPECIALS OPEN CLOSE SEP STRING... | gui replace TEXT FIND REPLACEMENT\n"
+    "  gui numparse TEXT | gui numformat VALUE RADIX | gui value TYPE TEXT\n"
+    "  gui profile FILE SECTION read KEY|write KEY VALUE|delkey KEY|delsection | gui cmdline|launch PATH ARG...\n";
 
 bool parse_options(int argc, char** argv, Options& options, std::string& error) {
   int i = 1;

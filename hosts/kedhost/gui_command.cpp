@@ -1,0 +1,220 @@
+// kedhost gui: the GUI library's pure helpers (text search, split, join and
+// replace, number texts, value texts, profile files, process launching) run
+// on the command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "hosts/kedhost/commands.h"
+#include "ide/gui/num_edit.h"
+#include "ide/gui/process.h"
+#include "ide/gui/profile.h"
+#include "ide/gui/text_helpers.h"
+
+namespace kedhost {
+namespace {
+
+void print(const CString& text) { std::printf("%s\n", text.GetString()); }
+const char* truth(BOOL value) { return value ? "TRUE" : "FALSE"; }
+
+
+// A single character argument (a quote or separator).
+bool one_char(const std::string& text, char& c) {
+  if (text.size() != 1) return false;
+  c = text[0];
+  return true;
+}
+
+int run_find(const Words& w) {
+  if (w.size() < 4) return usage_error("usage: gui find PATTERN TEXT START [case] [word] [back]");
+  char* end = nullptr;
+  long start = std::strtol(w[3].c_str(), &end, 10);
+  if (w[3].empty() || *end != '\0') return usage_error("START is a number");
+  bool match_case = false, whole_word = false, forward = true;
+  for (std::size_t i = 4; i < w.size(); ++i) {
+    if (w[i] == "case") match_case = true;
+    else if (w[i] == "word") whole_word = true;
+    else if (w[i] == "back") forward = false;
+    else return usage_error("unknown find flag " + w[i]);
+  }
+  std::printf("%d\n", FindText(w[1].c_str(), w[2].c_str(), static_cast<int>(start), match_case, whole_word, forward));
+  return 0;
+}
+
+int run_split(const Words& w) {
+  char open = 0, close = 0;
+  if (w.size() != 5 || !one_char(w[3], open) || !one_char(w[4], close))
+    return usage_error("usage: gui split TEXT DELIMS OPEN CLOSE");
+  CStringList list;
+  BOOL closed = SplitText(w[1].c_str(), list, w[2].c_str(), open, close);
+  for (const CString& word : list) std::printf("<%s>\n", word.GetString());
+  std::printf("result %s\n", truth(closed));
+  return 0;
+}
+
+int run_join(const Words& w) {
+  char open = 0, close = 0, separator = 0;
+  if (w.size() < 5 || !one_char(w[2], open) || !one_char(w[3], close) || !one_char(w[4], separator))
+    return usage_error("usage: gui join SPECIALS OPEN CLOSE SEP STRING...");
+  CStringList list;
+  for (std::size_t i = 5; i < w.size(); ++i) list.AddTail(w[i].c_str());
+  CString text;
+  JoinText(list, text, w[1].c_str(), open, close, separator);
+  print(text);
+  return 0;
+}
+
+int run_replace(const Words& w) {
+  if (w.size() != 4) return usage_error("usage: gui replace TEXT FIND REPLACEMENT");
+  CString text = w[1].c_str();
+  int count = ReplaceText(text, w[2].c_str(), w[3].c_str());
+  std::printf("%d %s\n", count, text.GetString());
+  return 0;
+}
+
+int run_numparse(const Words& w) {
+  if (w.size() != 2) return usage_error("usage: gui numparse TEXT");
+  std::uint32_t value = 0;
+  int radix = 10;
+  if (ParseNumberText(w[1].c_str(), value, radix)) std::printf("valid %u %d\n", value, radix);
+  else std::printf("invalid\n");
+  return 0;
+}
+
+int run_numformat(const Words& w) {
+  if (w.size() != 3) return usage_error("usage: gui numformat VALUE RADIX");
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long value = std::strtoull(w[1].c_str(), &end, 0);
+  if (w[1].empty() || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull || w[1][0] == '-')
+    return usage_error("VALUE is a 32-bit unsigned number");
+  CString text;
+  if (FormatNumberText(static_cast<std::uint32_t>(value), std::atoi(w[2].c_str()), text)) print(text);
+  else std::printf("FALSE\n");
+  return 0;
+}
+
+// Reads the text as the type and prints the value written back.
+template <typename T>
+void show_value(const std::string& text) {
+  T value{};
+  if (!TextToValue(CString(text.c_str()), value)) {
+    std::printf("FALSE\n");
+    return;
+  }
+  std::printf("TRUE\n");
+  CString back;
+  ValueToText(value, back);
+  print(back);
+}
+
+struct ValueType {
+  const char* name;
+  void (*show)(const std::string& text);
+};
+
+constexpr ValueType kValueTypes[] = {
+    {"int", show_value<int>},          {"uint", show_value<unsigned>},
+    {"short", show_value<short>},      {"ushort", show_value<unsigned short>},
+    {"long", show_value<long>},        {"ulong", show_value<unsigned long>},
+    {"font", show_value<LOGFONT>},     {"placement", show_value<WINDOWPLACEMENT>},
+};
+
+int run_value(const Words& w) {
+  if (w.size() != 3) return usage_error("usage: gui value int|uint|short|ushort|long|ulong|list|font|placement TEXT");
+  if (w[1] == "list") {
+    CStringList list;
+    if (!TextToValue(CString(w[2].c_str()), list)) {
+      std::printf("FALSE\n");
+      return 0;
+    }
+    std::printf("TRUE\n");
+    for (const CString& s : list) std::printf("<%s>\n", s.GetString());
+    CString back;
+    ValueToText(list, back);
+    print(back);
+    return 0;
+  }
+  for (const ValueType& type : kValueTypes)
+    if (w[1] == type.name) {
+      type.show(w[2]);
+      return 0;
+    }
+  return usage_error("unknown value type " + w[1]);
+}
+
+int run_profile(const Words& w) {
+  if (w.size() < 4) return usage_error("usage: gui profile FILE SECTION read KEY|write KEY VALUE|delkey KEY|delsection");
+  GwProfileSection section(w[2].c_str(), w[1].c_str());
+  const std::string& op = w[3];
+  if (op == "read" && w.size() == 5) {
+    CString value;
+    if (section.ReadEntry(w[4].c_str(), value)) print(value);
+    else std::printf("FALSE\n");
+    return 0;
+  }
+  BOOL done = FALSE;
+  if (op == "write" && w.size() == 6) done = section.WriteEntry(w[4].c_str(), w[5].c_str());
+  else if (op == "delkey" && w.size() == 5) done = section.DeleteKey(w[4].c_str());
+  else if (op == "delsection" && w.size() == 4) done = section.DeleteSection();
+  else return usage_error("usage: gui profile FILE SECTION read KEY|write KEY VALUE|delkey KEY|delsection");
+  if (!done) {
+    std::printf("FALSE\n");
+    return 1;
+  }
+  return 0;
+}
+
+int run_process(const Words& w) {
+  if (w.size() < 2) return usage_error(std::string("usage: gui ") + w[0] + " PATH ARG...");
+  CStringList arguments;
+  for (std::size_t i = 2; i < w.size(); ++i) arguments.AddTail(w[i].c_str());
+  if (w[0] == "cmdline") {
+    print(GwProcess::QuotePath(w[1].c_str()) + " " + GwProcess::JoinArguments(arguments));
+    return 0;
+  }
+  GwProcess process;
+  DWORD error = 0;
+  std::fflush(stdout);  // the child shares the output
+  if (!process.Launch(w[1].c_str(), arguments, nullptr, &error)) {
+    std::printf("launch failed: %s\n", std::strerror(static_cast<int>(error)));
+    return 1;
+  }
+  DWORD code = 0;
+  while (!process.GetExitCode(code, &error)) {
+    if (error != 0) {
+      std::printf("wait failed: %s\n", std::strerror(static_cast<int>(error)));
+      return 1;
+    }
+    usleep(1000);
+  }
+  std::printf("exit %u\n", code);
+  return 0;
+}
+
+struct GuiCommand {
+  const char* name;
+  int (*run)(const Words& words);
+};
+
+constexpr GuiCommand kGuiCommands[] = {
+    {"find", run_find},         {"split", run_split},         {"join", run_join},
+    {"replace", run_replace},   {"numparse", run_numparse},   {"numformat", run_numformat},
+    {"value", run_value},       {"profile", run_profile},     {"cmdline", run_process},
+    {"launch", run_process},
+};
+
+}  // namespace
+
+int run_gui(const Words& words) {
+  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch ...");
+  for (const GuiCommand& command : kGuiCommands)
+    if (words[0] == command.name) return command.run(words);
+  return usage_error("unknown gui command " + words[0]);
+}
+
+}  // namespace kedhost
