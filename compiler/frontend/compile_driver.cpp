@@ -8,6 +8,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/source_input.h"
+#include "compiler/frontend/types.h"
 #include "runtime/soft_float.h"
 
 namespace compiler {
@@ -18,6 +19,17 @@ void float_error(const char* function, const char* message, std::int32_t value1,
 }
 
 }  // namespace
+
+// Every declaration read consumes input; a token that no rule takes (a
+// stray ',' after recovery) is passed over, so the loop always ends.
+void read_external_declarations() {
+  const ScannerState& s = run().scanner;
+  while (s.token.code != kEndOfInputToken) {
+    const std::uint32_t before = s.tokens_read;
+    external_declaration();
+    if (s.token.code != kEndOfInputToken && s.tokens_read == before) scan_M07();
+  }
+}
 
 void start_source_pass() {
   if (init_floats_G03(arena_alloc_M00, float_error, fp_warnings) != 0)
@@ -31,9 +43,10 @@ void compile_M03() {
   const toolshared::ArgumentWord* first = run().command_line.arguments.first;
   list_header_M00(first != nullptr ? first->next : nullptr);
   notify_phase(1);
+  start_declarations();
   run().scanner.end_allowed = true;
-  while (scan_M07() != kEndOfInputToken) {
-  }
+  scan_M07();
+  read_external_declarations();
 }
 
 }  // namespace compiler

@@ -14,6 +14,7 @@
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/source_input.h"
 #include "compiler/frontend/list_file.h"
+#include "compiler/frontend/types.h"
 
 namespace compiler {
 
@@ -30,6 +31,7 @@ struct RunContext {
   PreprocessorState preprocessor;
   ScannerState scanner;
   ListState list;
+  DeclarationState declarations;
   std::tm compile_time{};  // local time at the start of the compile
 };
 
