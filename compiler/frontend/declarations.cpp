@@ -221,7 +221,9 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
     if (code == kIdentifier && (bits & 0x7fff) == 0) {
       if (Am* t = typedef_binding(token_node())) {
         given = t->type;
-        t->referenced = true;
+        ds().name_line = run().scanner.current.line;
+        ds().name_file = run().source.stack.empty() ? 0 : run().source.file_number;
+        add_reference(t);
         const Type* bare = unqualified_type(given);
         spec.typedef_copy = bare->kind == kFunction || (bare->kind == kArray && dimension(bare)->count == 0);
         bits |= 0x400;
@@ -313,6 +315,24 @@ void pop_block_level() {
   --d.block_level;
 }
 
+namespace {
+
+LocationRecord* new_location() {
+  auto* r = make<LocationRecord>();
+  *r = LocationRecord{ds().name_file, ds().name_line, nullptr};
+  return r;
+}
+
+}  // namespace
+
+void add_reference(Am* am) {
+  am->referenced = true;
+  if (!run().options.xref_list) return;
+  LocationRecord** at = &am->references;
+  while (*at != nullptr) at = &(*at)->next;
+  *at = new_location();
+}
+
 Am* declare_name(SymbolNode* node, Type* type, unsigned storage_class) {
   DeclarationState& d = ds();
   auto* am = make<Am>();
@@ -323,6 +343,7 @@ Am* declare_name(SymbolNode* node, Type* type, unsigned storage_class) {
   am->name = node;
   am->sequence = d.next_sequence++;
   if (d.block_level > 0 && storage_class != kExtern) save_binding(node, nullptr, 0);
+  if (run().options.xref_list) am->position = new_location();
   node->binding = am;
   if (am->scope_level == 0) d.file_scope.push_back(am);
   return am;
@@ -894,6 +915,8 @@ Type* declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstr
   // Core.
   if (tok() == kIdentifier) {
     name = token_node();
+    ds().name_file = run().source.stack.empty() ? 0 : run().source.file_number;
+    ds().name_line = run().scanner.current.line;
     if (abstract == 1) {
       error_with_name(30, name->name);
     }
@@ -1042,7 +1065,7 @@ void function_definition(Am* am) {
 
 bool explaining() { return run().options.explain_declarations != 0; }
 
-void redeclare(SymbolNode* name, Type* type, unsigned& storage, Am*& am) {
+void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am*& am) {
   DeclarationState& d = ds();
   Am* e = am_of(name);
   const bool is_function = unqualified_type(type)->kind == kFunction;
@@ -1050,9 +1073,18 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, Am*& am) {
     case kGlobal:
       if (e == nullptr) break;
       if (e->storage_class == kExtern && e->scope_level == 0) {
-        e->referenced = true;
         if (e->type->kind == kErrorType || compare_tail(e->type, type, false) != 0) break;
         e->storage_class = kGlobal;
+        if (run().options.xref_list && e->position != nullptr) {
+          // The reference keeps the extern's line; the definition's line becomes the declaration's.
+          const LocationRecord old = *e->position;
+          add_reference(e);
+          LocationRecord* r = e->references;
+          while (r->next != nullptr) r = r->next;
+          r->file_number = old.file_number;
+          r->line = old.line;
+          *e->position = LocationRecord{d.name_file, d.name_line, nullptr};
+        }
         am = e;
         return;
       }
@@ -1068,8 +1100,8 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, Am*& am) {
         break;
       }
       if (e->type->kind == kErrorType || compare_tail(e->type, type, false) != 0) break;
-      if (e->storage_class == kStatic && !is_function) report_warning_M00(19);
-      if (e->storage_class == kStatic && is_function) report_warning_M00(19);
+      if (e->storage_class == kStatic && written) warning_with_name(19, name->name);
+      if (!is_function) add_reference(e);
       am = e;
       return;
     case kStatic:
@@ -1079,7 +1111,7 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, Am*& am) {
           break;
         }
         if (e != nullptr && compare_tail(e->type, type, false) == 0) {
-          if (e->storage_class == kExtern) report_warning_M00(11);
+          if (e->storage_class == kExtern) warning_with_name(11, name->name);
           am = e;
           return;
         }
@@ -1097,7 +1129,7 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, Am*& am) {
         break;
       }
       if (compare_tail(e->type, type, false) != 0) break;
-      report_warning_M00(11);
+      warning_with_name(11, name->name);
       am = e;
       return;
     }
@@ -1144,7 +1176,7 @@ int external_declaration() {
       storage = kExtern;
     }
     Am* am = nullptr;
-    if (name != nullptr) redeclare(name, type, storage, am);
+    if (name != nullptr) redeclare(name, type, storage, own.storage_given, am);
     if (is_function && first && d.block_level == 0 && tok() == kOpenBrace && am != nullptr) {
       FunctionDescriptor* f = descriptor(unqualified_type(am->type));
       if (am->storage_class == kTypedef) {

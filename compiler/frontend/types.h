@@ -90,6 +90,8 @@ struct Am : Binding {
   std::uint16_t use_count;
   std::uint32_t sequence;  // creation order, for listings and numbering
   bool referenced;
+  LocationRecord* position;    // with -x: where it was declared
+  LocationRecord* references;  // with -x: where it was used
 };
 
 struct TagRecord {
@@ -148,6 +150,9 @@ struct DeclarationState {
   std::vector<Am*> last_parameters;  // of the last function definition
   FunctionDescriptor* current_function = nullptr;
   SymbolNode* dummy_name = nullptr;
+  // Where the name of the declarator being read stands.
+  int name_file = 0;
+  std::int32_t name_line = 0;
 };
 
 // Universal accessors.
@@ -193,6 +198,9 @@ void pop_block_level();
 void save_binding(SymbolNode* node, TagEntry* entry, int kind);
 void assign_parameter_offsets(FunctionDescriptor* function);
 Am* am_of(const SymbolNode* node);
+// With -x: a reference record at the end of the am's list, at the current
+// declarator's name.
+void add_reference(Am* am);
 
 // The -X explanation of a declaration.
 void show_M13(const Type* type, const SymbolNode* node, int indent, const Am* am);

@@ -58,4 +58,17 @@ diagnoses 'int f(); int f(int x);\n' 0 ''
 diagnoses 'x;\n' 1 'Warning[14]: Type specifier missing; assumed "int"' -g
 diagnoses 'x;\n' 0 '' -g -w
 
+# The symbol table of the list file: name order, type and class columns,
+# a long name on a line of its own.
+printf 'int pub; static int st; extern int ex;\nint n23456789012345678901234567890123456789;\n' > x.c
+"$ucxz80" -S -l a.lst -x x.c || fail "-x run"
+grep -q 'S Y M B O L - T A B L E' a.lst || fail "no symbol table title"
+rows=$(grep -E '^(pub|st|ex|n234) ' a.lst | awk '{print $1}' | tr '\n' ' ')
+[ "$rows" = "ex pub st " ] || fail "symbol rows in order: '$rows'"
+grep -qE '^pub +int +public +1 *$' a.lst || fail "pub row"
+grep -qE '^st +int +static +1 *$' a.lst || fail "st row"
+grep -qE '^ex +int +extern +1 *$' a.lst || fail "ex row"
+grep -A1 -E '^n23456789012345678901234567890123456789$' a.lst | tail -1 | grep -qE '^ {35} +int +public +2' ||
+  fail "a long name does not break before its type"
+
 [ "$failures" = 0 ] || exit 1

@@ -72,6 +72,58 @@ TEST(CompilerDeclarations, RedeclarationsThatAgreeMerge) {
   EXPECT_EQ(find(r, "st")->storage, compiler::kStatic);
 }
 
+TEST(CompilerDeclarations, StaticAndExternRedeclarations) {
+  const struct {
+    const char* source;
+    const char* diagnostic;  // empty: none
+    unsigned storage;
+  } cases[] = {
+      {"static int f(void); extern int f(void);", "Warning[19]: Storage class \"extern\" ignored; 'f'", compiler::kStatic},
+      {"static int f(void); int f(void);", "", compiler::kStatic},
+      {"extern int f(void); static int f(void);", "Warning[11]: Storage class \"static\" ignored; 'f'", compiler::kExtern},
+      {"struct t x[3];", "Error[67]", compiler::kGlobal},
+  };
+  for (const auto& c : cases) {
+    DeclarationRun r = declare_source(c.source);
+    if (*c.diagnostic == 0) EXPECT_EQ(r.console.find("["), std::string::npos) << c.source << r.console;
+    else EXPECT_NE(r.console.find(c.diagnostic), std::string::npos) << c.source << r.console;
+    if (c.storage != compiler::kGlobal) {
+      ASSERT_FALSE(r.symbols.empty()) << c.source;
+      EXPECT_EQ(r.symbols.back().storage, c.storage) << c.source;
+    }
+  }
+}
+
+TEST(CompilerDeclarations, BlockLevelsAndSavedBindingsAreBounded) {
+  DeclarationRun deep = declare_source("int x;", {}, [] {
+    for (int i = 0; i < 51; ++i) compiler::push_block_level();
+  });
+  EXPECT_NE(deep.console.find("Error[55]: Too deep block nesting (max is 50)"), std::string::npos) << deep.console;
+  EXPECT_EQ(deep.status, 3);
+  DeclarationRun shadowed = declare_source("int x;", {}, [] {
+    compiler::push_block_level();
+    compiler::SymbolNode* x = compiler::lookup_symbol("x");
+    for (int i = 0; i < 1025; ++i) compiler::declare_name(x, compiler::simple_type(compiler::kInt), compiler::kAuto);
+  });
+  EXPECT_NE(shadowed.console.find("Error[52]"), std::string::npos) << shadowed.console;
+}
+
+TEST(CompilerDeclarations, PoppingALevelRestoresTheOuterBinding) {
+  static const compiler::Am* outer;
+  static const compiler::Am* after_pop;
+  declare_source("int x;", {}, [] {
+    compiler::SymbolNode* x = compiler::lookup_symbol("x");
+    outer = compiler::am_of(x);
+    compiler::push_block_level();
+    compiler::declare_name(x, compiler::simple_type(compiler::kChar), compiler::kAuto);
+    compiler::pop_block_level();
+    after_pop = compiler::am_of(x);
+  });
+  EXPECT_EQ(outer, after_pop);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->scope_level, 0);
+}
+
 TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
   std::string stars(200, '*');
   DeclarationRun r = declare_source("int " + stars + "p;");

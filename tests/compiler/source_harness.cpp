@@ -90,22 +90,22 @@ Declared describe(const compiler::Am* am) {
 
 }  // namespace
 
-DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options) {
+DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options,
+                              void (*after)()) {
   DeclarationRun out;
-  SourceRun r = run_pass(source, options, {}, [&out](SourceRun&) {
+  SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
     compiler::start_declarations();
     run().scanner.end_allowed = true;
     compiler::scan_M07();
     while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
     for (const compiler::Am* am : run().declarations.file_scope) out.symbols.push_back(describe(am));
     for (const compiler::Am* am : run().declarations.last_parameters) out.parameters.push_back(describe(am));
-    if (!run().declarations.last_parameters.empty() || true) {
-      for (const compiler::Am* am : run().declarations.file_scope) {
-        const compiler::Type* t = compiler::unqualified_type(am->type);
-        if (t->kind == compiler::kFunction && (compiler::descriptor(t)->flags & 0x1))
-          out.parameter_size = compiler::descriptor(t)->parameter_size;
-      }
+    for (const compiler::Am* am : run().declarations.file_scope) {
+      const compiler::Type* t = compiler::unqualified_type(am->type);
+      if (t->kind == compiler::kFunction && (compiler::descriptor(t)->flags & 0x1))
+        out.parameter_size = compiler::descriptor(t)->parameter_size;
     }
+    if (after != nullptr) after();
   });
   out.status = r.status;
   out.console = r.console;

@@ -49,7 +49,9 @@ using Files = std::vector<std::pair<std::string, std::string>>;  // name, text
 // given; the options come before the source.
 SourceRun scan_source(const std::string& source, const std::vector<std::string>& options = {},
                       const Files& files = {});
-DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options = {});
+// The optional step runs inside the pass after the declarations.
+DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options = {},
+                              void (*after)() = nullptr);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 
