@@ -2,6 +2,7 @@
 // whole source as tokens: the preprocessor output, the list file and the
 // diagnostics of the source all come from that pass.
 #include "compiler/frontend/arena.h"
+#include "compiler/frontend/cvm.h"
 #include "compiler/frontend/compiler_run.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/list_file.h"
@@ -13,6 +14,9 @@
 
 namespace compiler {
 namespace {
+
+// Function numbers are 16-bit with one value kept back.
+constexpr std::uint32_t kMaxFunctionNumbers = 65534;
 
 void float_error(const char* function, const char* message, std::int32_t value1, std::int32_t value2) {
   report_internal_error_M00(function, message, value1, value2);
@@ -43,10 +47,18 @@ void compile_M03() {
   const toolshared::ArgumentWord* first = run().command_line.arguments.first;
   list_header_M00(first != nullptr ? first->next : nullptr);
   notify_phase(1);
+  init_segment_lists_M03();
   start_declarations();
+  init_segment_names();
+  check_component_versions();
   run().scanner.end_allowed = true;
   scan_M07();
   read_external_declarations();
+  append_CVM(kCvmEndOfModule);
+  if (run().module.function_count > kMaxFunctionNumbers) {
+    run().cfe.msg_number = kMaxFunctionNumbers;
+    report_error_M00(151);
+  }
 }
 
 }  // namespace compiler

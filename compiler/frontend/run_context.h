@@ -15,6 +15,7 @@
 #include "compiler/frontend/source_input.h"
 #include "compiler/frontend/list_file.h"
 #include "compiler/frontend/types.h"
+#include "compiler/frontend/cvm.h"
 
 namespace compiler {
 
@@ -32,6 +33,7 @@ struct RunContext {
   ScannerState scanner;
   ListState list;
   DeclarationState declarations;
+  ModuleState module;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

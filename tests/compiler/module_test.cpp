@@ -1,0 +1,80 @@
+// The module's segment table, the joining of its lists and the version
+// registry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/frontend/cvm.h"
+#include "compiler/frontend/run_context.h"
+#include "source_harness.h"
+
+namespace compiler_test {
+namespace {
+
+using compiler::run;
+
+TEST(CompilerSegments, DefaultNamesAndLookups) {
+  static std::vector<std::string> names;
+  static int found_const, found_none;
+  static const char* code_after;
+  declare_source("int x;", {}, [] {
+    compiler::init_segment_lists_M03();
+    compiler::init_segment_names();
+    names.clear();
+    for (int i : {0, 1, 3, 4, 5, 8, 10, 11, 12, 13, 34, 35}) {
+      const char* n = run().module.segments[i].name;
+      names.push_back(n != nullptr ? n : "-");
+    }
+    found_const = compiler::find_segment_by_name("CONST");
+    found_none = compiler::find_segment_by_name("NOWHERE");
+    compiler::set_code_segment_name_M30("RCODE");
+    compiler::set_code_segment_name_M30("OTHER");  // only a CODE name is replaced
+    code_after = compiler::get_code_segment_name_M30();
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"CODE", "CSTR", "ZVECT", "CONST", "INTVEC", "SHORTAD", "UDATA0",
+                                             "IDATA0", "CDATA0", "UDATA1", "BITVARS", "***"}));
+  EXPECT_EQ(found_const, 4);
+  EXPECT_EQ(found_none, 86);
+  EXPECT_STREQ(code_after, "RCODE");
+}
+
+TEST(CompilerSegments, JoiningPutsTheSwitchesTogetherInSegmentOrder) {
+  static std::vector<int> walk;
+  declare_source("int x;", {}, [] {
+    compiler::ModuleState& m = run().module;
+    compiler::init_segment_lists_M03();
+    compiler::init_segment_names();
+    compiler::CvmRecord* first = compiler::append_CVM(-999);  // the module's first record
+    for (int segment : {12, 4}) {
+      compiler::CvmRecord* previous = compiler::switch_to_segment(segment);
+      compiler::append_CVM(-1000 - segment);
+      m.segments[segment].size = 2;
+      compiler::restore_list_tail(segment, previous);
+    }
+    compiler::concat_segment_lists(first);
+    walk.clear();
+    for (compiler::CvmRecord* r = m.segments[0].head; r != nullptr; r = r->next)
+      walk.push_back(r->op == compiler::kCvmSegmentSwitch ? 1000 + r->parst : r->op);
+  });
+  // CDATA0's size also sizes IDATA0, which therefore is output (empty).
+  EXPECT_EQ(walk, (std::vector<int>{-103, -999, 1004, 1011, 1012, -103, -1004, -103, -103, -1012}));
+}
+
+TEST(CompilerSegments, VersionQueriesCompareTexts) {
+  static int common, older, optimizer, unknown;
+  declare_source("int x;", {}, [] {
+    compiler::check_component_versions();
+    common = compiler::query_module_version_M30(" CO1.10F");
+    older = compiler::query_module_version_M30(" CO1.20A");
+    optimizer = compiler::query_module_version_M30(" GL1.06B");
+    unknown = compiler::query_module_version_M30(" ZZ1.00A");
+  });
+  EXPECT_EQ(common, 0);
+  EXPECT_EQ(older, 1);
+  EXPECT_EQ(optimizer, 0);
+  EXPECT_EQ(unknown, -1);
+}
+
+}  // namespace
+}  // namespace compiler_test
