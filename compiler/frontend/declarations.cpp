@@ -263,10 +263,6 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
   return 1;
 }
 
-// ---- symbol table ----
-
-int current_level_of(const Am* am) { return am->scope_level; }
-
 }  // namespace
 
 Am* am_of(const SymbolNode* node) {

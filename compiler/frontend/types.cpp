@@ -372,14 +372,14 @@ Type* new_tag(TagEntry* entry, int kind) {
   if (d.last_tag != nullptr) d.last_tag->next = tag;
   else d.first_tag = tag;
   d.last_tag = tag;
+  d.tag_of.emplace(tag->type, tag);
   entry->tag = tag;
   return tag->type;
 }
 
 const TagRecord* tag_of_type(const Type* type) {
-  for (const TagRecord* t = ds().first_tag; t != nullptr; t = t->next)
-    if (t->type == type) return t;
-  return nullptr;
+  const auto it = ds().tag_of.find(type);
+  return it != ds().tag_of.end() ? it->second : nullptr;
 }
 
 }  // namespace compiler

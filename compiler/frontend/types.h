@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -138,6 +139,7 @@ struct DeclarationState {
   std::map<std::string_view, TagEntry*> tag_index;
   TagRecord* first_tag = nullptr;
   TagRecord* last_tag = nullptr;
+  std::unordered_map<const Type*, TagRecord*> tag_of;  // a tag's type to its latest record
   std::vector<FunctionDescriptor*> typedef_functions;
   int block_level = 0;
   std::vector<SavedBinding> saved;

@@ -132,3 +132,29 @@ TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
 
 }  // namespace
 }  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+TEST(CompilerExplain, DeclarationsInEnglish) {
+  const struct {
+    const char* source;
+    const char* lines;
+  } cases[] = {
+      {"enum {A=5};", "Identifier: A\nstorage class: enum const: 5\n\n"},
+      {"int f(char, ...);",
+       "Identifier: f\nstorage class: extern\n  prototyped non_banked function returning\n    xxx - int\n"
+       "  and having following parameter(s):\n    storage class: auto\n    xxx - unsigned char\n"
+       "    storage class: auto\n    ... (ellipses)\n\n"},
+      {"struct s {int i;} v;", "size: 2\n  xxx - struct s\n\n"},
+      {"char *const p;", "  const xxx - xxx data pointer to\n    unsigned char\n"},
+      {"long g[];", "size: unknown\n  xxx - array of\n    long\n"},
+  };
+  for (const auto& c : cases) {
+    DeclarationRun r = declare_source(c.source, {"-X"});
+    EXPECT_NE(r.console.find(c.lines), std::string::npos) << c.source << "\n" << r.console;
+  }
+}
+
+}  // namespace
+}  // namespace compiler_test
