@@ -28,11 +28,24 @@ enum : int {
 enum Context : int { kOrdinary = 32, kUnionMember = 33, kStructMember = 34, kPrototypeParameter = 35 };
 
 struct Specifiers {
+  bool keywords_after = false;
   int storage = 0;
   bool storage_given = false;
   Type* base = nullptr;
   bool typedef_copy = false;
+  std::uint32_t memory_before = 0;
+  std::uint32_t flags_before = 0;
+  std::uint16_t vector = 0;
+  std::uint16_t bank = 0;
+  std::uint32_t memory_after = 0;
+  std::uint32_t flags_after = 0;
 };
+
+// The extended keywords that give function flags or memory parts (the
+// bit and sfr type specifiers are read with the type).
+bool is_extended_keyword(int code) {
+  return (code >= 95 && code <= 105) || (code >= 120 && code <= 139);
+}
 
 DeclarationState& ds() { return run().declarations; }
 CfeData& cfe() { return run().cfe; }
@@ -131,6 +144,77 @@ unsigned type_qualifiers(unsigned& accumulated) {
 }
 
 Type* get_structure(int kind);
+
+bool constant_expression(long& value);
+
+// A bracketed constant after interrupt or using.
+bool bracketed_value(long& value) {
+  next();
+  if (!constant_expression(value)) return false;
+  if (tok() != kCloseBracket) {
+    report_error_M00(45);
+    skip_to_sync_M00(1);
+    return false;
+  }
+  next();
+  return true;
+}
+
+// Reads a run of extended keywords; true when there was one.
+bool extended_keywords(bool after, Specifiers& spec) {
+  std::uint32_t flags = 0, memory = 0;
+  bool any = false;
+  while (is_extended_keyword(tok())) {
+    any = true;
+    const int code = tok();
+    std::uint32_t flag = 0, part = 0;
+    if (code == 95) flag = 0x10;
+    else if (code == 96) flag = 0x8;
+    else if (code == 97) part = 0x400;
+    else if (code == 98) part = 0x800;
+    else if (code == 99) flag = 0x200;
+    else if (code == 100) flag = 0x4;
+    else if (code == 101) flag = 0x40;
+    else if (code >= 102 && code <= 105) flag = 0x100000u << (code - 102);
+    else if (code >= 136 && code <= 139) flag = 0x1000000u << (code - 136);
+    else if (code >= 120 && code <= 127) part = 0x110u + 0x10u * static_cast<unsigned>(code - 120);
+    else part = 0x210u + 0x10u * static_cast<unsigned>(code - 128);
+    if (flag != 0) {
+      if (flags & flag) report_error_M00(0);
+      flags |= flag;
+    } else {
+      if (memory != 0) report_error_M00(99);
+      memory = part;
+    }
+    next();
+    long value = 0;
+    if ((code == 95 || code == 100) && tok() == kOpenBracket) {
+      if (bracketed_value(value)) {
+        if (value < 0 || value > 1000) report_error_M00(143);
+        spec.vector = static_cast<std::uint16_t>(value);
+        flags |= 0x20;
+      }
+    } else if (code == 101) {
+      if (tok() != kOpenBracket) {
+        report_error_M00(0);
+        skip_to_sync_M00(1);
+      } else if (bracketed_value(value)) {
+        spec.bank = static_cast<std::uint16_t>(value);
+      }
+    }
+  }
+  if (!any) return false;
+  if (!after) {
+    spec.flags_before |= flags;
+    spec.memory_before |= memory;
+  } else {
+    spec.flags_after |= flags;
+    if (memory != 0) spec.memory_after = memory;
+    spec.keywords_after = true;
+    if (tok() != kIdentifier && tok() != kStar) report_error_M00(99);
+  }
+  return true;
+}
 
 Type* qualify(Type* base, unsigned qualifiers) {
   if (qualifiers == 0) return base;
@@ -612,12 +696,30 @@ struct StackEntry {
 };
 
 Type* check_valid_VYR_ext_M12(const Specifiers& spec, Type* type) {
+  const std::uint32_t flags = spec.flags_before | spec.flags_after;
   if (type->kind == kFunction) {
     FunctionDescriptor* d = descriptor(type);
-    if (spec.storage != kTypedef && d->code_memory == 0) d->code_memory = cfe().attr_code_default;
+    std::uint32_t memory = spec.memory_before | spec.memory_after;
+    if ((memory & 0x300) == 0x100 || (memory & 0xc00)) {
+      report_error_M00(99);
+      memory = 0;
+    }
+    d->flags |= flags;
+    d->vector = spec.vector;
+    d->bank = spec.bank;
+    if (memory & 0x200) d->code_memory = memory & 0x2f0;
+    else if (spec.storage != kTypedef) d->code_memory = static_cast<std::uint32_t>(cfe().attr_code_default);
     return type;
   }
   if (type->kind == kErrorType) return type;
+  if (type->kind >= kFirstCodePointer && type->kind <= kLastCodePointer) {
+    FunctionDescriptor* d = descriptor(unqualified_type(next_type(type)));
+    d->flags |= flags & ~0x10000u;
+    d->vector = spec.vector;
+    d->bank = spec.bank;
+  } else if (spec.flags_after != 0) {
+    report_error_M00(99);
+  }
   switch (spec.storage) {
     case kAuto: case kRegister: case kStatic: case kGlobal: case kExtern: break;
     default: return type;
@@ -627,8 +729,20 @@ Type* check_valid_VYR_ext_M12(const Specifiers& spec, Type* type) {
     // The declaration owns its qualifier node; a shared one is copied.
     q = new_type(kQualifier, type->next, type->word);
   }
+  std::uint32_t memory = spec.memory_before;
+  if (spec.keywords_after) {
+    if (spec.memory_before != 0) report_error_M00(99);
+    else memory = spec.memory_after;
+  }
+  if (memory & 0x200) {
+    report_error_M00(99);
+    memory = 0;
+  }
   std::uint32_t attribute;
-  if (spec.storage == kAuto || spec.storage == kRegister) attribute = cfe().attr_dyn_data_default;
+  if (memory & 0x400) attribute = static_cast<std::uint32_t>(cfe().attr_iram_object) | 0x400;
+  else if (memory & 0x800) attribute = static_cast<std::uint32_t>(cfe().attr_no_init_object) | 0x800;
+  else if (memory & 0x100) attribute = memory & 0x1f0;
+  else if (spec.storage == kAuto || spec.storage == kRegister) attribute = cfe().attr_dyn_data_default;
   else if (is_const_object(type)) attribute = cfe().attr_const_data_default;
   else attribute = cfe().attr_stat_data_default;
   q->word = (q->word & 0xf) | attribute;
@@ -879,6 +993,29 @@ Type* declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstr
   const bool member = context == kUnionMember || context == kStructMember;
   // Prefix.
   for (;;) {
+    if (is_extended_keyword(tok())) {
+      Specifiers keywords;
+      extended_keywords(true, keywords);
+      if (tok() == kStar) {
+        // Keywords before a '*' give that pointer its memory.
+        next();
+        if (s.depth >= kMaxDeclaratorStack) {
+          cfe().msg_number = kMaxDeclaratorStack;
+          report_error_M00(53);
+          return declarator_failure(name, abstract);
+        }
+        unsigned q = 0;
+        const unsigned bits = type_qualifiers(q);
+        s.stack[s.depth++] = StackEntry{kStar, bits | (keywords.memory_after & 0x3f0)};
+      } else {
+        spec.flags_after |= keywords.flags_after;
+        if (keywords.memory_after != 0) spec.memory_after = keywords.memory_after;
+        if (keywords.flags_after & 0x20) spec.vector = keywords.vector;
+        if (keywords.flags_after & 0x40) spec.bank = keywords.bank;
+        spec.keywords_after = true;
+      }
+      continue;
+    }
     if (tok() == kStar || tok() == kOpenParen) {
       if (s.depth >= kMaxDeclaratorStack) {
         cfe().msg_number = kMaxDeclaratorStack;
@@ -930,12 +1067,11 @@ Type* declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstr
     const int code = tok();
     if (code == kOpenParen) {
       next();
-      Type* f = create_type_M12(nullptr, kFunction);
-      if (s.innermost != nullptr && connect_type_M11(s.innermost, f) == nullptr)
-        return declarator_failure(name, abstract);
+      // Under a code pointer the function takes that pointer's memory.
+      Type* f = create_type_M12(s.innermost, kFunction);
+      if (f == nullptr) return declarator_failure(name, abstract);
       if (s.innermost == nullptr) s.outermost = f;
       s.innermost = f;
-      if (s.outermost != f) descriptor(f)->code_memory = cfe().attr_code_default;
       if (spec.storage == kTypedef) ds().typedef_functions.push_back(descriptor(f));
       parameter_list(descriptor(f), definition_possible && s.outermost == f);
       continue;
@@ -1150,6 +1286,12 @@ int external_declaration() {
   } else {
     bool given = false;
     spec.storage = storage_class_specifier(given, false);
+  }
+  if (extended_keywords(false, spec) && is_storage_keyword(tok()) && !storage_seen) {
+    bool given = false;
+    spec.storage = storage_class_specifier(given, false);
+    spec.storage_given = given;
+    storage_seen = 1;
   }
   if (!type_specifiers(d.block_level > 0, false, spec, &storage_seen)) return d.block_level > 0 ? 0 : 1;
   if (spec.base->kind == kEllipsisType) {

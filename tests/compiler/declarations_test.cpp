@@ -124,6 +124,33 @@ TEST(CompilerDeclarations, PoppingALevelRestoresTheOuterBinding) {
   EXPECT_EQ(outer->scope_level, 0);
 }
 
+TEST(CompilerDeclarations, ExtendedKeywordsGiveFlagsAndMemories) {
+  DeclarationRun r = declare_source(
+      "interrupt [0x38] using [1] void f(void); banked int g(void); no_init int buf; int plain;", {"-e"});
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  const Declared* f = find(r, "f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->function_flags & 0x72u, 0x72u);  // interrupt, vector, using, prototyped
+  EXPECT_EQ(f->vector, 0x38);
+  EXPECT_EQ(f->bank, 1);
+  EXPECT_EQ(find(r, "g")->code_memory, 0x220u);
+  EXPECT_EQ(f->code_memory, 0x210u);
+  EXPECT_EQ(find(r, "buf")->attribute, 0x910u);
+  EXPECT_EQ(find(r, "plain")->attribute, 0x110u);
+  const struct {
+    const char* source;
+    const char* diagnostic;
+  } errors[] = {
+      {"interrupt [1001] void k(void);", "Error[143]"},
+      {"monitor monitor void h(void);", "Error[0]"},
+      {"iram no_init int x;", "Error[99]"},
+  };
+  for (const auto& c : errors) {
+    DeclarationRun e = declare_source(c.source, {"-e"});
+    EXPECT_NE(e.console.find(c.diagnostic), std::string::npos) << c.source << e.console;
+  }
+}
+
 TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
   std::string stars(200, '*');
   DeclarationRun r = declare_source("int " + stars + "p;");

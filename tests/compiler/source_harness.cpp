@@ -76,6 +76,13 @@ namespace {
 
 Declared describe(const compiler::Am* am) {
   Declared d{am->name->name, am->storage_class, {}, compiler::type_size(am->type), am->segment, am->value};
+  if (am->type->kind == compiler::kQualifier) d.attribute = am->type->word;
+  if (const compiler::Type* t = compiler::unqualified_type(am->type); t->kind == compiler::kFunction) {
+    d.function_flags = compiler::descriptor(t)->flags;
+    d.vector = compiler::descriptor(t)->vector;
+    d.bank = compiler::descriptor(t)->bank;
+    d.code_memory = compiler::descriptor(t)->code_memory;
+  }
   for (const compiler::Type* t = am->type; t != nullptr;) {
     t = compiler::unqualified_type(t);
     d.kinds.push_back(t->kind);

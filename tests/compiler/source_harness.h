@@ -33,6 +33,10 @@ struct Declared {
   std::uint32_t size;
   int segment;
   int value;
+  std::uint32_t attribute = 0;       // the qualifier word in front, if any
+  std::uint32_t function_flags = 0;  // of a function type
+  int vector = 0, bank = 0;
+  std::uint32_t code_memory = 0;
 };
 
 struct DeclarationRun {
