@@ -55,6 +55,7 @@ void compile_M03() {
   scan_M07();
   read_external_declarations();
   append_CVM(kCvmEndOfModule);
+  number_symbols_M03();
   if (run().module.function_count > kMaxFunctionNumbers) {
     run().cfe.msg_number = kMaxFunctionNumbers;
     report_error_M00(151);

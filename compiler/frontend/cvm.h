@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace compiler {
+
+struct Am;
 
 // Every record the front end makes has all ten fields, so no reader can
 // run past a shorter record.
@@ -54,6 +57,8 @@ struct ModuleState {
   int saved_depth = -1;
   const char* versions[kVersionSlots] = {};
   std::uint32_t function_count = 0;
+  std::int32_t extern_count = 0;
+  std::vector<Am*> vector_list;  // defined interrupt functions, by vector
 };
 
 // A record with the op, appended after the list tail, which it becomes.
@@ -78,5 +83,9 @@ int insert_module_version_M30(const char* text);
 // 0 registered and not older, 1 registered but older, -1 not registered.
 int query_module_version_M30(const char* text);
 void check_component_versions();
+
+// Gives the file-scope names their function and extern numbers, in name
+// order, at the end of the module.
+void number_symbols_M03();
 
 }  // namespace compiler

@@ -1179,7 +1179,6 @@ void function_definition(Am* am) {
   DeclarationState& d = ds();
   FunctionDescriptor* f = descriptor(unqualified_type(am->type));
   if (am->name == run().symbols.main_node) f->flags |= 0x800;
-  ++run().module.function_count;
   d.current_function = f;
   push_block_level();
   assign_parameter_offsets(f);

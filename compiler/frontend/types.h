@@ -91,6 +91,7 @@ struct Am : Binding {
   std::uint16_t use_count;
   std::uint32_t sequence;  // creation order, for listings and numbering
   bool referenced;
+  int number;                  // function or extern number at the module's end
   LocationRecord* position;    // with -x: where it was declared
   LocationRecord* references;  // with -x: where it was used
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/types.h"
 #include "compiler/frontend/run_context.h"
 #include "source_harness.h"
 
@@ -74,6 +75,30 @@ TEST(CompilerSegments, VersionQueriesCompareTexts) {
   EXPECT_EQ(older, 1);
   EXPECT_EQ(optimizer, 0);
   EXPECT_EQ(unknown, -1);
+}
+
+}  // namespace
+}  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+TEST(CompilerSegments, ModuleEndNumbersFunctionsInNameOrder) {
+  static std::vector<std::pair<std::string, int>> numbered;
+  static std::uint32_t functions;
+  static unsigned b_storage;
+  declare_source("int b(void){} static int a(void){} extern int c; int d(void); int e;", {}, [] {
+    compiler::number_symbols_M03();
+    numbered.clear();
+    for (const compiler::Am* am : compiler::run().declarations.file_scope)
+      numbered.emplace_back(am->name->name, am->number);
+    functions = compiler::run().module.function_count;
+    b_storage = compiler::am_of(compiler::lookup_symbol("b"))->storage_class;
+  });
+  EXPECT_EQ(functions, 2u);
+  EXPECT_EQ(numbered[0], (std::pair<std::string, int>{"b", 1}));
+  EXPECT_EQ(numbered[1], (std::pair<std::string, int>{"a", 0}));
+  EXPECT_EQ(b_storage, compiler::kGlobal);  // a defined extern function becomes public
 }
 
 }  // namespace
