@@ -8,6 +8,7 @@
 namespace compiler {
 
 struct Am;
+struct SymbolNode;
 
 // Every record the front end makes has all ten fields, so no reader can
 // run past a shorter record.
@@ -48,6 +49,17 @@ struct SegmentEntry {
 
 inline constexpr int kVersionSlots = 16;
 
+struct LibraryRoutine {
+  const char* name;  // null: no routine registered
+  bool used;
+  Am* am;
+};
+
+struct FlistPair {
+  Am* function;
+  Am* flist;
+};
+
 struct ModuleState {
   SegmentEntry segments[kSegments];
   const char* segment_type_names[kSegmentTypes];
@@ -58,7 +70,9 @@ struct ModuleState {
   const char* versions[kVersionSlots] = {};
   std::uint32_t function_count = 0;
   std::int32_t extern_count = 0;
-  std::vector<Am*> vector_list;  // defined interrupt functions, by vector
+  std::vector<Am*> vector_list;  // interrupt functions by vector, ascending
+  std::vector<LibraryRoutine> library_routines;  // entries 0 .. max
+  std::vector<FlistPair> flist_map;              // insertion order
 };
 
 // A record with the op, appended after the list tail, which it becomes.
@@ -87,5 +101,18 @@ void check_component_versions();
 // Gives the file-scope names their function and extern numbers, in name
 // order, at the end of the module.
 void number_symbols_M03();
+
+// The library routines the code generator calls.
+void fill_xl_entry_M03(const char* name, int n);
+LibraryRoutine* ref_library_symbol_M03(int n);
+int next_extern_number_M03();
+void number_function_M03(Am* am);
+void insert_vector_M03(Am* am);
+
+// The map between functions and their function-list symbols.
+void save_am_refs(Am* function_am, Am* flist_am);
+Am* get_flist_am_M03(const Am* function_am);
+Am* get_orig_am_M03(const Am* flist_am);
+Am* create_flist_M03(Am* function_am, int value, const char* name);
 
 }  // namespace compiler

@@ -73,6 +73,8 @@ struct FunctionDescriptor {
   Am* hidden_return;
   std::uint32_t flags;
   std::uint32_t code_memory;
+  std::uint16_t function_number;
+  Am* am;  // bound at the module's end
 };
 
 enum StorageClass : unsigned {
@@ -91,7 +93,6 @@ struct Am : Binding {
   std::uint16_t use_count;
   std::uint32_t sequence;  // creation order, for listings and numbering
   bool referenced;
-  int number;                  // function or extern number at the module's end
   LocationRecord* position;    // with -x: where it was declared
   LocationRecord* references;  // with -x: where it was used
 };

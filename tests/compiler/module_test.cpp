@@ -91,7 +91,8 @@ TEST(CompilerSegments, ModuleEndNumbersFunctionsInNameOrder) {
     compiler::number_symbols_M03();
     numbered.clear();
     for (const compiler::Am* am : compiler::run().declarations.file_scope)
-      numbered.emplace_back(am->name->name, am->number);
+      if (compiler::unqualified_type(am->type)->kind == compiler::kFunction)
+        numbered.emplace_back(am->name->name, compiler::descriptor(compiler::unqualified_type(am->type))->function_number);
     functions = compiler::run().module.function_count;
     b_storage = compiler::am_of(compiler::lookup_symbol("b"))->storage_class;
   });
@@ -99,6 +100,39 @@ TEST(CompilerSegments, ModuleEndNumbersFunctionsInNameOrder) {
   EXPECT_EQ(numbered[0], (std::pair<std::string, int>{"b", 1}));
   EXPECT_EQ(numbered[1], (std::pair<std::string, int>{"a", 0}));
   EXPECT_EQ(b_storage, compiler::kGlobal);  // a defined extern function becomes public
+}
+
+}  // namespace
+}  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+TEST(CompilerSegments, LibraryRoutinesVectorsAndFunctionLists) {
+  static std::vector<int> extern_numbers;
+  static std::vector<std::string> vectors;
+  static bool map_ok;
+  declare_source("interrupt [8] void i8(void){} interrupt [0] void i0(void){} interrupt [8] void j8(void){}", {"-e"},
+                 [] {
+                   compiler::fill_xl_entry_M03(nullptr, 3);
+                   compiler::fill_xl_entry_M03("?C_MUL", 2);
+                   compiler::LibraryRoutine* first = compiler::ref_library_symbol_M03(2);
+                   compiler::LibraryRoutine* again = compiler::ref_library_symbol_M03(2);
+                   extern_numbers = {first->am->segment, again->am->segment, compiler::next_extern_number_M03()};
+                   compiler::run().cfe.interrupt_func_option = 1;
+                   for (const char* name : {"i8", "i0", "j8"})
+                     compiler::insert_vector_M03(compiler::am_of(compiler::lookup_symbol(name)));
+                   vectors.clear();
+                   for (const compiler::Am* am : compiler::run().module.vector_list) vectors.push_back(am->name->name);
+                   compiler::Am* f = compiler::am_of(compiler::lookup_symbol("i0"));
+                   compiler::Am* flist = compiler::create_flist_M03(f, 4, "?F_i0");
+                   compiler::save_am_refs(f, flist);
+                   map_ok = compiler::get_flist_am_M03(f) == flist && compiler::get_orig_am_M03(flist) == f &&
+                            flist->segment == 6;
+                 });
+  EXPECT_EQ(extern_numbers, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(vectors, (std::vector<std::string>{"i0", "j8", "i8"}));  // an equal vector goes in front
+  EXPECT_TRUE(map_ok);
 }
 
 }  // namespace
