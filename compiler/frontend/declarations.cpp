@@ -383,9 +383,8 @@ void pop_block_level() {
   while (d.saved.size() > mark) {
     SavedBinding& s = d.saved.back();
     if (s.kind == 0) {
-      if (Am* am = am_of(s.node); am != nullptr && cfe().global_typecheck && !am->referenced &&
-                                  am->storage_class != kTypedef)
-        warning_with_name(33, s.node->name);
+      // Warning 33 (never referenced) waits for the statement parser: while
+      // bodies are passed over, no use of a local is seen.
       s.node->binding = s.binding;
     } else {
       s.entry->tag = s.tag;
@@ -519,6 +518,16 @@ void struct_declaration_list(int kind, Type* type) {
           break;
         }
         t = simple_type(kErrorType);
+      }
+      if (name == nullptr && t->kind == kErrorType) {
+        // The declarator was diagnosed; go on after it.
+        if (tok() == kComma) {
+          next();
+          continue;
+        }
+        if (tok() == kSemicolon) next();
+        else ended = true;
+        break;
       }
       if (name == nullptr && t->kind != kBitField) {
         ended = true;  // int; inside a body ends the member list
@@ -802,7 +811,7 @@ void identifier_list() {
     }
     SymbolNode* node = token_node();
     for (const ParameterRecord& p : ds_.parameters)
-      if (p.node == node) report_error_M00(107);
+      if (p.node == node) error_with_name(107, node->name);
     if (static_cast<int>(ds_.parameters.size()) >= kMaxParameters) {
       cfe().msg_number = kMaxParameters;
       report_error_M00(106);
@@ -890,7 +899,7 @@ void prototype_parameters(FunctionDescriptor* d, bool record_names) {
     append(t, storage);
     if (record_names) {
       for (const ParameterRecord& p : s.parameters)
-        if (name != nullptr && p.node == name) report_error_M00(107);
+        if (name != nullptr && p.node == name) error_with_name(107, name->name);
       if (static_cast<int>(s.parameters.size()) >= kMaxParameters) {
         cfe().msg_number = kMaxParameters;
         report_error_M00(106);
@@ -938,7 +947,7 @@ void kr_parameter_declarations(FunctionDescriptor* d) {
         for (ParameterRecord& p : s.parameters)
           if (p.node == name) record = &p;
         if (record == nullptr) error_with_name(108, name->name);
-        else if (record->type != nullptr) report_error_M00(87);
+        else if (record->type != nullptr) error_with_name(87, name->name);
         else record->type = rewrite_fpar(t != nullptr ? t : simple_type(kErrorType)), record->storage = storage;
       }
       if (tok() != kComma) break;

@@ -55,6 +55,11 @@ diagnoses 'struct{int a; int a;} v;\n' 2 "Error[41]: Member 'a' of \"struct\" or
 diagnoses 'enum{big=70000};\n' 2 'Error[83]: "enum" constant(s) outside "int" or "unsigned int" range'
 diagnoses 'extern int e; int e;\n' 0 ''
 diagnoses 'int f(); int f(int x);\n' 0 ''
+diagnoses 'int q(int a, int a);\n' 2 "Error[107]: Function parameter 'a' already declared"
+diagnoses 'f(a) int a; int a; {}\n' 2 "Error[87]: Redeclared formal parameter: 'a'"
+diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declared but not found in header"
+# One diagnostic for a bad member; the members after it are still read.
+diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'x;\n' 1 'Warning[14]: Type specifier missing; assumed "int"' -g
 diagnoses 'x;\n' 0 '' -g -w
 
