@@ -382,6 +382,23 @@ void pop_block_level() {
   d.level_marks.pop_back();
   while (d.saved.size() > mark) {
     SavedBinding& s = d.saved.back();
+    if (d.current_function != nullptr) {
+      // The undone binding is kept in the function's locals, newest first;
+      // a tag only when its struct or union was completed.
+      void* object = nullptr;
+      int storage = -1, value = 0;
+      if (s.kind == 0) {
+        if (Am* am = am_of(s.node)) object = am, storage = static_cast<int>(am->storage_class), value = am->value;
+      } else if (s.entry->tag != nullptr && s.entry->tag->type->next != nullptr) {
+        object = s.entry->tag;
+      }
+      if (object != nullptr) {
+        auto* local = make<LocalRecord>();
+        *local = LocalRecord{static_cast<LocalRecord*>(d.current_function->locals), object, d.local_number++,
+                             storage, value};
+        d.current_function->locals = local;
+      }
+    }
     if (s.kind == 0) {
       // Warning 33 (never referenced) waits for the statement parser: while
       // bodies are passed over, no use of a local is seen.
@@ -1189,6 +1206,7 @@ void function_definition(Am* am) {
   FunctionDescriptor* f = descriptor(unqualified_type(am->type));
   if (am->name == run().symbols.main_node) f->flags |= 0x800;
   d.current_function = f;
+  if (cfe().debug_flags != 0) d.local_number = 0;
   push_block_level();
   assign_parameter_offsets(f);
   if (tok() != kOpenBrace) {

@@ -97,6 +97,16 @@ struct Am : Binding {
   LocationRecord* references;  // with -x: where it was used
 };
 
+// Made when a block-level binding is undone; the function's locals list
+// holds them newest first.
+struct LocalRecord {
+  LocalRecord* next;
+  void* object;  // the am, or the tag record
+  int number;
+  int storage_class;  // -1 for a tag
+  int value;
+};
+
 struct TagRecord {
   int level;
   Type* type;
@@ -149,6 +159,7 @@ struct DeclarationState {
   std::vector<ParameterRecord> parameters;
   bool kr_pending = false;
   int struct_nesting = 0;
+  int local_number = 0;
   std::uint32_t next_sequence = 0;
   std::vector<Am*> file_scope;  // in declaration order
   std::vector<Am*> last_parameters;  // of the last function definition

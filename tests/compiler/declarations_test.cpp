@@ -65,6 +65,17 @@ TEST(CompilerDeclarations, ParametersGetFrameOffsets) {
   EXPECT_EQ(r.parameter_size, 6);
 }
 
+TEST(CompilerDeclarations, ParametersBecomeLocalRecordsWhenTheirLevelCloses) {
+  static std::vector<std::pair<std::string, int>> locals;
+  declare_source("void f(char c, long d){}", {}, [] {
+    locals.clear();
+    const compiler::Type* t = compiler::unqualified_type(compiler::am_of(compiler::lookup_symbol("f"))->type);
+    for (auto* l = static_cast<const compiler::LocalRecord*>(compiler::descriptor(t)->locals); l != nullptr; l = l->next)
+      locals.emplace_back(static_cast<const compiler::Am*>(l->object)->name->name, l->value);
+  });
+  EXPECT_EQ(locals, (std::vector<std::pair<std::string, int>>{{"c", -2}, {"d", -4}}));
+}
+
 TEST(CompilerDeclarations, RedeclarationsThatAgreeMerge) {
   DeclarationRun r = declare_source("extern int e; int e; int f(); int f(int x); static int st; int pub;");
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
