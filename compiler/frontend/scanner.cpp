@@ -97,7 +97,8 @@ int character_constant(TokenValue& token) {
   if (length == 0 || length > static_cast<std::size_t>(run().cfe.long_size)) report_error_M00(7);
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < length; ++i) value = (value << 8) | static_cast<unsigned char>(literal[i]);
-  if (run().cfe.plain_char_signed && length > 0 && static_cast<unsigned char>(literal[0]) > 127)
+  // The sign of a leading byte reaches only what a 32-bit value holds.
+  if (run().cfe.plain_char_signed && length > 0 && length < 4 && static_cast<unsigned char>(literal[0]) > 127)
     value -= 256u << (8 * (length - 1));
   token.value = value;
   return kIntConstant;
