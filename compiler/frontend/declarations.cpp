@@ -1012,7 +1012,24 @@ Type* declarator_failure(SymbolNode* name, int abstract) {
   return name != nullptr || abstract != 0 ? simple_type(kErrorType) : nullptr;
 }
 
+Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstract, bool definition_possible);
+
+// Declarators nest through parameter lists; the nesting is bounded as the
+// declarator stack is, so no input recurses without a limit.
 Type* declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstract, bool definition_possible) {
+  DeclarationState& d = ds();
+  if (d.declarator_nesting >= kMaxDeclaratorStack) {
+    cfe().msg_number = kMaxDeclaratorStack;
+    report_error_M00(53);
+    fatal_abort_M00();
+  }
+  ++d.declarator_nesting;
+  Type* t = read_declarator(name_out, context, spec, abstract, definition_possible);
+  --d.declarator_nesting;
+  return t;
+}
+
+Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstract, bool definition_possible) {
   DeclaratorState s;
   SymbolNode* name = nullptr;
   const bool parameter_context = context == kPrototypeParameter;

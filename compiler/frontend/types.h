@@ -159,6 +159,7 @@ struct DeclarationState {
   std::vector<ParameterRecord> parameters;
   bool kr_pending = false;
   int struct_nesting = 0;
+  int declarator_nesting = 0;  // declarators inside parameter lists
   int local_number = 0;
   std::uint32_t next_sequence = 0;
   std::vector<Am*> file_scope;  // in declaration order

@@ -163,9 +163,20 @@ TEST(CompilerDeclarations, ExtendedKeywordsGiveFlagsAndMemories) {
 }
 
 TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
-  std::string stars(200, '*');
-  DeclarationRun r = declare_source("int " + stars + "p;");
-  EXPECT_NE(r.console.find("Error[53]: Declarator too complex (max is 128"), std::string::npos) << r.console;
+  auto repeated = [](const char* text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  // Pointers, parameter lists and struct bodies nested past the limit: one
+  // diagnostic, no unbounded recursion.
+  for (const std::string& source : {"int " + repeated("*", 200) + "p;", "int f(" + repeated("int(", 20000) + ");",
+                                    repeated("struct a {", 20000) + "int x;",
+                                    repeated("struct { int (*f)(", 10000) + "int);"}) {
+    DeclarationRun r = declare_source(source);
+    EXPECT_NE(r.console.find("Error[53]: Declarator too complex (max is 128"), std::string::npos)
+        << source.substr(0, 40) << r.console.substr(0, 400);
+  }
 }
 
 }  // namespace
