@@ -2,6 +2,7 @@
 // together, the per-declaration copies of typedef'd types, and the
 // comparison that decides whether two declarations of one name agree.
 #include <cstring>
+#include <vector>
 
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/diagnostics.h"
@@ -253,21 +254,28 @@ Type* copy_descr_M11(Type* type) {
 }
 
 void set_array_sizes(Type* node, int count) {
-  if (count <= 0) return;
-  while (node != nullptr && node->kind != kArray) {
-    if (node->kind == kFunction) node = unqualified_type(descriptor(node)->return_type);
-    else if (node->kind == kErrorType || node->kind <= 13 || node->kind == kVoid) return;
-    else node = next_type(node);
+  // The chain's first count arrays, sized from the innermost out; a long
+  // run of [] is walked, not recursed.
+  std::vector<Type*> arrays;
+  for (int i = 0; i < count; ++i) {
+    while (node != nullptr && node->kind != kArray) {
+      if (node->kind == kFunction) node = unqualified_type(descriptor(node)->return_type);
+      else if (is_pointer_kind(node->kind) || node->kind == kQualifier) node = next_type(node);
+      else node = nullptr;
+    }
+    if (node == nullptr) break;
+    arrays.push_back(node);
+    node = dimension(node)->element;
   }
-  if (node == nullptr) return;
-  DimensionRecord* d = dimension(node);
-  set_array_sizes(d->element, count - 1);  // at most the array declarators read: bounded by the declarator stack
-  const std::uint32_t element = type_size(d->element);
-  if (element == 0) {
-    report_error_M00(57);
-    return;
+  for (auto it = arrays.rbegin(); it != arrays.rend(); ++it) {
+    DimensionRecord* d = dimension(*it);
+    const std::uint32_t element = type_size(d->element);
+    if (element == 0) {
+      report_error_M00(57);
+      continue;
+    }
+    (*it)->word = static_cast<std::uint32_t>(d->count) * element;
   }
-  node->word = static_cast<std::uint32_t>(d->count) * element;
 }
 
 bool is_const_object(const Type* type) {
