@@ -348,7 +348,10 @@ int compare_tail(Type* a, Type* b, bool soft) {
         FunctionDescriptor* e = descriptor(a);
         FunctionDescriptor* l = descriptor(b);
         if (merge_descriptors(e, l) != 0) return 1;
-        return compare_tail(e->return_type, l->return_type, false);
+        a = e->return_type;
+        b = l->return_type;
+        soft = false;
+        continue;
       }
       default:
         if (!is_pointer_kind(a->kind)) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
