@@ -25,6 +25,8 @@ void list_fill_M00(int c, int count);
 void list_header_M00(const toolshared::ArgumentWord* first_argument);
 void list_source_line_M00(const char* text, std::int32_t line);
 void function_end_page_M00();
+// The cross-reference of macros and file-scope symbols (-x).
+void symbol_table_listing_M00();
 
 // Text into the list file (nothing without a list file).
 void list_text(const char* format, ...) __attribute__((format(printf, 1, 2)));

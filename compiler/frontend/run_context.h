@@ -14,6 +14,8 @@
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/source_input.h"
 #include "compiler/frontend/list_file.h"
+#include "compiler/frontend/types.h"
+#include "compiler/frontend/cvm.h"
 
 namespace compiler {
 
@@ -30,6 +32,8 @@ struct RunContext {
   PreprocessorState preprocessor;
   ScannerState scanner;
   ListState list;
+  DeclarationState declarations;
+  ModuleState module;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

@@ -238,6 +238,7 @@ int small_scan_M05() {
 
 int scan_M07() {
   ScannerState& s = sc();
+  ++s.tokens_read;
   if (s.backups > 0) {
     s.token = s.backup[--s.backups];
     return s.token.code;

@@ -63,6 +63,7 @@ inline constexpr std::size_t kMaxStringLength = 32764;
 
 struct ScannerState {
   TokenValue token{-1};  // the current token; none before the first
+  std::uint32_t tokens_read = 0;  // calls of scan_M07, for progress checks
   TokenValue backup[kMaxBackup];
   int backups = 0;
   bool have_held = false;  // a token read after a pending string

@@ -77,6 +77,11 @@ void to_console(const char* format, ...) {
 
 void print_statistics_M00() {
   const OptionVariables& o = run().options;
+  if (o.xref_list && run().cfe.list_file != nullptr) {
+    if (o.page_lines != 0) new_page_M00();
+    else list_newline_M00(), list_newline_M00();
+    symbol_table_listing_M00();
+  }
   if (run().cfe.list_file != nullptr) {
     if (o.page_lines != 0 && o.page_lines < run().list.lines_on_page + 7) new_page_M00();
     list_newline_M00();

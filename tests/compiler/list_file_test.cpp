@@ -82,9 +82,9 @@ TEST(CompilerListFile, DiagnosticEchoAndActiveLines) {
       << list;
   EXPECT_NE(list.find("\nErrors: 1\nWarnings: none\n\n"), std::string::npos);
 
-  list = list_of("a\n#ifdef X\nb\n#else\nc\n#endif\nd\n", {"-T"});
-  EXPECT_NE(list.find("      1            a\n      2            #ifdef X\n      4            #else\n"
-                      "      5            c\n      6            #endif\n      7            d\n"),
+  list = list_of("int a;\n#ifdef X\nint b;\n#else\nint c;\n#endif\nint d;\n", {"-T"});
+  EXPECT_NE(list.find("      1            int a;\n      2            #ifdef X\n      4            #else\n"
+                      "      5            int c;\n      6            #endif\n      7            int d;\n"),
             std::string::npos)
       << list;
 }

@@ -16,7 +16,11 @@ output() {
   local source=$1 want=$2
   shift 2
   printf '%b' "$source" > x.c
-  "$ucxz80" -S "$@" -n out.i x.c >/dev/null || fail "ucxz80 on: $source"
+  # The sources are token runs, not declarations: the declaration
+  # diagnostics (down to the fatal end of file) do not concern the
+  # preprocessor output, an internal error does.
+  "$ucxz80" -S "$@" -n out.i x.c > console.txt
+  ! grep -q 'Internal error' console.txt || fail "ucxz80 on: $source"
   local got
   got=$(tr -d ' \n' < out.i)
   [ "$got" = "$want" ] || fail "out.i of '$source' $*: '$got', not '$want'"
@@ -56,10 +60,10 @@ diagnosed '#include "nofile.h"\n' 3 "Error[2]: Failed to open #include file 'nof
 printf '#include "self.h"\n' > self.h
 diagnosed '#include "self.h"\n' 3 'Error[1]: Too deep #include nesting (max is 50)'
 diagnosed 'int x;\n/* open\n' 3 '"x.c",2  Error[4]: Unexpected end of file encountered'
-diagnosed '089\n' 2 '"x.c",1  Error[10]: Invalid digits in octal constant'
-diagnosed '0x\n' 2 'Error[6]: Hexadecimal constant without digits'
-diagnosed "''\n" 2 'Error[7]: Character constant empty or larger than "long"'
-diagnosed '4294967296\n' 2 'Error[0]: Invalid syntax'
+diagnosed 'int y = 089;\n' 2 '"x.c",1  Error[10]: Invalid digits in octal constant'
+diagnosed 'int y = 0x;\n' 2 'Error[6]: Hexadecimal constant without digits'
+diagnosed "int y = '';\n" 2 'Error[7]: Character constant empty or larger than "long"'
+diagnosed 'int y = 4294967296;\n' 2 'Error[0]: Invalid syntax'
 diagnosed '#if 1\n#endif\n' 3 "Error[105]: Language feature not implemented: '#if'"
 
 # The list file after a fatal error.
@@ -87,7 +91,7 @@ grep -q hidden c.lst && fail "-T listed a line of a false group"
 grep -q '#ifdef X' c.lst && grep -q '#endif' c.lst || fail "-T dropped a directive line"
 
 # A CRLF copy of a clean source gives the same output.
-printf '#define F(x) x+1\nint a = F(2); /* c */\n"s" "t"\n' > lf.c
+printf '#define F(x) x+1\nint a = F(2); /* c */\nchar *s = "s" "t";\n' > lf.c
 sed 's/$/\r/' lf.c > crlf.c
 "$ucxz80" -S -n lf.i lf.c && "$ucxz80" -S -n crlf.i crlf.c || fail "CRLF run"
 cmp -s lf.i crlf.i || fail "CRLF source gives another output"

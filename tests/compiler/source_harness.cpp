@@ -8,6 +8,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/target_record.h"
+#include "compiler/frontend/types.h"
 #include "compiler_test_host.h"
 
 namespace compiler_test {
@@ -69,6 +70,53 @@ SourceRun scan_source(const std::string& source, const std::vector<std::string>&
       result.tokens.push_back(CToken{code, text, t.value});
     }
   });
+}
+
+namespace {
+
+Declared describe(const compiler::Am* am) {
+  Declared d{am->name->name, am->storage_class, {}, compiler::type_size(am->type), am->segment, am->value};
+  if (am->type->kind == compiler::kQualifier) d.attribute = am->type->word;
+  if (const compiler::Type* t = compiler::unqualified_type(am->type); t->kind == compiler::kFunction) {
+    d.function_flags = compiler::descriptor(t)->flags;
+    d.vector = compiler::descriptor(t)->vector;
+    d.bank = compiler::descriptor(t)->bank;
+    d.code_memory = compiler::descriptor(t)->code_memory;
+  }
+  for (const compiler::Type* t = am->type; t != nullptr;) {
+    t = compiler::unqualified_type(t);
+    d.kinds.push_back(t->kind);
+    if (t->kind == compiler::kArray) t = compiler::dimension(t)->element;
+    else if (t->kind == compiler::kFunction) t = compiler::descriptor(t)->return_type;
+    else if (t->kind == compiler::kEnum || t->kind == compiler::kDefaultPointer || (t->kind >= 16 && t->kind <= 31))
+      t = compiler::next_type(t);
+    else break;
+  }
+  return d;
+}
+
+}  // namespace
+
+DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options,
+                              void (*after)()) {
+  DeclarationRun out;
+  SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
+    compiler::start_declarations();
+    run().scanner.end_allowed = true;
+    compiler::scan_M07();
+    while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
+    for (const compiler::Am* am : run().declarations.file_scope) out.symbols.push_back(describe(am));
+    for (const compiler::Am* am : run().declarations.last_parameters) out.parameters.push_back(describe(am));
+    for (const compiler::Am* am : run().declarations.file_scope) {
+      const compiler::Type* t = compiler::unqualified_type(am->type);
+      if (t->kind == compiler::kFunction && (compiler::descriptor(t)->flags & 0x1))
+        out.parameter_size = compiler::descriptor(t)->parameter_size;
+    }
+    if (after != nullptr) after();
+  });
+  out.status = r.status;
+  out.console = r.console;
+  return out;
 }
 
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options,

@@ -23,12 +23,39 @@ struct SourceRun {
   std::vector<std::string> pp;  // "kind text"
 };
 
+// A file-scope name after a declaration pass: storage class, the kinds of
+// its type chain from the outside in (qualifiers skipped), size, segment
+// and value (frame offset for parameters).
+struct Declared {
+  std::string name;
+  unsigned storage;
+  std::vector<int> kinds;
+  std::uint32_t size;
+  int segment;
+  int value;
+  std::uint32_t attribute = 0;       // the qualifier word in front, if any
+  std::uint32_t function_flags = 0;  // of a function type
+  int vector = 0, bank = 0;
+  std::uint32_t code_memory = 0;
+};
+
+struct DeclarationRun {
+  int status = -1;
+  std::string console;
+  std::vector<Declared> symbols;  // file scope, in declaration order
+  std::vector<Declared> parameters;  // of every function definition
+  int parameter_size = -1;           // of the last function definition
+};
+
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text
 
 // The source is x.c in a fresh scratch directory, with the other files
 // given; the options come before the source.
 SourceRun scan_source(const std::string& source, const std::vector<std::string>& options = {},
                       const Files& files = {});
+// The optional step runs inside the pass after the declarations.
+DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options = {},
+                              void (*after)() = nullptr);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

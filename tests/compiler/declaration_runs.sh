@@ -1,0 +1,79 @@
+#!/bin/bash
+# End-to-end runs of the console compiler on declarations: the -X
+# explanations and the declaration diagnostics with their exit status.
+set -u
+ucxz80="$Z80_BUILD/bin/ucxz80"
+[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# explains SOURCE LINES...: the -X output holds the lines in this order.
+explains() {
+  local source=$1
+  shift
+  printf '%b' "$source" > x.c
+  local got
+  got=$("$ucxz80" -X x.c)
+  local want
+  want=$(printf '%s\n' "$@")
+  case "$got" in
+    *"$want"*) ;;
+    *) fail "-X of '$source': got '$got'" ;;
+  esac
+}
+explains 'static const int x[3];\n' 'Identifier: x' 'storage class: static' 'size: 6' '  xxx - array of 3' \
+  '    const - int' ''
+explains 'struct s *p;\n' '  xxx - xxx data pointer to' '    struct s ( undefined yet )'
+explains 'enum {A=5};\n' 'storage class: enum const: 5'
+explains 'struct {int b:3;} v;\n' '    offset: 0' '    Identifier: b' '    field: bit offset 0, width 3 type: int'
+explains 'int a[2][3];\n' 'size: 12' '  xxx - array of 2' '    array of 3'
+
+# diagnoses SOURCE STATUS TEXT [OPTIONS...]
+diagnoses() {
+  local source=$1 status=$2 text=$3
+  shift 3
+  printf '%b' "$source" > x.c
+  local got rc
+  got=$("$ucxz80" "$@" x.c)
+  rc=$?
+  [ "$rc" = "$status" ] || fail "'$source' $*: exit $rc, not $status"
+  if [ -n "$text" ]; then
+    case "$got" in *"$text"*) ;; *) fail "'$source' $*: no '$text' in '$got'" ;; esac
+  else
+    case "$got" in *Error\[*|*Warning\[*) fail "'$source' $*: unexpected '$got'" ;; esac
+  fi
+}
+diagnoses 'int x; int x;\n' 2 "Error[58]: Identifier 'x' redefined"
+diagnoses 'auto int y;\n' 2 'Error[54]: Invalid storage class'
+diagnoses 'long long z;\n' 2 'Error[32]: Invalid declaration syntax'
+diagnoses 'struct s{int i;}; struct s{int j;};\n' 2 "Error[36]: Tag identifier 's' redeclared"
+diagnoses 'int g(int); int g(long);\n' 2 'Error[136]: Redeclaration error'
+diagnoses 'struct{int a; int a;} v;\n' 2 "Error[41]: Member 'a' of \"struct\" or \"union\" redeclared"
+diagnoses 'enum{big=70000};\n' 2 'Error[83]: "enum" constant(s) outside "int" or "unsigned int" range'
+diagnoses 'extern int e; int e;\n' 0 ''
+diagnoses 'int f(); int f(int x);\n' 0 ''
+diagnoses 'int q(int a, int a);\n' 2 "Error[107]: Function parameter 'a' already declared"
+diagnoses 'f(a) int a; int a; {}\n' 2 "Error[87]: Redeclared formal parameter: 'a'"
+diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declared but not found in header"
+# One diagnostic for a bad member; the members after it are still read.
+diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
+diagnoses 'x;\n' 1 'Warning[14]: Type specifier missing; assumed "int"' -g
+diagnoses 'x;\n' 0 '' -g -w
+
+# The symbol table of the list file: name order, type and class columns,
+# a long name on a line of its own.
+printf 'int pub; static int st; extern int ex;\nint n23456789012345678901234567890123456789;\n' > x.c
+"$ucxz80" -S -l a.lst -x x.c || fail "-x run"
+grep -q 'S Y M B O L - T A B L E' a.lst || fail "no symbol table title"
+rows=$(grep -E '^(pub|st|ex|n234) ' a.lst | awk '{print $1}' | tr '\n' ' ')
+[ "$rows" = "ex pub st " ] || fail "symbol rows in order: '$rows'"
+grep -qE '^pub +int +public +1 *$' a.lst || fail "pub row"
+grep -qE '^st +int +static +1 *$' a.lst || fail "st row"
+grep -qE '^ex +int +extern +1 *$' a.lst || fail "ex row"
+grep -A1 -E '^n23456789012345678901234567890123456789$' a.lst | tail -1 | grep -qE '^ {35} +int +public +2' ||
+  fail "a long name does not break before its type"
+
+[ "$failures" = 0 ] || exit 1

@@ -1,0 +1,209 @@
+// Declarations: types of declared names, layouts, redeclaration rules,
+// parameter offsets and the limits of nesting.
+#include <gtest/gtest.h>
+
+#include "compiler/frontend/run_context.h"
+#include "compiler/frontend/types.h"
+#include "source_harness.h"
+
+namespace compiler_test {
+namespace {
+
+const Declared* find(const DeclarationRun& r, const std::string& name) {
+  for (const Declared& d : r.symbols)
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+TEST(CompilerTypes, CodePointerKindFollowsTheMemoryModel) {
+  for (auto [model, kind] : {std::pair{"-ml", 24}, std::pair{"-mb", 25}}) {
+    DeclarationRun r = declare_source("int (*fp)(int);", {model});
+    const Declared* fp = find(r, "fp");
+    ASSERT_NE(fp, nullptr) << model << r.console;
+    EXPECT_EQ(fp->kinds, (std::vector<int>{kind, compiler::kFunction, compiler::kInt})) << model;
+  }
+}
+
+TEST(CompilerTypes, EnumerationsTakeTheSmallestFittingType) {
+  const struct {
+    const char* source;
+    std::uint32_t size;
+    int underlying;
+  } cases[] = {
+      {"enum f{X=255} v;", 1, compiler::kUChar},
+      {"enum e{A=-1,B=200} v;", 2, compiler::kShort},
+      {"enum g{Y=256} v;", 2, compiler::kUShort},
+      {"enum h{Z=-1,W=5} v;", 1, compiler::kChar},
+  };
+  for (const auto& c : cases) {
+    DeclarationRun r = declare_source(c.source);
+    const Declared* v = find(r, "v");
+    ASSERT_NE(v, nullptr) << c.source << r.console;
+    EXPECT_EQ(v->size, c.size) << c.source;
+    EXPECT_EQ(v->kinds.back(), c.underlying) << c.source;
+  }
+}
+
+TEST(CompilerTypes, LayoutOfArraysStructsAndBitFields) {
+  DeclarationRun r = declare_source(
+      "int a[2][3]; struct {int a:3; int b:5; int c:9;} bits; union {char c; long l;} u; "
+      "struct s; struct s {char c; int i;} whole;");
+  EXPECT_EQ(find(r, "a")->size, 12u);
+  EXPECT_EQ(find(r, "a")->kinds, (std::vector<int>{compiler::kArray, compiler::kArray, compiler::kInt}));
+  EXPECT_EQ(find(r, "bits")->size, 4u);  // a and b share a unit, c starts the next
+  EXPECT_EQ(find(r, "u")->size, 4u);
+  EXPECT_EQ(find(r, "whole")->size, 3u);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+}
+
+TEST(CompilerDeclarations, ParametersGetFrameOffsets) {
+  DeclarationRun r = declare_source("void f(char c, long d){}");
+  ASSERT_EQ(r.parameters.size(), 2u) << r.console;
+  EXPECT_EQ(r.parameters[0].value, -2);
+  EXPECT_EQ(r.parameters[1].value, -4);
+  EXPECT_EQ(r.parameters[0].segment, 35);
+  EXPECT_EQ(r.parameter_size, 6);
+}
+
+TEST(CompilerDeclarations, ParametersBecomeLocalRecordsWhenTheirLevelCloses) {
+  static std::vector<std::pair<std::string, int>> locals;
+  declare_source("void f(char c, long d){}", {}, [] {
+    locals.clear();
+    const compiler::Type* t = compiler::unqualified_type(compiler::am_of(compiler::lookup_symbol("f"))->type);
+    for (auto* l = static_cast<const compiler::LocalRecord*>(compiler::descriptor(t)->locals); l != nullptr; l = l->next)
+      locals.emplace_back(static_cast<const compiler::Am*>(l->object)->name->name, l->value);
+  });
+  EXPECT_EQ(locals, (std::vector<std::pair<std::string, int>>{{"c", -2}, {"d", -4}}));
+}
+
+TEST(CompilerDeclarations, RedeclarationsThatAgreeMerge) {
+  DeclarationRun r = declare_source("extern int e; int e; int f(); int f(int x); static int st; int pub;");
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  EXPECT_EQ(find(r, "e")->storage, compiler::kGlobal);
+  EXPECT_EQ(find(r, "st")->storage, compiler::kStatic);
+}
+
+TEST(CompilerDeclarations, StaticAndExternRedeclarations) {
+  const struct {
+    const char* source;
+    const char* diagnostic;  // empty: none
+    unsigned storage;
+  } cases[] = {
+      {"static int f(void); extern int f(void);", "Warning[19]: Storage class \"extern\" ignored; 'f'", compiler::kStatic},
+      {"static int f(void); int f(void);", "", compiler::kStatic},
+      {"extern int f(void); static int f(void);", "Warning[11]: Storage class \"static\" ignored; 'f'", compiler::kExtern},
+      {"struct t x[3];", "Error[67]", compiler::kGlobal},
+  };
+  for (const auto& c : cases) {
+    DeclarationRun r = declare_source(c.source);
+    if (*c.diagnostic == 0) EXPECT_EQ(r.console.find("["), std::string::npos) << c.source << r.console;
+    else EXPECT_NE(r.console.find(c.diagnostic), std::string::npos) << c.source << r.console;
+    if (c.storage != compiler::kGlobal) {
+      ASSERT_FALSE(r.symbols.empty()) << c.source;
+      EXPECT_EQ(r.symbols.back().storage, c.storage) << c.source;
+    }
+  }
+}
+
+TEST(CompilerDeclarations, BlockLevelsAndSavedBindingsAreBounded) {
+  DeclarationRun deep = declare_source("int x;", {}, [] {
+    for (int i = 0; i < 51; ++i) compiler::push_block_level();
+  });
+  EXPECT_NE(deep.console.find("Error[55]: Too deep block nesting (max is 50)"), std::string::npos) << deep.console;
+  EXPECT_EQ(deep.status, 3);
+  DeclarationRun shadowed = declare_source("int x;", {}, [] {
+    compiler::push_block_level();
+    compiler::SymbolNode* x = compiler::lookup_symbol("x");
+    for (int i = 0; i < 1025; ++i) compiler::declare_name(x, compiler::simple_type(compiler::kInt), compiler::kAuto);
+  });
+  EXPECT_NE(shadowed.console.find("Error[52]"), std::string::npos) << shadowed.console;
+}
+
+TEST(CompilerDeclarations, PoppingALevelRestoresTheOuterBinding) {
+  static const compiler::Am* outer;
+  static const compiler::Am* after_pop;
+  declare_source("int x;", {}, [] {
+    compiler::SymbolNode* x = compiler::lookup_symbol("x");
+    outer = compiler::am_of(x);
+    compiler::push_block_level();
+    compiler::declare_name(x, compiler::simple_type(compiler::kChar), compiler::kAuto);
+    compiler::pop_block_level();
+    after_pop = compiler::am_of(x);
+  });
+  EXPECT_EQ(outer, after_pop);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->scope_level, 0);
+}
+
+TEST(CompilerDeclarations, ExtendedKeywordsGiveFlagsAndMemories) {
+  DeclarationRun r = declare_source(
+      "interrupt [0x38] using [1] void f(void); banked int g(void); no_init int buf; int plain;", {"-e"});
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  const Declared* f = find(r, "f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->function_flags & 0x72u, 0x72u);  // interrupt, vector, using, prototyped
+  EXPECT_EQ(f->vector, 0x38);
+  EXPECT_EQ(f->bank, 1);
+  EXPECT_EQ(find(r, "g")->code_memory, 0x220u);
+  EXPECT_EQ(f->code_memory, 0x210u);
+  EXPECT_EQ(find(r, "buf")->attribute, 0x910u);
+  EXPECT_EQ(find(r, "plain")->attribute, 0x110u);
+  const struct {
+    const char* source;
+    const char* diagnostic;
+  } errors[] = {
+      {"interrupt [1001] void k(void);", "Error[143]"},
+      {"monitor monitor void h(void);", "Error[0]"},
+      {"iram no_init int x;", "Error[99]"},
+  };
+  for (const auto& c : errors) {
+    DeclarationRun e = declare_source(c.source, {"-e"});
+    EXPECT_NE(e.console.find(c.diagnostic), std::string::npos) << c.source << e.console;
+  }
+}
+
+TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
+  auto repeated = [](const char* text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  // Pointers, parameter lists and struct bodies nested past the limit: one
+  // diagnostic, no unbounded recursion.
+  for (const std::string& source : {"int " + repeated("*", 200) + "p;", "int f(" + repeated("int(", 20000) + ");",
+                                    repeated("struct a {", 20000) + "int x;",
+                                    repeated("struct { int (*f)(", 10000) + "int);"}) {
+    DeclarationRun r = declare_source(source);
+    EXPECT_NE(r.console.find("Error[53]: Declarator too complex (max is 128"), std::string::npos)
+        << source.substr(0, 40) << r.console.substr(0, 400);
+  }
+}
+
+}  // namespace
+}  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+TEST(CompilerExplain, DeclarationsInEnglish) {
+  const struct {
+    const char* source;
+    const char* lines;
+  } cases[] = {
+      {"enum {A=5};", "Identifier: A\nstorage class: enum const: 5\n\n"},
+      {"int f(char, ...);",
+       "Identifier: f\nstorage class: extern\n  prototyped non_banked function returning\n    xxx - int\n"
+       "  and having following parameter(s):\n    storage class: auto\n    xxx - unsigned char\n"
+       "    storage class: auto\n    ... (ellipses)\n\n"},
+      {"struct s {int i;} v;", "size: 2\n  xxx - struct s\n\n"},
+      {"char *const p;", "  const xxx - xxx data pointer to\n    unsigned char\n"},
+      {"long g[];", "size: unknown\n  xxx - array of\n    long\n"},
+  };
+  for (const auto& c : cases) {
+    DeclarationRun r = declare_source(c.source, {"-X"});
+    EXPECT_NE(r.console.find(c.lines), std::string::npos) << c.source << "\n" << r.console;
+  }
+}
+
+}  // namespace
+}  // namespace compiler_test
