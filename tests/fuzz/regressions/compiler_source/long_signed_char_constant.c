@@ -1,0 +1,2 @@
+it a = 089 + 0x + 4294967296 + 1.5e+3f + 'ab' + '\xffunion union union union union union union union union union* union union char union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union union f' + 100000U;
+char *p = "\q\101\x41";
