@@ -136,6 +136,7 @@ void declare_debug_symbols() {
       if (is_define_name(node) != (group == 0)) continue;
       StatementRecord* r = insert_avm_struct_A08(after->next != nullptr ? after->next : after);
       r->kind = kGeneratedDeclaration;
+      note_generated_declaration_A08();
       r->segment = kExternsSegment;
       r->operation = node;
       r->listing_flags |= kGeneratedListing;

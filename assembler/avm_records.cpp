@@ -5,6 +5,7 @@
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
 #include "assembler/diagnostic_seams.h"
+#include "assembler/diagnostics.h"
 #include "assembler/expansion.h"
 #include "assembler/generated_lines.h"
 #include "assembler/include_stack.h"
@@ -26,6 +27,10 @@ struct RecordState {
   const char* last_file_source = nullptr;  // the name it was copied from
   StatementColumns columns;
   int cycle_mode = 1;
+  // Generated declarations made in the run, and how many of them earlier
+  // modules took.
+  std::int64_t declarations_made = 0;
+  std::int64_t declarations_taken = 0;
 };
 
 RecordState records;
@@ -156,6 +161,7 @@ void new_avm_record_A08(int force) {
   r->next = r->previous = nullptr;
   clear_avm_record_A08(r);
   append_record_A09(r);
+  place_early_diagnostics_A01(r);
 }
 
 StatementRecord* insert_avm_struct_A08(ChainRecord* before) {
@@ -207,6 +213,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
     return;
   }
   r->kind = static_cast<std::uint16_t>(kind);
+  if (kind == kGeneratedDeclaration) note_generated_declaration_A08();
   r->segment = current_segment_A09();
   r->operation = operation;
   r->labels = labels;
@@ -240,6 +247,14 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
 void install_record_seam_A08() {
   set_record_seam(RecordSeam{seam_nearest, seam_current_in_pass, seam_creation_record, seam_position, seam_column,
                              seam_severity, seam_raise, seam_add_line, seam_macro_call});
+}
+
+void note_generated_declaration_A08() { ++records.declarations_made; }
+
+std::int64_t take_module_declarations_A08() {
+  const std::int64_t made = records.declarations_made - records.declarations_taken;
+  records.declarations_taken = records.declarations_made;
+  return made;
 }
 
 void reset_avm_records_A08() { records = RecordState{}; }

@@ -23,6 +23,10 @@ void clear_avm_record_A08(StatementRecord* record);
 void kill_backend_struct_A08();
 ChainRecord* new_marker_record_A08(int code);
 void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels);
+// Counts a record made a generated declaration (dump_asm_op_A08 counts its
+// own); the count since the last call, for the module being written.
+void note_generated_declaration_A08();
+std::int64_t take_module_declarations_A08();
 
 // A label list of one label (null for none).
 LabelListCell* single_label_list(IdentNode* label);

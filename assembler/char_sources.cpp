@@ -24,6 +24,7 @@ struct SourceState {
   InputLevel levels[kInputLevels];
   int level = 0;
   MacroCharHooks macro{no_pending, no_record};
+  bool macro_hooks = false;  // hooks other than the ones that do nothing
   CharTap tap = nullptr;
   bool served_pushed_back = false;
 };
@@ -45,7 +46,7 @@ int take_char() {
     return level.chars[--level.count];
   }
   int c;
-  if (s.macro.pending_char(&c)) return c;
+  if (s.macro_hooks && s.macro.pending_char(&c)) return c;
   return s.source();
 }
 
@@ -66,7 +67,7 @@ int get_char_A05() {
   s.served_pushed_back = false;
   int c = take_char();
   if (!s.served_pushed_back) {
-    s.macro.record_char(c);
+    if (s.macro_hooks) s.macro.record_char(c);
     if (s.tap != nullptr) s.tap(c);
   }
   return c;
@@ -151,7 +152,10 @@ CharSource current_source() { return s.source; }
 int newline_getch() { return '\n'; }
 int eof_getch() { return -1; }
 
-void set_macro_char_hooks(const MacroCharHooks& hooks) { s.macro = hooks; }
+void set_macro_char_hooks(const MacroCharHooks& hooks) {
+  s.macro = hooks;
+  s.macro_hooks = hooks.pending_char != no_pending || hooks.record_char != no_record;
+}
 void set_char_tap(CharTap tap) { s.tap = tap; }
 
 void input_limit_failure(const char* function, const char* diagnostic, int p0, int p1) {

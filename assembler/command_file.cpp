@@ -24,18 +24,32 @@ struct WordReader {
   }
 };
 
-[[noreturn]] void word_error(CommandSource source, const char* format, int value = 0) {
+enum class WordSource { file, variable, command_line };
+
+[[noreturn]] void word_error(WordSource source, const char* format, int value = 0) {
   console_text(format, value);
-  if (source == CommandSource::file)
+  if (source == WordSource::file)
     console_text("command file\n");
-  else
+  else if (source == WordSource::variable)
     console_text("command line extension variable %s\n", kExtensionVariable);
+  else
+    console_text("command line\n");
   fatal_exit_A01();
+}
+
+[[noreturn]] void word_error(CommandSource source, const char* format, int value = 0) {
+  word_error(source == CommandSource::file ? WordSource::file : WordSource::variable, format, value);
 }
 
 enum class Quote { outside, inside, after_close };
 
 }  // namespace
+
+void check_command_line_words_A01(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr && std::strlen(argv[i]) > kMaxCommandWord)
+      word_error(WordSource::command_line, "\nParameter exceeded %d characters\n", kMaxCommandWord);
+}
 
 int read_command_file_A01(const char* argument, CommandSource source) {
   WordReader reader{source, argument};

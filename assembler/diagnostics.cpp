@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
@@ -38,6 +39,11 @@ struct DiagnosticState {
   bool limit_reached = false;
   char pending[kPendingSize] = {};
   int pending_length = 0;
+  // List lines of diagnostics raised before the run's first statement record
+  // (a first source line that is too long): they go with the next record
+  // made, which is that line's own.
+  std::vector<std::string> unplaced_lines;
+  int unplaced_level = 0;
 };
 
 DiagnosticState state;
@@ -209,7 +215,10 @@ SourcePosition problem_position(int mode, StatementRecord* record, const char* t
   // too long, say) there is no record to mark: the diagnostic is a plain
   // user error, not a broken state.
   StatementRecord* nearest = record_seam().nearest_statement();
-  if (nearest != nullptr) record_seam().raise_severity(nearest, level);
+  if (nearest != nullptr)
+    record_seam().raise_severity(nearest, level);
+  else if (level > state.unplaced_level)
+    state.unplaced_level = level;
   state.diagnostic_record = nearest;
   return position;
 }
@@ -415,10 +424,18 @@ void error_to_AVM_A01(const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (state.diagnostic_record == nullptr) {
-    internal_error_AI00("error_to_AVM_A01", "last_avm == NULL", 0, 0);
+    state.unplaced_lines.emplace_back(line);
     return;
   }
   record_seam().add_diagnostic_line(state.diagnostic_record, line);
+}
+
+void place_early_diagnostics_A01(StatementRecord* record) {
+  if (state.unplaced_lines.empty()) return;
+  for (const std::string& line : state.unplaced_lines) record_seam().add_diagnostic_line(record, line.c_str());
+  record_seam().raise_severity(record, state.unplaced_level);
+  state.unplaced_lines.clear();
+  state.unplaced_level = 0;
 }
 
 void reset_diagnostics_A01() { state = DiagnosticState{}; }

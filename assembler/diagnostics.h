@@ -46,5 +46,8 @@ void report_problem_A01(int mode, StatementRecord* record, int number, const cha
 void error_to_AVM_A01(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void reset_diagnostics_A01();
+// Hands the list lines of diagnostics raised before any statement record
+// existed to the first record made.
+void place_early_diagnostics_A01(StatementRecord* record);
 
 }  // namespace assembler

@@ -19,8 +19,34 @@ T* allocate() {
   return static_cast<T*>(memory);
 }
 
+// The lists of solved constants, given back for later lists (linked through
+// their next words): most operands are constants, and their lists are not
+// read again once the node holds the value.
+struct SpareRecords {
+  PostfixHeader* headers = nullptr;
+  PostfixItem* items = nullptr;
+};
+
+SpareRecords spare;
+
+PostfixItem* new_item() {
+  PostfixItem* item = spare.items;
+  if (item == nullptr) return allocate<PostfixItem>();
+  spare.items = item->next;
+  *item = PostfixItem{};
+  return item;
+}
+
+PostfixHeader* new_header() {
+  PostfixHeader* header = spare.headers;
+  if (header == nullptr) return allocate<PostfixHeader>();
+  spare.headers = header->next;
+  *header = PostfixHeader{};
+  return header;
+}
+
 PostfixItem* new_end_item(ExpressionNode* node) {
-  PostfixItem* end = allocate<PostfixItem>();
+  PostfixItem* end = new_item();
   end->kind = kEndItem;
   end->relocation = 0xFFFF;
   end->segment = -1;
@@ -49,7 +75,7 @@ ExpressionNode* new_constant_expression_A08(std::int32_t value) {
 }
 
 void new_postfix_list_A08(ExpressionNode* node) {
-  PostfixHeader* header = allocate<PostfixHeader>();
+  PostfixHeader* header = new_header();
   header->node = node;
   header->first = new_end_item(node);
   node->postfix = header;
@@ -133,7 +159,28 @@ void reopen_as_list_A08(ExpressionNode* node) {
   build_position = item;
 }
 
-void reset_build_position_A08() { build_position = nullptr; }
+void release_constant_list_A08(ExpressionNode* node) {
+  PostfixHeader* h = node != nullptr ? node->postfix : nullptr;
+  if (h == nullptr || node->state != kAbsolute || node->relocation != 0) return;
+  if (h->undefined != nullptr || h->previous != nullptr || h->next != nullptr) return;
+  PostfixItem* constant = h->first;
+  if (constant == nullptr || constant->kind != kConstantItem || constant->previous != nullptr) return;
+  PostfixItem* end = constant->next;
+  if (end == nullptr || end->kind != kEndItem || end->next != nullptr) return;
+  if (constant->value != node->value || constant->relocation != 0) return;
+  if (build_position == constant || build_position == end) build_position = nullptr;
+  node->postfix = nullptr;
+  end->next = spare.items;
+  constant->next = end;
+  spare.items = constant;
+  h->next = spare.headers;
+  spare.headers = h;
+}
+
+void reset_build_position_A08() {
+  build_position = nullptr;
+  spare = SpareRecords{};
+}
 
 std::int32_t current_segment_A08() { return label_hooks().current_segment(); }
 

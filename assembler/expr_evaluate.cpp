@@ -286,17 +286,44 @@ void end_evaluation_round_A08() { round_generation = 0; }
 // while its own evaluation is open closes a cycle: the cycle is cut there,
 // and its expressions go on the revisit list so that the offset passes
 // report them as unsolved.
+namespace {
+
+struct Frame {
+  ExpressionNode* node;
+  PostfixItem* next;
+};
+
+// The walk's stack keeps its room from one evaluation to the next; an
+// evaluation begun inside another takes a stack of its own.
+std::vector<Frame> kept_stack;
+bool kept_stack_in_use = false;
+
+class WalkStack {
+ public:
+  WalkStack() : own_(kept_stack_in_use) {
+    if (!own_) kept_stack_in_use = true;
+    stack().clear();
+  }
+  ~WalkStack() {
+    if (!own_) kept_stack_in_use = false;
+  }
+  std::vector<Frame>& stack() { return own_ ? local_ : kept_stack; }
+
+ private:
+  bool own_;
+  std::vector<Frame> local_;
+};
+
+}  // namespace
+
 int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
   if (!descend_into(node, final_flag)) return evaluate_one_A08(node, final_flag);
-  struct Frame {
-    ExpressionNode* node;
-    PostfixItem* next;
-  };
   const std::uint32_t generation = round_generation != 0 ? round_generation : ++walk_generation;
   // Reached already in this round as a referenced label: evaluated then,
   // and nothing it uses has changed since.
   if (node->walk_generation == generation) return 0;
-  std::vector<Frame> stack;
+  WalkStack walk;
+  std::vector<Frame>& stack = walk.stack();
   node->walk_generation = generation;
   node->walk_state = kInProgress;
   stack.push_back({node, first_item(node)});
@@ -330,6 +357,12 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
     stack.push_back({e, first_item(e)});
   }
   return evaluate_one_A08(node, final_flag);
+}
+
+// A run that stopped inside an evaluation left the kept stack taken.
+void reset_evaluation_A08() {
+  round_generation = 0;
+  kept_stack_in_use = false;
 }
 
 }  // namespace assembler

@@ -38,5 +38,6 @@ void print_expression_A08(const char* prefix, ExpressionNode* node);
 void string_to_expression_A08(const char* text, ExpressionNode* node, int search_kind_flag);
 
 void reset_expression_lists_A08();
+void reset_evaluation_A08();
 
 }  // namespace assembler

@@ -100,6 +100,7 @@ void reset_expressions_A08() {
   reset_build_position_A08();
   reset_users_A08();
   reset_expression_lists_A08();
+  reset_evaluation_A08();
   reset_operand_reader_A07();
 }
 

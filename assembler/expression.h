@@ -189,6 +189,10 @@ void new_postfix_list_A08(ExpressionNode* node);
 void push_A08(int kind, const void* data, int unary, std::int32_t extra = 0);
 void push_constant_A08(std::int32_t value);
 ExpressionNode* build_node_A08();
+// A node solved to an absolute constant whose list holds just that constant
+// gives the list back for later lists; the node keeps its value and reads
+// as a constant node from then on.
+void release_constant_list_A08(ExpressionNode* node);
 
 // Evaluation.
 int evaluate_expression_A08(ExpressionNode* node, int final_flag);

@@ -74,18 +74,53 @@ IdentNode** fixed_slot(const char* name, std::uint64_t hash) {
 
 // The link that holds the chain of this spelling: its fixed slot or its
 // map slot; null when the name is not in the tree.
-IdentNode** head_slot(const char* name) {
+IdentNode** find_head_slot(const char* name) {
   const std::uint64_t hash = name_hash(name);
   if (IdentNode** slot = fixed_slot(name, hash); slot != nullptr && *slot != nullptr) return slot;
   return tree.index.find(name, hash);
 }
 
+// Names of one or two characters (registers, conditions, punctuation) are
+// most of the look-ups: their slots are remembered. A remembered slot stays
+// right until a chain head leaves the tree (its slot goes); a remembered
+// absence until a name comes in. The generations only ever grow, so an
+// entry of an earlier run never matches.
+struct ShortNameEntry {
+  std::uint32_t removals = 0;
+  std::uint32_t entries = 0;
+  IdentNode** slot = nullptr;
+};
+
+struct ShortNameCache {
+  std::uint32_t removals = 1;
+  std::uint32_t entries = 1;
+};
+
+ShortNameCache short_names;
+ShortNameEntry short_name_slots[1u << 16];  // zero: matches no generation
+
+void heads_removed() { ++short_names.removals; }
+void heads_entered() { ++short_names.entries; }
+
+IdentNode** head_slot(const char* name) {
+  if (name[0] == '\0' || (name[1] != '\0' && name[2] != '\0')) return find_head_slot(name);
+  ShortNameCache& cache = short_names;
+  const auto key = static_cast<std::size_t>(static_cast<unsigned char>(name[0]) |
+                                            static_cast<unsigned char>(name[1]) << 8);
+  ShortNameEntry& e = short_name_slots[key];
+  if (e.removals == cache.removals && (e.slot != nullptr || e.entries == cache.entries)) return e.slot;
+  e = ShortNameEntry{cache.removals, cache.entries, find_head_slot(name)};
+  return e.slot;
+}
+
 // Map entries and index entries come and go together.
 void add_mapped(std::map<const char*, IdentNode*, NameOrder>::iterator entry) {
   tree.index.insert(entry->first, name_hash(entry->first), &entry->second);
+  heads_entered();
 }
 
 void remove_head(IdentNode** slot, const char* name) {
+  heads_removed();
   const std::uint64_t hash = name_hash(name);
   if (fixed_slot(name, hash) == slot) {
     *slot = nullptr;
@@ -510,6 +545,7 @@ std::size_t FixedLayerIndex::find(const char* name, std::uint64_t hash) const {
 
 void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std::size_t count,
                                const FixedLayerIndex& index) {
+  heads_removed();
   tree.fixed = FixedLayer{names, heads, count, 0, &index};
   for (std::size_t i = 0; i < count; ++i)
     if (heads[i] != nullptr) ++tree.fixed.live;
@@ -534,6 +570,7 @@ void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* con
 bool ident_tree_empty() { return tree_empty(); }
 
 void reset_ident_tree_A07() {
+  heads_removed();
   tree.names.clear();
   tree.index.clear();
   tree.fixed = FixedLayer{};

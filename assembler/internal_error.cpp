@@ -4,6 +4,7 @@
 #include "assembler/diagnostic_seams.h"
 #include "assembler/files.h"
 #include "assembler/host.h"
+#include "assembler/listing_output.h"
 #include "assembler/run_profile.h"
 #include "assembler/support_notice.h"
 
@@ -33,6 +34,7 @@ void internal_error_A01(const char* function, const char* diagnostic, int p0, in
     fatal_exit_A01();
   }
   std::FILE* list = run_files().list;
+  flush_listing_A01();
   if (list != nullptr) {
     console_text("%s", kBanner);
     console_text("\n\n                        Please see list file \n");

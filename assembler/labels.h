@@ -56,6 +56,7 @@ struct LabelRecord {
   StatementRecord* creation_record;
   StatementRecord* definition_record;
   LabelUser* users;
+  LabelUser* users_tail = nullptr;  // the last cell of users: the list keeps the order of entry
   std::int32_t block = -1;
   std::int32_t references = 0;
   std::int32_t words3[3] = {0, 0, 0};

@@ -16,9 +16,9 @@ using listing::TagShow;
 constexpr int kMostPerCall = 10;
 
 void hex_byte(CodeColumn& c, std::uint8_t byte) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%.2X", byte);
-  c.pending += text;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char text[2] = {kDigits[byte >> 4], kDigits[byte & 15]};
+  c.pending.append(text, 2);
 }
 
 void shown(CodeColumn& c, std::int32_t bytes) {

@@ -107,6 +107,7 @@ void command_line(const Frame& f) {
       column = kFieldLabelColumn;
       used = 0;
     }
+    flush_listing_A01();
     toolshared::print_argument_word(host(), run_files().list, *w);
     column += length;
     used += length;

@@ -47,7 +47,8 @@ void line_number_field(const StatementRecord* s, bool diagnostic) {
   }
   const std::int32_t line = s->line != nullptr ? s->line->line : 0;
   if (s->generated_flags == 0) {
-    list_format("%*d    ", kLineNumberWidth, static_cast<int>(line));
+    list_number(line, kLineNumberWidth);
+    list_bytes("    ", 4);
     state.last_source_line = line;
     state.source_line_printed = true;
     state.expansion = 0;
@@ -55,9 +56,12 @@ void line_number_field(const StatementRecord* s, bool diagnostic) {
   }
   ++state.expansion;
   if (state.source_line_printed)
-    list_format("%*d.%-2d ", kLineNumberWidth, static_cast<int>(state.last_source_line), state.expansion);
+    list_number(state.last_source_line, kLineNumberWidth);
   else
-    list_format("%*s.%-2d ", kLineNumberWidth, " ", state.expansion);
+    list_blanks(kLineNumberWidth > 1 ? kLineNumberWidth : 1);
+  list_char('.');
+  list_number(state.expansion, 2, NumberAlign::left);
+  list_char(' ');
 }
 
 // The statement's count by its cycle mode; the mean of an odd sum rounds
@@ -118,7 +122,8 @@ void list_PC(const StatementRecord* s, int width) {
   if (label != nullptr && label->expression != nullptr && label->expression->state == kAbsolute)
     value = static_cast<std::uint32_t>(label->expression->value);
   if (width < 8) value &= (1u << (4 * width)) - 1;
-  list_format("%0*lX ", width, static_cast<unsigned long>(value));
+  list_hex(value, width);
+  list_char(' ');
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -158,20 +163,29 @@ int word_length(const char* p) {
 
 // The text from the column reached, broken at the list width or, within
 // its last ten columns, before a word that would not fit.
+// The characters between two breaks go to the file as one run.
 void print_text(const char* text, int column, int indent) {
   const int width = options().list_width;
+  const char* run = text;
   for (const char* p = text; *p != '\0' && *p != '\n'; ++p) {
     bool wrap = column >= width;
     if (!wrap && is_blank(*p) && column >= width - 10) wrap = next_column(column, *p) + word_length(p + 1) > width;
     if (wrap) {
+      list_bytes(run, static_cast<std::size_t>(p - run));
       list_newline_A01();
       list_blanks(indent);
       column = indent;
-      if (is_blank(*p)) continue;
+      run = p;
+      if (is_blank(*p)) {
+        run = p + 1;
+        continue;
+      }
     }
-    list_char(static_cast<unsigned char>(*p));
     column = next_column(column, *p);
   }
+  const char* end = run;
+  while (*end != '\0' && *end != '\n') ++end;
+  list_bytes(run, static_cast<std::size_t>(end - run));
 }
 
 }  // namespace

@@ -28,16 +28,49 @@ std::FILE* list_file() { return run_files().list; }
 
 void failed() { output_write_failed(run_files().list_name); }
 
+// The pieces of a list line are gathered and go to the host's stream as
+// one write when the line ends (or the buffer fills), so that no more than
+// an unfinished line is ever held back.
+struct PendingLine {
+  std::size_t count = 0;
+  char bytes[4096];
+};
+
+PendingLine pending;
+
+void flush_pending() {
+  const std::size_t count = pending.count;
+  pending.count = 0;
+  if (count == 0 || list_file() == nullptr) return;
+  if (host().fwrite(pending.bytes, 1, count, list_file()) != count) failed();
+}
+
 }  // namespace
 
 bool listing_open_A01() { return list_file() != nullptr; }
 
-void list_text(const char* text) {
-  if (list_file() == nullptr || text == nullptr || *text == '\0') return;
-  if (host().fprintf(list_file(), "%s", text) < 0) failed();
+void list_bytes(const char* text, std::size_t length) {
+  if (list_file() == nullptr || length == 0) return;
+  if (length > sizeof pending.bytes - pending.count) {
+    flush_pending();
+    if (length > sizeof pending.bytes) {
+      if (host().fwrite(text, 1, length, list_file()) != length) failed();
+      return;
+    }
+  }
+  std::memcpy(pending.bytes + pending.count, text, length);
+  pending.count += length;
+  if (std::memchr(text, '\n', length) != nullptr) flush_pending();
 }
 
-void list_text(const std::string& text) { list_text(text.c_str()); }
+void flush_listing_A01() { flush_pending(); }
+
+void list_text(const char* text) {
+  if (text == nullptr) return;
+  list_bytes(text, std::strlen(text));
+}
+
+void list_text(const std::string& text) { list_bytes(text.data(), text.size()); }
 
 void list_format(const char* format, ...) {
   if (list_file() == nullptr) return;
@@ -59,12 +92,50 @@ void list_format(const char* format, ...) {
 }
 
 void list_char(int c) {
-  if (list_file() == nullptr) return;
-  if (host().putc(c, list_file()) == EOF) failed();
+  const char byte = static_cast<char>(c);
+  list_bytes(&byte, 1);
 }
 
 void list_blanks(int count) {
-  for (int i = 0; i < count; ++i) list_char(' ');
+  static constexpr char kBlanks[] = "                                                                ";
+  constexpr int kRun = sizeof kBlanks - 1;
+  for (; count > kRun; count -= kRun) list_bytes(kBlanks, kRun);
+  if (count > 0) list_bytes(kBlanks, static_cast<std::size_t>(count));
+}
+
+// The digits of value, most significant first, at the end of the buffer;
+// returns where they start.
+char* digits_of(std::uint64_t value, unsigned base, char* end) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char* p = end;
+  do {
+    *--p = kDigits[value % base];
+    value /= base;
+  } while (value != 0);
+  return p;
+}
+
+void list_number(std::int32_t value, int width, NumberAlign align) {
+  char buffer[24];
+  char* end = buffer + sizeof buffer;
+  const std::uint64_t magnitude =
+      value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
+  char* p = digits_of(magnitude, 10, end);
+  if (value < 0) *--p = '-';
+  const int length = static_cast<int>(end - p);
+  if (align == NumberAlign::right) list_blanks(width - length);
+  list_bytes(p, static_cast<std::size_t>(length));
+  if (align == NumberAlign::left) list_blanks(width - length);
+}
+
+void list_hex(std::uint32_t value, int width) {
+  char buffer[24];
+  char* end = buffer + sizeof buffer;
+  char* p = digits_of(value, 16, end);
+  const int length = static_cast<int>(end - p);
+  static constexpr char kZeros[] = "000000000000000000000000";
+  if (width > length) list_bytes(kZeros, static_cast<std::size_t>(width - length));
+  list_bytes(p, static_cast<std::size_t>(length));
 }
 
 void list_newline_A01() {
@@ -108,6 +179,9 @@ std::string center_text_A03(const char* text, int width) {
   return out;
 }
 
-void reset_listing_output_A01() { paging = Paging{}; }
+void reset_listing_output_A01() {
+  paging = Paging{};
+  pending.count = 0;
+}
 
 }  // namespace assembler

@@ -1,8 +1,9 @@
 // The list file's text: every character goes through the host's putc and
-// fprintf; lines are counted into pages with a header on each. A list
+// fwrite; lines are counted into pages with a header on each. A list
 // file that cannot take its text ends the run with the fatal file message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,17 @@ bool listing_open_A01();
 void list_text(const char* text);
 void list_text(const std::string& text);
 void list_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void list_bytes(const char* text, std::size_t length);
+// Hands the unfinished line gathered so far to the host: before anything
+// writes to the list file's stream directly.
+void flush_listing_A01();
 void list_char(int c);
 void list_blanks(int count);
+// A decimal number as "%*d" (right) or "%-*d" (left) writes it; a hex
+// number as "%0*lX" writes it.
+enum class NumberAlign { right, left };
+void list_number(std::int32_t value, int width, NumberAlign align = NumberAlign::right);
+void list_hex(std::uint32_t value, int width);
 
 // Ends a list line (counted for paging).
 void list_newline_A01();

@@ -89,6 +89,7 @@ std::string shown_name(const IdentNode* node) {
 void reference_list(Line& line, const DefinePosition* definition, const DefinePosition* uses) {
   const tool_host_table& h = host();
   std::FILE* list = run_files().list;
+  flush_listing_A01();
   if (definition != nullptr) toolshared::print_line_number(h, list, definition->file_number, definition->line);
   list_text("  ");
   int on_line = 0;
@@ -98,6 +99,7 @@ void reference_list(Line& line, const DefinePosition* definition, const DefinePo
       list_blanks(kReferenceIndent);
       on_line = 0;
     }
+    flush_listing_A01();
     toolshared::print_line_number(h, list, p->file_number, p->line);
     ++on_line;
   }

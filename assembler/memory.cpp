@@ -8,9 +8,7 @@
 namespace assembler {
 namespace {
 
-// Requests are rounded to the fundamental alignment so that any record can
-// live at the returned address; the block size is a multiple of it.
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
+constexpr std::size_t kAlignment = kMemoryAlignment;
 static_assert(kMemoryBlockSize % kAlignment == 0);
 
 struct AllocatorState {

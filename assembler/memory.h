@@ -8,6 +8,9 @@
 namespace assembler {
 
 inline constexpr std::size_t kMemoryBlockSize = 20480;
+// Requests are rounded to this, the alignment of the widest field of any
+// record (pointers and 64-bit numbers); no record holds a wider type.
+inline constexpr std::size_t kMemoryAlignment = alignof(std::uint64_t) > alignof(void*) ? alignof(std::uint64_t) : alignof(void*);
 
 void* get_memory_A01(std::size_t bytes);
 

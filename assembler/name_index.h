@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace assembler {
@@ -22,6 +21,13 @@ inline std::uint64_t name_hash(const char* name) {
   return h ^ (h >> 32);
 }
 
+// Names are short: a plain loop beats a call to strcmp.
+inline bool same_name(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
 // Open addressing with linear probing from name to a value; the table
 // doubles at half full, so a look-up probes a slot or two. The names are
 // not copied: each must stay where it is while it is in the index. The
@@ -35,7 +41,7 @@ class NameIndex {
     for (std::size_t i = start(hash);; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
       if (s.name == nullptr) return kAbsent;
-      if (s.hash == hash && s.value != kAbsent && std::strcmp(s.name, name) == 0) return s.value;
+      if (s.hash == hash && s.value != kAbsent && same_name(s.name, name)) return s.value;
     }
   }
 
@@ -57,7 +63,7 @@ class NameIndex {
     for (std::size_t i = start(hash);; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (s.name == nullptr) return;
-      if (s.hash == hash && s.value != kAbsent && std::strcmp(s.name, name) == 0) {
+      if (s.hash == hash && s.value != kAbsent && same_name(s.name, name)) {
         s.value = kAbsent;
         return;
       }

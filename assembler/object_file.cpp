@@ -26,11 +26,29 @@ struct ObjectFile {
 
 ObjectFile file;
 
-// A byte the host could not take means the object cannot be complete.
-void put_raw(std::uint8_t byte) {
+// The bytes go to the host in blocks of whole records; the block is handed
+// over when it is full and when a module's records are written.
+constexpr std::size_t kPendingSize = 1 << 15;
+
+struct PendingBytes {
+  std::size_t count = 0;
+  std::uint8_t bytes[kPendingSize];
+};
+
+PendingBytes pending;
+
+// Bytes the host could not take mean the object cannot be complete.
+void flush_pending() {
+  const std::size_t count = pending.count;
+  pending.count = 0;
   RunFiles& files = run_files();
-  if (files.object == nullptr) return;
-  if (host().putc(byte, files.object) == EOF) output_write_failed(files.object_name);
+  if (count == 0 || files.object == nullptr) return;
+  if (host().fwrite(pending.bytes, 1, count, files.object) != count) output_write_failed(files.object_name);
+}
+
+void put_raw(std::uint8_t byte) {
+  if (pending.count == kPendingSize) flush_pending();
+  pending.bytes[pending.count++] = byte;
 }
 
 void put_byte(std::uint8_t byte) {
@@ -80,16 +98,21 @@ void put_VORDA_on_file_A23(ChainRecord* module_start, bool ends_source) {
   }
   put_crc();
   if (ends_source) write_final_byte_A23();
+  flush_pending();
 }
 
 void write_final_byte_A23() {
   if (file.final_byte_written) return;
   file.final_byte_written = true;
   put_raw(kFinalByte);
+  flush_pending();
 }
 
 std::uint16_t current_crc_A23() { return file.last_crc; }
 
-void reset_object_file_A23() { file = ObjectFile{}; }
+void reset_object_file_A23() {
+  file = ObjectFile{};
+  pending.count = 0;
+}
 
 }  // namespace assembler

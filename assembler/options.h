@@ -73,6 +73,9 @@ inline constexpr int kMaxCommandWord = 1024;
 // Reads a command file (its name) or the extension variable (its text) and
 // inserts the words behind the current word.
 int read_command_file_A01(const char* argument, CommandSource source);
+// The words of the command line itself obey the command files' limit: a
+// longer word is the same fatal error, never an oversized request.
+void check_command_line_words_A01(int argc, char** argv);
 void reset_command_files_A01();
 
 

@@ -11,6 +11,7 @@
 #include "assembler/files.h"
 #include "assembler/host.h"
 #include "assembler/include_stack.h"
+#include "assembler/listing_output.h"
 #include "assembler/local_symbols.h"
 #include "assembler/macros.h"
 #include "assembler/memory.h"
@@ -44,6 +45,7 @@ int exit_status() {
 }
 
 void close_files_or_fail() {
+  flush_listing_A01();
   const char* failed = close_run_files();
   if (failed != nullptr) output_write_failed(failed);
 }
@@ -83,6 +85,8 @@ void end_run_fatally_A01() {
   if (!ending) {
     ending = true;
     ++counters().module_errors;
+    // The list line under way when the run stopped stays in the file.
+    flush_listing_A01();
     const char* failed = close_run_files();
     if (failed != nullptr) fatal_text("Could not write file: '%s'\n", failed);
     // A run that stops fatally leaves no object module behind.
@@ -99,6 +103,7 @@ int assembler_main_A01(int argc, char** argv) {
     print_usage_A01();
     host_exit(exit_status());
   }
+  check_command_line_words_A01(argc, argv);
   argument_list_A01() = toolshared::make_argument_list_M00(argc, argv, get_memory_AI00);
   if (run_profile().extend_arguments != nullptr) run_profile().extend_arguments();
   set_warning_range_A01(true, 0, kWarningSwitches - 1);

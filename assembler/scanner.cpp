@@ -37,6 +37,14 @@ constexpr std::array<SingleChar, 11> kSingleChars = {{{'*', kStarToken},
                                                      {'{', kOpenBraceToken},
                                                      {'}', kCloseBraceToken}}};
 
+// The code of each single character above, 0 for the others: one look-up
+// per token instead of a walk over the table.
+constexpr std::array<int, 256> kSingleCharCodes = [] {
+  std::array<int, 256> codes{};
+  for (const SingleChar& single : kSingleChars) codes[static_cast<unsigned char>(single.c)] = single.code;
+  return codes;
+}();
+
 constexpr int kIncludeNameLimit = 2046;
 
 int consume_and_look_up(const char* spelling, int fixed_code) {
@@ -133,10 +141,9 @@ int Lexer::dispatch() {
   if (prefix_ > 0) return scan_name(prefix_);
   if (is_letter(c) || c == '_' || c == '?' || c == 1) return scan_name(0);
   if (is_digit(c)) return scan_number();
-  for (const SingleChar& single : kSingleChars) {
-    if (single.c != c) continue;
-    char spelling[2] = {single.c, '\0'};
-    return consume_and_look_up(spelling, single.code);
+  if (c >= 0 && c < 256 && kSingleCharCodes[static_cast<std::size_t>(c)] != 0) {
+    char spelling[2] = {static_cast<char>(c), '\0'};
+    return consume_and_look_up(spelling, kSingleCharCodes[static_cast<std::size_t>(c)]);
   }
   switch (c) {
     case '$': return dollar();

@@ -94,6 +94,12 @@ void count_line() {
 // End of file while reading a line; false when reading goes on in the
 // including file.
 bool end_of_file(LineBuffer& b, LineEnd* end) {
+  // A file that fails to read (EIO, a file of /proc) is not a short file.
+  InputFile& input = current_input();
+  if (host().ferror(input.file) != 0) {
+    fatal_text("Could not open file: '%s'\n", input.name);
+    fatal_exit_A01();
+  }
   if (include_depth() > 0) {
     if (b.length == 0) {
       leave_include_file();

@@ -57,7 +57,6 @@ enum Severity : std::int16_t { kNoDiagnostic = 0, kWarningSeverity = 1, kErrorSe
 // Fields are grouped by width: one block per statement.
 struct LineBlock {
   std::int32_t line;
-  std::int32_t reserved[2];
   std::int16_t severity;
   const char* file;  // shared by the records of one file
   const char* text;  // the line with its line feed, or a generated line

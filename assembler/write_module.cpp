@@ -36,11 +36,15 @@ bool module_is_empty(ChainRecord* list, StatementRecord** first) {
   return true;
 }
 
-void number_externals(ChainRecord* list) {
+// The walk ends at the last of the declarations the module made (they lead
+// its list, so the statements behind them are not visited); where fewer
+// are met than were made (a record cleared since), it goes to the end.
+void number_externals(ChainRecord* list, std::int64_t declarations) {
   std::int32_t next = 0;
-  for (ChainRecord* c = list; c != nullptr; c = c->next) {
+  for (ChainRecord* c = list; c != nullptr && declarations > 0; c = c->next) {
     StatementRecord* r = as_statement(c);
     if (r == nullptr || r->kind != kGeneratedDeclaration) continue;
+    --declarations;
     LabelRecord* l = label_of(r->operation);
     if (l == nullptr || (l->flags & kLabelExtern) == 0 || (l->flags & kLabelLocal) != 0) continue;
     if (l->word1 != kNoExternalNumber) continue;
@@ -60,8 +64,9 @@ bool write_module_A03() {
   new_marker_record_A08(kChainEnd);
   new_marker_record_A08(kChainEnd);
   StatementRecord* first = nullptr;
+  const std::int64_t declarations = take_module_declarations_A08();
   if (!module_is_empty(marker, &first)) {
-    number_externals(marker);
+    number_externals(marker, declarations);
     set_pass_flag_A03(true);
     module_output().write_object(marker);
     set_pass_flag_A03(false);

@@ -54,7 +54,8 @@ std::FILE* open_file(const char* name, const char* mode) {
   std::string path = platform::host_path(name);
   if (mode[0] == 'w') return platform::open_output(path.c_str(), mode);
   if (std::strcmp(mode, "rt") == 0) return platform::open_text_file(path.c_str());
-  return platform::open_input_file(path.c_str(), mode);
+  if (mode[0] == 'r') return platform::open_input_file(path.c_str(), mode);
+  return std::fopen(path.c_str(), mode);
 }
 
 void* allocate(std::size_t bytes) { return std::malloc(bytes); }

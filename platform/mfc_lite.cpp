@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstring>
 #include <exception>
@@ -185,6 +187,11 @@ MessageBoxHook& process_hook() {
   return hook;
 }
 
+FileDialogHook& process_file_dialog() {
+  static FileDialogHook hook;
+  return hook;
+}
+
 std::vector<MessageBoxRecord>& log() {
   static std::vector<MessageBoxRecord> records;
   return records;
@@ -198,6 +205,12 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
   return old;
 }
 
+FileDialogHook SetFileDialogHook(FileDialogHook hook) {
+  FileDialogHook old = std::move(process_file_dialog());
+  process_file_dialog() = std::move(hook);
+  return old;
+}
+
 const std::vector<MessageBoxRecord>& MessageBoxLog() { return log(); }
 
 void ClearMessageBoxLog() { log().clear(); }
@@ -205,7 +218,16 @@ void ClearMessageBoxLog() { log().clear(); }
 std::string ModuleFileName(const void* address) {
   Dl_info info;
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
-  return info.dli_fname;
+  // The loader names a library as it was opened and the program as it was
+  // started; the answer is the full path, as the platform's would be.
+  std::string name = info.dli_fname;
+  if (name.find('/') == std::string::npos) {
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : name;
+  }
+  char resolved[PATH_MAX];
+  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : platform::full_path(name);
 }
 
 }  // namespace mfc_lite
@@ -323,4 +345,20 @@ std::intptr_t SendMessage(HWND control, unsigned message, std::uintptr_t wparam,
 std::intptr_t SendDlgItemMessage(CWnd* dialog, int id, unsigned message, std::uintptr_t wparam,
                                  std::intptr_t lparam) {
   return SendMessage(GetDlgItem(dialog, id), message, wparam, lparam);
+}
+
+CFileDialog::CFileDialog(bool open, const char* default_extension, const char* initial_name, unsigned flags,
+                         const char* filter, CWnd* parent)
+    : request_{open, default_extension != nullptr ? default_extension : "",
+               initial_name != nullptr ? initial_name : "", flags, filter != nullptr ? filter : ""},
+      parent_(parent) {}
+
+int CFileDialog::DoModal() {
+  const mfc_lite::FileDialogHook& hook = parent_ != nullptr && parent_->FileDialogHook()
+                                             ? parent_->FileDialogHook()
+                                             : mfc_lite::process_file_dialog();
+  std::string path;
+  if (!hook || !hook(request_, path)) return IDCANCEL;
+  path_ = CString(path);
+  return IDOK;
 }

@@ -12,6 +12,10 @@
 // "Headless windows" section below. A control id of 0, or an id the window
 // does not hold, names no control: operations on it do nothing.
 //
+// File dialogs: CFileDialog::DoModal never blocks either. Its owner window's
+// hook, or the process's, answers with a path or a cancel; without a hook
+// every file dialog is cancelled.
+//
 // Message boxes: AfxMessageBox and CWnd::MessageBox never block. They record
 // the text and style flags (MessageBoxLog) and pass them to the hook of the
 // window or of the process, which answers; without a hook the answer is IDOK.
@@ -219,13 +223,27 @@ struct MessageBoxRecord {
 // The process's answer to a message box; it sees the text and the flags.
 using MessageBoxHook = std::function<int(const std::string& text, unsigned flags)>;
 
+// What a file dialog was opened with.
+struct FileDialogRequest {
+  bool open;  // an open-file dialog, else a save-file dialog
+  std::string default_extension;
+  std::string initial_name;
+  unsigned flags;
+  std::string filter;
+};
+// Answers a file dialog: true with the chosen path, false for a cancel.
+using FileDialogHook = std::function<bool(const FileDialogRequest& request, std::string& path)>;
+
+// Replaces the process's file-dialog hook; returns the old.
+FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
 // Replaces the process's hook (an empty one answers IDOK); returns the old.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // Every message box shown since the last ClearMessageBoxLog, oldest first.
 const std::vector<MessageBoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
 
-// The file name of the shared object or program that holds the address.
+// The full file name of the shared object or program that holds the address.
 std::string ModuleFileName(const void* address);
 
 }  // namespace mfc_lite
@@ -293,12 +311,31 @@ class MFC_LITE_SHARED CWnd {
   // has one, else the process's (AfxMessageBox).
   int MessageBox(const char* text, const char* caption = nullptr, unsigned flags = MB_OK);
   void SetMessageBoxHook(mfc_lite::MessageBoxHook hook) { message_box_ = std::move(hook); }
+  // Answers the file dialogs this window owns (see CFileDialog).
+  void SetFileDialogHook(mfc_lite::FileDialogHook hook) { file_dialog_ = std::move(hook); }
+  const mfc_lite::FileDialogHook& FileDialogHook() const { return file_dialog_; }
 
  private:
   std::map<int, ControlState> controls_;
   std::vector<int> order_;
   int focus_ = 0;
   mfc_lite::MessageBoxHook message_box_;
+  mfc_lite::FileDialogHook file_dialog_;
+};
+
+// An open-file or save-file dialog, answered by a hook (see above).
+class MFC_LITE_SHARED CFileDialog {
+ public:
+  CFileDialog(bool open, const char* default_extension, const char* initial_name, unsigned flags,
+              const char* filter, CWnd* parent = nullptr);
+  // IDOK with a chosen path, else IDCANCEL.
+  int DoModal();
+  CString GetPathName() const { return path_; }
+
+ private:
+  mfc_lite::FileDialogRequest request_;
+  CWnd* parent_;
+  CString path_;
 };
 
 // A child control handle, null when there is none.

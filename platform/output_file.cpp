@@ -12,10 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace platform {
 namespace {
 
-enum class State { pending, committed, removed, abandoned };
+enum class State { pending, removed, abandoned };
 
 struct Output {
   std::string name;    // as the tool named it
@@ -83,7 +85,9 @@ mode_t new_file_mode() {
 
 // Where the bytes must finally go: name itself, or the file a symbolic
 // link names (the link stays a link). Empty when the name must be written
-// in place: it exists and is not a regular file, or the link leads nowhere.
+// in place: it exists and is not a regular file, the link leads nowhere, or
+// the file may not be written (the open then fails as it always did; a
+// rename would replace a read-only file).
 std::string rename_target(const char* name, mode_t* mode) {
   struct stat info;
   if (::lstat(name, &info) != 0) {
@@ -91,16 +95,15 @@ std::string rename_target(const char* name, mode_t* mode) {
     *mode = new_file_mode();
     return name;
   }
+  std::string target = name;
   if (S_ISLNK(info.st_mode)) {
     char resolved[PATH_MAX];
     if (::realpath(name, resolved) == nullptr || ::stat(resolved, &info) != 0) return {};
-    if (!S_ISREG(info.st_mode)) return {};
-    *mode = info.st_mode & 07777;
-    return resolved;
+    target = resolved;
   }
-  if (!S_ISREG(info.st_mode)) return {};
+  if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0) return {};
   *mode = info.st_mode & 07777;
-  return name;
+  return target;
 }
 
 // A hidden file beside the target: same directory, so the rename is one
@@ -149,11 +152,20 @@ void drop_temp(Output& out) {
   }
 }
 
-void on_interrupt(int) {
+constexpr int kHookSlots = 4;
+InterruptHook volatile interrupt_hooks[kHookSlots];
+
+void unlink_published_temps() {
   for (auto& slot : signal_temps) {
     const char* temp = slot;
     if (temp != nullptr) ::unlink(temp);
   }
+}
+
+void on_interrupt(int) {
+  unlink_published_temps();
+  for (InterruptHook hook : interrupt_hooks)
+    if (hook != nullptr) hook();
   if (interrupt_flush) std::fflush(stdout);
   ::_exit(interrupt_status);
 }
@@ -201,6 +213,16 @@ int close_output(std::FILE* file) {
   return result;
 }
 
+// A session may open many outputs one after the other: the record of one
+// put in place (or written in place) and closed is dropped at once.
+void forget(Output* done) {
+  for (auto it = outputs.begin(); it != outputs.end(); ++it)
+    if (it->get() == done) {
+      outputs.erase(it);
+      return;
+    }
+}
+
 int commit_output(std::FILE* file) {
   if (file == nullptr) return EOF;
   SignalsHeld held;
@@ -208,11 +230,18 @@ int commit_output(std::FILE* file) {
   int result = std::fclose(file);
   if (out == nullptr) return result;
   out->file = nullptr;
-  if (out->state != State::pending || out->temp.empty()) return result;
-  out->state = State::committed;
+  if (out->state != State::pending) return result;
+  if (out->temp.empty()) {
+    forget(out);
+    return result;
+  }
   withdraw_temp(*out);
-  if (result == 0 && ::rename(out->temp.c_str(), out->target.c_str()) == 0) return 0;
+  if (result == 0 && ::rename(out->temp.c_str(), out->target.c_str()) == 0) {
+    forget(out);
+    return 0;
+  }
   ::unlink(out->temp.c_str());
+  forget(out);
   return EOF;
 }
 
@@ -261,18 +290,25 @@ void abandon_output(const char* name) {
 }
 
 std::string finish_outputs() {
-  SignalsHeld held;
   std::string failed;
+  int failed_errno = 0;
+  SignalsHeld held;
   for (auto& out : outputs) {
     close_if_open(*out);
     if (out->state != State::pending || out->temp.empty()) continue;
     if (::rename(out->temp.c_str(), out->target.c_str()) != 0) {
+      int error = errno;
       ::unlink(out->temp.c_str());
-      if (failed.empty()) failed = out->name;
+      if (failed.empty()) {
+        failed = out->name;
+        failed_errno = error;
+      }
     }
     withdraw_temp(*out);
   }
   outputs.clear();
+  // The reason of the first failure is what the caller reports.
+  if (!failed.empty()) errno = failed_errno;
   return failed;
 }
 
@@ -310,11 +346,24 @@ int check_standard_output(const char* program, int status, int failure_status) {
   return failure_status;
 }
 
+void unlink_temporary_outputs() { unlink_published_temps(); }
+
+void add_interrupt_hook(InterruptHook hook) {
+  for (auto& slot : interrupt_hooks)
+    if (slot == nullptr || slot == hook) {
+      slot = hook;
+      return;
+    }
+}
+
 bool same_file(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return false;
   struct stat first, second;
-  if (::stat(a, &first) != 0 || ::stat(b, &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  bool have_first = ::stat(a, &first) == 0;
+  bool have_second = ::stat(b, &second) == 0;
+  if (have_first && have_second) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  // Two outputs not written yet can still be one file.
+  return !have_first && !have_second && full_path(a) == full_path(b);
 }
 
 }  // namespace platform

@@ -53,7 +53,8 @@ void abandon_output(const char* name);
 
 // End of a run: streams still open are closed, every pending output is
 // renamed over its target. Returns the name of the first output that could
-// not be put in place (its temporary file removed), or an empty text.
+// not be put in place (its temporary file removed; errno says why), or an
+// empty text.
 std::string finish_outputs();
 
 // An interrupted or abandoned run: every temporary file is removed and all
@@ -73,8 +74,19 @@ void install_interrupt_cleanup(int failure_status, bool flush_stdout = false);
 // error and gives failure_status; otherwise status.
 int check_standard_output(const char* program, int status, int failure_status);
 
-// True when both names exist and are one file (device and inode, after
-// symbolic links), however they are spelt.
+// Removes every temporary file of this registry at once and touches
+// nothing else: safe in a signal handler. A tool library, which has a
+// registry of its own and never installs handlers, exports it under
+// kDiscardTemporaryOutputs so that the console program hosting it can add
+// it to its own handler with add_interrupt_hook.
+void unlink_temporary_outputs();
+using InterruptHook = void (*)();
+inline constexpr const char* kDiscardTemporaryOutputs = "z80_discard_temporary_outputs";
+void add_interrupt_hook(InterruptHook hook);
+
+// True when both names are one file, however they are spelt: the same
+// device and inode (after symbolic links) for files that exist, the same
+// absolute path for two names not there yet.
 bool same_file(const char* a, const char* b);
 
 }  // namespace platform

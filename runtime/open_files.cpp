@@ -34,7 +34,8 @@ std::FILE* open_host_file(const std::string& path, const char* mode) {
   std::string host_mode;
   for (const char* m = mode; *m != '\0'; ++m)
     if (*m != 't') host_mode += *m;
-  return platform::open_input_file(path.c_str(), host_mode.c_str());
+  if (mode[0] == 'r') return platform::open_input_file(path.c_str(), host_mode.c_str());
+  return std::fopen(path.c_str(), host_mode.c_str());
 }
 
 void report_dependency(const char* name) {

@@ -241,6 +241,7 @@ ExpressionNode* finish_expression() {
   if (e->postfix != nullptr) {
     evaluate_expression_A08(e, 0);
     if (e->state == kOpen) mark_or_get_unsolved_A08(0, e);
+    release_constant_list_A08(e);
   }
   return e;
 }

@@ -16,6 +16,7 @@ build=${1:-${Z80_BUILD:-}}
 rounds=${2:-40000}
 runs=${3:-5}
 [ -n "$build" ] || { echo "usage: $0 BUILD-DIR [ROUNDS [RUNS]]"; exit 2; }
+build=$(cd "$build" && pwd) || exit 2
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 run="$build/bin/rimz80-run"

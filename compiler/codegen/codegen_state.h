@@ -3,11 +3,24 @@
 // many files in one process.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "compiler/codegen/flow_graph.h"
 
 namespace codegen {
 
-struct FlowGraph;
+struct Cvm;
+struct Pref;
+struct Voper;
+using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
+constexpr int kCvmSlots = 107;
+
+// A row of the per-function post-pass driver: its run-mask bit and pass.
+struct PostPassRow {
+  uint32_t run_bit;
+  int (*pass)(FlowGraph* graph);
+};
 
 struct CodegenState {
   FlowGraph* current_graph = nullptr;
@@ -17,8 +30,20 @@ struct CodegenState {
   int32_t iy_regvars_allowed = 1;
   int32_t cvm_depth = 0;
   // Instruction building.
-  char model_symbol[32] = {};
+  char model_symbol[32] = {};  // the run-time-model symbol
   int32_t level_pass_flags = 0;  // pass_flags after the level defaults and the switch variable
+  FlowNode* patch_node = nullptr;  // remembered by start_patch_P50
+  bool first_sweep = false;      // the post-pass driver's first sweep is running
+  // Set by the function entry: the register that holds the frame pointer
+  // (255: none) and whether the function is generated in one variant only.
+  int32_t fp_reg = 255;
+  bool single_variant = false;
+  // The flow graphs' free lists, queue, memory and settings.
+  GraphModuleState graphs;
+  // The routine of each dispatched CVM operation, and the passes.
+  std::array<CvmRoutine, kCvmSlots> dispatch = {};
+  std::array<PostPassRow, 9> passes = {};
+  char switch_variable[32] = {};
 };
 
 CodegenState& codegen_state();

@@ -10,6 +10,26 @@
 
 namespace codegen {
 
+// The intermediate-code record, one doubly linked list per module.
+struct Cvm {
+  Cvm* next;        // in a call's argument list: the argument before it
+  Cvm* prev;        // in a statement tree: the parent
+  int32_t op;       // -3 label, -126 line marker, -130 to -236 the dispatched operations
+  Cvm* left;        // first operand; of a label CVM the label am
+  Cvm* right;       // second operand or list head; of a call its arguments, last first
+  int16_t weight;
+  int16_t parst;
+  int32_t value;
+  void* descriptor;  // constant value, address record, line record, target label, case list
+};
+constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
+
+// The line record of a line marker.
+struct LineRecord {
+  const char* file;
+  int32_t line;
+};
+
 // The front end's words of a compile run.
 struct FrontEndWords {
   int32_t opt_level = 3;           // 0-9
@@ -35,8 +55,38 @@ struct LabelInfo {
   int16_t label_state;
 };
 
+// The optimizer's hook records, as far as the code generator fills them.
+struct GlobalHooks {
+  void (*post_opt)();
+};
+struct RegvarHooks {
+  void (*clear_param_word_a)(void* context, Cvm* cvm, void* record);
+  void (*clear_param_word_b)(void* context, Cvm* cvm, void* record);
+  void (*function_info_hook)();
+  void (*function_info_hook_2)();
+  int (*optimizer_query)();
+  int (*allow_narrowing)(Cvm* tree, void* ignored, int16_t size);
+  uint16_t target_options;  // bit 15: narrowing through allow_narrowing
+};
+// The front end's hook slots that the code generator fills.
+struct TargetHookSlots {
+  int (*target_option)(const char* letters);
+  // The modifier node's kind and the function type's memory attribute word.
+  int (*function_modifier_conflict)(int32_t modifier_kind, uint32_t function_attr);
+  int (*predefined_pointer_type)(int32_t* pointer_parst, int32_t* simple_type);
+};
+
+// What the code generator reads of a function am.
+struct FunctionAmInfo {
+  uint32_t type_attr;  // the function type's attribute word
+  uint32_t flags;      // the function-information flags (0x10 "interrupt")
+};
+
 struct FrontEndServices {
   FrontEndWords* words;
+  GlobalHooks* global;
+  RegvarHooks* regvar;
+  TargetHookSlots* hooks;
   // Arena memory that lives for the whole compile; never freed.
   void* (*allocate)(size_t bytes);
   // A new label am: kind -2, value 0, the next label number, reference count 0.
@@ -46,10 +96,16 @@ struct FrontEndServices {
   void (*set_am_value)(const void* am, int32_t value);
   void (*insert_label_rec)(const void* am);
   void (*end_machine_rec)();
+  // The next CVM to translate (debug CVMs and removed labels skipped); null
+  // after the module's last.
+  Cvm* (*next_cvm)(Cvm* cvm);
   void* (*get_current_cvm)();
   void (*set_current_cvm)(void* cvm);
   // With a null name: allocates entries 0 to number.
   void (*fill_xl_entry)(const char* name, int number);
+  FunctionAmInfo (*function_info)(const void* am);
+  // Appends a CVM that carries output data (op -110 a byte, -107 an am's address).
+  void (*make_cvm_op)(int32_t op, int32_t size, int32_t value, const void* am, void* extra);
   void (*report_error)(int number);
   void (*fatal_abort)();
 };

@@ -2,7 +2,11 @@
 
 #include <initializer_list>
 
+#include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/flow_graph.h"
 #include "compiler/encoder/encoder_state.h"
+#include "compiler/encoder/front_end_output.h"
+#include "compiler/encoder/operands.h"
 
 namespace codegen {
 
@@ -31,6 +35,14 @@ instr_rec make_record(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
   return r;
 }
 
+FlowNode* emit_instr_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
+  FlowGraph* graph = codegen_state().current_graph;
+  if (!graph) internal_error_M30("emit_instr_P50", "no current graph", opcode, 0);
+  instr_rec* r = new_instr_rec_P51();
+  *r = make_record(opcode, op1, op2);
+  return new_code_node_P61(graph, r);
+}
+
 int instr_is_legal_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
   instr_rec r = make_record(opcode, op1, op2);
   return test_instr_P50(r);
@@ -38,13 +50,16 @@ int instr_is_legal_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
 
 int test_instr_P50(instr_rec& record) {
   EncoderState& s = encoder_state();
+  // Counted rather than flagged: a record may expand into several
+  // instructions, and a later one that encodes must not hide an earlier
+  // failure.
+  const uint32_t errors = s.error_count;
   {
     Raised legality(s.legality_depth);
     Raised simulation(s.simulation_depth);
-    s.error = false;
     gen_instruction_P51(record, nullptr, nullptr);
   }
-  return s.error ? 0 : 1;
+  return s.error_count == errors ? 1 : 0;
 }
 
 int instr_size_P50(instr_rec& record) {
@@ -56,5 +71,48 @@ int instr_size_P50(instr_rec& record) {
 }
 
 int instr_size_P51(instr_rec& record) { return instr_size_P50(record); }
+
+FlowNode* get_current_node_P50() { return latest_node_P61(codegen_state().current_graph); }
+
+void start_patch_P50(FlowNode* node, bool before) {
+  codegen_state().patch_node = node;
+  start_patch_P61(codegen_state().current_graph, node, before);
+}
+
+void end_patch_P50() {
+  codegen_state().patch_node = nullptr;
+  end_patch_P61(codegen_state().current_graph);
+}
+
+int reg_in_mask_P50(int) {
+  // The register-content records come with register-content tracking; a
+  // graph without them holds no register.
+  return 0;
+}
+
+void jump_to_label_P50(const void* label) {
+  const asm_rec target = label_op_P50(label);
+  emit_instr_P50(op::JP, &target, nullptr);
+  // Every voper forgets its register copies here once operand binding exists.
+}
+
+namespace {
+void port_transfer(const asm_rec& port, bool in) {
+  asm_rec p = port;
+  p.kind = AK_DIRECT;
+  const bool hd64180 = encoder_state().processor == 1;
+  if (in)
+    emit_instr_P50(hd64180 ? op::IN0 : op::IN, &kOpA, &p);
+  else
+    emit_instr_P50(hd64180 ? op::OUT0 : op::OUT, &p, &kOpA);
+}
+}  // namespace
+
+void in_from_port_P50(const asm_rec& port) { port_transfer(port, true); }
+void out_to_port_P50(const asm_rec& port) { port_transfer(port, false); }
+
+int no_listing_hook_P50(const instr_rec*, int, int) { return 0; }
+
+int is_ld_i_or_r_P50(int reg) { return reg == R_I || reg == R_R ? 1 : 0; }
 
 }  // namespace codegen

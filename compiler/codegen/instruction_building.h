@@ -22,6 +22,18 @@ int test_instr_P50(instr_rec& record);
 int instr_size_P50(instr_rec& record);
 int instr_size_P51(instr_rec& record);
 
+FlowNode* get_current_node_P50();
+// A patch: new records go after (before) the node until end_patch_P50.
+void start_patch_P50(FlowNode* node, bool before);
+void end_patch_P50();
+int reg_in_mask_P50(int reg);
+void jump_to_label_P50(const void* label);
+// IN A,(n) / OUT (n),A of a port operand (IN0/OUT0 on the HD64180).
+void in_from_port_P50(const asm_rec& port);
+void out_to_port_P50(const asm_rec& port);
+int no_listing_hook_P50(const instr_rec* record, int word, int flag);
+int is_ld_i_or_r_P50(int reg);
+
 // Expands one record into real instructions and encodes each; graph and
 // node are given by the emission walk (the short form of a sized jump).
 void gen_instruction_P51(instr_rec& record, FlowGraph* graph, FlowNode* node);

@@ -1,5 +1,9 @@
 #include "compiler/codegen/target_cfe_data.h"
 
+#include "compiler/codegen/driver.h"
+#include "compiler/codegen/target_option.h"
+#include "compiler/encoder/encoder_state.h"
+
 namespace compiler {
 namespace {
 
@@ -11,26 +15,16 @@ constexpr const char* kExtensionsUsage =
     "\t\t r: Use RST-functions\n"
     "\t\t u: Use undocumented instructions";
 
-std::uint32_t option_word = 0;
-
-// "-u" with letters: each letter sets its bit; another letter, or no letter
-// at all, is an invalid argument.
-int extensions_option(const char* argument) {
-  for (const char* p = argument != nullptr ? argument : ""; *p != '\0'; ++p) {
-    switch (*p) {
-      case 'a': option_word |= kAlternateRegisters; break;
-      case 'r': option_word |= kRstFunctions; break;
-      case 'u': option_word |= kUndocumentedInstructions; break;
-      default: return 1;
-    }
-  }
-  return option_word == 0 ? 1 : 0;
-}
+// "-u" with letters: each letter sets its bit of the code generator's
+// option word; another letter, or no letter at all, is an invalid argument.
+int extensions_option(const char* argument) { return codegen::target_option_P00(argument != nullptr ? argument : ""); }
 
 }  // namespace
 
 CfeData* target_cfe_data_P00(CfeData* record, CfeBehaviour* behaviour, int) {
-  option_word = 0;
+  // A new run: the code generator drops what the last one left, the
+  // letters of "-u" included.
+  codegen::begin_codegen_run();
   record->GENERIC_u_OPTION = kExtensionsUsage;
   behaviour->generic_u_option = extensions_option;
   record->notice_year = kNoticeYear;
@@ -38,6 +32,6 @@ CfeData* target_cfe_data_P00(CfeData* record, CfeBehaviour* behaviour, int) {
   return record;
 }
 
-std::uint32_t z80_option_word_P00() { return option_word; }
+std::uint32_t z80_option_word_P00() { return codegen::encoder_state().z80_ext_flags; }
 
 }  // namespace compiler

@@ -97,6 +97,9 @@ void prefix_for(Plan& p, uint8_t code) {
 // --- values -------------------------------------------------------------------------
 
 int data_bytes(uint32_t flags) { return static_cast<int>((flags & SIZE_MASK) >> 8) + 1; }
+// The bytes an operand value is written as: a PC-relative value is always
+// one displacement byte, any other the bytes of its size code.
+int value_bytes(const asm_rec& o) { return (o.flags & VK_MASK) == VK_PCREL ? 1 : data_bytes(o.flags); }
 bool in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 Err check_byte(const asm_rec& o, int code) {
@@ -141,7 +144,7 @@ Err enc_arith(const Ctx& c, const tables::ArithRow& row) {
     if (Err e = check_byte(s, 1)) return e;
     p.byte(row.a_imm);
     p.style[1] = S_IMMEDIATE;
-    p.size += 1;
+    p.size += value_bytes(s);
     return kOk;
   }
   if (s.kind == AK_INDIRECT) {
@@ -188,7 +191,7 @@ Err enc_logic(const Ctx& c, const tables::LogicRow& row) {
     if (Err e = check_byte(o, 3)) return e;
     p.byte(row.imm);
     p.style[0] = S_IMMEDIATE;
-    p.size += 1;
+    p.size += value_bytes(o);
     return kOk;
   }
   if (o.kind == AK_INDIRECT) {
@@ -326,7 +329,7 @@ Err enc_jp_call(const Ctx& c) {
     p.byte((call ? 0xC4 : 0xC2) + cc);
     p.style[0] = S_COND;
     p.style[1] = S_TARGET;
-    p.size += 2;
+    p.size += value_bytes(c.b());
     return kOk;
   }
   if (c.r.count >= 1 && a.kind == AK_DIRECT) {
@@ -334,7 +337,7 @@ Err enc_jp_call(const Ctx& c) {
     if (Err e = check_word(a, 12)) return e;
     p.byte(call ? 0xCD : 0xC3);
     p.style[0] = S_TARGET;
-    p.size += 2;
+    p.size += value_bytes(a);
     return kOk;
   }
   return fail(421);
@@ -353,7 +356,7 @@ Err enc_jr_djnz(const Ctx& c) {
     p.byte(0x20 + cc);
     p.style[0] = S_COND;
     p.style[1] = S_RELATIVE;
-    p.size += 1;
+    p.size += value_bytes(c.b());
     return kOk;
   }
   if (a.kind == AK_DIRECT) {
@@ -368,7 +371,7 @@ Err enc_jr_djnz(const Ctx& c) {
     if (Err e = check_rel(a, 14)) return e;
     p.byte(djnz ? 0x10 : 0x18);
     p.style[0] = S_RELATIVE;
-    p.size += 1;
+    p.size += value_bytes(a);
     return kOk;
   }
   return fail(423);
@@ -459,7 +462,7 @@ Err enc_in(const Ctx& c) {
       p.byte(0xDB);
     }
     p.style[1] = S_ADDRESS;
-    p.size += 1;
+    p.size += value_bytes(s);
     return kOk;
   }
   if (s.kind == AK_INDIRECT) {
@@ -500,7 +503,7 @@ Err enc_out(const Ctx& c) {
       p.byte(0xD3);
     }
     p.style[0] = S_ADDRESS;
-    p.size += 1;
+    p.size += value_bytes(d);
     return kOk;
   }
   if (d.kind == AK_INDIRECT) {
@@ -546,7 +549,7 @@ Err enc_tst(const Ctx& c) {
     p.byte(0xED);
     p.byte(0x64);
     p.style[0] = S_IMMEDIATE;
-    p.size += 1;
+    p.size += value_bytes(o);
     return kOk;
   }
   if (o.kind == AK_INDIRECT) {
@@ -567,7 +570,7 @@ Err enc_tstio(const Ctx& c) {
   c.p.byte(0xED);
   c.p.byte(0x74);
   c.p.style[0] = S_IMMEDIATE;
-  c.p.size += 1;
+  c.p.size += value_bytes(c.a());
   return kOk;
 }
 
@@ -628,7 +631,7 @@ Err enc_ld_to_reg(const Ctx& c) {
     }
     if (Err e = check_word(s, 17)) return e;
     p.style[1] = S_ADDRESS;
-    p.size += 2;
+    p.size += value_bytes(s);
     return kOk;
   }
   if (s.kind == AK_IMMEDIATE) {
@@ -641,7 +644,7 @@ Err enc_ld_to_reg(const Ctx& c) {
         p.byte(0x01 + tables::kRR[d]);
       }
       p.style[1] = S_IMM_LWRD;
-      p.size += 2;
+      p.size += value_bytes(s);
       return kOk;
     }
     uint8_t code;
@@ -651,7 +654,7 @@ Err enc_ld_to_reg(const Ctx& c) {
     prefix_for(p, code);
     p.byte(0x06 + (code & tables::kCodeBits));
     p.style[1] = S_IMMEDIATE;
-    p.size += 1;
+    p.size += value_bytes(s);
     return kOk;
   }
   if (s.kind == AK_INDIRECT) {
@@ -695,7 +698,7 @@ Err enc_ld_to_memory(const Ctx& c) {
     if (Err e = check_word(d, 16)) return e;
     p.style[0] = S_ADDRESS;
     p.style[1] = S_REG;
-    p.size += 2;
+    p.size += value_bytes(d);
     return kOk;
   }
   p.style[0] = S_INDIRECT;
@@ -725,7 +728,7 @@ Err enc_ld_to_memory(const Ctx& c) {
       p.size += 1;
     }
     p.byte(0x36);
-    p.size += 1;
+    p.size += value_bytes(s);
     return kOk;
   }
   return fail(426);
@@ -752,7 +755,7 @@ Err enc_define(const Ctx& c) {
     default: return fail(614, "Invalid dump size");
   }
   c.p.style[0] = S_IMMEDIATE;
-  c.p.size = data_bytes(o.flags);
+  c.p.size = value_bytes(o);
   return kOk;
 }
 
@@ -884,6 +887,7 @@ const char* encoder_message(const char* message, int code) {
 void encoder_error_B00(const char* message, int code) {
   EncoderState& s = encoder_state();
   s.error = true;
+  ++s.error_count;
   if (s.legality_depth != 0) return;
   internal_error_M30("gen_instr_B00", encoder_message(message, code), code, 0);
 }

@@ -22,6 +22,7 @@ struct EncoderState {
   int16_t simulation_depth = 0;  // non-zero: no object bytes, no text
   int16_t legality_depth = 0;    // non-zero: encoder errors set `error` silently
   bool error = false;            // the last encoding ended at an error
+  uint32_t error_count = 0;      // encodings that ended at an error, so far
   int32_t byte_total = 0;        // bytes encoded since instr_size_P50 cleared it
   int processor = 0;             // 1: HD64180
   int memory_model = 0;          // 0 large, 1 banked

@@ -53,6 +53,11 @@ int read_command_file(const char* name) {
       console_text("Error in command line option '-f': Too many command files (max is %d)\n", kMaxCommandFiles);
       fatal_abort_M00();
     }
+    // A file that a zero byte ended is still open; it is done with.
+    if (run().files.command_handle != nullptr) {
+      host().fclose(run().files.command_handle);
+      run().files.command_handle = nullptr;
+    }
     run().files.command_handle = open_command_file_M03(name);
   }
 

@@ -4,6 +4,8 @@
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/files.h"
 #include "compiler/frontend/host.h"
+#include "compiler/frontend/preprocessor.h"
+#include "compiler/frontend/scanner.h"
 #include "compiler/frontend/options.h"
 #include "compiler/frontend/product.h"
 #include "compiler/frontend/run_context.h"
@@ -12,11 +14,6 @@
 
 namespace compiler {
 namespace {
-
-// Entered before the keywords and the predefined macros exist; the later
-// stages give them.
-void init_keywords() {}
-void init_preprocessor() {}
 
 }  // namespace
 
@@ -29,14 +26,6 @@ int run_exit_status() {
 
 bool checksum_test_mode() { return (static_cast<std::uint32_t>(run().options.expected_module_crc) & 0x80000000u) != 0; }
 
-void compile_M03() {
-  std::FILE* source = run().files.source_handle;
-  if (source == nullptr) return;
-  while (host().getc(source) >= 0) {
-  }
-}
-
-void print_statistics_M00() {}
 
 void main_M00(int argc, char** argv) {
   RunContext& r = run();
@@ -74,6 +63,7 @@ void main_M00(int argc, char** argv) {
 
 int gp_handler(int argc, char** argv) {
   start_new_run();
+  install_scanner_positions();
   int fault = run_profile().guarded_call(main_M00, argc, argv);
   if (fault != 0) report_internal_error_M00("gp_handler - M00", "general protection fault", fault, 0);
   exit_with_status_M00(run_exit_status());

@@ -13,6 +13,10 @@ void main_M00(int argc, char** argv);
 // The compile driver: reads the source to its end.
 void compile_M03();
 
+// What the driver sets up before the first token: the floating point, the
+// source input and the extension keywords.
+void start_source_pass();
+
 void print_statistics_M00();
 
 // 2 with errors, else 1 with warnings (counted ones only), else 0.

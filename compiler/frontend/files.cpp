@@ -17,6 +17,7 @@
 #include "compiler/frontend/options.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/run_profile.h"
+#include "compiler/frontend/source_input.h"
 #include "platform/clock.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
@@ -34,11 +35,6 @@ RunFiles& files() { return run().files; }
 
 bool writes(int type) { return type == kWriteText || type == kWriteBinary; }
 
-bool same_name_ignoring_case(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (to_lower_M03(static_cast<unsigned char>(*a)) != to_lower_M03(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 // The extension rule: a final '.' is dropped and nothing added; a name
 // whose file part has a '.' keeps it; else the default extension.
@@ -76,30 +72,46 @@ FileIdentity identity_of(const char* name) {
   fatal_abort_M00();
 }
 
+std::string lower_case(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(to_lower_M03(static_cast<unsigned char>(c)));
+  return lower;
+}
+
 // Names that differ only in letter case count as one file; so does another
 // name of a file the run reads (a link, "./x.c"), which opening it for
-// writing would destroy.
+// writing would destroy. Returns whether a text file of that name was read
+// before under an include number.
 bool check_earlier_files(const std::string& name, int type, int number) {
-  bool reopened = false;
-  FileIdentity output = writes(type) ? identity_of(name.c_str()) : FileIdentity{};
-  for (OpenedFile* f = files().opened_first; f != nullptr; f = f->next) {
-    if (same_name_ignoring_case(name.c_str(), f->name)) {
-      if (writes(type) || writes(f->type)) overwrite_refused(name);
-      if (type == kReadText && f->type == kReadText && number != 0) reopened = true;
-      continue;
-    }
-    if (output.known && !writes(f->type)) {
-      FileIdentity input = identity_of(f->name);
-      if (input.known && input.device == output.device && input.inode == output.inode) overwrite_refused(name);
-    }
+  auto it = files().opened_names.find(lower_case(name));
+  if (it != files().opened_names.end()) {
+    const OpenedName& earlier = it->second;
+    if (writes(type) || earlier.written) overwrite_refused(name);
   }
-  return reopened;
+  if (writes(type)) {
+    FileIdentity output = identity_of(name.c_str());
+    if (output.known) {
+      for (OpenedFile* f = files().opened_first; f != nullptr; f = f->next) {
+        if (writes(f->type)) continue;
+        FileIdentity input = identity_of(f->name);
+        if (input.known && input.device == output.device && input.inode == output.inode) overwrite_refused(name);
+      }
+    }
+    return false;
+  }
+  return it != files().opened_names.end() && type == kReadText && it->second.first_text_number >= 0 && number != 0;
 }
 
 int earlier_number(const std::string& name) {
-  for (OpenedFile* f = files().opened_first; f != nullptr; f = f->next)
-    if (f->type == kReadText && same_name_ignoring_case(name.c_str(), f->name)) return f->number;
-  return 0;
+  auto it = files().opened_names.find(lower_case(name));
+  return it != files().opened_names.end() ? it->second.first_text_number : 0;
+}
+
+void index_name(const char* name, int type, int number) {
+  OpenedName& entry = files().opened_names[lower_case(name)];
+  if (writes(type)) entry.written = true;
+  entry.read = entry.read || !writes(type);
+  if (type == kReadText && entry.first_text_number < 0) entry.first_text_number = number;
 }
 
 [[noreturn]] void could_not_open_fatal(const std::string& name) {
@@ -222,9 +234,12 @@ std::FILE* open_file_M03(int type, const char** name_out, const char* prefix, co
     return nullptr;
   }
   const char* recorded = arena_copy_text(composed.c_str());
+  // A file opened again keeps the number it had.
+  if (reopened) number = earlier_number(composed);
+  if (number_out != nullptr) *number_out = number;
   OpenedFile* entry = record_file(recorded, type, number, reopened);
+  index_name(recorded, type, number);
   if (name_out != nullptr) *name_out = recorded;
-  if (number_out != nullptr) *number_out = reopened ? earlier_number(composed) : number;
   bool timed = read_file_time(recorded, entry->time);
   if (!timed || checksum_test_mode()) std::memcpy(entry->time, kFixedTime, sizeof kFixedTime);
   if (!timed && failure_mode != kFailureSilent) {
@@ -247,6 +262,7 @@ int open_source_file_M03(const char* name) {
     f.source_handle = in;
     recorded = kStandardInputName;
     OpenedFile* entry = record_file(recorded, kReadText, 0, false);
+    index_name(recorded, kReadText, 0);
     std::memcpy(entry->time, kFixedTime, sizeof kFixedTime);
   } else {
     f.source_handle = open_file_M03(kReadText, &recorded, nullptr, name, "c", kFailureEndsRun, 0, nullptr);
@@ -300,6 +316,7 @@ void close_files_M03() {
   };
   for (Closing& output : outputs) output.ok = close_output(*output.handle);
   close_input(f.command_handle);
+  close_include_files();
   close_input(f.source_handle);
   bool object_ok = close_output(f.object_handle);
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace compiler {
 
@@ -30,6 +32,13 @@ struct IncludePrefix {
   const char* prefix;
 };
 
+// What the opened-file list holds under one name, letter case ignored.
+struct OpenedName {
+  bool written = false;
+  bool read = false;
+  int first_text_number = -1;  // number of the first text read, -1 none
+};
+
 struct RunFiles {
   std::FILE* source_handle = nullptr;
   std::FILE* object_handle = nullptr;
@@ -43,6 +52,7 @@ struct RunFiles {
   const char* source_base_name = "";
   OpenedFile* opened_first = nullptr;
   OpenedFile* opened_last = nullptr;
+  std::map<std::string, OpenedName> opened_names;  // keyed by the lower-case name
   IncludePrefix* prefixes_first = nullptr;
   IncludePrefix* prefixes_last = nullptr;
   bool closing = false;
@@ -62,6 +72,9 @@ int to_lower_M03(int c);
 enum class Output { object, list, assembler, preprocessor };
 void open_output_named(Output output, const char* name);
 void open_output_in(Output output, const char* prefix);
+
+// Closes the include files still open (at a fatal end).
+void close_include_files();
 
 // Closes every file of the run. Objects and assembler outputs of a run with
 // errors are removed; a write error of an output ends the run with status 3.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compiler/frontend/files.h"
-#include "compiler/frontend/macro_table.h"
+#include "compiler/frontend/symbol_tree.h"
 #include "compiler/frontend/options.h"
 #include "compiler/frontend/run_context.h"
 #include "runtime/toolshared/listing_options.h"
@@ -208,7 +208,7 @@ int define_option(const char* argument) {
   if (!define) return undefine_macro(name.c_str()) ? kAccepted : kInvalid;
   const char* value = *p != '\0' ? p + 1 : "1";
   // A second definition of a name replaces the first and is still refused.
-  return define_macro_text(name.c_str(), value) ? kInvalid : kAccepted;
+  return define_macro(name.c_str(), value) ? kInvalid : kAccepted;
 }
 
 int module_name_option(const char* argument) {

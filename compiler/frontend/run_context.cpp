@@ -1,14 +1,8 @@
 #include "compiler/frontend/run_context.h"
 
 namespace compiler {
-namespace {
+RunContext g_run_context;
 
-RunContext context;
-
-}  // namespace
-
-RunContext& run() { return context; }
-
-void start_new_run() { context = RunContext{}; }
+void start_new_run() { g_run_context = RunContext{}; }
 
 }  // namespace compiler

@@ -2,12 +2,18 @@
 // every run, so one loaded library serves any number of runs.
 #pragma once
 
+#include <ctime>
+
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/cfe_data.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/files.h"
-#include "compiler/frontend/macro_table.h"
+#include "compiler/frontend/symbol_tree.h"
 #include "compiler/frontend/options.h"
+#include "compiler/frontend/preprocessor.h"
+#include "compiler/frontend/scanner.h"
+#include "compiler/frontend/source_input.h"
+#include "compiler/frontend/list_file.h"
 
 namespace compiler {
 
@@ -19,10 +25,18 @@ struct RunContext {
   ArenaState arena;
   DiagnosticState diagnostics;
   RunFiles files;
-  MacroTable macros;
+  SymbolTree symbols;
+  SourceInputState source;
+  PreprocessorState preprocessor;
+  ScannerState scanner;
+  ListState list;
+  std::tm compile_time{};  // local time at the start of the compile
 };
 
-RunContext& run();
+// The context lives in static storage and is reached on every character,
+// so the access is inline.
+extern RunContext g_run_context;
+inline RunContext& run() { return g_run_context; }
 
 // Discards the previous run's state.
 void start_new_run();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/kedhost/options.h"
 #include "hosts/kedhost/plugin.h"
 
 namespace kedhost {
@@ -17,9 +18,16 @@ using Words = std::vector<std::string>;
 // Prints "kedhost: TEXT" on stderr and answers the usage status.
 int usage_error(const std::string& text);
 
-// The plug-in's answers and rows (info), and the page registry calls (pages).
+// The text kedhost prints for the exception being handled: a message, the
+// plain text of the path helpers, "end of data", a file that cannot be used.
+std::string current_exception_text();
+
+// The commands that work on a configuration of the loaded plug-in: pages,
+// save, dump, words and dialog, after --load and --set.
+int run_session(Plugin& plugin, const Options& options);
+
+// The plug-in's answers and rows.
 int run_info(Plugin& plugin);
-int run_pages(Plugin& plugin);
 
 // Helpers of the framework library, run without the plug-in.
 int run_path(const Words& words);

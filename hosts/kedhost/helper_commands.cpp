@@ -29,24 +29,42 @@ bool parse_number(const std::string& text, long long& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtoll(text.c_str(), &end, 0);
-  if (errno == 0 && *end == '\0') return true;
-  // Unsigned 64-bit texts beyond the signed range are not needed here.
-  return false;
+  return errno == 0 && *end == '\0';
 }
 
-// The stream value types, with the range a written value may take (the
-// signed and the unsigned range of the width together).
+// The stream value types: the width of a written value (which may take the
+// signed or the unsigned range of that width), how it is written, and how a
+// read value is printed.
 struct StreamType {
   const char* name;
-  int bytes;
-  bool is_signed;
-  bool is_string;
+  int bytes;  // 0 for the string
+  void (*write)(CGuByteStream& stream, long long value);
+  void (*read)(CGuByteStream& stream);
 };
 
 constexpr StreamType kStreamTypes[] = {
-    {"int", 4, true, false},   {"uint", 4, false, false},  {"long", 4, true, false},
-    {"ulong", 4, false, false}, {"short", 2, true, false}, {"ushort", 2, false, false},
-    {"char", 1, true, false},  {"uchar", 1, false, false}, {"string", 0, false, true},
+    {"int", 4, [](CGuByteStream& s, long long v) { s.WriteInt(static_cast<std::int32_t>(v)); },
+     [](CGuByteStream& s) { std::printf("%" PRId32 "\n", s.ReadInt()); }},
+    {"uint", 4, [](CGuByteStream& s, long long v) { s.WriteUInt(static_cast<std::uint32_t>(v)); },
+     [](CGuByteStream& s) { std::printf("%" PRIu32 "\n", s.ReadUInt()); }},
+    {"long", 4, [](CGuByteStream& s, long long v) { s.WriteLong(static_cast<std::int32_t>(v)); },
+     [](CGuByteStream& s) { std::printf("%" PRId32 "\n", s.ReadLong()); }},
+    {"ulong", 4, [](CGuByteStream& s, long long v) { s.WriteULong(static_cast<std::uint32_t>(v)); },
+     [](CGuByteStream& s) { std::printf("%" PRIu32 "\n", s.ReadULong()); }},
+    {"short", 2, [](CGuByteStream& s, long long v) { s.WriteShort(static_cast<std::int16_t>(v)); },
+     [](CGuByteStream& s) { std::printf("%d\n", s.ReadShort()); }},
+    {"ushort", 2, [](CGuByteStream& s, long long v) { s.WriteUShort(static_cast<std::uint16_t>(v)); },
+     [](CGuByteStream& s) { std::printf("%u\n", s.ReadUShort()); }},
+    {"char", 1, [](CGuByteStream& s, long long v) { s.WriteChar(static_cast<char>(v)); },
+     [](CGuByteStream& s) { std::printf("%d\n", static_cast<int>(static_cast<signed char>(s.ReadChar()))); }},
+    {"uchar", 1, [](CGuByteStream& s, long long v) { s.WriteUChar(static_cast<unsigned char>(v)); },
+     [](CGuByteStream& s) { std::printf("%u\n", s.ReadUChar()); }},
+    {"string", 0, nullptr,
+     [](CGuByteStream& s) {
+       CString text;
+       ReadStreamString(s, text);
+       print(text);
+     }},
 };
 
 const StreamType* stream_type(const std::string& name) {
@@ -56,7 +74,7 @@ const StreamType* stream_type(const std::string& name) {
 }
 
 bool write_value(CGuByteStream& stream, const StreamType& type, const std::string& text) {
-  if (type.is_string) {
+  if (type.bytes == 0) {
     stream.WriteString(text.c_str());
     return true;
   }
@@ -69,33 +87,8 @@ bool write_value(CGuByteStream& stream, const StreamType& type, const std::strin
   const long long low = -(1LL << (type.bytes * 8 - 1));
   const long long high = (1LL << (type.bytes * 8)) - 1;
   if (value < low || value > high) return false;
-  const std::string name = type.name;
-  if (name == "int") stream.WriteInt(static_cast<std::int32_t>(value));
-  else if (name == "uint") stream.WriteUInt(static_cast<std::uint32_t>(value));
-  else if (name == "long") stream.WriteLong(static_cast<std::int32_t>(value));
-  else if (name == "ulong") stream.WriteULong(static_cast<std::uint32_t>(value));
-  else if (name == "short") stream.WriteShort(static_cast<std::int16_t>(value));
-  else if (name == "ushort") stream.WriteUShort(static_cast<std::uint16_t>(value));
-  else if (name == "char") stream.WriteChar(static_cast<char>(value));
-  else stream.WriteUChar(static_cast<unsigned char>(value));
+  type.write(stream, value);
   return true;
-}
-
-void read_value(CGuByteStream& stream, const StreamType& type) {
-  const std::string name = type.name;
-  if (name == "int") std::printf("%" PRId32 "\n", stream.ReadInt());
-  else if (name == "uint") std::printf("%" PRIu32 "\n", stream.ReadUInt());
-  else if (name == "long") std::printf("%" PRId32 "\n", stream.ReadLong());
-  else if (name == "ulong") std::printf("%" PRIu32 "\n", stream.ReadULong());
-  else if (name == "short") std::printf("%d\n", stream.ReadShort());
-  else if (name == "ushort") std::printf("%u\n", stream.ReadUShort());
-  else if (name == "char") std::printf("%d\n", static_cast<int>(static_cast<signed char>(stream.ReadChar())));
-  else if (name == "uchar") std::printf("%u\n", stream.ReadUChar());
-  else {
-    CString text;
-    ReadStreamString(stream, text);
-    print(text);
-  }
 }
 
 // The types named, in order; false (with a message) for an unknown one.
@@ -104,7 +97,7 @@ bool read_types(CGuByteStream& stream, const Words& words, std::size_t first) {
     const StreamType* type = stream_type(words[i]);
     if (type == nullptr) return false;
   }
-  for (std::size_t i = first; i < words.size(); ++i) read_value(stream, *stream_type(words[i]));
+  for (std::size_t i = first; i < words.size(); ++i) stream_type(words[i])->read(stream);
   return true;
 }
 

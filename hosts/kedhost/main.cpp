@@ -7,40 +7,11 @@
 #include <string_view>
 
 #include "hosts/kedhost/commands.h"
+#include "hosts/kedhost/options.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kedhost [--plugin FILE] COMMAND ...\n"
-    "  info | pages\n"
-    "  path file|ext|noext|dir|ensure P | path combine BASE REL | path find|findr PATTERN DIR\n"
-    "  stream write TYPE VALUE... | stream read HEX TYPE... | stream put FILE HEX | stream get FILE TYPE...\n"
-    "  switch MODE FIRST SECOND VALUE | validate TEXT MIN MAX | record KEY HEX | translate SPEC F INDEX\n";
-
-struct Options {
-  std::string plugin;
-  std::string command;
-  kedhost::Words words;
-};
-
-bool parse(int argc, char** argv, Options& options, std::string& error) {
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view word = argv[i];
-    if (word == "--plugin") {
-      if (i + 1 >= argc) return error = "--plugin needs a file", false;
-      options.plugin = argv[++i];
-    } else if (word.starts_with("--")) {
-      return error = "unknown option " + std::string(word), false;
-    } else {
-      break;
-    }
-  }
-  if (i == argc) return error = "no command", false;
-  options.command = argv[i++];
-  options.words.assign(argv + i, argv + argc);
-  return true;
-}
+using kedhost::Options;
 
 int run(const Options& options, kedhost::Plugin& plugin) {
   using namespace kedhost;
@@ -51,16 +22,19 @@ int run(const Options& options, kedhost::Plugin& plugin) {
   if (c == "validate") return run_validate(options.words);
   if (c == "record") return run_record(options.words);
   if (c == "translate") return run_translate(options.words);
-  if (c != "info" && c != "pages") return usage_error("unknown command " + c);
-  if (!options.words.empty()) return usage_error(c + " takes no arguments");
+  if (c != "info" && c != "pages" && c != "save" && c != "dump" && c != "words" && c != "dialog") {
+    return usage_error("unknown command " + c);
+  }
   std::string error;
   if (!load_plugin(options.plugin.empty() ? default_plugin_path() : options.plugin, plugin, error)) {
     return usage_error(error);
   }
-  return c == "info" ? run_info(plugin) : run_pages(plugin);
+  if (c == "info") return options.words.empty() ? run_info(plugin) : usage_error("info takes no arguments");
+  return run_session(plugin, options);
 }
 
 int report(const std::string& text) {
+  // After what the command printed before the exception.
   std::fflush(stdout);
   std::printf("exception: %s\n", text.c_str());
   return kedhost::kExceptionStatus;
@@ -81,8 +55,8 @@ int usage_error(const std::string& text) {
 int main(int argc, char** argv) {
   Options options;
   std::string error;
-  if (!parse(argc, argv, options, error)) {
-    std::fprintf(stderr, "kedhost: %s\n%s", error.c_str(), kUsage);
+  if (!kedhost::parse_options(argc, argv, options, error)) {
+    std::fprintf(stderr, "kedhost: %s\n%s", error.c_str(), kedhost::kUsage);
     return kedhost::kUsageStatus;
   }
   // Outside the try: an exception the plug-in raised is caught while the
@@ -93,16 +67,8 @@ int main(int argc, char** argv) {
   // can raise reaches the host here.
   try {
     status = run(options, plugin);
-  } catch (const CGiMessageException& e) {
-    status = report(e.GetMessage().str());
-  } catch (const char* text) {
-    status = report(text != nullptr ? text : "(null)");
-  } catch (const CArchiveException&) {
-    status = report("end of data");
-  } catch (const CFileException& e) {
-    status = report("cannot use file " + e.m_strFileName.str());
-  } catch (const std::exception& e) {
-    status = report(e.what());
+  } catch (...) {
+    status = report(kedhost::current_exception_text());
   }
   std::fflush(stdout);
   return status;

@@ -39,8 +39,9 @@ bool load_plugin(const std::string& path, Plugin& plugin, std::string& error) {
   plugin.create = reinterpret_cast<CreateKedDLL_fn>(find("CreateKedDLL"));
   plugin.supports_context_help = reinterpret_cast<SupportsContextHelp_fn>(find("SupportsContextHelp"));
   plugin.help_id = reinterpret_cast<GetHelpId_fn>(find("GetHelpId"));
+  plugin.find_template = reinterpret_cast<KedFindDialogTemplate_fn>(find("KedFindDialogTemplate"));
   if (plugin.interface_version == nullptr || plugin.create == nullptr || plugin.supports_context_help == nullptr ||
-      plugin.help_id == nullptr) {
+      plugin.help_id == nullptr || plugin.find_template == nullptr) {
     error = path + " lacks an export of the plug-in interface";
     return false;
   }

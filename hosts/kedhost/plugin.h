@@ -16,6 +16,7 @@ struct Plugin {
   CreateKedDLL_fn create = nullptr;
   SupportsContextHelp_fn supports_context_help = nullptr;
   GetHelpId_fn help_id = nullptr;
+  KedFindDialogTemplate_fn find_template = nullptr;
   std::vector<std::unique_ptr<keddll>> descriptors;
 
   Plugin() = default;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/output_file.h"
+
 namespace rimz80run {
 
 std::string default_driver_path() {
@@ -35,6 +37,7 @@ bool load_driver(const std::string& path, Driver& d) {
     std::fprintf(stderr, "rimz80-run: cannot load %s: %s\n", path.c_str(), ::dlerror());
     return false;
   }
+  d.discard_outputs = reinterpret_cast<void (*)()>(::dlsym(handle, platform::kDiscardTemporaryOutputs));
   return look_up(handle, "processCommandLine_M00", d.process_command_line, path) &&
          look_up(handle, "startKernel_M00", d.start_kernel, path) &&
          look_up(handle, "exitKernel_M00", d.exit_kernel, path) &&

@@ -34,6 +34,9 @@ struct Driver {
   GetLocalInfo_M30_fn local_info = nullptr;
   getAddressInfo_M21_fn address_info = nullptr;
   DumpMacroInfo_M13_fn macro_info = nullptr;
+  // Removes the driver's temporary outputs; safe in a signal handler. Null
+  // for a driver without it.
+  void (*discard_outputs)() = nullptr;
 };
 
 // ../lib/rimz80.vdr from the directory of the running program.

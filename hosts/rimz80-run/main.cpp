@@ -31,10 +31,20 @@ int session_status(rimz80run::Driver& driver, const rimz80run::HostWindowState& 
 int main(int argc, char** argv) {
   rimz80run::Options options;
   if (!rimz80run::parse_options(argc, argv, options)) return rimz80run::kUsageStatus;
+  if (options.usage_only) {
+    rimz80run::print_usage();
+    return platform::check_standard_output("rimz80-run", 0, kStatusError);
+  }
   rimz80run::Driver driver;
   const std::string path =
       options.driver.empty() ? rimz80run::default_driver_path() : options.driver;
   if (!rimz80run::load_driver(path, driver)) return kStatusError;
+  // SIGINT, SIGTERM and SIGHUP: the driver's temporary outputs go (an older
+  // batch log stays as it was), the program's output so far reaches its
+  // pipe, and the run ends as a failed one. With --host, SIGINT asks the
+  // driver to stop instead.
+  platform::install_interrupt_cleanup(kStatusError, true);
+  if (driver.discard_outputs != nullptr) platform::add_interrupt_hook(driver.discard_outputs);
 
   rimz80run::HostWindowState state;
   state.timeout_seconds = options.timeout_seconds;

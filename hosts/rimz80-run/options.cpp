@@ -13,18 +13,34 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: rimz80-run [--driver PATH] [--host [--timeout S]] [--flags] [--regs] [--macros]\n"
-    "                  [--reg NAME]... [--mem A:N]... [--break LOC]... [--go]\n"
+    "                  [--reg NAME]... [--mem A:N]... [--disasm A:N]... [--break LOC]... [--go]\n"
     "                  [--asm ADDR LINE]... [--window ADDR:N]... [--scroll K]... [--origo]\n"
     "                  [--list-breaks] [--interrupt V,FIRST,INTERVAL,VARIANCE,PROB]...\n"
     "                  [--interrupts on|off] [--list-interrupts] [--profile] [--coverage]\n"
     "                  [--eval EXPR [--fmt F]]... [--set LEFT RIGHT]... [--info EXPR]...\n"
     "                  [--child EXPR N]... [--type EXPR]... [--locals F]... [--where TEXT]...\n"
     "                  [--select N]...\n"
-    "                  driver-words...\n";
+    "                  PROGRAM[.d01] driver-words...\n"
+    "driver words:     -BATCH FILE|stdout   run the program in batch mode, its output to FILE\n"
+    "                  -MAX_CC N            batch mode: stop after N cycles\n"
+    "                  -f FILE[.mac]        setup macro file\n"
+    "                  -v0 | -v1            processor: Z80 | 64180 (with its MMU)\n"
+    "A and ADDR are hexadecimal, N decimal: at most 65536, 1048576 with -v1.\n";
 
 bool usage(const char* problem, const char* word) {
   std::fprintf(stderr, "rimz80-run: %s%s%s\n%s", problem, word ? ": " : "", word ? word : "",
                kUsage);
+  return false;
+}
+
+// A memory or disassembly count beyond the address space would only read
+// the same memory again, at the cost of a huge dump.
+constexpr uint32_t kAddressSpace = 0x10000;
+constexpr uint32_t kMmuAddressSpace = 0x100000;
+
+bool has_driver_word(int argc, char** argv, const char* word) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], word) == 0) return true;
   return false;
 }
 
@@ -84,7 +100,14 @@ bool parse_interrupt(const char* text, Options::InterruptOrder& order) {
 
 }  // namespace
 
+void print_usage() { std::fputs(kUsage, stdout); }
+
 bool parse_options(int argc, char** argv, Options& options) {
+  if (argc <= 1) {
+    options.usage_only = true;
+    return true;
+  }
+  const uint32_t most = has_driver_word(argc, argv, "-v1") ? kMmuAddressSpace : kAddressSpace;
   for (int i = 1; i < argc; ++i) {
     const std::string w = argv[i];
     const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -189,11 +212,13 @@ bool parse_options(int argc, char** argv, Options& options) {
         options.actions.push_back({Action::reg, next, 0, 0});
       } else if (w == "--disasm") {
         Action a{Action::disasm, {}, 0, 0};
-        if (!parse_memory_range(next, a)) return usage("--disasm wants A:N (A hexadecimal, N decimal)", next);
+        if (!parse_memory_range(next, a) || a.count > most)
+          return usage("--disasm wants A:N (A hexadecimal, N decimal, within the address space)", next);
         options.actions.push_back(a);
       } else if (w == "--mem") {
         Action a{Action::mem, {}, 0, 0};
-        if (!parse_memory_range(next, a)) return usage("--mem wants A:N (A hexadecimal, N decimal)", next);
+        if (!parse_memory_range(next, a) || a.count > most)
+          return usage("--mem wants A:N (A hexadecimal, N decimal, within the address space)", next);
         options.actions.push_back(a);
       } else {
         char* end = nullptr;

@@ -51,9 +51,13 @@ struct Options {
   bool profile = false;
   bool coverage = false;
   std::string command;     // the driver's command text
+  bool usage_only = false; // no arguments: print the usage and end
 };
 
 // Parses argv; on a usage error prints it and returns false.
 bool parse_options(int argc, char** argv, Options& options);
+
+// The usage text, on standard output.
+void print_usage();
 
 }  // namespace rimz80run

@@ -7,11 +7,11 @@ CGiFileStream::CGiFileStream(const CString& path, int mode) : file_(std::make_un
 }
 
 CGiFileStream::~CGiFileStream() noexcept(false) {
-  // The archive goes first: its last flush still needs the file.
-  std::unique_ptr<CArchive> archive = std::move(archive_);
-  std::unique_ptr<CFile> file = std::move(file_);
-  archive.reset();
-  file->Close();
+  // The archive goes first: its last flush still needs the file. Both
+  // closes may raise; the members left then remove the unfinished file.
+  archive_->Close();
+  archive_.reset();
+  file_->Close();
 }
 
 CGiFileStream& CGiFileStream::ReadCString(CString& text) {

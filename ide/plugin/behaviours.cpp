@@ -55,6 +55,7 @@ CString pathLinesBehavior::Line(const CString& line) const {
 
 void pathBehavior::Emit(const unsigned char* value, const SwitchEntry* entries, CStringList& words,
                         ConfigurationContext& context) {
+  if (*value > 1) return;
   CString directory = directory_->ValueIn(context);
   if (directory.IsEmpty() || directory.str().back() != '\\') directory += '\\';
   AppendSwitchArguments(entries[*value], words, CombinePaths(context.GetBaseDirectory(), directory));

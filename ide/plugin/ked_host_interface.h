@@ -80,6 +80,7 @@ class KED_SHARED COHOptionValueHolder {
 class KED_SHARED OptionHost {
  public:
   virtual ~OptionHost();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   // The option whose value the configuration inherits for the descriptor.
   virtual COHOption* GetInheritedOption(COHOptionDescriptor* descriptor) = 0;
@@ -88,6 +89,7 @@ class KED_SHARED OptionHost {
 class KED_SHARED ConfigurationContext {
  public:
   virtual ~ConfigurationContext();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   // The configuration's option for the descriptor, of its option class.
   virtual COHOption* GetOption(COHOptionDescriptor* descriptor) = 0;
@@ -116,6 +118,7 @@ class KED_SHARED PageSection {
 class KED_SHARED GeneralSectionInterface {
  public:
   virtual ~GeneralSectionInterface();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   virtual void SetExecutablesDirectory(COHEditDescriptorA* descriptor) = 0;
   virtual void SetObjectDirectory(COHEditDescriptorA* descriptor) = 0;
@@ -126,6 +129,7 @@ class KED_SHARED GeneralSectionInterface {
 class KED_SHARED LinkerSectionInterface {
  public:
   virtual ~LinkerSectionInterface();
+  // An entry of the IDE's that the plug-in never calls.
   virtual void Reserved() {}
   virtual void SetOutputFileOption(COHEditDescriptorA* descriptor) = 0;
 };
@@ -194,9 +198,37 @@ class KED_SHARED keddll : public KedBase {
 // The version of this interface that KedInterfaceVersion answers.
 inline constexpr int kKedInterfaceVersion = 5;
 
+// The plug-in's dialog templates, as plain C records: a name, a caption and
+// the controls (id, kind, text) in template order; positions and fonts are
+// the IDE's affair.
+enum KedControlKind {
+  KED_CONTROL_LABEL = 0,
+  KED_CONTROL_GROUP = 1,
+  KED_CONTROL_CHECK = 2,
+  KED_CONTROL_RADIO = 3,
+  KED_CONTROL_EDIT = 4,
+  KED_CONTROL_COMBO = 5,
+  KED_CONTROL_BUTTON = 6,
+};
+
 extern "C" {
+struct KedDialogControl {
+  int id;
+  int kind;  // a KedControlKind
+  const char* text;
+};
+
+struct KedDialogTemplate {
+  const char* name;
+  const char* caption;
+  int control_count;
+  const KedDialogControl* controls;
+};
+
 using KedInterfaceVersion_fn = int (*)();
 using CreateKedDLL_fn = keddll* (*)();
 using SupportsContextHelp_fn = bool (*)();
 using GetHelpId_fn = int (*)(int);
+// The template of that name (compared without case), or null.
+using KedFindDialogTemplate_fn = const KedDialogTemplate* (*)(const char* name);
 }

@@ -2,7 +2,6 @@
 // replaces its builder here with one in a file of its own.
 #include "ide/plugin/page_builders.h"
 
-void BuildGeneralPages(PageRegistry& registry) { registry.GeneralSection(0); }
 void BuildLinkerPages(PageRegistry& registry) { registry.LinkerSection("TOVIK", 0); }
 void BuildCompilerPages(PageRegistry& registry) { registry.TranslatorSection("UCXZ80", 0); }
 void BuildAssemblerPages(PageRegistry& registry) { registry.TranslatorSection("QELZ80", 0); }

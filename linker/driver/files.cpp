@@ -187,9 +187,16 @@ void check_output_crc() {
     written = std::fputs(kSelfCheckMarker, output.handle) >= 0 && std::fputc('\n', output.handle) != EOF;
     written = close_checked(output.handle) && written;
     if (written) {
-      // The bytes are still in the output's temporary file.
-      std::FILE* check = open_tool_file(platform::written_file(platform::host_path(output.name).c_str()),
-                                        output.text ? kReadText : kReadBinary, kFailAndStop);
+      // The bytes are still in the output's temporary file, which is no
+      // input of the run to report.
+      std::string written = platform::written_file(platform::host_path(output.name).c_str());
+      std::FILE* check = output.text ? platform::open_text_file(written.c_str())
+                                     : platform::open_input_file(written.c_str(), "rb");
+      if (check == nullptr) {
+        diag_text_arg(3, output.name);
+        report_error(12);
+        fatal_exit();
+      }
       verify_self_check(check, state.expected_crc);
     }
   } else {
@@ -224,13 +231,14 @@ void close_files_at_exit() {
     platform::close_output(output.handle);
     remove_regular_file(output.name);
   }
-  if (list_written) return;
-  // The run fails: the outputs it completed go with it.
-  if (forced_dump_flag == 0)
+  if (!list_written) report_write_error(list.name);
+  // An output of a run with errors never survives unless "-B", also when
+  // the errors come after it was written: a list file that could not be
+  // written, a fatal stop.
+  if (error_count() != 0 && forced_dump_flag == 0)
     for (const std::string& name : state.written) remove_regular_file(name);
   state.written.clear();
-  report_write_error(list.name);
-  fatal_exit();
+  if (!list_written) fatal_exit();
 }
 
 void set_object_file_extension(const std::string& extension) {

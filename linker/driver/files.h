@@ -69,8 +69,9 @@ void check_output_crc();
 void set_output_test_mode(std::uint16_t expected);
 bool output_test_mode();
 
-// Closes the list file (error 74 and exit 3 when writing it failed) and
-// removes a partly written output file.
+// Closes the list file (error 74 and exit 3 when writing it failed),
+// removes a partly written output file and, in a run with errors and
+// without "-B", the outputs the run completed.
 void close_files_at_exit();
 
 // The default extension of input object files ("r" and the processor

@@ -18,7 +18,6 @@
 namespace rimz80 {
 
 class Engine;
-using Handler = void (*)(Engine&);
 
 // What interrupt acceptance did.
 enum class Acceptance { none, reset, bus_instruction, new_pc };
@@ -214,16 +213,23 @@ class Engine {
   RunLocal run;
   LibraryRoutineTable library_routines;
   const TimingSet* timing = &kZ80Timing;
-  const Handler* ed_table = nullptr;     // chosen by the processor mode
-  const Handler* index_table = nullptr;  // chosen by "-uu"
   bool go_mode = false;
   bool stop_requested = false;
   // Set by the kernel while its simulated interrupts are enabled.
   bool simulated_interrupts = false;
+  // The run loop calls the kernel's interrupt tick only for an instruction
+  // that ends at or after this cycle (or wraps the counter): the kernel
+  // keeps it at the activation of its next due order, 0 until it does.
+  uint32_t interrupt_due = 0;
+  // The tick of the last instruction was left out: the kernel's idea of the
+  // current cycle is that instruction's start, which it takes from here
+  // when it next needs it.
+  bool tick_skipped = false;
+  uint32_t skipped_tick_start = 0;
   bool kernel_started = false;
 
  private:
-  void select_dispatch();
+  void select_timing();
   uint32_t register_value(int number);
   void set_register_value(int number, uint32_t value);
   void set_cpc(uint32_t value);

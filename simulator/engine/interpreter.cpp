@@ -1,8 +1,8 @@
 // The instruction interpreter: one handler per opcode of every decoding
 // group, generated at compile time from the decode tables, and the run loop
 // that executes them instruction cycle by instruction cycle. Both are
-// instantiated per memory model, so memory accesses are inlined and the hot
-// path makes no indirect call beyond the opcode dispatch.
+// instantiated per memory model, and the handlers are inlined into switches
+// in the loop, so the hot path makes no call at all.
 #include <cstdint>
 #include <utility>
 
@@ -20,27 +20,27 @@ constexpr uint16_t kPortIl = 0x33;
 // Memory, stack and operand helpers over one model.
 template <class M>
 struct Bus {
-  static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
-  static uint16_t fetch16(Engine& e) {
+  [[gnu::always_inline]] static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
+  [[gnu::always_inline]] static uint16_t fetch16(Engine& e) {
     const uint8_t lo = fetch(e);
     return static_cast<uint16_t>(lo | fetch(e) << 8);
   }
-  static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
-  static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
-  static uint16_t read16(Engine& e, uint16_t a) {
+  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
+  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
+  [[gnu::always_inline]] static uint16_t read16(Engine& e, uint16_t a) {
     const uint8_t lo = read(e, a);
     return static_cast<uint16_t>(lo | read(e, static_cast<uint16_t>(a + 1)) << 8);
   }
-  static void write16(Engine& e, uint16_t a, uint16_t v) {
+  [[gnu::always_inline]] static void write16(Engine& e, uint16_t a, uint16_t v) {
     write(e, a, static_cast<uint8_t>(v));
     write(e, static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
   }
-  static void push(Engine& e, uint16_t v) {
+  [[gnu::always_inline]] static void push(Engine& e, uint16_t v) {
     CpuState& c = e.cpu;
     write(e, --c.sp, static_cast<uint8_t>(v >> 8));
     write(e, --c.sp, static_cast<uint8_t>(v));
   }
-  static uint16_t pop(Engine& e) {
+  [[gnu::always_inline]] static uint16_t pop(Engine& e) {
     CpuState& c = e.cpu;
     const uint8_t lo = read(e, c.sp++);
     return static_cast<uint16_t>(lo | read(e, c.sp++) << 8);
@@ -48,14 +48,14 @@ struct Bus {
   static uint8_t in(Engine& e, uint16_t port) { return e.port_read(port); }
   static void out(Engine& e, uint16_t port, uint8_t v) { M::port_write(e, port, v); }
   // IX+d or IY+d with the displacement fetched now.
-  static uint16_t indexed(Engine& e) {
+  [[gnu::always_inline]] static uint16_t indexed(Engine& e) {
     const int8_t d = static_cast<int8_t>(fetch(e));
     return static_cast<uint16_t>(*e.run.index + d);
   }
 };
 
 template <TimingGroup G, int OP>
-inline void charge(Engine& e, bool taken = false) {
+[[gnu::always_inline]] inline void charge(Engine& e, bool taken = false) {
   const Cycles c = (*e.timing)[G][OP];
   e.cpu.cycles += taken ? c.hi : c.lo;
 }
@@ -67,7 +67,7 @@ inline void set_rr(CpuState& c, int p, uint16_t v) {
   else c.set_pair(2 * p, v);
 }
 
-inline bool condition(const CpuState& c, int cc) {
+[[gnu::always_inline]] inline bool condition(const CpuState& c, int cc) {
   switch (cc) {
     case 0: return !c.fz;
     case 1: return c.fz;
@@ -108,13 +108,20 @@ void illegal(Engine& e) {
   stop_run(e, nullptr, 131);
 }
 
+// The second-byte dispatch of each prefix, defined after the handlers.
 template <class M>
-struct Tables;
+void dispatch_cb(Engine& e, uint8_t op);
+template <class M>
+void dispatch_index_cb(Engine& e, uint8_t op);
+template <class M>
+void dispatch_ed(Engine& e, uint8_t op);
+template <class M>
+void dispatch_index(Engine& e, uint8_t op);
 
 // --- unprefixed --------------------------------------------------------------
 
 template <class M, int OP>
-void exec_main(Engine& e) {
+[[gnu::always_inline]] inline void exec_main(Engine& e) {
   constexpr Decoded d = kMainDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -122,16 +129,16 @@ void exec_main(Engine& e) {
   uint8_t* r = c.r;
   if constexpr (op == Op::prefix_cb) {
     ++c.r_counter;
-    Tables<M>::cb[B::fetch(e)](e);
+    dispatch_cb<M>(e, B::fetch(e));
     return;
   } else if constexpr (op == Op::prefix_ed) {
     ++c.r_counter;
-    e.ed_table[B::fetch(e)](e);
+    dispatch_ed<M>(e, B::fetch(e));
     return;
   } else if constexpr (op == Op::prefix_dd || op == Op::prefix_fd) {
     e.run.index = op == Op::prefix_dd ? &c.ix : &c.iy;
     ++c.r_counter;
-    e.index_table[B::fetch(e)](e);
+    dispatch_index<M>(e, B::fetch(e));
     return;
   } else if constexpr (op == Op::halt) {
     c.pc = static_cast<uint16_t>(c.pc - 1);
@@ -323,7 +330,7 @@ void exec_main(Engine& e) {
 // --- CB ----------------------------------------------------------------------
 
 template <class M, int OP>
-void exec_cb(Engine& e) {
+[[gnu::always_inline]] inline void exec_cb(Engine& e) {
   constexpr Decoded d = kCbDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -363,7 +370,7 @@ inline void block_io_n(Engine& e) {
 }
 
 template <class M, int OP>
-void exec_ed(Engine& e) {
+[[gnu::always_inline]] inline void exec_ed(Engine& e) {
   constexpr Decoded d = kEdDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -492,7 +499,7 @@ void exec_ed(Engine& e) {
 // --- ED, HD64180 only --------------------------------------------------------
 
 template <class M, int OP>
-void exec_ed180(Engine& e) {
+[[gnu::always_inline]] inline void exec_ed180(Engine& e) {
   constexpr Decoded d = kEd180Decode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -550,7 +557,7 @@ void exec_ed180(Engine& e) {
 // --- DD / FD -----------------------------------------------------------------
 
 template <class M, int OP>
-void exec_index(Engine& e) {
+[[gnu::always_inline]] inline void exec_index(Engine& e) {
   constexpr Decoded d = kIndexDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -558,7 +565,7 @@ void exec_index(Engine& e) {
   uint16_t& x = *e.run.index;
   if constexpr (op == Op::index_cb) {
     e.run.operand_address = B::indexed(e);
-    Tables<M>::index_cb[B::fetch(e)](e);
+    dispatch_index_cb<M>(e, B::fetch(e));
     return;
   } else {
     if constexpr (op == Op::add_x_rr) {
@@ -611,7 +618,7 @@ void exec_index(Engine& e) {
 }
 
 template <class M, int OP>
-void exec_index_cb(Engine& e) {
+[[gnu::always_inline]] inline void exec_index_cb(Engine& e) {
   constexpr Decoded d = kIndexCbDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -643,7 +650,7 @@ inline void set_half_or_reg(Engine& e, int f, uint8_t v) {
 }
 
 template <class M, int OP>
-void exec_index_undoc(Engine& e) {
+[[gnu::always_inline]] inline void exec_index_undoc(Engine& e) {
   constexpr Decoded d = kIndexUndocDecode[OP];
   constexpr Op op = d.op;
   CpuState& c = e.cpu;
@@ -663,73 +670,93 @@ void exec_index_undoc(Engine& e) {
   charge<G::index_undoc, OP>(e);
 }
 
-// --- handler tables ----------------------------------------------------------
+// --- dispatch ----------------------------------------------------------------
 
-template <class M, int OP>
-constexpr Handler ed_handler(bool hd64180) {
-  if constexpr (kEdDecode[OP].op != Op::illegal) {
-    return &exec_ed<M, OP>;
-  } else if constexpr (kEd180Decode[OP].op != Op::illegal) {
-    return hd64180 ? &exec_ed180<M, OP> : &illegal<2>;
-  } else {
-    return &illegal<2>;
+// Every decoding group dispatches by a switch generated from its decode table:
+// each handler is inlined into its case, so an instruction costs no call, and
+// what the run loop holds stays in registers across it. The groups that
+// depend on the processor or on "-uu" choose their handler per opcode here.
+
+template <class M, int OP, bool HD64180>
+[[gnu::always_inline]] inline void run_ed(Engine& e) {
+  if constexpr (kEdDecode[OP].op != Op::illegal) exec_ed<M, OP>(e);
+  else if constexpr (HD64180 && kEd180Decode[OP].op != Op::illegal) exec_ed180<M, OP>(e);
+  else illegal<2>(e);
+}
+
+template <class M, int OP, bool UNDOCUMENTED>
+[[gnu::always_inline]] inline void run_index(Engine& e) {
+  if constexpr (kIndexDecode[OP].op != Op::illegal) exec_index<M, OP>(e);
+  else if constexpr (UNDOCUMENTED && kIndexUndocDecode[OP].op != Op::illegal)
+    exec_index_undoc<M, OP>(e);
+  else illegal<2>(e);
+}
+
+#define RIMZ80_CASE(CALL, n) \
+  case (n): CALL(n); break;
+#define RIMZ80_CASE4(C, n) RIMZ80_CASE(C, n) RIMZ80_CASE(C, n + 1) RIMZ80_CASE(C, n + 2) RIMZ80_CASE(C, n + 3)
+#define RIMZ80_CASE16(C, n) \
+  RIMZ80_CASE4(C, n) RIMZ80_CASE4(C, n + 4) RIMZ80_CASE4(C, n + 8) RIMZ80_CASE4(C, n + 12)
+#define RIMZ80_CASE64(C, n) \
+  RIMZ80_CASE16(C, n) RIMZ80_CASE16(C, n + 16) RIMZ80_CASE16(C, n + 32) RIMZ80_CASE16(C, n + 48)
+#define RIMZ80_SWITCH(C, value)                                                  \
+  switch (value) {                                                               \
+    RIMZ80_CASE64(C, 0) RIMZ80_CASE64(C, 64) RIMZ80_CASE64(C, 128) RIMZ80_CASE64(C, 192) \
   }
-}
 
-template <class M, int OP>
-constexpr Handler index_handler(bool undocumented) {
-  if constexpr (kIndexDecode[OP].op != Op::illegal) {
-    return &exec_index<M, OP>;
-  } else if constexpr (kIndexUndocDecode[OP].op != Op::illegal) {
-    return undocumented ? &exec_index_undoc<M, OP> : &illegal<2>;
-  } else {
-    return &illegal<2>;
-  }
-}
-
-template <class M, int OP>
-constexpr Handler cb_handler() {
-  return &exec_cb<M, OP>;
-}
-
-template <class M, int OP>
-constexpr Handler index_cb_handler() {
-  return &exec_index_cb<M, OP>;
-}
-
-using HandlerTable = std::array<Handler, 256>;
+#define RIMZ80_MAIN(n) exec_main<M, (n)>(e)
+#define RIMZ80_CB(n) exec_cb<M, (n)>(e)
+#define RIMZ80_INDEX_CB(n) exec_index_cb<M, (n)>(e)
+#define RIMZ80_ED_Z80(n) run_ed<M, (n), false>(e)
+#define RIMZ80_ED_HD64180(n) run_ed<M, (n), true>(e)
+#define RIMZ80_INDEX_PLAIN(n) run_index<M, (n), false>(e)
+#define RIMZ80_INDEX_UU(n) run_index<M, (n), true>(e)
 
 template <class M>
-struct Tables {
-  template <std::size_t... I>
-  static constexpr HandlerTable main_of(std::index_sequence<I...>) {
-    return {{&exec_main<M, I>...}};
+[[gnu::always_inline]] inline void dispatch_main(Engine& e, uint8_t op) {
+  RIMZ80_SWITCH(RIMZ80_MAIN, op)
+}
+
+template <class M>
+[[gnu::always_inline]] inline void dispatch_cb(Engine& e, uint8_t op) {
+  RIMZ80_SWITCH(RIMZ80_CB, op)
+}
+
+template <class M>
+[[gnu::always_inline]] inline void dispatch_index_cb(Engine& e, uint8_t op) {
+  RIMZ80_SWITCH(RIMZ80_INDEX_CB, op)
+}
+
+template <class M>
+[[gnu::always_inline]] inline void dispatch_ed(Engine& e, uint8_t op) {
+  if (e.settings.processor == 1) {
+    RIMZ80_SWITCH(RIMZ80_ED_HD64180, op)
+  } else {
+    RIMZ80_SWITCH(RIMZ80_ED_Z80, op)
   }
-  template <std::size_t... I>
-  static constexpr HandlerTable cb_of(std::index_sequence<I...>) {
-    return {{cb_handler<M, I>()...}};
+}
+
+template <class M>
+[[gnu::always_inline]] inline void dispatch_index(Engine& e, uint8_t op) {
+  if (e.settings.undocumented) {
+    RIMZ80_SWITCH(RIMZ80_INDEX_UU, op)
+  } else {
+    RIMZ80_SWITCH(RIMZ80_INDEX_PLAIN, op)
   }
-  template <std::size_t... I>
-  static constexpr HandlerTable index_cb_of(std::index_sequence<I...>) {
-    return {{index_cb_handler<M, I>()...}};
-  }
-  template <std::size_t... I>
-  static constexpr HandlerTable ed_of(bool hd, std::index_sequence<I...>) {
-    return {{ed_handler<M, I>(hd)...}};
-  }
-  template <std::size_t... I>
-  static constexpr HandlerTable index_of(bool uu, std::index_sequence<I...>) {
-    return {{index_handler<M, I>(uu)...}};
-  }
-  static constexpr auto kAll = std::make_index_sequence<256>{};
-  static constexpr HandlerTable main = main_of(kAll);
-  static constexpr HandlerTable cb = cb_of(kAll);
-  static constexpr HandlerTable index_cb = index_cb_of(kAll);
-  static constexpr HandlerTable ed_z80 = ed_of(false, kAll);
-  static constexpr HandlerTable ed_hd64180 = ed_of(true, kAll);
-  static constexpr HandlerTable index_plain = index_of(false, kAll);
-  static constexpr HandlerTable index_uu = index_of(true, kAll);
-};
+}
+
+#undef RIMZ80_INDEX_UU
+#undef RIMZ80_INDEX_PLAIN
+#undef RIMZ80_ED_HD64180
+#undef RIMZ80_ED_Z80
+#undef RIMZ80_INDEX_CB
+#undef RIMZ80_CB
+#undef RIMZ80_MAIN
+#undef RIMZ80_SWITCH
+#undef RIMZ80_CASE64
+#undef RIMZ80_CASE16
+#undef RIMZ80_CASE4
+#undef RIMZ80_CASE
 
 // --- the run loop ------------------------------------------------------------
 
@@ -741,13 +768,19 @@ void run_loop(Engine& e) {
   RunLocal& run = e.run;
   run = RunLocal{};
   e.set_fetch_source_S00(false);
-  const Handler* main = Tables<M>::main.data();
+  const RunRecord& rec = *e.mem.events;
   uint16_t countdown = 1;
+  // The opcode fetch makes the breakpoint test of the instruction before it,
+  // so the first instruction of a run, which has none, runs even when a
+  // breakpoint is at it.
+  bool test_break = false;
   for (;;) {
-    ++c.r_counter;
     const uint32_t start = c.cycles;
+    uint8_t op;
+    if (!M::fetch_opcode(e, test_break, op)) return;
+    test_break = true;
     for (;;) {
-      main[M::fetch(e, c.pc++)](e);
+      dispatch_main<M>(e, op);
       if (run.bus_executing) {
         run.bus_executing = false;
         e.set_fetch_source_S00(false);
@@ -756,7 +789,16 @@ void run_loop(Engine& e) {
           run.restore_pending = false;
         }
       }
-      if (e.simulated_interrupts) interrupt_tick_M70(start, c.cycles - start);
+      if (e.simulated_interrupts) {
+        const uint32_t end = c.cycles;
+        if (end >= e.interrupt_due || end < start) [[unlikely]] {
+          e.tick_skipped = false;
+          interrupt_tick_M70(start, end - start);
+        } else {
+          e.tick_skipped = true;
+          e.skipped_tick_start = start;
+        }
+      }
       if (countdown-- == 0) {
         countdown = kPollInterval;
         if (poll_host_T00()) {
@@ -774,6 +816,7 @@ void run_loop(Engine& e) {
         run.saved_pc = c.pc;
         run.restore_pending = true;
         c.pc = 0;
+        op = M::fetch(e, c.pc++);
         continue;  // the bus instruction runs within this instruction cycle
       }
       if (a == Acceptance::new_pc) {
@@ -783,27 +826,23 @@ void run_loop(Engine& e) {
       break;
     }
     run.window = true;
-    if (breakpoint_test<M>(e) || !e.go_mode) return;
+    // An access event stops the run after its instruction, a step after
+    // one instruction; a FETCH bit at PC is found by the next opcode fetch.
+    if (rec.count >= 2 || !e.go_mode) [[unlikely]] {
+      breakpoint_test<M>(e);
+      return;
+    }
   }
 }
 
 }  // namespace
 
-void Engine::select_dispatch() {
-  const bool hd = settings.processor == 1;
-  const bool uu = settings.undocumented;
-  timing = hd ? &kHd64180Timing : &kZ80Timing;
-  if (settings.mmu) {
-    ed_table = (hd ? Tables<MmuModel>::ed_hd64180 : Tables<MmuModel>::ed_z80).data();
-    index_table = (uu ? Tables<MmuModel>::index_uu : Tables<MmuModel>::index_plain).data();
-  } else {
-    ed_table = (hd ? Tables<FlatModel>::ed_hd64180 : Tables<FlatModel>::ed_z80).data();
-    index_table = (uu ? Tables<FlatModel>::index_uu : Tables<FlatModel>::index_plain).data();
-  }
+void Engine::select_timing() {
+  timing = settings.processor == 1 ? &kHd64180Timing : &kZ80Timing;
 }
 
 void Engine::run_S00() {
-  select_dispatch();
+  select_timing();
   mem.executed_marked = true;  // every fetch marks its byte executed
   if (settings.mmu) run_loop<MmuModel>(*this);
   else run_loop<FlatModel>(*this);

@@ -14,26 +14,80 @@ namespace rimz80 {
 constexpr uint8_t kReadCheckBits = kAttrRead | kAttrReadImm | kAttrGuarded;
 constexpr uint8_t kWriteCheckBits = kAttrWrite | kAttrWriteImm | kAttrGuarded | kAttrProtected;
 
+// The breakpoint test after every instruction: a FETCH bit at PC, or an
+// access event recorded during the instruction, stops a run.
+template <class M>
+inline bool breakpoint_test(Engine& e) {
+  RunRecord& rec = *e.mem.events;
+  const uint8_t at = M::attribute_at(e, e.cpu.pc);
+  if (!(at & kAttrFetch) && rec.count < 2) [[likely]]
+    return false;
+  rec.entry[0].address = M::cpc(e);
+  rec.entry[0].memory_kind = kMemBanked;
+  rec.entry[0].type = (at & kAttrFetch) ? 1u : 0u;
+  return true;
+}
+
+// A fetched byte is marked executed. Once it is, and while it has no read
+// checks, the attribute byte is only read: a store per fetch would cost
+// more than the test.
+template <bool MMU>
+[[gnu::always_inline]] inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
+  const uint8_t at = attr;
+  if ((at ^ kAttrExecuted) & (kReadCheckBits | kAttrExecuted)) [[unlikely]] {
+    attr = at | kAttrExecuted;
+    if (at & kReadCheckBits) e.read_checks(MMU ? e.logical_to_banked(a) : a, kMemBanked, at);
+  }
+}
+
+// The opcode fetch at PC starts an instruction cycle, and it is also the
+// breakpoint test of the instruction before for a FETCH attribute: the
+// attribute byte is read once for both. With `test_break` a FETCH bit at PC
+// leaves everything as that test leaves it and returns false. Otherwise R
+// and PC step as the fetch of a first byte steps them, before the read
+// checks run.
+template <class M>
+[[gnu::always_inline]] inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bool test_break) {
+  const uint8_t at = attr;
+  if ((at ^ kAttrExecuted) & (kAttrFetch | kReadCheckBits | kAttrExecuted)) [[unlikely]] {
+    if ((at & kAttrFetch) && test_break) {
+      breakpoint_test<M>(e);
+      return false;
+    }
+    ++e.cpu.r_counter;
+    ++e.cpu.pc;
+    attr = at | kAttrExecuted;
+    if (at & kReadCheckBits) e.read_checks(M::kMmu ? e.logical_to_banked(a) : a, kMemBanked, at);
+    return true;
+  }
+  ++e.cpu.r_counter;
+  ++e.cpu.pc;
+  return true;
+}
+
 struct FlatModel {
   static constexpr bool kMmu = false;
 
-  static uint8_t fetch(Engine& e, uint16_t a) {
+  [[gnu::always_inline]] static uint8_t fetch(Engine& e, uint16_t a) {
     if (e.mem.fetch_from_bus) [[unlikely]]
       return e.cpu.bus[a & 3];
-    uint8_t& attr = e.mem.flat_attr[a];
-    const uint8_t at = attr;
-    attr = at | kAttrExecuted;
-    if (at & kReadCheckBits) [[unlikely]]
-      e.read_checks(a, kMemBanked, at);
+    fetched<false>(e, e.mem.flat_attr[a], a);
     return e.mem.flat_data[a];
   }
-  static uint8_t read(Engine& e, uint16_t a) {
+  // The first byte of an instruction at PC; see opcode_fetch.
+  [[gnu::always_inline]] static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
+    const uint16_t a = e.cpu.pc;
+    if (!opcode_fetch<FlatModel>(e, e.mem.flat_attr[a], a, test_break)) return false;
+    op = e.mem.flat_data[a];
+    return true;
+  }
+  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) {
     const uint8_t at = e.mem.flat_attr[a];
     if (at & kReadCheckBits) [[unlikely]]
       e.read_checks(a, kMemBanked, at);
     return e.mem.flat_data[a];
   }
-  static void write(Engine& e, uint16_t a, uint8_t v) {
+  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) {
     e.mem.flat_data[a] = v;
     const uint8_t at = e.mem.flat_attr[a];
     if (at & kWriteCheckBits) [[unlikely]]
@@ -47,20 +101,32 @@ struct FlatModel {
 struct MmuModel {
   static constexpr bool kMmu = true;
 
-  static uint8_t fetch(Engine& e, uint16_t a) {
+  [[gnu::always_inline]] static uint8_t fetch(Engine& e, uint16_t a) {
     if (e.mem.fetch_from_bus) [[unlikely]]
       return e.cpu.bus[a & 3];
     const int lp = a >> 12;
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp)) return 0;
-    uint8_t& attr = e.mem.map_attr[lp][a & 0xFFF];
-    const uint8_t at = attr;
-    attr = at | kAttrExecuted;
-    if (at & kReadCheckBits) [[unlikely]]
-      e.read_checks(e.logical_to_banked(a), kMemBanked, at);
+    fetched<true>(e, e.mem.map_attr[lp][a & 0xFFF], a);
     return e.mem.map_data[lp][a & 0xFFF];
   }
-  static uint8_t read(Engine& e, uint16_t a) {
+  [[gnu::always_inline]] static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
+    const uint16_t a = e.cpu.pc;
+    const int lp = a >> 12;
+    // Without memory for the page the breakpoint test finds nothing and the
+    // fetch reads 0; each of them tries to get the page once.
+    if (!e.mem.map_data[lp]) [[unlikely]]
+      if (!e.touch_page(lp) && !(test_break && e.touch_page(lp))) {
+        ++e.cpu.r_counter;
+        ++e.cpu.pc;
+        op = 0;
+        return true;
+      }
+    if (!opcode_fetch<MmuModel>(e, e.mem.map_attr[lp][a & 0xFFF], a, test_break)) return false;
+    op = e.mem.map_data[lp][a & 0xFFF];
+    return true;
+  }
+  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) {
     const int lp = a >> 12;
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp)) return 0;
@@ -69,7 +135,7 @@ struct MmuModel {
       e.read_checks(e.logical_to_banked(a), kMemBanked, at);
     return e.mem.map_data[lp][a & 0xFFF];
   }
-  static void write(Engine& e, uint16_t a, uint8_t v) {
+  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) {
     const int lp = a >> 12;
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp)) return;
@@ -86,19 +152,5 @@ struct MmuModel {
   }
   static uint32_t cpc(Engine& e) { return e.logical_to_banked_live(e.cpu.pc); }
 };
-
-// The breakpoint test after every instruction: a FETCH bit at PC, or an
-// access event recorded during the instruction, stops a run.
-template <class M>
-inline bool breakpoint_test(Engine& e) {
-  RunRecord& rec = *e.mem.events;
-  const uint8_t at = M::attribute_at(e, e.cpu.pc);
-  if (!(at & kAttrFetch) && rec.count < 2) [[likely]]
-    return false;
-  rec.entry[0].address = M::cpc(e);
-  rec.entry[0].memory_kind = kMemBanked;
-  rec.entry[0].type = (at & kAttrFetch) ? 1u : 0u;
-  return true;
-}
 
 }  // namespace rimz80

@@ -19,9 +19,8 @@ struct OptionCase {
 };
 
 bool defined(const char* name, const char* value) {
-  auto& table = run().macros.definitions;
-  auto it = table.find(name);
-  return it != table.end() && it->second == value;
+  const compiler::SymbolNode* node = compiler::find_symbol(name);
+  return node != nullptr && node->macro != nullptr && std::string(node->macro->text) == value;
 }
 
 TEST(CompilerCommandLine, OptionEffects) {

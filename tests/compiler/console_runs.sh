@@ -101,6 +101,11 @@ rm -f x.r01
 RORU80= refused "Command line extension variable RORU80 found but was empty" x.c
 RORU80='-s3' refused "Error in command line option '-s4': Option multiply defined" -s4 x.c
 C_INCLUDE='a;b;' "$ucxz80" -S x.c >/dev/null || fail "C_INCLUDE run"
+# The list header frames the variable's words and a command file's words.
+printf -- '-s2 -e\n' > o.xcl
+RORU80='-S -w' "$ucxz80" -l a.lst -f o x.c || fail "RORU80 and -f run"
+grep -q '^#       Command line  =  \[-S -w\] -l a.lst -f o (-s2 -e) x.c  ' a.lst || fail "framed words in the list header"
+rm -f a.lst x.r01
 
 [ $failures = 0 ] && echo "all console runs passed"
 exit $((failures > 0))

@@ -92,14 +92,14 @@ TEST(CompilerFiles, WriteErrors) {
   {
     TestHost& host = install_test_host();
     host.fail_fclose = true;
-    EXPECT_EQ(run_compiler({"x.c"}), 3);
+    EXPECT_EQ(run_compiler({"-S", "x.c"}), 3);
     EXPECT_EQ(host.console, "\n\xC8" "Error writing object file\n");
     EXPECT_FALSE(file_exists("x.r01"));
   }
   {
     TestHost& host = install_test_host();
     host.fail_fclose = true;
-    EXPECT_EQ(run_compiler({"-o", "/dev/null.", "-l", "x", "x.c"}), 3);
+    EXPECT_EQ(run_compiler({"-S", "-o", "/dev/null.", "-l", "x", "x.c"}), 3);
     EXPECT_EQ(host.console, "\n\xC8" "Could not write file: 'x.lst'\n\n\xC8" "Error writing object file\n");
     EXPECT_FALSE(file_exists("x.lst"));
     // A device is never removed.

@@ -32,8 +32,17 @@ expect "$multiply
 $multiply" --repeat 2 "$library" -- -b -b x.c
 expect "MSG kind=12 tag=0 file= pos=0,0,0,0 text=Error in command line option '-G': No such option
 STATUS 3" "$library" -- -G x.c
-expect "STATUS 0" "$library" -- -S x.c
+# The compile polls the host once as it starts.
+expect "POLL 1
+STATUS 0" "$library" -- -S x.c
 expect "STATUS 0" --own-table "$library" -- -S x.c
+# Source diagnostics carry file, line and column; the statistics follow.
+printf '#foo\n' > bad.c
+expect "POLL 1
+MSG kind=11 tag=20 file=bad.c pos=0,0,1,2 text=Error[20]: No such pre-processor command: 'foo'
+MSG kind=2 tag=0 file= pos=0,0,0,0 text=Errors: 1
+MSG kind=2 tag=0 file= pos=0,0,0,0 text=Warnings: none
+STATUS 2" "$library" -- bad.c
 
 # Usage: the prompt is shown, nothing is read, the run ends with 0.
 out=$(timeout 10 "$toolhost" "$library" -- </dev/null)

@@ -114,7 +114,7 @@ TEST(CompilerRun, EveryRunStartsFromScratch) {
   install_test_host();
   EXPECT_EQ(run_compiler({"x.c"}), 0);
   EXPECT_EQ(compiler::run().cfe.opt_level, 3);
-  EXPECT_EQ(compiler::run().macros.definitions.count("X"), 0u);
+  EXPECT_EQ(compiler::find_symbol("X"), nullptr);
 }
 
 }  // namespace

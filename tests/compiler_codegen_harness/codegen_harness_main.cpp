@@ -3,6 +3,12 @@
 //
 //   encode [--legal]  one instruction per line; prints "<bytes>|<text>" per
 //                     encoded instruction, or with --legal "1"/"0" per line
+//   graph             instruction lines and "NAME:" label lines make one
+//                     function graph (jumps to labels of the input are
+//                     local); it is closed, post-optimised for the level and
+//                     emitted; prints each instruction and label definition
+//   flags             "level-defaults", "pass-flags", "model-symbol"
+//   library           the registered library entries
 //
 // Options: -z<n>/-s<n> (level, default -z3), -v1 (HD64180), -mb (banked),
 // -u<letters> (the target option), --result A|HL|BC:HL|none.
@@ -10,16 +16,24 @@
 // exits 64 with its number.
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/driver.h"
+#include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/library_table.h"
+#include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_option.h"
-#include "compiler/encoder/encoder_state.h"
+#include "builders.h"
 #include "fake_front_end.h"
 #include "instruction_text.h"
 
 namespace {
+
+using namespace codegen;
 
 struct Options {
   std::string mode;
@@ -33,8 +47,9 @@ struct Options {
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: codegen-harness encode [--legal] [-z<n>|-s<n>] [-v1] [-mb] [-u<letters>] "
-                       "[--result A|HL|BC:HL|none]\n");
+  std::fprintf(stderr,
+               "usage: codegen-harness encode|graph|flags|library [--legal] [-z<n>|-s<n>] [-v1] [-mb] "
+               "[-u<letters>] [--result A|HL|BC:HL|none]\n");
   return 2;
 }
 
@@ -48,14 +63,10 @@ bool parse_options(int argc, char** argv, Options& o) {
     } else if ((a.rfind("-z", 0) == 0 || a.rfind("-s", 0) == 0) && a.size() == 3 && a[2] >= '0' && a[2] <= '9') {
       o.level = a[2] - '0';
       o.speed = a[1] == 's';
-    } else if (a == "-v1") {
-      o.processor = 1;
-    } else if (a == "-v0") {
-      o.processor = 0;
-    } else if (a == "-mb") {
-      o.model = 1;
-    } else if (a == "-ml") {
-      o.model = 0;
+    } else if (a == "-v1" || a == "-v0") {
+      o.processor = a[2] - '0';
+    } else if (a == "-mb" || a == "-ml") {
+      o.model = a == "-mb" ? 1 : 0;
     } else if (a.rfind("-u", 0) == 0) {
       o.target_letters.push_back(a.substr(2));
     } else if (a == "--result" && i + 1 < argc) {
@@ -74,31 +85,78 @@ void print_lines() {
   r.lines.clear();
 }
 
-const void* symbol_lookup(const std::string& name) { return harness::symbol(name); }
+bool is_blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-bool is_blank(const std::string& line) {
-  return line.find_first_not_of(" \t\r") == std::string::npos;
+// Reads standard input; false (with the line's number) at an unreadable line.
+struct Input {
+  std::vector<std::string> lines;
+  std::vector<int> numbers;
+};
+Input read_input() {
+  Input in;
+  std::string line;
+  for (int number = 1; std::getline(std::cin, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (is_blank(line)) continue;
+    in.lines.push_back(line);
+    in.numbers.push_back(number);
+  }
+  return in;
+}
+
+int unreadable(int number, const std::string& line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "codegen-harness: line %d: cannot read \"%s\"\n", number, line.c_str());
+  return 64;
 }
 
 int run_encode(const Options& o) {
-  std::string line;
-  int number = 0;
-  while (std::getline(std::cin, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (is_blank(line)) continue;
-    codegen::instr_rec record;
-    if (!harness::parse_instruction(line, symbol_lookup, record)) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "codegen-harness: line %d: cannot read \"%s\"\n", number, line.c_str());
-      return 64;
-    }
+  const Input in = read_input();
+  const auto names = [](const std::string& n) -> const void* { return harness::symbol(n); };
+  for (size_t i = 0; i < in.lines.size(); ++i) {
+    instr_rec record;
+    if (!harness::parse_instruction(in.lines[i], names, record)) return unreadable(in.numbers[i], in.lines[i]);
     if (o.legal) {
-      std::printf("%d\n", codegen::test_instr_P50(record));
+      std::printf("%d\n", test_instr_P50(record));
       continue;
     }
-    codegen::gen_instruction_P51(record, nullptr, nullptr);
+    gen_instruction_P51(record, nullptr, nullptr);
     print_lines();
+  }
+  return 0;
+}
+
+int run_graph() {
+  const Input in = read_input();
+  FlowGraph* graph = new_graph_P61();
+  const int bad = harness::append_lines(graph, in.lines);
+  if (bad >= 0) return unreadable(in.numbers[bad], in.lines[bad]);
+  graph_done_P60(graph);
+  post_optimize_graph_P50(graph);
+  generate_code_P61(graph);
+  if (harness::recorder().global.post_opt) harness::recorder().global.post_opt();
+  print_lines();
+  return 0;
+}
+
+int run_flags() {
+  std::printf("level-defaults 0x%X\n", static_cast<unsigned>(codegen_state().level_pass_flags));
+  std::printf("pass-flags 0x%X\n", static_cast<unsigned>(graph_settings_P60().pass_flags));
+  std::printf("model-symbol %s\n", model_symbol());
+  return 0;
+}
+
+int run_library() {
+  const harness::Recorder& r = harness::recorder();
+  for (size_t code = 0; code < r.library.size(); ++code) {
+    if (r.library[code].empty()) continue;
+    if (code == 0) {
+      std::printf("0 %s\n", r.library[0].c_str());
+      continue;
+    }
+    const LibraryRow& row = get_library_info_P50(static_cast<int>(code));
+    std::printf("%zu %s in=0x%X out=0x%X stack=%d\n", code, r.library[code].c_str(), row.in_mask, row.out_mask,
+                lib_call_stack_effect_P50(static_cast<int>(code)));
   }
   return 0;
 }
@@ -108,20 +166,25 @@ int run_encode(const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse_options(argc, argv, o)) return usage();
+  begin_codegen_run();
   harness::reset_fake_front_end();
-  codegen::reset_encoder_state();
-  codegen::EncoderState& s = codegen::encoder_state();
-  s.z80_ext_flags = 0;
-  s.processor = o.processor;
-  s.memory_model = o.model;
+  FrontEndWords& w = harness::recorder().words;
+  w.opt_level = o.level;
+  w.optimize_for_speed = o.speed;
+  w.processor_option = o.processor;
+  w.memory_model = o.model;
   for (const std::string& letters : o.target_letters) {
-    if (codegen::target_option_P00(letters.c_str()) != 0) {
+    if (target_option_P00(letters.c_str()) != 0) {
       std::printf("Invalid argument to option '-u'\n");
       return 3;
     }
   }
   try {
+    init_target_P00();
     if (o.mode == "encode") return run_encode(o);
+    if (o.mode == "graph") return run_graph();
+    if (o.mode == "flags") return run_flags();
+    if (o.mode == "library") return run_library();
   } catch (const harness::InternalError& e) {
     print_lines();
     std::printf("%s\n", e.report().c_str());

@@ -13,7 +13,7 @@ Recorder* current = nullptr;
 
 Line& open_line() {
   Recorder& r = recorder();
-  if (r.lines.empty()) r.lines.emplace_back();
+  if (r.lines.empty() || !r.lines.back().label.empty()) r.lines.emplace_back();
   return r.lines.back();
 }
 
@@ -84,13 +84,14 @@ void set_label_ref_count(const void* am, int32_t count) { const_cast<FakeAm*>(st
 void set_am_value(const void* am, int32_t value) { const_cast<FakeAm*>(static_cast<const FakeAm*>(am))->value = value; }
 
 void insert_label_rec(const void* am) {
-  Recorder& r = recorder();
-  r.labels.push_back(get_am_name(am));
-  r.output.push_back(std::string(get_am_name(am)) + ":");
+  Line line;
+  line.label = get_am_name(am);
+  recorder().lines.push_back(line);
   set_am_value(am, 0);
 }
 
 void end_machine_rec() {}
+codegen::Cvm* next_cvm(codegen::Cvm* cvm) { return cvm->next; }
 void* get_current_cvm() { return recorder().current_cvm; }
 void set_current_cvm(void* cvm) { recorder().current_cvm = cvm; }
 
@@ -105,6 +106,16 @@ void fill_xl_entry(const char* name, int number) {
   if (number < 0 || static_cast<size_t>(number) >= r.library.size() || !r.library[number].empty())
     internal_error("fill_xl_entry_M03", " Double definition or outside range", number, 0);
   r.library[number] = name;
+}
+
+codegen::FunctionAmInfo function_info(const void* am) {
+  const auto* a = static_cast<const FakeAm*>(am);
+  return {a->type_attr, a->function_flags};
+}
+
+void make_cvm_op(int32_t op, int32_t size, int32_t value, const void* am, void*) {
+  recorder().cvm_ops.push_back(std::to_string(op) + " " + std::to_string(size) + " " + std::to_string(value) + " " +
+                               get_am_name(am));
 }
 
 void report_error(int number) { recorder().errors.push_back(number); }
@@ -130,6 +141,10 @@ void reset_fake_front_end() {
                                   get_am_name, internal_error});
   codegen::FrontEndServices s = {};
   s.words = &kept->words;
+  s.global = &kept->global;
+  s.regvar = &kept->regvar;
+  s.hooks = &kept->hooks;
+  s.next_cvm = next_cvm;
   s.allocate = allocate;
   s.new_label = new_label;
   s.label_info = label_info;
@@ -140,6 +155,8 @@ void reset_fake_front_end() {
   s.get_current_cvm = get_current_cvm;
   s.set_current_cvm = set_current_cvm;
   s.fill_xl_entry = fill_xl_entry;
+  s.function_info = function_info;
+  s.make_cvm_op = make_cvm_op;
   s.report_error = report_error;
   s.fatal_abort = fatal_abort;
   codegen::bind_front_end(s);
@@ -167,6 +184,7 @@ FakeAm* new_local_label(const std::string& name) {
 }
 
 std::string format_line(const Line& line) {
+  if (!line.label.empty()) return line.label + ":";
   std::string s;
   for (size_t i = 0; i < line.items.size(); ++i) {
     if (i) s += ' ';

@@ -23,12 +23,16 @@ struct FakeAm {
   const void* defining_cvm = nullptr;
   int16_t label_state = -1;
   std::string name;
+  uint32_t type_attr = 0;       // of a function
+  uint32_t function_flags = 0;  // of a function
 };
 
 // One instruction's record: its object items ("7E", "R(f)") and its text.
+// A label definition placed in the output is a line of its own.
 struct Line {
   std::vector<std::string> items;
   std::string text;
+  std::string label;
 };
 
 // The internal-error report, ending the case.
@@ -43,10 +47,8 @@ struct FatalAbort {};
 
 struct Recorder {
   std::vector<Line> lines;  // one per reserve_code_space
-  std::vector<std::string> labels;  // label definitions placed, in order
   std::vector<int> errors;
-  // What was recorded, in order: instruction lines and "NAME:" label lines.
-  std::vector<std::string> output;
+  std::vector<std::string> cvm_ops;  // make_CVM_op_M30: "op size value name"
   std::map<std::string, std::unique_ptr<FakeAm>> symbols;
   std::vector<std::unique_ptr<FakeAm>> labels_made;
   std::vector<std::unique_ptr<char[]>> arena;
@@ -55,6 +57,9 @@ struct Recorder {
   int32_t next_label_number = 0;
   void* current_cvm = nullptr;
   codegen::FrontEndWords words;
+  codegen::GlobalHooks global = {};
+  codegen::RegvarHooks regvar = {};
+  codegen::TargetHookSlots hooks = {};
 };
 
 Recorder& recorder();
@@ -66,7 +71,7 @@ FakeAm* symbol(const std::string& name);
 // A new local label am with the next label number.
 FakeAm* new_local_label(const std::string& name);
 
-// "<bytes>|<text>" of a recorded line.
+// "<bytes>|<text>" of a recorded line, "NAME:" of a label.
 std::string format_line(const Line& line);
 
 }  // namespace harness

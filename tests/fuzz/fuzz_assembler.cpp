@@ -4,6 +4,7 @@
 // The input is the source. qelz80's core runs on it with a host table of
 // this target's own: the console is dropped, the exit slot throws the
 // status back here, and the memory of a run is freed before the next one.
+// An internal error is a finding (see message below).
 // The run's own files (the source, the object and the listing) are kept in
 // memory: each has an empty stand-in in the scratch directory, which is all
 // the assembler's check that an opened file exists looks at, and its bytes
@@ -118,7 +119,28 @@ bool plain_name(const char* name) {
 }
 
 void counts(int, int) {}
-int message(int, const char*, ...) { return 0; }
+// Message kind 0 is the internal-error report (function, diagnostic, ...):
+// a finding, except the ones the assembler gives on purpose for user input:
+// a macro call with a 36th actual, a segment switch back to a name that a
+// closed module left as a plain symbol ("No segment"), and a unary-only
+// operator that the grammar takes as binary between two primaries, whose
+// folding fails (" DEFB 7~1", "Not an Operator").
+constexpr const char* kIntendedInternalErrors[] = {"Too many actuals", "No segment",
+                                                   "Not an Operator"};
+
+int message(int kind, const char* format, ...) {
+  if (kind != 0) return 0;
+  va_list args;
+  va_start(args, format);
+  const char* function = va_arg(args, const char*);
+  const char* diagnostic = va_arg(args, const char*);
+  va_end(args);
+  for (const char* intended : kIntendedInternalErrors) {
+    if (std::strcmp(diagnostic, intended) == 0) return 0;
+  }
+  std::fprintf(stderr, "internal error: %s: %s\n", function, diagnostic);
+  std::abort();
+}
 int phase(int) { return 0; }
 int line_progress(std::int32_t) { return 0; }
 void exit_run(int status) { throw RunEnded{status}; }

@@ -16,6 +16,15 @@ artifacts=${ARTIFACTS:-$dir/artifacts}
 mkdir -p "$artifacts"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# Inputs longer than libFuzzer's default where a reader's limits lie beyond
+# it: the assembler's 2,048-character lines and long runs of statements.
+max_len_of() {
+  case $1 in
+    assembler) echo 8192 ;;
+    *) echo 0 ;;
+  esac
+}
+
 pids=()
 names=()
 for target in "$@"; do
@@ -27,10 +36,12 @@ for target in "$@"; do
   for d in "$here/seeds/$target" "$here/regressions/$target"; do
     [ -d "$d" ] && inputs+=("$d")
   done
+  limit=()
+  [ "$(max_len_of "$target")" = 0 ] || limit=(-max_len="$(max_len_of "$target")")
   (
     cd "$corpus" || exit 1
     # A fixed seed: the same inputs on every CI run, so a failure repeats.
-    "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
       -artifact_prefix="$artifacts/$target/" "$corpus" "${inputs[@]}" \
       >"$artifacts/$target.log" 2>&1
     status=$?

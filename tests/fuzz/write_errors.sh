@@ -72,6 +72,20 @@ if [ -x "$qelz80" ]; then
   [ -e asm.r01 ] && fail "qelz80 -L: an object file was left behind"
 fi
 
+# ucxz80's list file and preprocessor output.
+ucxz80="$Z80_BUILD/bin/ucxz80"
+if [ -x "$ucxz80" ]; then
+  cases=$((cases + 1))
+  printf 'int x;\n' > c.c
+  ln -s /dev/full c.lst
+  expect_write_error "ucxz80 -L" 3 "Could not write file: 'c.lst'" "$ucxz80" -S -L c.c
+  [ -L c.lst ] || fail "ucxz80 -L: the link to /dev/full was removed"
+  [ -e c.r01 ] && fail "ucxz80 -L: an object file was left behind"
+  ln -s /dev/full c.i
+  expect_write_error "ucxz80 -N" 3 "Could not write file: 'c.i'" "$ucxz80" -S -N c.c
+  [ -L c.i ] || fail "ucxz80 -N: the link to /dev/full was removed"
+fi
+
 # rimz80's batch log, on a program from the debug-output writer.
 run="$Z80_BUILD/bin/rimz80-run"
 mkd01="$Z80_BUILD/tests/mkd01"

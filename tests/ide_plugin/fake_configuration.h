@@ -21,7 +21,9 @@ class FakeConfiguration : public ConfigurationContext, public OptionHost {
   OptionHost* GetOptionHost() override { return this; }
   CString GetFilePath() override { return "D:\\proj\\main.c"; }
   CString GetOutputFileName() override { return "proj.d01"; }
-  COHOption* GetInheritedOption(COHOptionDescriptor* descriptor) override { return GetOption(descriptor); }
+  COHOption* GetInheritedOption(COHOptionDescriptor* descriptor) override {
+    return parent != nullptr ? parent->GetOption(descriptor) : GetOption(descriptor);
+  }
 
   // Words of one option in this configuration.
   std::vector<std::string> Words(COHOptionDescriptor* descriptor) {
@@ -33,6 +35,7 @@ class FakeConfiguration : public ConfigurationContext, public OptionHost {
   }
 
   CString base = "D:\\proj";
+  FakeConfiguration* parent = nullptr;
   std::vector<COHOption*> stored;
 
  private:

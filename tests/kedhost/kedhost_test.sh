@@ -55,17 +55,20 @@ tool|QELZ80|qelz80.dll|2|1
 tool|TOVIK|tovik.dll|3|1
 CreateKedDLL again: distinct" info
 
-pages=$("$host" pages)
-sections=$(grep 'Section' <<<"$pages")
-if [ "$sections" != "GeneralSection 0
+check "pages" 0 "GeneralSection 0
+BeginPage TARGET
+AddOption Variant Processor
+AddOption Variant Memory
+AddOption UndocInstr
+BeginPage DIRECTORYOPTIONS
+SetExecutablesDirectory ExePath
+SetObjectDirectory ObjPath
+SetListDirectory ListPath
 LinkerSection TOVIK 0
 TranslatorSection UCXZ80 0
 TranslatorSection QELZ80 0
-DebuggerSection Lokar 0" ]; then
-  echo "FAIL pages: sections in the wrong order"
-  printf '%s\n' "$pages" | sed 's/^/  /'
-  failures=$((failures + 1))
-fi
+DebuggerSection Lokar 0
+options 6" pages
 
 check "a plug-in that cannot be loaded" 1 "" --plugin nofile.so info
 grep -q "nofile.so" "$work/stderr" || { echo "FAIL: the load error does not name the file"; failures=$((failures + 1)); }
@@ -75,7 +78,7 @@ check "no command" 1 ""
 # Only the C entry points are visible, and no C++ function.
 if command -v nm >/dev/null; then
   exports=$(nm -D --defined-only "$plugin" | awk '{print $3}' | sort | tr '\n' ' ')
-  if [ "$exports" != "CreateKedDLL GetHelpId KedInterfaceVersion SupportsContextHelp " ]; then
+  if [ "$exports" != "CreateKedDLL GetHelpId KedFindDialogTemplate KedInterfaceVersion SupportsContextHelp " ]; then
     echo "FAIL exports: $exports"
     failures=$((failures + 1))
   fi

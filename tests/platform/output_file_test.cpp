@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,19 @@ TEST_F(OutputFile, StreamsStillOpenAreClosedAndCommittedAtTheEnd) {
   EXPECT_EQ(read("b.lst"), "listing");
 }
 
+// A debugging session reads back what it closed.
+TEST_F(OutputFile, CommittedOutputIsInPlaceAtOnce) {
+  write("m.log", "old");
+  for (const char* bytes : {"first", "second"}) {
+    EXPECT_EQ(platform::commit_output(open("m.log", bytes)), 0);
+    EXPECT_EQ(read("m.log"), bytes);
+    EXPECT_FALSE(platform::is_pending_output(path("m.log").c_str()));
+    EXPECT_EQ(entries(), std::vector<std::string>{"m.log"});
+  }
+  platform::discard_outputs();
+  EXPECT_EQ(read("m.log"), "second");
+}
+
 TEST_F(OutputFile, DiscardedRunLeavesEveryTargetAsItWas) {
   write("a.r01", "old object");
   open("a.r01", "half");
@@ -125,6 +139,19 @@ TEST_F(OutputFile, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(fs::status(path("run.sh")).permissions() & fs::perms::all, fs::perms(0750));
 }
 
+// A rename could replace a file the user may not write: the open fails as
+// fopen's would.
+TEST_F(OutputFile, ReadOnlyFileIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  write("ro.r01", "kept");
+  fs::permissions(path("ro.r01"), fs::perms(0444));
+  errno = 0;
+  EXPECT_EQ(platform::open_output(path("ro.r01").c_str(), "wb"), nullptr);
+  EXPECT_EQ(errno, EACCES);
+  platform::finish_outputs();
+  EXPECT_EQ(read("ro.r01"), "kept");
+}
+
 TEST_F(OutputFile, DevicesAreWrittenInPlaceAndNeverRemoved) {
   std::FILE* f = platform::open_output("/dev/null", "w");
   ASSERT_NE(f, nullptr);
@@ -158,6 +185,9 @@ TEST_F(OutputFile, SameFileSeesThroughSpellingsAndLinks) {
     EXPECT_TRUE(platform::same_file(a.c_str(), other.c_str())) << other;
   EXPECT_FALSE(platform::same_file(a.c_str(), path("b.s01").c_str()));
   EXPECT_FALSE(platform::same_file(a.c_str(), path("missing").c_str()));
+  // Outputs not written yet: by their absolute paths.
+  EXPECT_TRUE(platform::same_file(path("new.r01").c_str(), path("./new.r01").c_str()));
+  EXPECT_FALSE(platform::same_file(path("new.r01").c_str(), path("new.lst").c_str()));
 }
 
 // The handler removes the temporary files and ends with the tool's status;

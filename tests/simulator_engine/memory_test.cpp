@@ -127,6 +127,27 @@ TEST_F(engineMemory, FetchBreakpointAndImmediateRead) {
   EXPECT_EQ(reg(30), 4u);
 }
 
+// A run tests for a breakpoint after each instruction: a go or a step from
+// a breakpoint runs the instruction there, and a loop back to it stops again.
+TEST_F(engineMemory, AGoFromABreakpointRunsItsInstructionAndStopsOnTheNextVisit) {
+  start({"-v0"});
+  const rimz80::BreakEvent bp{2, 1, rimz80::kAttrFetch, nullptr};
+  e().set_break_attributes_E00(&bp, 1);
+  poke(0, {0x06, 0x02, 0x00, 0x10, 0xFD, 0x76});  // LD B,2; loop: NOP; DJNZ loop; HALT
+  go();
+  EXPECT_EQ(reg(30), 2u);
+  EXPECT_EQ(record.entry[0].type, 1u);
+  go();
+  EXPECT_EQ(reg(30), 2u) << "the DJNZ came back to the breakpoint";
+  EXPECT_EQ(reg(1), 1u) << "once round the loop";
+  EXPECT_EQ(record.entry[0].type, 1u);
+  step();
+  EXPECT_EQ(reg(30), 3u) << "a step runs the NOP at the breakpoint";
+  go();
+  EXPECT_EQ(reg(30), 5u) << "out of the loop to the HALT";
+  EXPECT_EQ(reg(1), 0u) << "B counted down to 0";
+}
+
 TEST_F(engineMemory, ExecutedBitsCoverOperandBytesAndResetClearsThem) {
   start({"-v0"});
   poke(0, {0xC3, 0x10, 0x00});

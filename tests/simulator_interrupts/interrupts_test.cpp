@@ -217,6 +217,26 @@ TEST(Scheduler, AWrappingRepeatingOrderKeepsFiring) {
   EXPECT_EQ(g_fired.size(), 3u);
 }
 
+// The run loop reaches the tick only when an order is due; the scheduler's
+// current cycle must still be the start of the run's last instruction, as
+// if every instruction had ticked. NOP / JP ?C_EXIT from cycle 991: the JP
+// runs from 995 to 1005, so a repeating order placed from cycle 0 after the
+// run is advanced to 1000 (from the end it would be 2000, from a current
+// cycle left at 0 it would stay at 0).
+TEST(Scheduler, AnOrderAfterARunCountsFromTheStartOfItsLastInstruction) {
+  irqtest::Session s(irqtest::one_module(
+      "t_symbol_def b:1 w:1 l:0x0010 s1:?C_EXIT w:0 b:0\n"
+      "t_symbol_def b:1 w:1 l:0x0011 s1:?C_PUTCHAR w:0 b:0\n"
+      "t_org b:1 l:0\nbytes 00 C3 10 00\nt_org b:1 l:0x10\nbytes C9 C9"));
+  s.set_reg("CYCLES", 991);
+  s.go();
+  ASSERT_EQ(s.reg("CYCLES"), 1005u);
+  place(s, "3", 0, 1000);
+  const rimz80_command* d = rimz80::returnInterruptDescription_M70(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->space, 1000u);
+}
+
 TEST(InterruptState, SwitchQueryDescriptionsAndShutDownRecords) {
   irqtest::Session s(program());
   place(s, "3", 1000, 1000, 5, 90);

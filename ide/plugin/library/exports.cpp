@@ -2,6 +2,7 @@
 // no exception leaves them.
 #include <new>
 
+#include "ide/plugin/dialog_templates.h"
 #include "ide/plugin/target_descriptor.h"
 #include "platform/export.h"
 
@@ -36,3 +37,5 @@ Z80_EXPORT int GetHelpId(int id) {
     return 0;
   }
 }
+
+Z80_EXPORT const KedDialogTemplate* KedFindDialogTemplate(const char* name) { return FindDialogTemplate(name); }

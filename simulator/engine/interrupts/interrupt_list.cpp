@@ -18,6 +18,28 @@ namespace {
 InterruptState g;
 bool g_seeded = false;
 
+// The current cycle, brought up to date from the run loop, which leaves out
+// the tick of every instruction that has nothing due.
+uint32_t current_cycle() {
+  Engine& e = kernel_engine();
+  if (e.tick_skipped) {
+    g.current = e.skipped_tick_start;
+    e.tick_skipped = false;
+  }
+  return g.current;
+}
+
+void set_current_cycle(uint32_t cycle) {
+  if (Engine* e = current_engine_E00()) e->tick_skipped = false;
+  g.current = cycle;
+}
+
+// Tells the run loop the cycle from which the tick has work.
+void publish_next_due() {
+  kernel_engine().interrupt_due =
+      g.next_due != g.list.end() ? g.next_due->activation : UINT32_MAX;
+}
+
 bool due_before_or_at(const InterruptOrderRecord& r, uint32_t end) { return r.activation <= end; }
 
 // The next activation: base + interval, moved by up to variance percent of
@@ -100,6 +122,7 @@ void wrap_tick(uint32_t start, uint32_t end) {
   g.current = end;
   for (InterruptOrderRecord& r : deferred) insert_interrupt(std::move(r));
   g.next_due = first_not_before(g.current);
+  publish_next_due();
 }
 
 }  // namespace
@@ -118,8 +141,9 @@ void seed_random_M70(unsigned seed) {
 }
 
 uint32_t advance_past_current(uint32_t activation, uint32_t interval) {
-  if (interval == 0 || activation >= g.current) return activation;
-  const uint32_t behind = g.current - activation;
+  const uint32_t current = current_cycle();
+  if (interval == 0 || activation >= current) return activation;
+  const uint32_t behind = current - activation;
   const uint64_t steps = (static_cast<uint64_t>(behind) + interval - 1) / interval;
   return static_cast<uint32_t>(activation + steps * interval);
 }
@@ -136,7 +160,7 @@ InterruptOrderRecord make_interrupt_record(const char* name, const InterruptRequ
   r.variance = static_cast<uint16_t>(variance > 100 ? 100 : variance);
   r.probability = static_cast<uint16_t>(probability > 100 ? 100 : probability);
   r.host_word = host_word;
-  if (interval != 0 && first < g.current) {
+  if (interval != 0 && first < current_cycle()) {
     r.activation = advance_past_current(first, interval);
     r.activation = jitter(r.activation, 0, r.variance);
   }
@@ -148,14 +172,19 @@ InterruptIt insert_interrupt(InterruptOrderRecord record) {
   InterruptIt at = g.list.begin();
   while (at != g.list.end() && at->activation < record.activation) ++at;
   const InterruptIt it = g.list.insert(at, std::move(record));
-  if (it->activation >= g.current &&
-      (g.next_due == g.list.end() || it->activation <= g.next_due->activation))
+  if (it->activation >= current_cycle() &&
+      (g.next_due == g.list.end() || it->activation <= g.next_due->activation)) {
     g.next_due = it;
+    publish_next_due();
+  }
   return it;
 }
 
 void remove_interrupt(InterruptIt it) {
-  if (g.next_due == it) ++g.next_due;
+  if (g.next_due == it) {
+    ++g.next_due;
+    publish_next_due();
+  }
   g.list.erase(it);
 }
 
@@ -174,14 +203,15 @@ void resort_interrupt(InterruptIt it, uint32_t activation) {
 
 void sync_engine_interrupt_flag() {
   kernel_engine().simulated_interrupts = g.enabled && engine_record().interrupt_order != nullptr;
+  publish_next_due();
 }
 
-uint32_t interrupt_current_cycle_M70() { return g.current; }
+uint32_t interrupt_current_cycle_M70() { return current_cycle(); }
 
 void reset_interrupts_M70() {
   g.list.clear();
   g.next_due = g.list.end();
-  g.current = 0;
+  set_current_cycle(0);
   g.enabled = true;
   g.id_counter = 1;
   g.remembered = 0;
@@ -189,14 +219,14 @@ void reset_interrupts_M70() {
 
 void init_interrupt_list_M70() {
   g.enabled = true;
-  g.current = 0;
+  set_current_cycle(0);
   g.list.clear();
   g.next_due = g.list.end();
   sync_engine_interrupt_flag();
 }
 
 void interrupt_tick_M70(uint32_t start_cycle, uint32_t cycles) {
-  g.current = start_cycle;
+  set_current_cycle(start_cycle);
   const uint32_t end = start_cycle + cycles;
   if (end < start_cycle) {
     wrap_tick(start_cycle, end);
@@ -207,6 +237,7 @@ void interrupt_tick_M70(uint32_t start_cycle, uint32_t cycles) {
     if (it->pending) continue;
     decide(it, nullptr);
   }
+  publish_next_due();
 }
 
 void interrupt_done_M70(uint32_t id) {
@@ -219,7 +250,7 @@ void interrupt_done_M70(uint32_t id) {
 }
 
 void rearm_interrupts_M70() {
-  g.current = 0;
+  set_current_cycle(0);
   InterruptList old;
   old.swap(g.list);
   g.next_due = g.list.end();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
 #include "simulator/engine/kernel/batch_mode.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/host_notify.h"
@@ -148,13 +147,7 @@ void reset_command_line_M00() { g_results = CommandLineResults{}; }
 
 uint16_t processCommandLine_M00(const char* command, char* program_name) {
   reset_kernel_M00();
-  if (!callback_set_T00()) {
-    install_default_callback_T00(default_callback_M00);
-    // Without a host window the kernel ends the process itself, so it also
-    // answers the interrupt: the batch log's temporary file goes, the old
-    // log stays, the program's output so far reaches its pipe.
-    platform::install_interrupt_cleanup(RIMZ80_RUN_ERROR, true);
-  }
+  if (!callback_set_T00()) install_default_callback_T00(default_callback_M00);
   if (program_name) program_name[0] = '\0';
   int number = 0;
   const bool done = under_recovery_point([&] {

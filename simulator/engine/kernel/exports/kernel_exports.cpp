@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/export.h"
+#include "platform/output_file.h"
 #include "simulator/engine/kernel/allocation.h"
 #include "simulator/engine/kernel/diagnostics.h"
 #include "simulator/engine/kernel/host_notify.h"
@@ -34,6 +35,10 @@ Z80_EXPORT void exitKernel_M00() {
 }
 
 Z80_EXPORT int GetKernelVersion_M00() { return kKernelVersion; }
+
+// For the console host's signal handler: the driver's temporary outputs go,
+// their targets keep their old contents. Only unlinks, so it is signal-safe.
+Z80_EXPORT void z80_discard_temporary_outputs() { platform::unlink_temporary_outputs(); }
 
 Z80_EXPORT int CkGetHelpInfo_M00(char* buffer, uint16_t* help_id) {
   const rimz80::engine_description& r = rimz80::engine_record();

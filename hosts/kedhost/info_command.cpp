@@ -1,9 +1,7 @@
-// info and pages: the target descriptor as the IDE sees it.
+// info: the target descriptor's answers as the IDE asks for them.
 #include <cstdio>
-#include <unordered_set>
 
 #include "hosts/kedhost/commands.h"
-#include "hosts/kedhost/page_registry.h"
 
 namespace kedhost {
 namespace {
@@ -48,16 +46,6 @@ int run_info(Plugin& plugin) {
 
   keddll* again = plugin.Create();
   std::printf("CreateKedDLL again: %s\n", again != nullptr && again != ked ? "distinct" : "same");
-  return 0;
-}
-
-int run_pages(Plugin& plugin) {
-  keddll* ked = plugin.Create();
-  if (ked == nullptr) return usage_error("CreateKedDLL made no descriptor");
-  Registry registry;
-  ked->BuildOptionPages(registry);
-  for (const std::string& text : registry.Lines()) std::printf("%s\n", text.c_str());
-  std::printf("options %zu\n", registry.Options().size());
   return 0;
 }
 

@@ -1,0 +1,235 @@
+// The flow graph of one function: a ring of nodes in code order (code,
+// labels, switch dispatches, CVM marks, user marks) with flow arcs, a label
+// table, the memory that lives with the graphs, jump sizing and emission.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/encoder/instr_rec.h"
+
+namespace codegen {
+
+enum NodeKind : int16_t {
+  ROOT_NODE = 6,
+  USER_NODE = 9,
+  CVM_NODE = 10,
+  CODE_NODE = 17,
+  LABEL_NODE = 19,
+  SWITCH_NODE = 23,
+  FREE_NODE = 99,
+};
+inline bool is_code_bearing(int16_t kind) { return (kind & 0x10) != 0 && kind != FREE_NODE; }
+
+struct FlowGraph;
+
+struct FlowNode {
+  FlowNode* next;
+  FlowNode* prev;
+  int16_t kind;
+  uint16_t mark;  // bit 0: reached by remove_dead_code
+  uint32_t succ_count;
+  uint32_t pred_count;
+  FlowNode** succ;
+  FlowNode** pred;
+  uint32_t live[2];  // a user node's value sits in live[0]
+  void* payload;
+  // Place in the ring and byte offset from the start, as of the last
+  // numbering of the graph (valid while the graph's positions_valid is set).
+  int32_t order;
+  int32_t offset;
+};
+
+// code_flags
+constexpr uint16_t CF_LEAVES_GRAPH = 0x1, CF_BACKWARD = 0x2, CF_PROTECTED = 0x4, CF_CONVERTED_CALL = 0x8;
+// label_flags
+constexpr uint16_t LF_FORCED = 0x2, LF_SHARED_ENTRY = 0x4, LF_SEEN = 0x8, LF_LOOP_HEAD = 0x10;
+
+struct CodeNodeInfo {
+  instr_rec* instr;
+  void* seminfo;
+  FlowGraph* graph;
+  int16_t bytes;
+  uint16_t code_flags;
+  FlowNode* fixed_succ[2];  // a code node's arrays never grow
+  FlowNode* fixed_pred[1];
+};
+
+struct LabelNodeInfo {
+  const void* am;
+  void* seminfo;
+  uint16_t label_flags;
+};
+
+struct SwitchNodeInfo {
+  uint32_t count;
+  const void** keys;
+  const void** targets;
+  void* seminfo;
+  void* table;
+  void* cases;
+  int16_t switch_kind;
+  uint32_t bytes;
+};
+
+struct LabelChunk;
+
+// The target's per-graph record.
+struct GraphRecord {
+  void* variable_records;
+  uint32_t register_use;
+  int32_t ix_conversions;
+  uint32_t flags;  // 0x1 rearranged, 0x2 peephole, 0x4 no EXX
+  int32_t added_stack;
+  void* function_record;
+  uint32_t function_flags;
+};
+constexpr uint32_t GR_REARRANGED = 0x1, GR_NO_EXX = 0x4;
+
+struct FlowGraph {
+  FlowNode head;  // next/prev: first and last node; kind ROOT_NODE
+  int16_t flow_built;
+  int16_t done;
+  int32_t node_count;
+  FlowNode* latest;
+  FlowNode* patch_saved;
+  void* reg_info_a;
+  void* reg_info_b;
+  void* reg_info_c;
+  LabelChunk* label_table;
+  FlowGraph* next_queued;
+  uint32_t var_mask[2];
+  uint32_t var_slots[64];
+  uint32_t graph_used_regs[2];
+  uint32_t size_total;
+  GraphRecord* graph_record;
+  bool positions_valid;
+};
+
+// A case entry of a switch's case list (ascending values, the default last).
+struct CaseEntry {
+  CaseEntry* next;
+  const void* label;
+  void* shared;
+  int32_t value;
+};
+
+// --- the settings of the passes and the target's hooks ---------------------------------
+
+struct GraphSettings {
+  uint32_t pass_flags;
+  uint32_t mode_flags;
+  int (*hook_post_optimize)(FlowGraph* graph);
+  int (*hook_same_instr)(FlowGraph*, FlowGraph*, FlowNode*, FlowNode*, const instr_rec*, const instr_rec*);
+  int (*hook_special_call)(FlowNode* node);
+  int (*hook_chain_member)(const instr_rec* instr, int preceding);
+  void (*hook_forget_push_pairs)(FlowGraph* graph, FlowNode* first, FlowNode* last);
+  void (*hook_discard_user_node)(FlowNode* node);
+  int (*hook_invert_conditional)(instr_rec* instr);
+  instr_rec* (*hook_make_return)();
+  instr_rec* (*hook_call_to_jump)(instr_rec* instr);
+  instr_rec* (*hook_make_call)(const void* label);
+  FlowGraph* (*hook_locate_patch_graph)(FlowGraph* graph, FlowNode* node);
+  instr_rec* (*hook_make_jump)(const void* label, int library);
+  void (*hook_set_destination)(instr_rec* instr, const void* label);
+  int (*hook_tail_call)(FlowGraph* graph, FlowNode* call, FlowNode* following);
+  const void* (*hook_jump_target_label)(FlowGraph* graph, FlowNode* node, FlowNode* other);
+  int (*hook_interferes_with_branch)(FlowGraph* graph, FlowNode* jump, FlowNode* other);
+  GraphRecord* (*hook_new_graph_record)();
+  void (*hook_free_graph_record)(GraphRecord* record);
+  void (*hook_size_graph)(FlowGraph* graph);
+  void (*hook_size_node)(FlowGraph* graph, FlowNode* node);
+  // The dispatch and table of a switch node (instruction expansion supplies it).
+  void (*emit_switch_table)(int kind, uint32_t count, FlowNode* node, void* table, void* cases);
+};
+
+// pass_flags
+constexpr uint32_t PF_MODULE_END = 0x1, PF_CHAINS = 0x2, PF_TAILS = 0x4, PF_CROSS_JUMP = 0x8, PF_HOIST = 0x10,
+                   PF_REG_INFO = 0x20, PF_LIVE_DEAD = 0x40, PF_BRANCHES = 0x80, PF_DEAD_CODE = 0x100,
+                   PF_LABELS = 0x200, PF_PEEPHOLE = 0x400, PF_EXPANSION = 0x10000;
+
+GraphSettings& graph_settings_P60();
+
+// The graph module's state of a run: free lists (graphs, nodes, the three
+// payload kinds, eight arc-array classes, instruction records), the queue
+// of collected graphs and the blocks of graph memory.
+struct FreeRecord;
+struct MemoryBlock;
+constexpr int kArcClasses = 9;
+struct GraphModuleState {
+  FreeRecord* free_graphs = nullptr;
+  FreeRecord* free_nodes = nullptr;
+  FreeRecord* free_code = nullptr;
+  FreeRecord* free_labels = nullptr;
+  FreeRecord* free_switches = nullptr;
+  FreeRecord* free_arcs[kArcClasses] = {};
+  FreeRecord* free_instrs = nullptr;
+  FlowGraph* queue_head = nullptr;
+  FlowGraph* queue_tail = nullptr;
+  bool final_emission = false;
+  void* last_emitted_cvm = nullptr;
+  MemoryBlock* blocks = nullptr;
+  MemoryBlock* current_block = nullptr;
+  GraphSettings settings = {};
+};
+
+// --- graph life ------------------------------------------------------------------------
+
+void init_P60();
+FlowGraph* new_graph_P61();
+void graph_done_P60(FlowGraph* graph);
+void build_flow_P61(FlowGraph* graph);
+void finish_graph_P61(FlowGraph* graph);
+void generate_code_P61(FlowGraph* graph);
+void generate_module_code_P61();
+void discard_graph_P61(FlowGraph* graph);
+
+// --- nodes -----------------------------------------------------------------------------
+
+FlowNode* new_code_node_P61(FlowGraph* graph, instr_rec* instr);
+FlowNode* append_user_node_P61(FlowGraph* graph, FlowNode* node, int value);
+FlowNode* insert_label_P61(FlowGraph* graph, const void* am);
+void force_insert_latest_label_P61(FlowGraph* graph);
+FlowNode* new_switch_node_P61(FlowGraph* graph, CaseEntry* cases, int switch_kind, void* table, uint32_t bytes);
+FlowNode* new_CVM_node_P61(FlowGraph* graph, void* cvm);
+void discard_node_P61(FlowGraph* graph, FlowNode* node, bool with_arcs);
+void modify_code_node_P61(FlowNode* node, instr_rec* instr);
+FlowNode* latest_node_P61(FlowGraph* graph);
+FlowNode* start_patch_P61(FlowGraph* graph, FlowNode* node, bool before);
+void end_patch_P61(FlowGraph* graph);
+
+// --- arcs and labels -------------------------------------------------------------------
+
+void add_flow_P61(FlowGraph* graph, FlowNode* from, FlowNode* to);
+void remove_flow_P61(FlowGraph* graph, FlowNode* from, FlowNode* to);
+FlowNode* find_label_P61(FlowGraph* graph, const void* am);
+const void* create_label_P61();
+int is_fall_through_P61(FlowGraph* graph, FlowNode* label_node);
+const void* switch_label_P61(const void* key, FlowNode* switch_node);
+
+// --- queries ---------------------------------------------------------------------------
+
+CodeNodeInfo* code_info(FlowNode* node);
+LabelNodeInfo* label_info_of(FlowNode* node);
+bool is_local_jump(FlowNode* node);
+bool is_local_branch(FlowNode* node);
+bool is_local_transfer(FlowNode* node);
+FlowNode* prev_code_node_P61(FlowNode* node);
+FlowNode* next_code_node_P61(FlowNode* node);
+FlowNode* next_plain_successor_P61(FlowNode* node);
+FlowNode* prev_plain_code_node_P61(FlowNode* node);
+int32_t code_distance_P61(FlowGraph* graph, FlowNode* from, FlowNode* to, int* dir_out);
+int nearer_node_P61(FlowGraph* graph, FlowNode* from, FlowNode* a, FlowNode* b);
+FlowNode* earliest_pos_P50(FlowGraph* graph, FlowNode* a, FlowNode* b);
+int get_byte_count_P61(FlowNode* node);
+int jump_size_for_P61(FlowGraph* graph, FlowNode* node, FlowNode* target);
+void fix_jump_sizes_P61(FlowGraph* graph);
+void set_semantic_information_P61(FlowGraph* graph, FlowNode* node, void* info);
+void* get_semantic_information_P61(FlowGraph* graph, FlowNode* node);
+void clear_semantic_information_P61(FlowGraph* graph, void (*release)(void* info));
+void* get_memory_P61(uint32_t bytes);
+
+// The instruction-record store.
+instr_rec* new_instr_rec_P51();
+void free_instr_rec_P51(instr_rec* record);
+
+}  // namespace codegen

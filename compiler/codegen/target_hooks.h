@@ -1,0 +1,33 @@
+// The target's small hooks: the per-graph record and graph sizing that the
+// flow graph calls, and the front end's and optimizer's target hooks.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/codegen/front_end.h"
+
+namespace codegen {
+
+struct FlowGraph;
+struct FlowNode;
+struct GraphRecord;
+
+GraphRecord* new_jump_info_P51();
+void free_jump_info_P51(GraphRecord* record);
+void size_graph_P51(FlowGraph* graph);
+void size_node_P51(FlowGraph* graph, FlowNode* node);
+
+int module_library_symbol_P00();
+int get_model_code_P00();
+void cast_type_hook_P00(void* type);
+int default_memory_attr_P00(uint32_t* attr, uint32_t* memory_attr, uint32_t default_attr,
+                            uint32_t default_memory_attr);
+int is_attr_class_12_P00(uint32_t memory_attr);
+int function_modifier_conflict_P00(int32_t modifier_kind, uint32_t function_attr);
+int predefined_pointer_type_P00(int32_t* pointer_parst, int32_t* simple_type);
+int allow_narrowing_P00(Cvm* tree, void* ignored, int16_t size);
+void clear_param_word_P00(void* context, Cvm* cvm, void* record);
+void function_info_hook_P00();
+int optimizer_query_hook_P00();
+
+}  // namespace codegen

@@ -1,0 +1,39 @@
+// The compile driver. Until the declaration parser exists it reads the
+// whole source as tokens: the preprocessor output, the list file and the
+// diagnostics of the source all come from that pass.
+#include "compiler/frontend/arena.h"
+#include "compiler/frontend/compiler_run.h"
+#include "compiler/frontend/diagnostics.h"
+#include "compiler/frontend/list_file.h"
+#include "compiler/frontend/run_context.h"
+#include "compiler/frontend/scanner.h"
+#include "compiler/frontend/source_input.h"
+#include "runtime/soft_float.h"
+
+namespace compiler {
+namespace {
+
+void float_error(const char* function, const char* message, std::int32_t value1, std::int32_t value2) {
+  report_internal_error_M00(function, message, value1, value2);
+}
+
+}  // namespace
+
+void start_source_pass() {
+  if (init_floats_G03(arena_alloc_M00, float_error, fp_warnings) != 0)
+    report_internal_error_M00("compile_M03", "init_floats G03 failed", 0, 0);
+  init_source_input();
+  switch_extension_keywords(run().options.extensions != 0);
+}
+
+void compile_M03() {
+  start_source_pass();
+  const toolshared::ArgumentWord* first = run().command_line.arguments.first;
+  list_header_M00(first != nullptr ? first->next : nullptr);
+  notify_phase(1);
+  run().scanner.end_allowed = true;
+  while (scan_M07() != kEndOfInputToken) {
+  }
+}
+
+}  // namespace compiler

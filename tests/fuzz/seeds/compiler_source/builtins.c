@@ -1,0 +1,1 @@
+__FILE__ __DATE__ __TIME__ __TID__ __VER__ __STDC__ __SIZE_T_TYPE__ __PTRDIFF_T_TYPE__
