@@ -125,8 +125,15 @@ void counts(int, int) {}
 // closed module left as a plain symbol ("No segment"), and a unary-only
 // operator that the grammar takes as binary between two primaries, whose
 // folding fails (" DEFB 7~1", "Not an Operator").
-constexpr const char* kIntendedInternalErrors[] = {"Too many actuals", "No segment",
-                                                   "Not an Operator"};
+struct IntendedInternalError {
+  const char* function;  // null: any
+  const char* diagnostic;
+};
+constexpr IntendedInternalError kIntendedInternalErrors[] = {
+    {nullptr, "Too many actuals"},
+    {nullptr, "No segment"},
+    {"arithmethics in A08", "Not an Operator"},
+};
 
 int message(int kind, const char* format, ...) {
   if (kind != 0) return 0;
@@ -135,8 +142,11 @@ int message(int kind, const char* format, ...) {
   const char* function = va_arg(args, const char*);
   const char* diagnostic = va_arg(args, const char*);
   va_end(args);
-  for (const char* intended : kIntendedInternalErrors) {
-    if (std::strcmp(diagnostic, intended) == 0) return 0;
+  for (const IntendedInternalError& intended : kIntendedInternalErrors) {
+    if (std::strcmp(diagnostic, intended.diagnostic) == 0 &&
+        (intended.function == nullptr || std::strcmp(function, intended.function) == 0)) {
+      return 0;
+    }
   }
   std::fprintf(stderr, "internal error: %s: %s\n", function, diagnostic);
   std::abort();
