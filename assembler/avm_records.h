@@ -35,7 +35,7 @@ inline StatementRecord* as_statement(ChainRecord* r) {
   return is_statement(r) ? static_cast<StatementRecord*>(r) : nullptr;
 }
 
-// Zeroed memory from the run's allocator (which fills with 0xFF).
+// Zeroed memory from the run's allocator (which does not clear it).
 void* cleared_memory(std::size_t bytes);
 template <class T>
 T* cleared() {

@@ -124,10 +124,13 @@ void install_core_bindings_A03() {
   set_label_hooks(labels);
   install_record_seam_A08();
   set_nesting_seam(NestingSeam{nesting_depth, nesting_restore});
-  define_predefined_symbol("__FILE__", file_name_text);
-  define_predefined_symbol("__LINE__", line_number_text);
   install_preprocessor_A04();
   install_macros_A10();
+}
+
+void install_predefined_symbols_A03() {
+  define_predefined_symbol("__FILE__", file_name_text);
+  define_predefined_symbol("__LINE__", line_number_text);
   init_cw();
 }
 

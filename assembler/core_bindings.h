@@ -9,6 +9,10 @@ namespace assembler {
 void reset_passes_state_A03();
 // Scanner, label, record and nesting hooks.
 void install_core_bindings_A03();
+// The directive words and the predefined symbols, once per run and before
+// the options that act after the command line is read, so that "-U__FILE__"
+// finds the symbol it removes.
+void install_predefined_symbols_A03();
 // The core's directive bodies and data services into the back end.
 void bind_backend_directives_A03();
 // Records of a new module start from its segments' markers.

@@ -1,5 +1,6 @@
 #include "assembler/memory.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "assembler/core_services.h"
@@ -10,6 +11,13 @@ namespace {
 
 constexpr std::size_t kAlignment = kMemoryAlignment;
 static_assert(kMemoryBlockSize % kAlignment == 0);
+
+// The memory belongs to the host, which takes it back at the end of the
+// run. Every block carries a link to the one before it in an aligned slot
+// ahead of its usable bytes, so that all of them stay reachable from the
+// newest one when the records of an earlier module no longer are.
+constexpr std::size_t kLinkSlot = kAlignment;
+static_assert(sizeof(unsigned char*) <= kLinkSlot);
 
 struct AllocatorState {
   unsigned char* block = nullptr;
@@ -28,15 +36,19 @@ AllocatorState state;
 void fetch_block() {
   state.offset = 0;
   state.total += static_cast<std::int32_t>(kMemoryBlockSize);
-  void* block = host().allocate(kMemoryBlockSize);
-  if (block == nullptr) block = host().allocate(kMemoryBlockSize);
+  void* block = host().allocate(kLinkSlot + kMemoryBlockSize);
+  if (block == nullptr) block = host().allocate(kLinkSlot + kMemoryBlockSize);
   if (block == nullptr) {
     state.block = nullptr;
     state.offset = kMemoryBlockSize;
     out_of_memory();
   }
-  state.block = static_cast<unsigned char*>(block);
-  std::memset(state.block, 0xFF, kMemoryBlockSize);
+  unsigned char* link = static_cast<unsigned char*>(block);
+  unsigned char* previous = state.block != nullptr ? state.block - kLinkSlot : nullptr;
+  std::memcpy(link, &previous, sizeof previous);
+  // Every record is initialised by its maker, so a fresh block is not
+  // filled: that would only touch its pages before they are needed.
+  state.block = link + kLinkSlot;
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ int assembler_main_A01(int argc, char** argv) {
   set_warning_switches_A01(default_warning_setting_B00());
   parse_command_line_A01();
   init_source_input_A05();
+  install_predefined_symbols_A03();
   check_options_A01();
   if (!options().object_name_given) open_object_file_in("");
   if (run_profile().console) {

@@ -85,3 +85,19 @@ function(z80_add_child_directories)
     endif()
   endforeach()
 endfunction()
+
+# z80_link_time_optimised(<target> COMPILE|LINK)
+# Optimised GCC builds only. COMPILE gives a static library's objects the
+# compiler's own code beside their machine code (fat objects, so that every
+# other program and the sanitizer builds link them as usual); LINK optimises
+# a program or shared library across those objects, with at most four jobs.
+function(z80_link_time_optimised target mode)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    return()
+  endif()
+  if(mode STREQUAL "COMPILE")
+    target_compile_options(${target} PRIVATE -flto=4 -ffat-lto-objects)
+  else()
+    target_link_options(${target} PRIVATE -flto=4)
+  endif()
+endfunction()

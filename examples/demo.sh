@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The demo: prints each program's version line, assembles the start-up
+# The demo: prints each program's version line, assembles the C start-up
 # module and the program into build/demo/, links them with the Z80 Large
-# command file and runs the program in the simulator, which prints "Hello".
+# command file and run-time library and runs the program in the simulator,
+# which prints "Hello".
 set -u
 build=$(cd "${1:-build}" && pwd)
 bin="$build/bin"
@@ -13,14 +14,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 demo="$build/demo"
 mkdir -p "$demo"
-cp "$here/hello/cstartup.s01" "$here/hello/hello.s01" "$demo/"
+cp "$here/../runtime/z80/cstartup.s01" "$here/hello/hello.s01" "$demo/"
 cd "$demo" || exit 1
 for s in cstartup hello; do
   echo "== qelz80 -r $s.s01"
   "$bin/qelz80" -r $s.s01 || exit 1
 done
-echo "== tovik -f lnkz80.xcl cstartup.r01 hello.r01 -rt -o hello -l hello -xmse"
+echo "== tovik -f lnkz80.xcl cstartup.r01 hello.r01 clz80l.r01 -rt -o hello -l hello -xmse"
 rm -f hello.d01
-"$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello.r01 -rt -o hello -l hello -xmse || exit 1
+"$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello.r01 "$build/ucxz80/clz80l.r01" -rt -o hello \
+  -l hello -xmse || exit 1
 echo "== rimz80-run hello.d01 -BATCH stdout"
 exec "$bin/rimz80-run" hello.d01 -BATCH stdout

@@ -3,18 +3,23 @@
 # differential test (tests/simulator_differential/mixed.s01), run for ROUNDS
 # rounds: flat memory with no break of the user's, with one breakpoint armed
 # that is never reached, with coverage on, and the HD64180 behind its MMU.
-# When Debian's simh is installed, AltairZ80 ("set cpu nommu") runs the same
-# image in the same measurement rounds and the ratio is printed; its rate is
+# When Debian's simh is installed, AltairZ80 runs the same image in the same
+# measurement rounds, without its MMU ("set cpu nommu", against flat memory)
+# and with it ("set cpu mmu", against the HD64180's MMU), and the ratios are
+# printed; its rate is
 # counted with rimz80's T-states for the image (the two agree on the timing
 # of every instruction; only the values read from unassigned ports differ).
 #
-#   throughput.sh [BUILD-DIR [ROUNDS [RUNS]]]
+#   throughput.sh [BUILD-DIR [ROUNDS [RUNS [BASELINE-DRIVER]]]]
 # Each figure is the median of RUNS runs of user plus system CPU time; the
 # runs of all cases alternate, so the machine's load falls on all alike.
+# With BASELINE-DRIVER (an rimz80.vdr of another build, say the tree before
+# a change) every case runs with that driver too, in the same rounds.
 set -u
 build=${1:-${Z80_BUILD:-}}
 rounds=${2:-40000}
 runs=${3:-5}
+baseline=${4:-}
 [ -n "$build" ] || { echo "usage: $0 BUILD-DIR [ROUNDS [RUNS]]"; exit 2; }
 build=$(cd "$build" && pwd) || exit 2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +27,8 @@ source_dir=$(cd "$here/../.." && pwd)
 run="$build/bin/rimz80-run"
 mkd01="$build/tests/mkd01"
 [ -x "$run" ] && [ -x "$mkd01" ] || { echo "no $run or $mkd01"; exit 2; }
+[ -z "$baseline" ] || [ -f "$baseline" ] || { echo "no $baseline"; exit 2; }
+[ -z "$baseline" ] || baseline=$(cd "$(dirname "$baseline")" && pwd)/$(basename "$baseline")
 [ "$rounds" -ge 1 ] && [ "$rounds" -le 65535 ] || { echo "ROUNDS is 1 to 65535"; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,7 +48,9 @@ function hex(t,   i, v) { v = 0; t = toupper(t); for (i = 1; i <= length(t); i++
 /^t_org/ { split($3, a, ":"); addr = hex(substr(a[2], 3)) }
 /^bytes/ { for (i = 2; i <= NF; i++) mem[addr++] = hex($i); if (addr > top) top = addr }
 END { for (i = 0; i < top; i++) printf "%c", (i in mem) ? mem[i] : 0 }' mixed.txt > mixed.bin
-printf 'set cpu z80\nset cpu nommu\nset cpu stoponhalt\nload mixed.bin 0\ngo 0\nexit\n' > altair.ini
+for m in nommu mmu; do
+  printf 'set cpu z80\nset cpu %s\nset cpu stoponhalt\nload mixed.bin 0\ngo 0\nexit\n' $m > altair-$m.ini
+done
 
 case_args() {
   case $1 in
@@ -72,8 +81,13 @@ while [ $i -lt "$runs" ]; do
   for c in $cases; do
     # shellcheck disable=SC2046
     timed "$c" "$run" $(case_args "$c") mixed.d01
+    # shellcheck disable=SC2046
+    [ -n "$baseline" ] && timed "$c-baseline" "$run" --driver "$baseline" $(case_args "$c") mixed.d01
   done
-  [ -n "$peer" ] && timed altair altairz80 altair.ini
+  if [ -n "$peer" ]; then
+    timed altair-nommu altairz80 altair-nommu.ini
+    timed altair-mmu altairz80 altair-mmu.ini
+  fi
   i=$((i + 1))
 done
 
@@ -86,12 +100,24 @@ for c in $cases; do
   cycles=$(cat "$c.cycles" 2> /dev/null || echo 0)
   s=$(median "$c")
   printf '%-10s %12s T-states %8s s %8s x 10^9 T-states/s\n' "$c" "$cycles" "$s" "$(rate "$cycles" "$s")"
+  if [ -n "$baseline" ]; then
+    b_cycles=$(cat "$c-baseline.cycles" 2> /dev/null || echo 0)
+    [ "$b_cycles" = "$cycles" ] || echo "  (the baseline counts $b_cycles T-states)"
+    b=$(median "$c-baseline")
+    printf '  baseline %12s T-states %8s s %8s x 10^9 T-states/s\n' "$b_cycles" "$b" "$(rate "$b_cycles" "$b")"
+  fi
 done
 if [ -n "$peer" ]; then
-  s=$(median altair)
-  printf '%-10s %12s T-states %8s s %8s x 10^9 T-states/s\n' "altairz80" "$flat_cycles" "$s" \
-    "$(rate "$flat_cycles" "$s")"
-  awk -v a="$s" -v r="$(median flat)" 'BEGIN { if (r > 0) printf "rimz80 flat / AltairZ80 nommu: %.2f\n", a / r }'
+  for m in nommu mmu; do
+    s=$(median altair-$m)
+    printf '%-10s %12s T-states %8s s %8s x 10^9 T-states/s\n' "alt-$m" "$flat_cycles" "$s" \
+      "$(rate "$flat_cycles" "$s")"
+  done
+  mmu_cycles=$(cat mmu.cycles 2> /dev/null || echo 0)
+  awk -v a="$(rate "$flat_cycles" "$(median altair-nommu)")" -v r="$(rate "$flat_cycles" "$(median flat)")" \
+    'BEGIN { if (a > 0) printf "rimz80 flat / AltairZ80 nommu: %.2f\n", r / a }'
+  awk -v a="$(rate "$flat_cycles" "$(median altair-mmu)")" -v r="$(rate "$mmu_cycles" "$(median mmu)")" \
+    'BEGIN { if (a > 0) printf "rimz80 HD64180 MMU / AltairZ80 mmu: %.2f\n", r / a }'
 else
   echo "altairz80 not installed: no peer figure"
 fi

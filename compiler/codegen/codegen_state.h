@@ -7,13 +7,19 @@
 #include <cstdint>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/registers.h"
+#include "compiler/codegen/spill.h"
+#include "compiler/codegen/variables.h"
+#include "compiler/codegen/voper.h"
 
 namespace codegen {
 
 struct Cvm;
 struct Pref;
-struct Voper;
 using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
+using MoveToPrefFn = Voper* (*)(Voper* v, Pref* pref);
 constexpr int kCvmSlots = 107;
 
 // A row of the per-function post-pass driver: its run-mask bit and pass.
@@ -21,6 +27,14 @@ struct PostPassRow {
   uint32_t run_bit;
   int (*pass)(FlowGraph* graph);
 };
+
+struct RegisterModelState {
+  std::array<RegGroup, kConstGroups> const_groups = {};
+  RegGroup* free_groups = nullptr;
+};
+
+// The instruction records that module-end collection shares, one per form.
+constexpr int kSharedInstrs = 19;
 
 struct CodegenState {
   FlowGraph* current_graph = nullptr;
@@ -44,6 +58,15 @@ struct CodegenState {
   std::array<CvmRoutine, kCvmSlots> dispatch = {};
   std::array<PostPassRow, 9> passes = {};
   char switch_variable[32] = {};
+  RegisterModelState registers;
+  std::array<instr_rec*, kSharedInstrs> shared_instrs = {};
+  bool ignore_var_bytes = false;  // while function tails are merged
+  VoperLists vopers;
+  VariableState variables;
+  RegDescState descs;
+  AllocState alloc;
+  SpillState spill;
+  MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
 };
 
 CodegenState& codegen_state();

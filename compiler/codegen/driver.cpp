@@ -7,6 +7,12 @@
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/cost_model.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/spill.h"
+#include "compiler/codegen/variables.h"
+#include "compiler/codegen/voper.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
 
@@ -68,8 +74,9 @@ void install_optimizer_hooks(int level) {
     r->clear_param_word_a = r->clear_param_word_b = clear_param_word_P00;
     r->function_info_hook = r->function_info_hook_2 = function_info_hook_P00;
     r->optimizer_query = optimizer_query_hook_P00;
-    // The cost hook, the cost table and the intrinsic effects come with the
-    // register-variable cost model and the intrinsics.
+    r->update_cost = update_cost_P17;
+    // The services and the cost table come with the register descriptors;
+    // the intrinsic effects with the intrinsics.
   }
 }
 
@@ -79,8 +86,11 @@ void restart_clean_up() {
   if (s.current_graph) discard_graph_P61(s.current_graph);
   s.current_graph = nullptr;
   s.cvm_depth = 0;
-  // Label references, spill records, register references and the live
-  // vopers are released here by the allocator's parts when they exist.
+  free_spill_stack_P21();
+  release_all_reg_refs_P20();
+  free_all_vopers_P30();
+  reset_cvm_expression_P20();
+  reset_reg_state_P20();
 }
 
 }  // namespace
@@ -111,6 +121,11 @@ void init_target_P00() {
     h->predefined_pointer_type = predefined_pointer_type_P00;
   }
   install_optimizer_hooks(w.opt_level);
+  // The alternate-register alternatives follow the "-u" letters read before.
+  init_reg_groups_P20();
+  init_voper_lists_P30();
+  init_regvar_services_P30();
+  set_regvar_classes_P20();
 }
 
 void gen_function_code_P00(Cvm* first, Cvm* last) {
@@ -210,7 +225,13 @@ Voper* execute_cvm_with_pref_P20(Cvm* cvm, const Pref& pref, int16_t parst, int1
   return execute_cvm_P20(cvm, p);
 }
 
-void start_function_P00() { reset_super_asm_P50(); }
+void start_function_P00() {
+  reset_super_asm_P50();
+  init_pseudo_variables_P04();
+  reset_reg_descs_P32();
+  reset_reg_state_P20();
+  set_regvar_classes_P20();
+}
 void end_function_P00() {}
 
 void internal_error_P20(const char* function, const char* diagnostic, int32_t p0, int32_t p1) {

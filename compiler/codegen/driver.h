@@ -7,16 +7,12 @@
 
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/front_end.h"
+#include "compiler/codegen/registers.h"
 
 namespace codegen {
 
 struct FlowGraph;
 struct Voper;
-
-// A register group of a requirement; the register model owns the rest.
-struct RegGroup {
-  int32_t count;
-};
 
 // The requirement record handed to every CVM routine.
 struct Pref {

@@ -264,6 +264,7 @@ FlowGraph* new_graph_P61() {
   g->head.next = g->head.prev = root(g);
   g->head.kind = ROOT_NODE;
   g->latest = root(g);
+  g->var_mask[0] = 0x07FFFFFF;  // live-set bits 0-26 are the registers
   if (module().settings.hook_new_graph_record) g->graph_record = module().settings.hook_new_graph_record();
   return g;
 }

@@ -98,7 +98,7 @@ struct FlowGraph {
   LabelChunk* label_table;
   FlowGraph* next_queued;
   uint32_t var_mask[2];
-  uint32_t var_slots[64];
+  const void* var_slots[64];  // the variable byte that owns each live-set bit
   uint32_t graph_used_regs[2];
   uint32_t size_total;
   GraphRecord* graph_record;

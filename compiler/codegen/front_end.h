@@ -24,6 +24,17 @@ struct Cvm {
 };
 constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
 
+// The operand record of a direct-address (-179) or relative-address (-182)
+// load: the object and what the optimizer knows of it.
+struct AddressRecord {
+  int32_t uses;    // taken over as a voper's uses_left
+  int32_t uses_2;  // and uses_left_2
+  const void* object;
+  uint32_t flags;  // 0x800 register variable; 0x10000 with a frame copy
+  int16_t reg;     // of a register variable
+  int16_t reg_count;
+};
+
 // The line record of a line marker.
 struct LineRecord {
   const char* file;
@@ -59,7 +70,34 @@ struct LabelInfo {
 struct GlobalHooks {
   void (*post_opt)();
 };
+struct RegDesc;
+struct RegClassCost;
+
+// One use of a register-variable candidate as the optimizer asks about it:
+// the CVM that loads the variable (its parent consumes the value), and the
+// answer, the classes possible at this use and a cost per class (negative:
+// a saving; 999: unusable; a cost not set keeps the optimizer's value).
+struct RegvarUse {
+  Cvm* use_cvm;
+  uint32_t class_mask;
+  int16_t cost[7];  // classes 1, 2, 4, 8, 16, 32, 64
+};
+
+// regvar_X00: the optimizer's register-variable record, as far as the code
+// generator fills it (its services, its cost hook and table) and reads it.
 struct RegvarHooks {
+  void (*update_cost)(RegvarUse* use);
+  int (*get_reg)(RegDesc** out, uint32_t class_mask);
+  int (*get_parent_reg)(RegDesc** d, uint32_t class_mask, int n);
+  int (*get_part_reg)(RegDesc** d, uint32_t class_mask, int n);
+  void (*release_xmodule_reg)(RegDesc* d);
+  uint32_t (*reg_class_mask)(RegDesc* d);
+  int (*find_free_part_reg)(RegDesc** d, uint32_t class_mask);
+  int (*is_reg_free)(RegDesc* d);
+  int (*take_reg)(RegDesc* d);
+  int (*reg_number)(RegDesc* d);
+  const RegClassCost* class_costs;  // seven rows, one per class
+  void* regvar_list;  // the register variables the optimizer chose
   void (*clear_param_word_a)(void* context, Cvm* cvm, void* record);
   void (*clear_param_word_b)(void* context, Cvm* cvm, void* record);
   void (*function_info_hook)();
@@ -80,6 +118,20 @@ struct TargetHookSlots {
 struct FunctionAmInfo {
   uint32_t type_attr;  // the function type's attribute word
   uint32_t flags;      // the function-information flags (0x10 "interrupt")
+};
+
+// What the code generator reads of a data object's am for its variable
+// record: the type reduced to its basic parst (33 union, 34 struct, 0 no
+// type or another code of 32 or more), its byte size, and its attributes.
+struct ObjectInfo {
+  int16_t parst;
+  uint32_t byte_size;
+  int32_t kind;     // the am's kind word: 0 a nameless object
+  int32_t value;    // the am's value word: 100000000 and up for automatics
+  uint16_t flags;   // the am's flag word; bit 15 marks a tracked aggregate
+  bool is_volatile;
+  bool is_sfr;
+  bool is_struct_result;  // the hidden result-address parameter
 };
 
 struct FrontEndServices {
@@ -106,6 +158,8 @@ struct FrontEndServices {
   FunctionAmInfo (*function_info)(const void* am);
   // Appends a CVM that carries output data (op -110 a byte, -107 an am's address).
   void (*make_cvm_op)(int32_t op, int32_t size, int32_t value, const void* am, void* extra);
+  ObjectInfo (*object_info)(const void* am);
+  void (*mark_object_tracked)(const void* am);  // sets bit 15 of the flag word
   void (*report_error)(int number);
   void (*fatal_abort)();
 };

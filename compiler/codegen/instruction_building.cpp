@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
@@ -38,8 +39,10 @@ instr_rec make_record(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
 FlowNode* emit_instr_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
   FlowGraph* graph = codegen_state().current_graph;
   if (!graph) internal_error_M30("emit_instr_P50", "no current graph", opcode, 0);
-  instr_rec* r = new_instr_rec_P51();
-  *r = make_record(opcode, op1, op2);
+  instr_rec* r = make_instr_rec_P51(opcode, op1, op2);
+  if (!is_shared_instr(r))
+    for (int i = 0; i < r->count; ++i)
+      if (r->op[i].kind == AK_REG || r->op[i].kind == AK_IMMEDIATE) r->op[i].var_byte = nullptr;
   return new_code_node_P61(graph, r);
 }
 

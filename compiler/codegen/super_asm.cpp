@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/jump_forms.h"
@@ -114,6 +115,11 @@ void install_hooks(GraphSettings& s) {
   s.hook_free_graph_record = free_jump_info_P51;
   s.hook_size_graph = size_graph_P51;
   s.hook_size_node = size_node_P51;
+  s.hook_same_instr = is_same_instr_P51;
+  s.hook_special_call = is_special_call_node_P51;
+  s.hook_chain_member = chain_member_P51;
+  s.hook_discard_user_node = discard_user_node_P51;
+  s.emit_switch_table = gen_switch_table_P51;
 }
 
 }  // namespace

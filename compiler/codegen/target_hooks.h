@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/front_end.h"
+#include "compiler/encoder/instr_rec.h"
 
 namespace codegen {
 
@@ -16,6 +17,11 @@ GraphRecord* new_jump_info_P51();
 void free_jump_info_P51(GraphRecord* record);
 void size_graph_P51(FlowGraph* graph);
 void size_node_P51(FlowGraph* graph, FlowNode* node);
+int is_special_call_node_P51(FlowNode* node);
+int chain_member_P51(const instr_rec* record, int preceding);
+void discard_user_node_P51(FlowNode* node);
+void friendly_discard_node_P51(FlowGraph* graph, FlowNode* node);
+int is_tail_call_blocked_P51(const instr_rec* call);
 
 int module_library_symbol_P00();
 int get_model_code_P00();

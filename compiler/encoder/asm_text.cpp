@@ -25,8 +25,28 @@ void put_cond_B00(int cond) {
   put_asm_string_M30(tables::kConditionNames[cond]);
 }
 
+namespace {
+struct SpecialLocation {
+  int number;
+};
+constexpr SpecialLocation kSpecialLocations[] = {{4711}, {4712}, {4713}, {4714}, {4715}, {4716},
+                                                 {4717}, {4718}, {4719}, {4720}, {4721}, {4722}};
+}  // namespace
+
+const void* special_location_P50(int number) {
+  for (const SpecialLocation& l : kSpecialLocations)
+    if (l.number == number) return &l;
+  return nullptr;
+}
+
+int special_location_number_P50(const void* expr) {
+  for (const SpecialLocation& l : kSpecialLocations)
+    if (&l == expr) return l.number;
+  return 0;
+}
+
 const char* special_location_name_P50(const void* expr) {
-  const auto n = reinterpret_cast<uintptr_t>(expr);
+  const int n = special_location_number_P50(expr);
   if (n == kLocationSP) return "SP";
   if (n >= kLocationRegvarFirst && n <= kLocationRegvarLast) return "REGVAR";
   return get_am_name_M23(expr);

@@ -9,8 +9,13 @@ namespace codegen {
 // Modes of put_operand_value_B00.
 enum ValueMode : int { VM_ADDRESS = 0, VM_IMMEDIATE = 1, VM_RELATIVE = 2, VM_DISPLACEMENT = 3 };
 
-// The special PC-relative locations named by number in an operand's expr.
-constexpr uintptr_t kLocationSP = 4711, kLocationRegvarFirst = 4712, kLocationRegvarLast = 4722;
+// The special PC-relative locations 4711 (SP) and 4712-4722 (register
+// variables): an operand's expr names one by the address of its entry in a
+// table of markers, never by a number cast to a pointer.
+constexpr int kLocationSP = 4711, kLocationRegvarFirst = 4712, kLocationRegvarLast = 4722;
+const void* special_location_P50(int number);
+// The number of the special location that expr names, or 0.
+int special_location_number_P50(const void* expr);
 
 void put_reg(int reg);
 void put_cond_B00(int cond);

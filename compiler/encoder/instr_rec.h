@@ -9,8 +9,8 @@
 namespace codegen {
 
 // One operand. `expr` and `var_byte` hold pointers (the front end's am, the
-// variable byte of the memory operand); `expr` also carries the small
-// numbers 4711-4722 of the special PC-relative locations.
+// variable byte of the memory operand); `expr` also names the special
+// PC-relative locations 4711-4722 by their markers (special_location_P50).
 struct asm_rec {
   uint16_t kind;
   int16_t reg;

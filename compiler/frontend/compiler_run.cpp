@@ -4,18 +4,15 @@
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/files.h"
 #include "compiler/frontend/host.h"
-#include "compiler/frontend/preprocessor.h"
-#include "compiler/frontend/scanner.h"
 #include "compiler/frontend/options.h"
+#include "compiler/frontend/preprocessor.h"
 #include "compiler/frontend/product.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/run_profile.h"
+#include "compiler/frontend/scanner.h"
 #include "compiler/frontend/target_record.h"
 
 namespace compiler {
-namespace {
-
-}  // namespace
 
 int run_exit_status() {
   const DiagnosticState& d = run().diagnostics;
@@ -24,8 +21,9 @@ int run_exit_status() {
   return 0;
 }
 
-bool checksum_test_mode() { return (static_cast<std::uint32_t>(run().options.expected_module_crc) & 0x80000000u) != 0; }
-
+bool checksum_test_mode() {
+  return (static_cast<std::uint32_t>(run().options.expected_module_crc) & 0x80000000u) != 0;
+}
 
 void main_M00(int argc, char** argv) {
   RunContext& r = run();

@@ -97,7 +97,9 @@ int character_constant(TokenValue& token) {
   if (length == 0 || length > static_cast<std::size_t>(run().cfe.long_size)) report_error_M00(7);
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < length; ++i) value = (value << 8) | static_cast<unsigned char>(literal[i]);
-  if (run().cfe.plain_char_signed && length > 0 && static_cast<unsigned char>(literal[0]) > 127)
+  // A signed first byte extends its sign through the bytes above it; a
+  // constant of four or more bytes (too long ones are error 7) has none.
+  if (run().cfe.plain_char_signed && length > 0 && length < 4 && static_cast<unsigned char>(literal[0]) > 127)
     value -= 256u << (8 * (length - 1));
   token.value = value;
   return kIntConstant;

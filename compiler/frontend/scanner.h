@@ -80,11 +80,10 @@ struct ScannerState {
   bool end_allowed = false;  // the file-level loop may meet the end of input
   bool bit_selection = false;
   bool in_function_body = false;
-  int if_mode = 0;
+  int if_mode = 0;  // nonzero while an #if expression is scanned
   bool extensions_on = false;
   std::vector<ExtensionKeyword> extension_keywords;
   std::vector<std::pair<SymbolNode*, int>> intrinsic_names;
-  std::vector<std::string> literal_parts;  // scratch of string concatenation
   std::string literal;
   // Where the current and the previous token stand, and the pending
   // string of a concatenation; their line copies are kept.

@@ -1,6 +1,8 @@
 #include "compiler/frontend/symbol_tree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/run_context.h"
@@ -14,10 +16,19 @@ SymbolNode* lookup_symbol(std::string_view name) {
   const char* copy = arena_copy_text(name.data(), name.size());
   auto* node = static_cast<SymbolNode*>(arena_alloc_M00(sizeof(SymbolNode)));
   *node = SymbolNode{copy, nullptr, nullptr};
-  std::string_view key(copy, name.size());
-  tree.nodes.emplace(key, node);
-  tree.index.emplace(key, node);
+  if (tree.index.empty()) tree.index.reserve(512);
+  tree.index.emplace(std::string_view(copy, name.size()), node);
   return node;
+}
+
+std::vector<SymbolNode*> symbols_in_name_order() {
+  std::vector<std::pair<std::string_view, SymbolNode*>> entries(run().symbols.index.begin(),
+                                                                run().symbols.index.end());
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SymbolNode*> nodes;
+  nodes.reserve(entries.size());
+  for (const auto& entry : entries) nodes.push_back(entry.second);
+  return nodes;
 }
 
 SymbolNode* find_symbol(std::string_view name) {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace compiler {
 
@@ -57,9 +57,8 @@ struct SymbolNode {
   MacroDefinition* macro;
 };
 
-// Ordered for the walks in name order; a hash finds a name.
+// A hash finds a name; the walks in name order sort the nodes once.
 struct SymbolTree {
-  std::map<std::string_view, SymbolNode*> nodes;
   std::unordered_map<std::string_view, SymbolNode*> index;
   SymbolNode* main_node = nullptr;
 };
@@ -68,6 +67,9 @@ struct SymbolTree {
 SymbolNode* lookup_symbol(std::string_view name);
 // Null when the name was never entered.
 SymbolNode* find_symbol(std::string_view name);
+
+// Every node, ordered by byte-wise comparison of the names.
+std::vector<SymbolNode*> symbols_in_name_order();
 
 // The macros the command line and the set-up define: an object-like macro
 // with the text as it stands. True when the name had a definition.

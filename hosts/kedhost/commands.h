@@ -15,6 +15,9 @@ inline constexpr int kExceptionStatus = 2;
 
 using Words = std::vector<std::string>;
 
+class Registry;
+class Configuration;
+
 // Prints "kedhost: TEXT" on stderr and answers the usage status.
 int usage_error(const std::string& text);
 
@@ -25,6 +28,12 @@ std::string current_exception_text();
 // The commands that work on a configuration of the loaded plug-in: pages,
 // save, dump, words and dialog, after --load and --set.
 int run_session(Plugin& plugin, const Options& options);
+
+// The words of a section's options in registration order, "$TOOLKIT_DIR$"
+// replaced by --toolkit when it was given.
+std::vector<std::string> section_words(const Registry& registry, Configuration& configuration,
+                                       const Options& options, const std::string& section);
+std::string expanded(const CString& word, const Options& options);
 
 // The plug-in's answers and rows.
 int run_info(Plugin& plugin);

@@ -1,5 +1,7 @@
 #include "hosts/kedhost/configuration.h"
 
+#include "ide/gui/path_helpers.h"
+
 namespace kedhost {
 
 Configuration::Configuration(const Registry& registry, const Options& options, bool with_parent)
@@ -25,6 +27,14 @@ void Configuration::StoreOption(COHOption* option) {
   ++stores;
   COHOption* own = GetOption(option->GetDescriptor());
   if (own != option) option->AssignTo(*own);
+}
+
+CString Configuration::GetOutputFileName() {
+  auto* output = dynamic_cast<COHEditDescriptorA*>(registry_.OutputFileOption());
+  if (output == nullptr) return CString(options_.name);
+  CString file;
+  output->GetText(*GetOption(registry_.OutputFileOption()), file);
+  return PathFileName(file);
 }
 
 COHOption* Configuration::GetInheritedOption(COHOptionDescriptor* descriptor) {

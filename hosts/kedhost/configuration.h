@@ -24,7 +24,8 @@ class Configuration : public ConfigurationContext, public OptionHost {
   CString GetBaseDirectory() override { return CString(options_.base); }
   OptionHost* GetOptionHost() override { return this; }
   CString GetFilePath() override { return CString(file_); }
-  CString GetOutputFileName() override { return CString(options_.name); }
+  // The file-name part of the linker's output file.
+  CString GetOutputFileName() override;
   COHOption* GetInheritedOption(COHOptionDescriptor* descriptor) override;
 
   // Two passes of Normalize over every option, in numbering order.

@@ -145,7 +145,7 @@ int run_dialog(Plugin& plugin, const Registry& registry, Configuration& configur
   };
   std::vector<Bound> bound;
   for (const ReceivedOption& received : registry.Options()) {
-    if (strcasecmp(received.section.c_str(), words[0].c_str()) != 0) continue;
+    if (received.grouped || strcasecmp(received.section.c_str(), words[0].c_str()) != 0) continue;
     bool owns = false;
     for (int i = 0; i < page->control_count && !owns; ++i)
       owns = page->controls[i].id != 0 && received.descriptor->OwnsControl(page->controls[i].id);
@@ -154,8 +154,11 @@ int run_dialog(Plugin& plugin, const Registry& registry, Configuration& configur
     bound.push_back({received.descriptor, std::unique_ptr<COHOptionValueHolder>(option->CreateValueHolder(configuration))});
   }
   configuration.stores = 0;
-  auto update_all = [&] {
-    for (Bound& b : bound) b.holder->UpdateControls(&dialog, configuration);
+  // After a change the IDE shows every option again, except the edit field
+  // being typed in: a text it refused stays in the field for the user.
+  auto update_all = [&](const COHOptionValueHolder* typed_in = nullptr) {
+    for (Bound& b : bound)
+      if (b.holder.get() != typed_in) b.holder->UpdateControls(&dialog, configuration);
   };
   auto owner = [&](int id) -> COHOptionValueHolder* {
     for (Bound& b : bound)
@@ -201,10 +204,12 @@ int run_dialog(Plugin& plugin, const Registry& registry, Configuration& configur
         bool valid = true;
         for (Bound& b : bound) valid = b.holder->ValidateControls(&dialog, configuration) && valid;
         std::printf("validate: %s\n", valid ? "true" : "false");
-        break;
+        // Validation changes no control: a refused field keeps its text,
+        // focus and selection.
+        continue;
       }
     }
-    update_all();
+    update_all(step.action == Action::Type ? holder : nullptr);
   }
   print_controls(dialog);
   std::printf("stores: %d\n", configuration.stores);

@@ -22,7 +22,7 @@ int run(const Options& options, kedhost::Plugin& plugin) {
   if (c == "validate") return run_validate(options.words);
   if (c == "record") return run_record(options.words);
   if (c == "translate") return run_translate(options.words);
-  if (c != "info" && c != "pages" && c != "save" && c != "dump" && c != "words" && c != "dialog") {
+  if (c != "info" && c != "pages" && c != "save" && c != "dump" && c != "words" && c != "dialog" && c != "run") {
     return usage_error("unknown command " + c);
   }
   std::string error;
@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
   if (!kedhost::parse_options(argc, argv, options, error)) {
     std::fprintf(stderr, "kedhost: %s\n%s", error.c_str(), kedhost::kUsage);
     return kedhost::kUsageStatus;
+  }
+  // The tools run with the tool kit they were built with.
+  if (options.command == "run" && !options.expand_toolkit) {
+    options.toolkit = kedhost::own_build_directory();
+    options.expand_toolkit = true;
   }
   // Outside the try: an exception the plug-in raised is caught while the
   // plug-in (which holds the exception's code) is still loaded.

@@ -9,7 +9,7 @@ const char* const kUsage =
     "options: --plugin FILE  --config release|debug  --base TEXT  --name TEXT  --file PATH...\n"
     "         --set [SECTION:]KEY=VALUE...  --load FILE  --save FILE  --inherited  --toolkit DIR\n"
     "commands:\n"
-    "  info | pages | save FILE | dump FILE | words SECTION\n"
+    "  info | pages | save FILE | dump FILE | words SECTION | run SECTION [-- WORDS...]\n"
     "  dialog SECTION TEMPLATE [--click ID | --type ID=TEXT | --choose ID=POS | --browse PATH |\n"
     "                           --browse-cancel | --update | --validate]...\n"
     "  path file|ext|noext|dir|ensure P | path combine BASE REL | path find|findr PATTERN DIR\n"

@@ -1,5 +1,7 @@
 #include "hosts/kedhost/page_registry.h"
 
+#include <strings.h>
+
 namespace kedhost {
 namespace {
 
@@ -68,6 +70,7 @@ Registry::~Registry() = default;
 GeneralPageSection* Registry::GeneralSection(int reserved) {
   Record("GeneralSection " + std::to_string(reserved));
   auto* section = new GeneralSectionRecorder(*this, "GENERAL");
+  AddSection("GENERAL", SectionKind::General);
   sections_.emplace_back(static_cast<PageSection*>(section));
   return section;
 }
@@ -75,18 +78,21 @@ GeneralPageSection* Registry::GeneralSection(int reserved) {
 LinkerPageSection* Registry::LinkerSection(const CString& name, int reserved) {
   Record("LinkerSection " + name.str() + " " + std::to_string(reserved));
   auto* section = new LinkerSectionRecorder(*this, name.str());
+  AddSection(name.str(), SectionKind::Linker);
   sections_.emplace_back(static_cast<PageSection*>(section));
   return section;
 }
 
 PageSection* Registry::TranslatorSection(const CString& name, int reserved) {
   Record("TranslatorSection " + name.str() + " " + std::to_string(reserved));
+  AddSection(name.str(), SectionKind::Translator);
   sections_.push_back(std::make_unique<ToolSectionRecorder>(*this, name.str()));
   return sections_.back().get();
 }
 
 PageSection* Registry::DebuggerSection(const CString& name, int reserved) {
   Record("DebuggerSection " + name.str() + " " + std::to_string(reserved));
+  AddSection(name.str(), SectionKind::Debugger);
   sections_.push_back(std::make_unique<ToolSectionRecorder>(*this, name.str()));
   return sections_.back().get();
 }
@@ -96,10 +102,24 @@ const ReceivedOption* Registry::Find(const COHOptionDescriptor* descriptor) cons
   return found == index_.end() ? nullptr : &options_[found->second];
 }
 
+bool Registry::KindOf(const std::string& section, SectionKind& kind) const {
+  for (const auto& [name, k] : kinds_) {
+    if (strcasecmp(name.c_str(), section.c_str()) != 0) continue;
+    kind = k;
+    return true;
+  }
+  return false;
+}
+
 void Registry::Receive(COHOptionDescriptor* descriptor, const std::string& section, Received how) {
-  if (descriptor == nullptr || index_.count(descriptor) != 0) return;
-  index_.emplace(descriptor, options_.size());
-  options_.push_back({descriptor, section, how, static_cast<int>(options_.size()) + 1});
+  if (descriptor == nullptr) return;
+  if (how == Received::OutputFile) output_file_ = descriptor;
+  auto found = index_.find(descriptor);
+  if (found == index_.end()) {
+    found = index_.emplace(descriptor, options_.size()).first;
+    options_.push_back({descriptor, section, how, static_cast<int>(options_.size()) + 1});
+  }
+  if (how == Received::AddGroupOption) options_[found->second].grouped = true;
 }
 
 }  // namespace kedhost

@@ -20,7 +20,14 @@ struct ReceivedOption {
   std::string section;  // GENERAL, or the tool name of the section
   Received how;
   int number;           // 1-based, in order of first arrival
+  // Named with AddGroupOption: an older option whose value only seeds the
+  // resets of the options that replaced it. It adds no words and has no
+  // controls on the current pages.
+  bool grouped = false;
 };
+
+// What kind of section a name belongs to.
+enum class SectionKind { General, Linker, Translator, Debugger };
 
 class Registry : public PageRegistry {
  public:
@@ -40,9 +47,15 @@ class Registry : public PageRegistry {
   const std::vector<std::pair<std::string, std::string>>& Pages() const { return pages_; }
   // The entry of a descriptor, or null when it never arrived.
   const ReceivedOption* Find(const COHOptionDescriptor* descriptor) const;
+  // The option the linker section named with SetOutputFileOption, or null.
+  COHOptionDescriptor* OutputFileOption() const { return output_file_; }
+  // The kind of the section of that name (compared without case), or
+  // false when there is none.
+  bool KindOf(const std::string& section, SectionKind& kind) const;
 
   void Record(std::string line) { lines_.push_back(std::move(line)); }
   void Receive(COHOptionDescriptor* descriptor, const std::string& section, Received how);
+  void AddSection(const std::string& name, SectionKind kind) { kinds_.emplace_back(name, kind); }
   void BeginPage(const std::string& section, const char* name) { pages_.emplace_back(section, name); }
 
  private:
@@ -51,6 +64,8 @@ class Registry : public PageRegistry {
   std::vector<ReceivedOption> options_;
   std::vector<std::pair<std::string, std::string>> pages_;
   std::unordered_map<const COHOptionDescriptor*, std::size_t> index_;
+  std::vector<std::pair<std::string, SectionKind>> kinds_;
+  COHOptionDescriptor* output_file_ = nullptr;
 };
 
 }  // namespace kedhost

@@ -18,13 +18,30 @@ keddll* Plugin::Create() {
   return descriptor;
 }
 
-std::string default_plugin_path() {
+namespace {
+
+// The directory of the running program, with its '/'; empty when unknown.
+std::string own_directory() {
   char self[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "libkedz80.so";
+  if (length <= 0) return "";
   std::string program(self, static_cast<std::size_t>(length));
-  std::size_t slash = program.rfind('/');
-  return program.substr(0, slash + 1) + "../lib/libkedz80.so";
+  return program.substr(0, program.rfind('/') + 1);
+}
+
+}  // namespace
+
+std::string default_plugin_path() {
+  const std::string directory = own_directory();
+  return directory.empty() ? "libkedz80.so" : directory + "../lib/libkedz80.so";
+}
+
+std::string own_build_directory() {
+  std::string directory = own_directory();
+  if (directory.empty()) return ".";
+  directory.pop_back();
+  const std::size_t slash = directory.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "/" : directory.substr(0, slash);
 }
 
 bool load_plugin(const std::string& path, Plugin& plugin, std::string& error) {

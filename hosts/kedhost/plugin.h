@@ -32,6 +32,8 @@ struct Plugin {
 
 // The plug-in beside the program: ../lib/libkedz80.so.
 std::string default_plugin_path();
+// The build directory kedhost belongs to: the parent of its bin/.
+std::string own_build_directory();
 // Loads and checks the plug-in; on failure a message for the user.
 bool load_plugin(const std::string& path, Plugin& plugin, std::string& error);
 

@@ -14,6 +14,7 @@
 namespace kedhost {
 
 int run_dialog(Plugin& plugin, const Registry& registry, Configuration& configuration, const Options& options);
+int run_tool(keddll& ked, const Registry& registry, Configuration& configuration, const Options& options);
 bool apply_setting(const std::string& setting, const Registry& registry, Configuration& configuration,
                    std::string& error);
 
@@ -31,7 +32,7 @@ bool check_pages(Plugin& plugin, const Registry& registry, std::string& error) {
   }
   for (const ReceivedOption& received : registry.Options()) {
     auto* base = dynamic_cast<COHOptionDescriptorBase*>(received.descriptor);
-    if (base == nullptr) continue;
+    if (base == nullptr || received.grouped) continue;
     for (int id : base->ControlIds()) {
       if (id != 0 && section_controls.count({received.section, id}) == 0) {
         return error = "control " + std::to_string(id) + " of option " + received.descriptor->GetKey().str() +
@@ -43,6 +44,58 @@ bool check_pages(Plugin& plugin, const Registry& registry, std::string& error) {
   return true;
 }
 
+bool is_linker(const Registry& registry, const std::string& section) {
+  SectionKind kind = SectionKind::General;
+  return registry.KindOf(section, kind) && kind == SectionKind::Linker;
+}
+
+int run_words(const Registry& registry, Configuration& configuration, const Options& options) {
+  if (options.words.size() != 1) return usage_error("words SECTION");
+  const std::string& section = options.words[0];
+  // The linker's words are one command line for all input files; a
+  // translator's are asked once per file (once without --file).
+  std::vector<std::string> files = options.files;
+  const bool per_file = !files.empty() && !is_linker(registry, section);
+  if (!per_file) files.assign(1, std::string());
+  for (const std::string& file : files) {
+    if (per_file) {
+      configuration.SetFile(file);
+      std::printf("file %s\n", file.c_str());
+    }
+    for (const std::string& word : section_words(registry, configuration, options, section))
+      std::printf("%s\n", word.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> section_words(const Registry& registry, Configuration& configuration,
+                                       const Options& options, const std::string& section) {
+  std::vector<std::string> words;
+  auto append = [&](COHOption& option) {
+    CStringList list;
+    option.AppendCommandLine(list, configuration);
+    for (const CString& word : list) words.push_back(expanded(word, options));
+  };
+  const bool linker = is_linker(registry, section);
+  for (const ReceivedOption& received : registry.Options()) {
+    if (received.how != Received::AddOption || received.grouped || !same_section(received.section, section)) continue;
+    COHOption& option = *configuration.GetOption(received.descriptor);
+    // A linker option that may be set on a file is asked for each input
+    // file, in order, where it stands.
+    if (linker && received.descriptor->IsOverridable() != 0) {
+      for (const std::string& file : options.files) {
+        configuration.SetFile(file);
+        append(option);
+      }
+      continue;
+    }
+    append(option);
+  }
+  return words;
+}
+
 std::string expanded(const CString& word, const Options& options) {
   std::string text = word.str();
   if (!options.expand_toolkit) return text;
@@ -51,28 +104,6 @@ std::string expanded(const CString& word, const Options& options) {
     text.replace(at, kVariable.size(), options.toolkit);
   return text;
 }
-
-int run_words(const Registry& registry, Configuration& configuration, const Options& options) {
-  if (options.words.size() != 1) return usage_error("words SECTION");
-  configuration.NormalizeAll();
-  // Without --file the options are asked once; with it, once per file.
-  std::vector<std::string> files = options.files;
-  const bool per_file = !files.empty();
-  if (!per_file) files.emplace_back();
-  for (const std::string& file : files) {
-    configuration.SetFile(file);
-    if (per_file) std::printf("file %s\n", file.c_str());
-    for (const ReceivedOption& received : registry.Options()) {
-      if (received.how != Received::AddOption || !same_section(received.section, options.words[0])) continue;
-      CStringList words;
-      configuration.GetOption(received.descriptor)->AppendCommandLine(words, configuration);
-      for (const CString& word : words) std::printf("%s\n", expanded(word, options).c_str());
-    }
-  }
-  return 0;
-}
-
-}  // namespace
 
 int run_session(Plugin& plugin, const Options& options) {
   keddll* ked = plugin.Create();
@@ -106,6 +137,8 @@ int run_session(Plugin& plugin, const Options& options) {
     dump_settings(options.words[0], registry);
   } else if (command == "words") {
     status = run_words(registry, configuration, options);
+  } else if (command == "run") {
+    status = run_tool(*ked, registry, configuration, options);
   } else {
     status = run_dialog(plugin, registry, configuration, options);
   }

@@ -110,4 +110,13 @@ bool ValidateIntegerRange(const CString& text, std::int32_t minimum, std::int32_
 
 std::uint32_t ParseOptionNumber(const CString& text) { return convert(text.str()).value; }
 
+bool IsOptionNumber(const CString& text) {
+  const Conversion c = convert(text.str());
+  return c.converted && c.whole && c.in_range;
+}
+
 bool AcceptAnyValue(const CString&, CString&) { return true; }
+
+bool util::integerRangeBehavior::Validate(const CString& value, ConfigurationContext&, CString& message) {
+  return ValidateIntegerRange(value, minimum_, maximum_, message);
+}

@@ -58,6 +58,19 @@ class ifPred : public K::defaultBehavior {
   Predicate predicate_;
 };
 
+// An edit option enabled while the predicate holds, whose text must be a
+// whole number between the two bounds (see ValidateIntegerRange).
+class integerRangeBehavior : public ifPred<COHConf::Edit> {
+ public:
+  integerRangeBehavior(Predicate predicate, std::int32_t minimum, std::int32_t maximum)
+      : ifPred(predicate), minimum_(minimum), maximum_(maximum) {}
+  bool Validate(const CString& value, ConfigurationContext& context, CString& message) override;
+
+ private:
+  std::int32_t minimum_;
+  std::int32_t maximum_;
+};
+
 // The lines of a multi-line edit text that carry something, as written.
 std::vector<CString> NonBlankLines(const CString& text);
 
@@ -69,4 +82,7 @@ std::vector<CString> NonBlankLines(const CString& text);
 bool ValidateIntegerRange(const CString& text, std::int32_t minimum, std::int32_t maximum, CString& message);
 // The same conversion without checks: 0 for a text without a number.
 std::uint32_t ParseOptionNumber(const CString& text);
+// Whether the whole text converts, at least one character of it, without a
+// range error (a magnitude above 0xFFFFFFFF).
+bool IsOptionNumber(const CString& text);
 bool AcceptAnyValue(const CString& text, CString& message);

@@ -8,16 +8,23 @@
 
 namespace COHConf {
 
+// What every declaration hands to the page builders, whatever its kind.
+class DHolderBase {
+ public:
+  virtual ~DHolderBase() = default;
+  virtual COHOptionDescriptor* Descriptor() const = 0;
+};
+
 template <class D, class T>
-class DHolder {
+class DHolder : public DHolderBase {
  public:
   DHolder() = default;
   DHolder(const DHolder&) = delete;
   DHolder& operator=(const DHolder&) = delete;
-  virtual ~DHolder() { delete descriptor_; }
+  ~DHolder() override { delete descriptor_; }
 
   // What the page builders hand to the IDE.
-  COHOptionDescriptor* Descriptor() const { return descriptor_; }
+  COHOptionDescriptor* Descriptor() const override { return descriptor_; }
   D& Typed() const { return *descriptor_; }
   // The value of this option in the configuration. A configuration that
   // holds an option of another kind for the descriptor answers the first

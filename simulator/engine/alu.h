@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "simulator/engine/cpu_state.h"
+#include "simulator/engine/hot_inline.h"
 
 namespace rimz80 {
 
@@ -22,7 +23,7 @@ inline constexpr std::array<uint8_t, 256> kParity = [] {
 
 namespace alu {
 
-[[gnu::always_inline]] inline void logic_flags(CpuState& c, uint8_t res, bool half) {
+Z80_HOT_INLINE inline void logic_flags(CpuState& c, uint8_t res, bool half) {
   c.fs = res & 0x80;
   c.fz = res == 0;
   c.fh = half;
@@ -31,7 +32,7 @@ namespace alu {
   c.fc = 0;
 }
 
-[[gnu::always_inline]] inline uint8_t add8(CpuState& c, uint8_t a, uint8_t b, int cin) {
+Z80_HOT_INLINE inline uint8_t add8(CpuState& c, uint8_t a, uint8_t b, int cin) {
   const unsigned res = a + b + cin;
   c.fs = res & 0x80;
   c.fz = (res & 0xFF) == 0;
@@ -42,7 +43,7 @@ namespace alu {
   return static_cast<uint8_t>(res);
 }
 
-[[gnu::always_inline]] inline uint8_t sub8(CpuState& c, uint8_t a, uint8_t b, int cin) {
+Z80_HOT_INLINE inline uint8_t sub8(CpuState& c, uint8_t a, uint8_t b, int cin) {
   const unsigned res = static_cast<unsigned>(a - b - cin);
   c.fs = res & 0x80;
   c.fz = (res & 0xFF) == 0;
@@ -54,7 +55,7 @@ namespace alu {
 }
 
 // The ALU group of the opcode's field: ADD ADC SUB SBC AND XOR OR CP.
-[[gnu::always_inline]] inline void alu8(CpuState& c, int op, uint8_t b) {
+Z80_HOT_INLINE inline void alu8(CpuState& c, int op, uint8_t b) {
   uint8_t& a = c.r[kA];
   switch (op) {
     case 0: a = add8(c, a, b, 0); break;
@@ -68,7 +69,7 @@ namespace alu {
   }
 }
 
-[[gnu::always_inline]] inline uint8_t inc8(CpuState& c, uint8_t v) {
+Z80_HOT_INLINE inline uint8_t inc8(CpuState& c, uint8_t v) {
   const uint8_t res = static_cast<uint8_t>(v + 1);
   c.fs = res & 0x80;
   c.fz = res == 0;
@@ -78,7 +79,7 @@ namespace alu {
   return res;
 }
 
-[[gnu::always_inline]] inline uint8_t dec8(CpuState& c, uint8_t v) {
+Z80_HOT_INLINE inline uint8_t dec8(CpuState& c, uint8_t v) {
   const uint8_t res = static_cast<uint8_t>(v - 1);
   c.fs = res & 0x80;
   c.fz = res == 0;
@@ -88,7 +89,7 @@ namespace alu {
   return res;
 }
 
-[[gnu::always_inline]] inline uint16_t add16(CpuState& c, uint16_t a, uint16_t b) {
+Z80_HOT_INLINE inline uint16_t add16(CpuState& c, uint16_t a, uint16_t b) {
   const uint32_t res = static_cast<uint32_t>(a) + b;
   c.fh = ((a & 0xFFF) + (b & 0xFFF)) & 0x1000;
   c.fn = 0;
@@ -96,7 +97,7 @@ namespace alu {
   return static_cast<uint16_t>(res);
 }
 
-[[gnu::always_inline]] inline uint16_t adc16(CpuState& c, uint16_t a, uint16_t b) {
+Z80_HOT_INLINE inline uint16_t adc16(CpuState& c, uint16_t a, uint16_t b) {
   const int cin = c.fc ? 1 : 0;
   const uint32_t res = static_cast<uint32_t>(a) + b + cin;
   c.fs = res & 0x8000;
@@ -108,7 +109,7 @@ namespace alu {
   return static_cast<uint16_t>(res);
 }
 
-[[gnu::always_inline]] inline uint16_t sbc16(CpuState& c, uint16_t a, uint16_t b) {
+Z80_HOT_INLINE inline uint16_t sbc16(CpuState& c, uint16_t a, uint16_t b) {
   const int cin = c.fc ? 1 : 0;
   const uint32_t res = static_cast<uint32_t>(a - b - cin);
   c.fs = res & 0x8000;
@@ -121,7 +122,7 @@ namespace alu {
 }
 
 // CB rotates and shifts by the opcode's field (6, SLL, never reaches here).
-[[gnu::always_inline]] inline uint8_t rotate(CpuState& c, int op, uint8_t v) {
+Z80_HOT_INLINE inline uint8_t rotate(CpuState& c, int op, uint8_t v) {
   unsigned res = 0, out = 0;
   switch (op) {
     case 0: out = v >> 7; res = (v << 1) | out; break;             // RLC
@@ -138,7 +139,7 @@ namespace alu {
   return r8;
 }
 
-[[gnu::always_inline]] inline void bit(CpuState& c, int b, uint8_t v) {
+Z80_HOT_INLINE inline void bit(CpuState& c, int b, uint8_t v) {
   c.fz = !(v & (1 << b));
   c.fh = 1;
   c.fn = 0;
@@ -148,7 +149,7 @@ namespace alu {
 // after a subtraction it follows C and H alone and C stays. H after a
 // subtraction keeps the published rule: it stays set only while A's low
 // nibble is at most 5.
-[[gnu::always_inline]] inline void daa(CpuState& c) {
+Z80_HOT_INLINE inline void daa(CpuState& c) {
   const uint8_t a = c.r[kA];
   const int lo = a & 15, hi = a >> 4;
   uint8_t corr = 0;

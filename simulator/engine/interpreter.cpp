@@ -9,6 +9,7 @@
 #include "simulator/engine/alu.h"
 #include "simulator/engine/decode_tables.h"
 #include "simulator/engine/engine.h"
+#include "simulator/engine/hot_inline.h"
 #include "simulator/engine/kernel_seam.h"
 #include "simulator/engine/memory_models.h"
 
@@ -20,27 +21,27 @@ constexpr uint16_t kPortIl = 0x33;
 // Memory, stack and operand helpers over one model.
 template <class M>
 struct Bus {
-  [[gnu::always_inline]] static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
-  [[gnu::always_inline]] static uint16_t fetch16(Engine& e) {
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
+  Z80_HOT_INLINE static uint16_t fetch16(Engine& e) {
     const uint8_t lo = fetch(e);
     return static_cast<uint16_t>(lo | fetch(e) << 8);
   }
-  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
-  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
-  [[gnu::always_inline]] static uint16_t read16(Engine& e, uint16_t a) {
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
+  Z80_HOT_INLINE static uint16_t read16(Engine& e, uint16_t a) {
     const uint8_t lo = read(e, a);
     return static_cast<uint16_t>(lo | read(e, static_cast<uint16_t>(a + 1)) << 8);
   }
-  [[gnu::always_inline]] static void write16(Engine& e, uint16_t a, uint16_t v) {
+  Z80_HOT_INLINE static void write16(Engine& e, uint16_t a, uint16_t v) {
     write(e, a, static_cast<uint8_t>(v));
     write(e, static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
   }
-  [[gnu::always_inline]] static void push(Engine& e, uint16_t v) {
+  Z80_HOT_INLINE static void push(Engine& e, uint16_t v) {
     CpuState& c = e.cpu;
     write(e, --c.sp, static_cast<uint8_t>(v >> 8));
     write(e, --c.sp, static_cast<uint8_t>(v));
   }
-  [[gnu::always_inline]] static uint16_t pop(Engine& e) {
+  Z80_HOT_INLINE static uint16_t pop(Engine& e) {
     CpuState& c = e.cpu;
     const uint8_t lo = read(e, c.sp++);
     return static_cast<uint16_t>(lo | read(e, c.sp++) << 8);
@@ -48,14 +49,14 @@ struct Bus {
   static uint8_t in(Engine& e, uint16_t port) { return e.port_read(port); }
   static void out(Engine& e, uint16_t port, uint8_t v) { M::port_write(e, port, v); }
   // IX+d or IY+d with the displacement fetched now.
-  [[gnu::always_inline]] static uint16_t indexed(Engine& e) {
+  Z80_HOT_INLINE static uint16_t indexed(Engine& e) {
     const int8_t d = static_cast<int8_t>(fetch(e));
     return static_cast<uint16_t>(*e.run.index + d);
   }
 };
 
 template <TimingGroup G, int OP>
-[[gnu::always_inline]] inline void charge(Engine& e, bool taken = false) {
+Z80_HOT_INLINE inline void charge(Engine& e, bool taken = false) {
   const Cycles c = (*e.timing)[G][OP];
   e.cpu.cycles += taken ? c.hi : c.lo;
 }
@@ -67,7 +68,7 @@ inline void set_rr(CpuState& c, int p, uint16_t v) {
   else c.set_pair(2 * p, v);
 }
 
-[[gnu::always_inline]] inline bool condition(const CpuState& c, int cc) {
+Z80_HOT_INLINE inline bool condition(const CpuState& c, int cc) {
   switch (cc) {
     case 0: return !c.fz;
     case 1: return c.fz;
@@ -121,7 +122,7 @@ void dispatch_index(Engine& e, uint8_t op);
 // --- unprefixed --------------------------------------------------------------
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_main(Engine& e) {
+Z80_HOT_INLINE inline void exec_main(Engine& e) {
   constexpr Decoded d = kMainDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -330,7 +331,7 @@ template <class M, int OP>
 // --- CB ----------------------------------------------------------------------
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_cb(Engine& e) {
+Z80_HOT_INLINE inline void exec_cb(Engine& e) {
   constexpr Decoded d = kCbDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -370,7 +371,7 @@ inline void block_io_n(Engine& e) {
 }
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_ed(Engine& e) {
+Z80_HOT_INLINE inline void exec_ed(Engine& e) {
   constexpr Decoded d = kEdDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -499,7 +500,7 @@ template <class M, int OP>
 // --- ED, HD64180 only --------------------------------------------------------
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_ed180(Engine& e) {
+Z80_HOT_INLINE inline void exec_ed180(Engine& e) {
   constexpr Decoded d = kEd180Decode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -557,7 +558,7 @@ template <class M, int OP>
 // --- DD / FD -----------------------------------------------------------------
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_index(Engine& e) {
+Z80_HOT_INLINE inline void exec_index(Engine& e) {
   constexpr Decoded d = kIndexDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -618,7 +619,7 @@ template <class M, int OP>
 }
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_index_cb(Engine& e) {
+Z80_HOT_INLINE inline void exec_index_cb(Engine& e) {
   constexpr Decoded d = kIndexCbDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
@@ -650,7 +651,7 @@ inline void set_half_or_reg(Engine& e, int f, uint8_t v) {
 }
 
 template <class M, int OP>
-[[gnu::always_inline]] inline void exec_index_undoc(Engine& e) {
+Z80_HOT_INLINE inline void exec_index_undoc(Engine& e) {
   constexpr Decoded d = kIndexUndocDecode[OP];
   constexpr Op op = d.op;
   CpuState& c = e.cpu;
@@ -678,14 +679,14 @@ template <class M, int OP>
 // depend on the processor or on "-uu" choose their handler per opcode here.
 
 template <class M, int OP, bool HD64180>
-[[gnu::always_inline]] inline void run_ed(Engine& e) {
+Z80_HOT_INLINE inline void run_ed(Engine& e) {
   if constexpr (kEdDecode[OP].op != Op::illegal) exec_ed<M, OP>(e);
   else if constexpr (HD64180 && kEd180Decode[OP].op != Op::illegal) exec_ed180<M, OP>(e);
   else illegal<2>(e);
 }
 
 template <class M, int OP, bool UNDOCUMENTED>
-[[gnu::always_inline]] inline void run_index(Engine& e) {
+Z80_HOT_INLINE inline void run_index(Engine& e) {
   if constexpr (kIndexDecode[OP].op != Op::illegal) exec_index<M, OP>(e);
   else if constexpr (UNDOCUMENTED && kIndexUndocDecode[OP].op != Op::illegal)
     exec_index_undoc<M, OP>(e);
@@ -713,22 +714,22 @@ template <class M, int OP, bool UNDOCUMENTED>
 #define RIMZ80_INDEX_UU(n) run_index<M, (n), true>(e)
 
 template <class M>
-[[gnu::always_inline]] inline void dispatch_main(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_main(Engine& e, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_MAIN, op)
 }
 
 template <class M>
-[[gnu::always_inline]] inline void dispatch_cb(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_cb(Engine& e, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_CB, op)
 }
 
 template <class M>
-[[gnu::always_inline]] inline void dispatch_index_cb(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_INDEX_CB, op)
 }
 
 template <class M>
-[[gnu::always_inline]] inline void dispatch_ed(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_ed(Engine& e, uint8_t op) {
   if (e.settings.processor == 1) {
     RIMZ80_SWITCH(RIMZ80_ED_HD64180, op)
   } else {
@@ -737,7 +738,7 @@ template <class M>
 }
 
 template <class M>
-[[gnu::always_inline]] inline void dispatch_index(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_index(Engine& e, uint8_t op) {
   if (e.settings.undocumented) {
     RIMZ80_SWITCH(RIMZ80_INDEX_UU, op)
   } else {

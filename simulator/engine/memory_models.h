@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "simulator/engine/engine.h"
+#include "simulator/engine/hot_inline.h"
 
 namespace rimz80 {
 
@@ -32,7 +33,7 @@ inline bool breakpoint_test(Engine& e) {
 // checks, the attribute byte is only read: a store per fetch would cost
 // more than the test.
 template <bool MMU>
-[[gnu::always_inline]] inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
+Z80_HOT_INLINE inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kReadCheckBits | kAttrExecuted)) [[unlikely]] {
     attr = at | kAttrExecuted;
@@ -47,7 +48,7 @@ template <bool MMU>
 // and PC step as the fetch of a first byte steps them, before the read
 // checks run.
 template <class M>
-[[gnu::always_inline]] inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bool test_break) {
+Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bool test_break) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kAttrFetch | kReadCheckBits | kAttrExecuted)) [[unlikely]] {
     if ((at & kAttrFetch) && test_break) {
@@ -68,26 +69,26 @@ template <class M>
 struct FlatModel {
   static constexpr bool kMmu = false;
 
-  [[gnu::always_inline]] static uint8_t fetch(Engine& e, uint16_t a) {
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
     if (e.mem.fetch_from_bus) [[unlikely]]
       return e.cpu.bus[a & 3];
     fetched<false>(e, e.mem.flat_attr[a], a);
     return e.mem.flat_data[a];
   }
   // The first byte of an instruction at PC; see opcode_fetch.
-  [[gnu::always_inline]] static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
     const uint16_t a = e.cpu.pc;
     if (!opcode_fetch<FlatModel>(e, e.mem.flat_attr[a], a, test_break)) return false;
     op = e.mem.flat_data[a];
     return true;
   }
-  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) {
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) {
     const uint8_t at = e.mem.flat_attr[a];
     if (at & kReadCheckBits) [[unlikely]]
       e.read_checks(a, kMemBanked, at);
     return e.mem.flat_data[a];
   }
-  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) {
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) {
     e.mem.flat_data[a] = v;
     const uint8_t at = e.mem.flat_attr[a];
     if (at & kWriteCheckBits) [[unlikely]]
@@ -101,16 +102,27 @@ struct FlatModel {
 struct MmuModel {
   static constexpr bool kMmu = true;
 
-  [[gnu::always_inline]] static uint8_t fetch(Engine& e, uint16_t a) {
+  // A touched page pair holds the data and, kPageSize bytes on, the
+  // attributes: one pointer reaches both. Null when the page has no memory.
+  Z80_HOT_INLINE static uint8_t* page_of(Engine& e, uint16_t a) {
+    const int lp = a >> 12;
+    uint8_t* page = e.mem.map_data[lp];
+    if (!page) [[unlikely]] {
+      if (!e.touch_page(lp)) return nullptr;
+      page = e.mem.map_data[lp];
+    }
+    return page;
+  }
+
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
     if (e.mem.fetch_from_bus) [[unlikely]]
       return e.cpu.bus[a & 3];
-    const int lp = a >> 12;
-    if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp)) return 0;
-    fetched<true>(e, e.mem.map_attr[lp][a & 0xFFF], a);
-    return e.mem.map_data[lp][a & 0xFFF];
+    uint8_t* const page = page_of(e, a);
+    if (!page) return 0;
+    fetched<true>(e, page[kPageSize + (a & 0xFFF)], a);
+    return page[a & 0xFFF];
   }
-  [[gnu::always_inline]] static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
     const uint16_t a = e.cpu.pc;
     const int lp = a >> 12;
     // Without memory for the page the breakpoint test finds nothing and the
@@ -122,25 +134,24 @@ struct MmuModel {
         op = 0;
         return true;
       }
-    if (!opcode_fetch<MmuModel>(e, e.mem.map_attr[lp][a & 0xFFF], a, test_break)) return false;
-    op = e.mem.map_data[lp][a & 0xFFF];
+    uint8_t* const page = e.mem.map_data[lp];
+    if (!opcode_fetch<MmuModel>(e, page[kPageSize + (a & 0xFFF)], a, test_break)) return false;
+    op = page[a & 0xFFF];
     return true;
   }
-  [[gnu::always_inline]] static uint8_t read(Engine& e, uint16_t a) {
-    const int lp = a >> 12;
-    if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp)) return 0;
-    const uint8_t at = e.mem.map_attr[lp][a & 0xFFF];
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) {
+    uint8_t* const page = page_of(e, a);
+    if (!page) return 0;
+    const uint8_t at = page[kPageSize + (a & 0xFFF)];
     if (at & kReadCheckBits) [[unlikely]]
       e.read_checks(e.logical_to_banked(a), kMemBanked, at);
-    return e.mem.map_data[lp][a & 0xFFF];
+    return page[a & 0xFFF];
   }
-  [[gnu::always_inline]] static void write(Engine& e, uint16_t a, uint8_t v) {
-    const int lp = a >> 12;
-    if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp)) return;
-    e.mem.map_data[lp][a & 0xFFF] = v;
-    const uint8_t at = e.mem.map_attr[lp][a & 0xFFF];
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) {
+    uint8_t* const page = page_of(e, a);
+    if (!page) return;
+    page[a & 0xFFF] = v;
+    const uint8_t at = page[kPageSize + (a & 0xFFF)];
     if (at & kWriteCheckBits) [[unlikely]]
       e.write_checks(e.logical_to_banked(a), kMemBanked, at);
   }

@@ -89,6 +89,32 @@ TEST_F(CommandLineTest, IgnoredArgumentsLetTheRunGoOn) {
   }
 }
 
+// The predefined symbols exist before -D and -U act: -U removes them, and
+// -D cannot quietly give one a second definition. A second run registers
+// them afresh.
+TEST_F(CommandLineTest, PredefinedSymbolsExistWhenDefineAndUndefineAct) {
+  write_file("u.s01",
+             "#if defined(__FILE__) || defined(__LINE__) || defined(__TIME__) || defined(__DATE__)\n BAD\n#endif\n"
+             "#if defined(__TID__) || defined(__VYR_SYSTEMS_ASM)\n BAD\n#endif\n"
+             "#if __VER__ != 406\n BAD\n#endif\n NOP\n END\n");
+  for (int run = 0; run < 2; ++run) {
+    install_test_host();
+    EXPECT_EQ(run_assembler({"-U__FILE__", "-U__LINE__", "-U__TIME__", "-U__DATE__", "-U__TID__",
+                             "-U__VYR_SYSTEMS_ASM", "u.s01"}),
+              0)
+        << assembler_test::test_host().console;
+    EXPECT_TRUE(assembler_test::file_exists("u.r01"));
+  }
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"-U__FILE__", "-U__FILE__", "t.s01"}, {"-D__VER__=5", "t.s01"}}) {
+    install_test_host();
+    EXPECT_EQ(run_assembler(words), 3) << words[0];
+    EXPECT_NE(assembler_test::test_host().console.find("Invalid argument to option '-" + words[0].substr(1, 1) + "'"),
+              std::string::npos)
+        << assembler_test::test_host().console;
+  }
+}
+
 TEST_F(CommandLineTest, OptionsSetTheirValues) {
   ASSERT_EQ(run_assembler({"-v1", "-E5", "-t4", "-p60", "-b", "-M[]", "-cDEW!", "-x2D", "-Ifirst", "-Isecond",
                            "-l", "x.lst", "t.s01", "-s-", "-ST", "-DA", "-DB=2", "-N"}),

@@ -18,14 +18,13 @@ namespace {
 using assembler_test::install_test_host;
 using assembler_test::test_host;
 
-TEST(Memory, RequestsAreAlignedAndBlocksStartFilled) {
+TEST(Memory, RequestsAreAlignedAndBlocksCounted) {
   install_test_host();
   assembler::reset_run_A01();
   auto* a = static_cast<unsigned char*>(assembler::get_memory_A01(3));
   auto* b = static_cast<unsigned char*>(assembler::get_memory_A01(1));
   EXPECT_EQ(b - a, static_cast<std::ptrdiff_t>(assembler::kMemoryAlignment));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignof(void*), 0u);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(b[i], 0xFF);
   EXPECT_EQ(assembler::memory_total_A01(), 20480);
   EXPECT_EQ(test_host().allocations, 1);
   // A request that no longer fits takes a fresh block.

@@ -51,16 +51,31 @@ std::vector<Checked> bank_cases(const Variant& v) {
        true, true},
   };
   const unsigned word = banked(v) ? 4 : 2;
-  for (const Form& f : forms) {
+  // Every leave form after the direct call; the restart form (RST 28H) and
+  // the form for "-ua" with the fast leave and the restart leave (RST 18H).
+  struct Call {
+    const char* call;
+    const char* routine;
+  };
+  const Call direct{"CALL    ?BANK_CALL_DIRECT_L08", "?BANK_CALL_DIRECT_L08"};
+  std::vector<std::pair<Call, Form>> runs;
+  for (const Form& f : forms) runs.push_back({direct, f});
+  runs.push_back({{"RST     28H", "?BANK_CALL_DIRECT_L08"}, forms[0]});
+  runs.push_back({{"CALL    ?BANK_CALL_DIRECT_EXAF_L08", "?BANK_CALL_DIRECT_EXAF_L08"}, forms[0]});
+  runs.push_back({direct, {"?BANK_LEAVE_L08", {"        CALL    ?ENT_PARM_DIRECT_L09"}, true, false, false}});
+  for (const auto& [call, f] : runs) {
     Checked c;
-    c.contract = "?BANK_CALL_DIRECT_L08";
+    c.contract = call.routine;
     c.c.in = markers(++k);
-    c.c.call = "LD      HL,fn_@K\n        LD      A,2\n        CALL    ?BANK_CALL_DIRECT_L08";
-    c.c.externs = {"?BANK_CALL_DIRECT_L08", "?ENT_PARM_DIRECT_L09", f.leave};
+    c.c.call = std::string("LD      HL,fn_@K\n        LD      A,2\n        ") + call.call;
+    c.c.externs = {call.routine, "?ENT_PARM_DIRECT_L09", f.leave};
     if (banked(v) && !v.hd64180) c.c.externs.push_back("?BANK_CUR_L08");
     c.c.after_call = std::vector<std::string>{"        JP      over_@K", "fn_@K:"} + inside + store_bank(v, "0C100H") +
                      f.frame + (f.monitor ? save : std::vector<std::string>{}) + results +
-                     std::vector<std::string>{std::string("        JP      ") + f.leave, "over_@K:"};
+                     std::vector<std::string>{std::string(f.leave) == "?BANK_LEAVE_L08"
+                                                  ? std::string("        RST     18H")
+                                                  : std::string("        JP      ") + f.leave,
+                                              "over_@K:"};
     c.c.after_dump = store_bank(v, "0C101H");
     c.c.memory = {{0xC100, 2}};
     // Inside: every register as loaded but HL (the target) and A (the
@@ -72,7 +87,7 @@ std::vector<Checked> bank_cases(const Variant& v) {
     if (f.wide) after.e.values.push_back({"BC", 0x1357});
     if (!f.restores && !f.wide) after.changes = "HL A CY SZ";
     c.later.push_back(after);
-    const std::uint8_t inside_bank = !banked(v) ? 0 : v.hd64180 ? 0x20 : 2;
+    const std::uint8_t inside_bank = banked(v) ? 2 : 0;
     c.e.memory = {{inside_bank, 0}};
     cases.push_back(c);
   }

@@ -156,8 +156,9 @@ void run_chunk(const std::vector<Checked>& cases, const Variant& v) {
   EXPECT_EQ(log, "") << v.library << ": the driver did not end at ?C_EXIT";
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Checked& c = cases[k];
-    const std::string problems =
-        c.check_first ? check_result(contract_of(c.contract), c.c, results[k + 1], c.e, results[0].sp) : "";
+    RoutineContract contract = contract_of(c.contract);
+    if (!c.changes.empty()) contract.changes = c.changes.c_str();
+    const std::string problems = c.check_first ? check_result(contract, c.c, results[k + 1], c.e, results[0].sp) : "";
     EXPECT_EQ(problems, "") << v.library << " " << c.contract << " case " << k << " BC " << hex(c.c.in.bc) << " DE "
                             << hex(c.c.in.de) << " HL " << hex(c.c.in.hl) << " AF " << hex(c.c.in.af);
     for (const LaterDump& l : c.later) {

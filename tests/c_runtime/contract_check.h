@@ -48,6 +48,7 @@ struct Checked {
   Expect e;
   std::vector<LaterDump> later;
   bool check_first = true;  // false: only the later dumps are checked
+  std::string changes;      // when not empty, the change mask instead of the table's
 };
 
 // Runs the cases and reports every broken contract through GoogleTest.

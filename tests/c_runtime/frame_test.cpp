@@ -142,15 +142,10 @@ std::vector<Checked> monitor_cases() {
       after.e.values = {{"HL", kResultHL}, {"A", kResultA}};
       if (f.wide) after.e.values.push_back({"BC", kResultBC});
       if (f.restores_frame) after.e.values.push_back({"DE", c.c.in.de});
+      // The case's own dump, after the return, is checked with the mask of
+      // the whole call; the memory holds F of LD A,I after it.
       c.later.push_back(after);
-      c.contract = f.routine;
-      // The first dump is the case's own after the return: its contract
-      // check is the later one; the memory holds F of LD A,I.
-      c.e = {};
-      c.e.values = {{"HL", kResultHL}};
-      c.e.memory = {};
       cases.push_back(c);
-      (void)enabled;
     }
   return cases;
 }

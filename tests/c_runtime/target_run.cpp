@@ -186,6 +186,8 @@ std::string driver_source(const std::vector<Case>& cases) {
     for (const std::string& line : c.after_dump) s << numbered(line, k) << "\n";
     for (const MemoryDump& m : c.memory)
       s << "        CALL    dumpmem\n        DEFW    " << hex4(m.address) << "\n        DEFB    " << m.length << "\n";
+    if (c.caller_removes)
+      for (std::size_t w = 0; w < c.pushed.size(); ++w) s << "        INC     SP\n        INC     SP\n";
   }
   // exit, not RET: in the banked models main is entered by a banked call.
   s << "        LD      DE,0\n        JP      exit\n" << kDriverRoutines << "        END\n";
@@ -199,7 +201,16 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// One scratch directory per run, named by process and sequence.
+// One scratch directory per run, named by process and sequence, removed
+// when the run is done.
+struct ScratchDirectory {
+  std::string path;
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 std::string scratch() {
   static int counter = 0;
   const auto dir = std::filesystem::temp_directory_path() /
@@ -213,6 +224,31 @@ int shell(const std::string& command) {
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
+
+}  // namespace
+
+int link_driver(const std::string& source, const Variant& v, std::string& log) {
+  const ScratchDirectory scratch_dir{scratch()};
+  const std::string& dir = scratch_dir.path;
+  {
+    std::ofstream out(dir + "/driver.s01", std::ios::binary);
+    out << source;
+  }
+  const std::string lib = UCXZ80_DIR;
+  const std::string cpu = v.hd64180 ? " -v1" : "";
+  if (shell("cd '" + dir + "' && '" QELZ80_PROGRAM "' -S" + cpu + " driver.s01 > tools.txt 2>&1") != 0) {
+    log = read_file(dir + "/tools.txt");
+    return -1;
+  }
+  const int status = shell("cd '" + dir + "' && '" TOVIK_PROGRAM "' -S -f '" + lib + "/" + v.board + "' '" + lib + "/" +
+                           v.startup + "' driver.r01 '" + lib + "/" + v.library +
+                           "' -rt -o driver -l driver -xmse > tools.txt 2>&1");
+  log = read_file(dir + "/tools.txt");
+  if (std::filesystem::exists(dir + "/driver.d01")) log += "\n(driver.d01 written)";
+  return status;
+}
+
+namespace {
 
 // Assembles driver.s01 in dir and links it with the variant; true on success.
 bool build(const std::string& dir, const Variant& v, std::string& log) {
@@ -233,14 +269,15 @@ bool build(const std::string& dir, const Variant& v, std::string& log) {
 
 std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, std::string& log) {
   std::vector<Result> results(cases.size());
-  const std::string dir = scratch();
+  const ScratchDirectory scratch_dir{scratch()};
+  const std::string& dir = scratch_dir.path;
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << driver_source(cases);
   }
   if (!build(dir, v, log)) return results;
   const std::string run = "cd '" + dir + "' && timeout 60 '" RIMZ80_RUN_PROGRAM "' driver.d01 -BATCH stdout" +
-                          std::string(v.hd64180 ? " -v1" : "") + " > run.txt 2>&1";
+                          std::string(v.hd64180 ? " -v1" : "") + " < /dev/null > run.txt 2>&1";
   const int status = shell(run);
   const std::string output = read_file(dir + "/run.txt");
   std::istringstream lines(output);
@@ -283,7 +320,8 @@ std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, 
 }
 
 long long run_cycles(const std::vector<std::string>& main_lines, const Variant& v, std::string& log) {
-  const std::string dir = scratch();
+  const ScratchDirectory scratch_dir{scratch()};
+  const std::string& dir = scratch_dir.path;
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << "        NAME    driver\n        PUBLIC  main\n        EXTERN  exit\n        RSEG    RCODE\nmain:\n";

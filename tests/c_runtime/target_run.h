@@ -30,6 +30,7 @@ struct Case {
   std::string call = "CALL";           // or RST 10H and the like, with `routine` empty
   std::vector<std::string> externs;    // further symbols the lines use
   std::vector<std::string> after_dump; // lines between the case's dump and its memory dumps
+  bool caller_removes = false;         // the pushed words stay for the driver to remove (C calls)
 };
 
 // In `before` and `after_call`, "@K" stands for the case's number, so that
@@ -72,6 +73,10 @@ inline constexpr Variant kVariants[] = {
 // when something fails. One Result per case, in order; a case whose dump
 // is missing has `ran` false.
 std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& variant, std::string& log);
+
+// Assembles a whole driver source and links it with the variant's
+// start-up and library; the linker's exit status, its messages in `log`.
+int link_driver(const std::string& source, const Variant& variant, std::string& log);
 
 // Runs a whole driver program (its own main) and returns the T-states the
 // simulator counted up to ?C_EXIT, or -1.

@@ -2,6 +2,7 @@
 // constants, literals and their joining, keywords.
 #include <gtest/gtest.h>
 
+#include "compiler/frontend/run_context.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -97,6 +98,17 @@ TEST(CompilerScanner, AdjacentLiteralsJoinAcrossLines) {
 TEST(CompilerScanner, KeywordsAndExtensionKeywords) {
   EXPECT_EQ(codes(scan_source("int main sizeof _args$ interrupt")), (std::vector<int>{71, 0, 62, 94, 0}));
   EXPECT_EQ(codes(scan_source("interrupt monitor iram sfr banked", {"-e"})), (std::vector<int>{95, 96, 97, 107, 129}));
+}
+
+TEST(CompilerScanner, NamesWalkInByteOrder) {
+  scan_source("zeta Alpha alpha _x \xe4x a0 a");
+  std::vector<std::string> names;
+  for (const compiler::SymbolNode* node : compiler::symbols_in_name_order()) {
+    std::string name = node->name;
+    if (name == "zeta" || name == "Alpha" || name == "alpha" || name == "_x" || name == "a0" || name == "a")
+      names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "_x", "a", "a0", "alpha", "zeta"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The driver: dispatch, restarts, the choice between two variants, set-up.
 #include "builders.h"
 #include "codegen_fixture.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/instruction_building.h"
@@ -101,6 +102,48 @@ TEST_F(CodegenDriver, EachFamilySwitchesOnlyItsOwnRegisterVariablesOff) {
   }
 }
 
+// The first attempt leaves everything a routine can take behind: a DE
+// register variable still wanted, a logged temporary with a spilled part,
+// a lock and an open expression; then a request for BC:DE with BC:HL busy
+// restarts. The second attempt must start from nothing.
+Voper* busy_routine(Cvm*, const Pref&) {
+  ++attempts;
+  if (attempts > 1) {
+    EXPECT_EQ(find_next_voper_P30(nullptr), nullptr);
+    for (int r : {R_HL, R_BC, R_DE, R_A}) EXPECT_EQ(reg_priority_of_P32(r), 0u) << r;
+    EXPECT_EQ(stack_depth_P21(), 0);
+    return nullptr;
+  }
+  Voper* rv = new_temp_voper_P20();
+  rv->home[0] = new_asm_rec_P30();
+  rv->home[0]->kind = AK_REG;
+  rv->home[0]->reg = R_DE;
+  get_this_reg_P32(find_reg_P32(R_DE), kRegvarLevel, &rv->home_ref);
+  point_home(rv);
+  codegen_state().alloc.regvar_mask |= bit(R_DE);
+  start_cvm_expression_P20();
+  RegRef* hl = nullptr;
+  get_reg_P20(R_HL, &hl, nullptr);
+  Voper* t = make_reg_voper_P20(hl, nullptr, 3);
+  log_spill_voper_P21(t);
+  RegRef* a = nullptr;
+  get_reg_P20(R_A, &a, nullptr);
+  int32_t n = 0;
+  push_reg_P21(R_BC, &n);
+  find_free_reg_P20(bit(R_BCHL) | bit(R_BCDE), kTempLevel, false);  // DE is wanted: restart
+  ADD_FAILURE() << "no restart";
+  return nullptr;
+}
+
+TEST_F(CodegenDriver, RestartReleasesWhatTheAttemptTook) {
+  set_cvm_routine(kOpEmit, busy_routine);
+  harness::CvmList cvms;
+  cvms.add(kOpEmit);
+  gen_target_code_P00(cvms.first(), cvms.last(), nullptr, 0);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(codegen_state().de_regvars_allowed, 0);
+}
+
 TEST_F(CodegenDriver, OnlyRegisterFamiliesRestart) {
   set_cvm_routine(kOpEmit, restart_with);
   harness::CvmList cvms;
@@ -189,7 +232,8 @@ TEST_F(CodegenDriver, OpCodesOutsideTheTable) {
   harness::CvmList cvms;
   cvms.add(-120);
   EXPECT_EQ(failure([&] { execute_cvm_P20(cvms.first(), Pref{}); }), "gen_CVM_error_P19: Illegal CVM -120");
-  RegGroup big = {6};
+  RegGroup big = {};
+  big.count = 6;
   Pref p = {};
   p.group = &big;
   EXPECT_EQ(failure([&] { execute_cvm_P20(cvms.first(), p); }), "execute_cvm_P20: too large group count 6");

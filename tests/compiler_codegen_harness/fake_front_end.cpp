@@ -113,6 +113,9 @@ codegen::FunctionAmInfo function_info(const void* am) {
   return {a->type_attr, a->function_flags};
 }
 
+codegen::ObjectInfo object_info(const void* am) { return static_cast<const FakeAm*>(am)->object; }
+void mark_object_tracked(const void* am) { const_cast<FakeAm*>(static_cast<const FakeAm*>(am))->object.flags |= 0x8000; }
+
 void make_cvm_op(int32_t op, int32_t size, int32_t value, const void* am, void*) {
   recorder().cvm_ops.push_back(std::to_string(op) + " " + std::to_string(size) + " " + std::to_string(value) + " " +
                                get_am_name(am));
@@ -157,6 +160,8 @@ void reset_fake_front_end() {
   s.fill_xl_entry = fill_xl_entry;
   s.function_info = function_info;
   s.make_cvm_op = make_cvm_op;
+  s.object_info = object_info;
+  s.mark_object_tracked = mark_object_tracked;
   s.report_error = report_error;
   s.fatal_abort = fatal_abort;
   codegen::bind_front_end(s);

@@ -25,6 +25,7 @@ struct FakeAm {
   std::string name;
   uint32_t type_attr = 0;       // of a function
   uint32_t function_flags = 0;  // of a function
+  codegen::ObjectInfo object = {};  // of a data object
 };
 
 // One instruction's record: its object items ("7E", "R(f)") and its text.

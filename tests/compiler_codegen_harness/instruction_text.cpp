@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "compiler/codegen/library_table.h"
 #include "compiler/encoder/encoder_tables.h"
 
 namespace harness {
@@ -147,6 +148,19 @@ bool parse_operand(const std::string& raw, const Context& c, const NameLookup& n
     o.kind = AK_COND;
     o.reg = static_cast<int16_t>(cc);
     return true;
+  }
+  if (c.opcode == op::RST_CALL) {
+    // A run-time routine by name: the call carries its code.
+    for (const LibraryRow& row : kLibraryTable)
+      if (row.name && t == row.name) {
+        o.kind = AK_DIRECT;
+        o.reg = static_cast<int16_t>(row.code);
+        o.flags = 0x21100;
+        o.flags2 = 0x4;
+        o.extra = -1;
+        return true;
+      }
+    return false;
   }
   if (u.size() >= 2 && u[0] == '(' && u.back() == ')') {
     const std::string inner = trim(u.substr(1, u.size() - 2));

@@ -77,7 +77,7 @@ done <<'CASES'
 |BIT 8,B|611|Bit number out of range
 |LD A,CY|602|valid_reg - Invalid register
 |LD HL,(BC)|321|Illegal register
-|LD HL,(IX+1)|602|valid_reg - Invalid register
+|LD SP,(IX+1)|602|valid_reg - Invalid register
 |ADD B,C|602|valid_reg - Invalid register
 |ADD HL,5|303|Illegal register
 |EX DE,BC|312|Illegal register

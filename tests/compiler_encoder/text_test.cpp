@@ -49,8 +49,10 @@ TEST_F(EncoderText, RegisterNames) {
 }
 
 TEST_F(EncoderText, SpecialLocations) {
-  EXPECT_STREQ(special_location_name_P50(reinterpret_cast<const void*>(4711)), "SP");
-  EXPECT_STREQ(special_location_name_P50(reinterpret_cast<const void*>(4722)), "REGVAR");
+  EXPECT_STREQ(special_location_name_P50(special_location_P50(4711)), "SP");
+  EXPECT_STREQ(special_location_name_P50(special_location_P50(4722)), "REGVAR");
+  EXPECT_EQ(special_location_P50(4723), nullptr);
+  EXPECT_EQ(special_location_number_P50(special_location_P50(4716)), 4716);
   EXPECT_STREQ(special_location_name_P50(harness::symbol("L7")), "L7");
   put_operand_value_B00(harness::symbol("L7"), VK_PCREL, -5, VM_RELATIVE);
   EXPECT_EQ(text(), "FB|L7");

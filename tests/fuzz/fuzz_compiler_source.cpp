@@ -3,9 +3,10 @@
 // scanner, the list file and the preprocessor output.
 //
 // The input is the source. A whole compile run reads it with the options
-// "-S -K -T -l in.lst -n in.i"; when the input's first byte is odd, also
-// with "-C -g -c -t4" so that nested comments, the type-check warnings,
-// signed characters and another tab width are reached. The host table is
+// "-S -K -n in.i"; when the input's first byte is odd, also with
+// "-C -g -c -t4 -T -l in.lst" so that nested comments, the type-check
+// warnings, signed characters, another tab width and the list file are
+// reached. The host table is
 // the compiler targets' own (compiler_fuzz_host.h): the source is read from
 // memory and the outputs go to /dev/null, each with an empty stand-in in
 // the scratch directory; a source that names files of its own (#include)
@@ -39,8 +40,8 @@ bool scratch_has_other_files() {
 }
 
 void one_run(bool more_options) {
-  std::vector<std::string> words = {"ucxz80", "-S", "-K", "-T", "-l", "in.lst", "-n", "in.i"};
-  if (more_options) words.insert(words.end(), {"-C", "-g", "-c", "-t4"});
+  std::vector<std::string> words = {"ucxz80", "-S", "-K", "-n", "in.i"};
+  if (more_options) words.insert(words.end(), {"-C", "-g", "-c", "-t4", "-T", "-l", "in.lst"});
   words.push_back("in.c");
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

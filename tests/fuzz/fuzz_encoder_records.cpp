@@ -1,15 +1,19 @@
-// Fuzz target: the code generator's encoder over arbitrary instruction
-// records, 16 bytes each (the first byte of the input picks the processor,
-// the memory model and the "-u" letters).
+// Fuzz target: the code generator's expansion and encoder over arbitrary
+// instruction records, 16 bytes each (the first byte of the input picks the
+// processor, the memory model and the "-u" letters).
 //
 // A legality test answers without reporting; a record it calls legal must
-// then encode without an error and write as many bytes as its dry size
-// (except a DJNZ to a label, which exists only to be sized, and a value
-// kind that only writing checks); a record it calls illegal must end in the
-// encoder's internal error when encoded for real. Anything else aborts.
+// then expand and encode without an error and write as many bytes as its
+// dry size (except a DJNZ to a label, which exists only to be sized, and a
+// value kind that only writing checks); a record it calls illegal must end
+// in the encoder's internal error when encoded for real. A record that the
+// expansion itself refuses (an odd CLEAN count, TEST of a pair) is refused
+// the same way by the legality test and by the real encoding. Anything else
+// aborts.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/instruction_building.h"
@@ -85,15 +89,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.count = static_cast<int16_t>(b[1] % 4);
     r.op[0] = operand(b + 2);
     r.op[1] = operand(b + 7);
-    const int legal = test_instr_P50(r);
-    const int dry = legal ? instr_size_P50(r) : 0;
+    const instr_rec original = r;
+    int legal = 0, dry = 0;
+    std::string refused;
+    try {
+      legal = test_instr_P50(r);
+      dry = legal ? instr_size_P50(r) : 0;
+    } catch (const harness::InternalError& e) {
+      refused = e.function + ": " + e.diagnostic;
+    }
     harness::recorder().lines.clear();
     bool failed = false;
+    instr_rec real = original;
     try {
-      gen_instr_B00(r);
+      gen_instruction_P51(real, nullptr, nullptr);
     } catch (const harness::InternalError& e) {
       failed = true;
+      if (!refused.empty() && refused != e.function + ": " + e.diagnostic) violated("a different refusal", r);
       if (legal && e.function != "gen_instr_B00") violated("an internal error other than the encoder's", r);
+    }
+    if (!refused.empty()) {
+      if (!failed) violated("a refused record encoded", r);
+      continue;
     }
     const bool djnz_label = r.opcode == op::DJNZ && r.count == 1 && r.op[0].kind == AK_DIRECT;
     if (!legal && !failed) violated("an illegal record encoded", r);

@@ -39,7 +39,8 @@ bytes() { od -An -tx1 -v "$1" | tr -d '\n' | sed 's/^ //; s/  */ /g' | tr a-f A-
 
 # A fresh release configuration, saved and dumped.
 "$host" save s.bin || fail "save"
-check "dump of the defaults" 0 "descriptor 1 GENERAL Variant Processor = 01 00 00 00 00
+# The records of the general section; the tool sections follow them.
+want="descriptor 1 GENERAL Variant Processor = 01 00 00 00 00
 descriptor 2 GENERAL Variant Memory = 01 00 00 00 00
 descriptor 3 GENERAL UndocInstr = 01
 descriptor 4 GENERAL ExePath = 01
@@ -50,7 +51,9 @@ option 2 GENERAL Variant Memory = 01 00 00 00 00
 option 3 GENERAL UndocInstr = 01 00
 option 4 GENERAL ExePath = 01 00 00 00 03 45 78 65
 option 5 GENERAL ObjPath = 01 00 00 00 03 4F 62 6A
-option 6 GENERAL ListPath = 01 00 00 00 04 4C 69 73 74" dump s.bin
+option 6 GENERAL ListPath = 01 00 00 00 04 4C 69 73 74"
+got=$("$host" dump s.bin | grep ' GENERAL ')
+[ "$got" = "$want" ] || { fail "dump of the defaults"; diff <(echo "$want") <(echo "$got") | sed 's/^/  /'; }
 
 "$host" --set GENERAL:UndocInstr=1 save u.bin || fail "save with UndocInstr"
 case "$(bytes u.bin)" in
@@ -74,7 +77,7 @@ open("version2.bin", "wb").write(data[:values + 2] + b"\x02" + data[values + 3:]
 open("newer.bin", "wb").write(data[:4] + bytes([1, 0, 0, 0, 1]) + data[9:])
 open("cut.bin", "wb").write(data[:data.index(b"Exe") + 1])
 unknown = bytearray(data)
-unknown[2:4] = bytes([0, 9])                    # descriptor number 9
+unknown[2:4] = bytes([3, 0xE7])                 # descriptor number 999
 open("unknown.bin", "wb").write(bytes(unknown))
 PY
 newer="exception: The format of this file is not supported by this version of the orvane.  It appears to have been written by a newer version of the orvane.
@@ -90,7 +93,7 @@ done <<'TABLE'
 version2.bin|exception: Read option: cannot read versions other than 1
 newer.bin|
 cut.bin|exception: end of data
-unknown.bin|exception: unknown option number 9
+unknown.bin|exception: unknown option number 999
 missing.bin|exception: cannot use file missing.bin
 TABLE
 

@@ -55,7 +55,9 @@ tool|QELZ80|qelz80.dll|2|1
 tool|TOVIK|tovik.dll|3|1
 CreateKedDLL again: distinct" info
 
-check "pages" 0 "GeneralSection 0
+# The section calls and the general pages in full; the pages of the tool
+# sections are checked with their words.
+want="GeneralSection 0
 BeginPage TARGET
 AddOption Variant Processor
 AddOption Variant Memory
@@ -68,7 +70,16 @@ LinkerSection TOVIK 0
 TranslatorSection UCXZ80 0
 TranslatorSection QELZ80 0
 DebuggerSection Lokar 0
-options 6" pages
+options 146"
+"$host" pages >"$work/pages" 2>"$work/stderr"
+status=$?
+got=$(awk '/^(Linker|Translator|Debugger)Section/ { tools = 1 }
+  !(tools && /^(AddOption|AddGroupOption|BeginPage|SetOutputFileOption) |^BeginGroup$/)' "$work/pages")
+if [ "$got" != "$want" ] || [ "$status" != 0 ]; then
+  echo "FAIL pages"
+  diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  /'
+  failures=$((failures + 1))
+fi
 
 check "a plug-in that cannot be loaded" 1 "" --plugin nofile.so info
 grep -q "nofile.so" "$work/stderr" || { echo "FAIL: the load error does not name the file"; failures=$((failures + 1)); }

@@ -12,7 +12,7 @@ export SOURCE_DATE_EPOCH=1700000000
 "$mkd01" "$Z80_SOURCE/tests/simulator_differential/mixed.d01.txt" mixed.d01 || exit 1
 
 # run NAME STATUS ARGS...: the run's standard output with the memory dump
-# (8000h to 82FFh, everything the program writes) folded into one checksum.
+# of the data area (8000h to 82FFh) folded into one checksum.
 run_case() {
   name=$1 status=$2
   shift 2

@@ -3,9 +3,11 @@
 # listing, and wraps the code in a one-function C-level module so that code
 # coverage has lines to count (every source line marked ";@" starts one).
 # The fixture is committed: the differential test must not change when the
-# assembler does. Run from anywhere: make_fixture.sh BUILD-DIR
+# assembler does. A changed program needs its figures in differential_test.sh
+# recorded again, from a simulator known to be right. Run from anywhere:
+#   make_fixture.sh BUILD-DIR
 set -eu
-build=${1:?usage: make_fixture.sh BUILD-DIR}
+build=$(cd "${1:?usage: make_fixture.sh BUILD-DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
