@@ -7,10 +7,13 @@
 namespace codegen {
 
 namespace {
-// Mask bits are register numbers (bit 16 the carry, bit 17 sign and zero).
-constexpr uint32_t kHL = 1u << 0, kBC = 1u << 1, kDE = 1u << 2, kB = 1u << 3, kC = 1u << 4, kD = 1u << 5,
-                   kE = 1u << 6, kH = 1u << 7, kL = 1u << 8, kIY = 1u << 9, kIX = 1u << 10, kA = 1u << 15,
-                   kCY = 1u << 16, kSZ = 1u << 17, kBCp = 1u << 19, kDEp = 1u << 20;
+// Mask bits are register numbers (bit 16 the carry, bit 17 sign and zero);
+// the whole register set is named, whether or not a row uses each bit.
+enum : uint32_t {
+  kHL = 1u << 0, kBC = 1u << 1, kDE = 1u << 2, kB = 1u << 3, kC = 1u << 4, kD = 1u << 5,
+  kE = 1u << 6, kH = 1u << 7, kL = 1u << 8, kIY = 1u << 9, kIX = 1u << 10, kA = 1u << 15,
+  kCY = 1u << 16, kSZ = 1u << 17, kBCp = 1u << 19, kDEp = 1u << 20,
+};
 }  // namespace
 
 const std::array<LibraryRow, kLibraryRows> kLibraryTable = {{

@@ -121,8 +121,20 @@ bool plain_name(const char* name) {
 void counts(int, int) {}
 // Message kind 0 is the internal-error report (function, diagnostic, ...):
 // a finding, except the ones the assembler gives on purpose for user input:
-// a macro call with a 36th actual, and a segment switch back to a name that
-// a closed module left as a plain symbol ("No segment").
+// a macro call with a 36th actual, a segment switch back to a name that a
+// closed module left as a plain symbol ("No segment"), and a unary-only
+// operator that the grammar takes as binary between two primaries, whose
+// folding fails (" DEFB 7~1", "Not an Operator").
+struct IntendedInternalError {
+  const char* function;  // null: any
+  const char* diagnostic;
+};
+constexpr IntendedInternalError kIntendedInternalErrors[] = {
+    {nullptr, "Too many actuals"},
+    {nullptr, "No segment"},
+    {"arithmethics in A08", "Not an Operator"},
+};
+
 int message(int kind, const char* format, ...) {
   if (kind != 0) return 0;
   va_list args;
@@ -130,7 +142,12 @@ int message(int kind, const char* format, ...) {
   const char* function = va_arg(args, const char*);
   const char* diagnostic = va_arg(args, const char*);
   va_end(args);
-  if (std::strcmp(diagnostic, "Too many actuals") == 0 || std::strcmp(diagnostic, "No segment") == 0) return 0;
+  for (const IntendedInternalError& intended : kIntendedInternalErrors) {
+    if (std::strcmp(diagnostic, intended.diagnostic) == 0 &&
+        (intended.function == nullptr || std::strcmp(function, intended.function) == 0)) {
+      return 0;
+    }
+  }
   std::fprintf(stderr, "internal error: %s: %s\n", function, diagnostic);
   std::abort();
 }

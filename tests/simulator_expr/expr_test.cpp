@@ -166,7 +166,7 @@ TEST_F(Cvars, BadInputGivesItsNumberedError) {
   const ErrorCase cases[] = {
       {"0x", 93},   {"0b102", 90}, {"09", 92},   {"1e", 91},   {"3000000000L", 100},
       {"'abcde'", 96}, {"x @", 97}, {"(x", 121}, {"x =", 110}, {"10/0", 117},
-      {"p == 0", 115}, {"st.zz", 126}, {"zz", 112}, {"5 = 1", 110},
+      {"p == 0", 115}, {"st.zz", 126}, {"zz", 112}, {"5 = 1", 110}, {"&p & p", 115},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);

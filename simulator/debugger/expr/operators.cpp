@@ -38,11 +38,9 @@ uint32_t cast_to(expr_operand_M32& left, expr_operand_M32& right) {
   const int r1 = get_cast_to(left.type, left.kind);
   const int r2 = get_cast_to(right.type, right.kind);
   if (r1 >= 0 || r2 >= 0) {
-    if ((r1 <= 0 && r2 != 0) || (r2 <= 0 && r1 != 0)) expr_error(115);
-    if (r1 == 0 && r2 == 0) {
-      internal_error_M00("cast_to - M32", "wrong semi type", 0, 0);
-      return 6;
-    }
+    // Two operands without an arithmetic type ("&p & p") are the user's
+    // wrong types as much as one is, not a fault of the evaluator.
+    if (r1 <= 0 || r2 <= 0) expr_error(115);
     return kCodes[r1 > r2 ? r1 : r2];
   }
   if (r1 != -15 && r2 != -15) {
