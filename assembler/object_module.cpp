@@ -18,6 +18,7 @@
 #include "assembler/object_tags.h"
 #include "assembler/option_state.h"
 #include "assembler/passes.h"
+#include "assembler/run_state.h"
 #include "assembler/segments.h"
 #include "assembler/statement_parts.h"
 
@@ -85,12 +86,16 @@ void dump_segment_declaration(const MarkerRecord* marker) {
   const SegmentRecord* segment = segment_A09(marker->segment);
   if (segment == nullptr) return;
   dump_type_records();
-  if (segment->alignment == nullptr || segment->alignment->state != kAbsolute) {
+  const bool solved = segment->alignment != nullptr && segment->alignment->state == kAbsolute;
+  // An alignment that names an undefined symbol has had its error; the
+  // object of a run with errors is not kept, so the segment is declared
+  // unaligned rather than stopping the run as if the assembler were at fault.
+  if (!solved && counters().module_errors == 0) {
     internal_error_AI00("gen_declaration_code_A23", "alignment unsolved", marker->segment, 0);
     return;
   }
   dump_byte(t_seg);
-  dump_byte(segment->alignment->value);
+  dump_byte(solved ? segment->alignment->value : 0);
   put_word(marker->segment - 2);
   dump_byte(segment->kind * 32 + segment->type);
   dump_name_A23(segment->name != nullptr ? segment->name : "");
