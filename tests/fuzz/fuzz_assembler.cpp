@@ -197,7 +197,16 @@ std::FILE* open_file(const char* name, const char* mode) {
   return std::fopen(name, std::strcmp(mode, "wt") == 0 ? "w" : mode);
 }
 
+// An input's run memory stops at 256 MB, where the assembler reports that
+// it is out of memory: a storage directive of a gigabyte followed by an
+// alignment is valid source whose object the assembler builds in memory,
+// which takes long and is no finding.
+constexpr std::size_t kRunMemoryLimit = 256u << 20;
+std::size_t allocated_this_input = 0;
+
 void* allocate(std::size_t bytes) {
+  if (allocated_this_input + bytes > kRunMemoryLimit) return nullptr;
+  allocated_this_input += bytes;
   void* block = std::malloc(bytes);
   if (block != nullptr) blocks.push_back(block);
   return block;
@@ -254,6 +263,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   memory_file(kSource)->bytes.assign(reinterpret_cast<const char*>(data), size);
+  allocated_this_input = 0;
   char arg0[] = "qelz80", arg1[] = "-L";
   char arg2[sizeof kSource];
   std::memcpy(arg2, kSource, sizeof kSource);
