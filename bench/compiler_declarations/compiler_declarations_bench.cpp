@@ -6,8 +6,8 @@
 //                  of the sorted run);
 //   Structs/N      N struct types of 10 members each, one object each;
 //   Functions/N    N function definitions with 10 block-scope
-//                  declarations each (bodies are passed over by balanced
-//                  braces until the statement parser exists).
+//                  declarations each (the front end passes over the
+//                  bodies by balanced braces).
 // The host table is a quiet one over stdio whose exit slot ends the run
 // with the library's own exit exception.
 #include <benchmark/benchmark.h>

@@ -63,7 +63,8 @@ bool match(FlowGraph* graph, FlowNode* a, FlowNode* b, int mode, int minimum, Ma
   return matching_backward_chain(graph, graph, a, b, &m.start1, &m.start2, &m.end1, &m.end2, mode, minimum) != 0;
 }
 
-// Step 1 for one label: runs before it that end alike.
+// Runs before one label that end alike: the code falling into it and its
+// jumps share one copy.
 bool share_before_label(FlowGraph* graph, FlowNode* label) {
   FlowNode* j = prev_code_node_P61(label->prev);
   if (j && j->kind == CODE_NODE && is_local_jump(j)) j = nullptr;
@@ -90,7 +91,7 @@ bool share_before_label(FlowGraph* graph, FlowNode* label) {
   return false;
 }
 
-// Step 2: runs that end alike before equal returns.
+// Runs that end alike before two equal returns share one copy.
 bool share_before_returns(FlowGraph* graph) {
   for (FlowNode* r1 = graph->head.next; r1 != root(graph); r1 = r1->next) {
     if (!is_plain_return(r1, false) || r1->pred_count != 1) continue;

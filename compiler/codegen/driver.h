@@ -44,8 +44,8 @@ void end_function_P00();
 Voper* gen_CVM_error_P19(Cvm* cvm, const Pref& pref);
 Voper* gen_CVM_unimplemented_P20(Cvm* cvm, const Pref& pref);
 
-// The routine of a dispatched op code (-130 to -236); routines not yet
-// written are gen_CVM_error_P19. Tests may put their own in a slot for the
+// The routine of a dispatched op code (-130 to -236); an op code without
+// one of its own gets gen_CVM_error_P19. Tests may put their own in a slot for the
 // current run.
 CvmRoutine cvm_routine(int32_t op);
 void set_cvm_routine(int32_t op, CvmRoutine routine);

@@ -45,7 +45,7 @@ constexpr SwitchBit kSwitchBits[] = {
 };
 
 // The per-function passes; each returns non-zero when it changed the graph.
-// Those of later work are not here yet and report no change.
+// A row without a pass of its own reports no change.
 int no_change(FlowGraph*) { return 0; }
 using Pass = int (*)(FlowGraph*);
 using PassRow = PostPassRow;
