@@ -1,5 +1,6 @@
 #include "assembler/object_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assembler/core_services.h"
@@ -252,14 +253,28 @@ void dump_pop_16_swapped_A23() {
 // The fill value is a byte (the alignment's fill item); every byte of the
 // padding is a copy of it, also in the wider records that carry it. Each
 // record asks for room first, so a long padding goes on in continuation
-// records instead of past the buffer.
+// records instead of past the buffer. The four-byte records that fit in the
+// open record are copied in at once: they are the same five bytes each
+// (equal bytes read alike in either byte order), and a padding can run to
+// a gigabyte.
 void dump_fill_A23(std::int32_t value, std::int32_t repeat) {
-  const std::int32_t copies = static_cast<std::int32_t>((static_cast<std::uint32_t>(value) & 0xFF) * 0x01010101u);
+  const std::uint8_t byte = static_cast<std::uint8_t>(value);
+  const std::int32_t copies = static_cast<std::int32_t>(byte * 0x01010101u);
+  const std::uint8_t record[5] = {static_cast<std::uint8_t>(t_abs_32), byte, byte, byte, byte};
   std::int32_t left = repeat;
   while (left >= 4) {
-    ensure_room_A23(5);
-    dump_abs_32_A23(copies);
-    left -= 4;
+    ensure_room_A23(sizeof record);
+    const std::size_t room = staging.asked < kStagingBufferSize ? (kStagingBufferSize - staging.asked) / sizeof record : 0;
+    const std::size_t records = std::min(room, static_cast<std::size_t>(left / 4));
+    if (records == 0) {
+      dump_abs_32_A23(copies);
+      left -= 4;
+      continue;
+    }
+    for (std::size_t i = 0; i < records; ++i) std::memcpy(staging.data + staging.asked + i * sizeof record, record, sizeof record);
+    staging.asked += records * sizeof record;
+    count(static_cast<std::int32_t>(records) * 4);
+    left -= static_cast<std::int32_t>(records) * 4;
   }
   ensure_room_A23(5);
   switch (left) {
