@@ -11,7 +11,6 @@
 #include "assembler/passes.h"
 #include "assembler/product.h"
 #include "runtime/toolshared/crc16.h"
-#include "runtime/toolshared/crc16_tables.h"
 #include "runtime/toolshared/object_staging.h"
 
 namespace assembler {
@@ -59,12 +58,10 @@ void put_byte(std::uint8_t byte) {
   file.crc = toolshared::crc16_update(file.crc, byte);
 }
 
-// A whole record's bytes: the CRC runs over them in one loop and they are
-// copied into the block at once.
+// A whole record's bytes: the CRC folds over them and they are copied into
+// the block at once.
 void put_bytes(const std::uint8_t* bytes, std::size_t count) {
-  std::uint16_t crc = file.crc;
-  for (std::size_t i = 0; i < count; ++i) crc = toolshared::crc16_step(crc, bytes[i]);
-  file.crc = crc;
+  file.crc = toolshared::crc16_fold(file.crc, bytes, count);
   while (count > 0) {
     if (pending.count == kPendingSize) flush_pending();
     const std::size_t part = std::min(count, kPendingSize - pending.count);
