@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/fake_resource.h"
+
 namespace {
 
 struct WindowRecord {
@@ -33,9 +35,6 @@ struct DdeServer {
 
 }  // namespace
 
-struct FakeResource {
-  bool menu;
-};
 struct FakeDdeString {
   std::string text;
 };
@@ -235,10 +234,10 @@ BOOL KillTimer(HWND window, std::uintptr_t id) {
 
 // ---------------------------------------------------------------- menus and resources
 
-namespace {
+namespace fake_window::detail {
 FakeResource* NewResource(bool menu) {
   Layer& l = layer();
-  l.resources.push_back(std::make_unique<FakeResource>(FakeResource{menu}));
+  l.resources.push_back(std::make_unique<FakeResource>(FakeResource{menu, {}, {}}));
   ++(menu ? l.counts.menus_alive : l.counts.accelerators_alive);
   return l.resources.back().get();
 }
@@ -248,7 +247,12 @@ bool ReleaseResource(FakeResource* handle, bool menu) {
   auto found = std::find_if(l.resources.begin(), l.resources.end(),
                             [&](const auto& r) { return r.get() == handle && r->menu == menu; });
   if (found == l.resources.end()) return false;
+  std::unique_ptr<FakeResource> released = std::move(*found);
   l.resources.erase(found);
+  // A menu takes its drop-downs with it.
+  if (menu)
+    for (const FakeMenuItem& item : released->items)
+      if (item.submenu != nullptr) ReleaseResource(item.submenu, true);
   if (menu) {
     --l.counts.menus_alive;
     ++l.counts.menus_destroyed;
@@ -258,12 +262,12 @@ bool ReleaseResource(FakeResource* handle, bool menu) {
   }
   return true;
 }
-}  // namespace
+}  // namespace fake_window::detail
 
-HMENU LoadMenuA(UINT) { return NewResource(true); }
-HACCEL LoadAcceleratorsA(UINT) { return NewResource(false); }
-BOOL DestroyMenu(HMENU menu) { return ReleaseResource(menu, true); }
-BOOL FreeResource(HACCEL table) { return ReleaseResource(table, false); }
+HMENU LoadMenuA(UINT) { return fake_window::detail::NewResource(true); }
+HACCEL LoadAcceleratorsA(UINT) { return fake_window::detail::NewResource(false); }
+BOOL DestroyMenu(HMENU menu) { return fake_window::detail::ReleaseResource(menu, true); }
+BOOL FreeResource(HACCEL table) { return fake_window::detail::ReleaseResource(table, false); }
 
 // ---------------------------------------------------------------- DDE
 
@@ -358,6 +362,8 @@ LRESULT CHandleWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+BOOL CHandleWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
 void CHandleWnd::SetWindowText(const char* text) {
   SendWindowMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
@@ -368,6 +374,18 @@ void CEdit::SetSel(int start, int end, BOOL) {
   sel_start_ = start;
   sel_end_ = end;
   m_hWnd->selected_all = start == 0 && end == -1;
+}
+
+void CEdit::ReplaceSel(const char* text, BOOL) {
+  std::string& content = m_hWnd->text;
+  const std::size_t size = content.size();
+  std::size_t start = sel_start_ < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(sel_start_), size);
+  std::size_t end = sel_end_ < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(sel_end_), size);
+  if (end < start) std::swap(start, end);
+  const std::string replacement = text != nullptr ? text : "";
+  content.replace(start, end - start, replacement);
+  sel_start_ = sel_end_ = static_cast<int>(start + replacement.size());
+  m_hWnd->selected_all = false;
 }
 
 // ---------------------------------------------------------------- tree control

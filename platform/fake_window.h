@@ -74,7 +74,10 @@ enum : unsigned {
   WM_NCDESTROY = 0x0082,
   WM_ACTIVATEAPP = 0x001C,
   WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
   WM_LBUTTONDOWN = 0x0201,
   WM_SETTEXT = 0x000C,
 };
@@ -170,6 +173,8 @@ class CHandleWnd : public CWnd {
   ~CHandleWnd() override;
   HWND GetSafeHwnd() const { return m_hWnd; }
   virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  // A message on its way to the window: TRUE when it is consumed here.
+  virtual BOOL PreTranslateMessage(MSG* message);
   // The default handling: WM_SETTEXT sets the text, WM_CHAR appends a
   // printable key (backspace 8 drops the last character).
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
@@ -183,6 +188,8 @@ class CHandleWnd : public CWnd {
 class CEdit : public CHandleWnd {
  public:
   void SetSel(int start, int end, BOOL no_scroll = FALSE);
+  // Replaces the selection (an end of -1 reaches the end of the text).
+  void ReplaceSel(const char* text, BOOL can_undo = FALSE);
   int SelStart() const { return sel_start_; }
   int SelEnd() const { return sel_end_; }
 

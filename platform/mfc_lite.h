@@ -117,7 +117,7 @@ class MFC_LITE_SHARED CFileException : public CException {
 
 class MFC_LITE_SHARED CArchiveException : public CException {
  public:
-  enum Cause { none = 0, generic = 1, endOfFile = 3 };
+  enum Cause { none = 0, generic = 1, endOfFile = 3, badIndex = 5, badClass = 6, badSchema = 7 };
   explicit CArchiveException(int cause) : m_cause(cause) {}
   int m_cause;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "hosts/kedhost/commands.h"
+#include "ide/gui/accel_keys.h"
 #include "ide/gui/num_edit.h"
 #include "ide/gui/process.h"
 #include "ide/gui/profile.h"
@@ -196,6 +197,23 @@ int run_process(const Words& w) {
   return 0;
 }
 
+// A number in C notation (decimal, 0x hexadecimal, 0 octal) up to the limit.
+bool number_word(const std::string& text, unsigned long limit, unsigned long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoul(text.c_str(), &end, 0);
+  return !text.empty() && text[0] != '-' && *end == '\0' && errno == 0 && value <= limit;
+}
+
+int run_keytext(const Words& w) {
+  unsigned long flags = 0, key = 0;
+  if (w.size() != 3 || !number_word(w[1], 0xFF, flags) || !number_word(w[2], 0xFFFF, key))
+    return usage_error("usage: gui keytext FLAGS KEY (a byte and a 16-bit key code)");
+  ACCEL accel{static_cast<BYTE>(flags), static_cast<WORD>(key), 0};
+  print(CGiAccelKey(accel, 0).GetDisplayText());
+  return 0;
+}
+
 struct GuiCommand {
   const char* name;
   int (*run)(const Words& words);
@@ -205,13 +223,13 @@ constexpr GuiCommand kGuiCommands[] = {
     {"find", run_find},         {"split", run_split},         {"join", run_join},
     {"replace", run_replace},   {"numparse", run_numparse},   {"numformat", run_numformat},
     {"value", run_value},       {"profile", run_profile},     {"cmdline", run_process},
-    {"launch", run_process},
+    {"launch", run_process},    {"keytext", run_keytext},
 };
 
 }  // namespace
 
 int run_gui(const Words& words) {
-  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch ...");
+  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext ...");
   for (const GuiCommand& command : kGuiCommands)
     if (words[0] == command.name) return command.run(words);
   return usage_error("unknown gui command " + words[0]);

@@ -7,15 +7,20 @@
 //   4 a number text: a valid number must format in its radix and read back
 //     to the same value
 //   5 a split and a join: splitting the joined words must give them back
+//   6 a stored object (an accelerator key list): what loads must store
+//     bytes that load and store again to the same bytes
 // Anything else aborts the run.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ide/gui/accel_keys.h"
+#include "ide/gui/memory_stream.h"
 #include "ide/gui/num_edit.h"
 #include "ide/gui/profile.h"
 #include "ide/gui/text_helpers.h"
@@ -98,6 +103,29 @@ void split_join(const std::string& text) {
   if (a != b) wrong("split of the join differs", joined.str());
 }
 
+std::vector<unsigned char> stored(const CObject* object) {
+  CGuMemoryStream stream;
+  CObjectArchive archive(stream, true);
+  archive.WriteObject(object);
+  return stream.Bytes();
+}
+
+void archive(const std::string& bytes) {
+  std::unique_ptr<CObject> first;
+  try {
+    CGuMemoryStream stream(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    CObjectArchive load(stream, false);
+    first.reset(load.ReadObject(nullptr));
+  } catch (const CArchiveException&) {
+    return;
+  }
+  const std::vector<unsigned char> written = stored(first.get());
+  CGuMemoryStream again(written);
+  CObjectArchive load(again, false);
+  std::unique_ptr<CObject> second(load.ReadObject(nullptr));
+  if (!again.AtEnd() || stored(second.get()) != written) wrong("stored object changed on a second round", bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -109,13 +137,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0: profile(bytes); break;
     case 1: round_trip<CStringList>(c_text(bytes)); break;
     case 2: round_trip<LOGFONT>(c_text(bytes)); break;
     case 3: round_trip<WINDOWPLACEMENT>(c_text(bytes)); break;
     case 4: number(c_text(bytes)); break;
     case 5: split_join(c_text(bytes)); break;
+    case 6: archive(bytes); break;
   }
   return 0;
 }

@@ -94,6 +94,12 @@ check "launch no path" 2 "exception: No exe filename supplied" launch '' x
 check "cmdline quoting" 0 '"my prog" "a b" c' cmdline 'my prog' 'a b' c
 check "cmdline quoted once" 0 '"my prog" x' cmdline '"my prog"' x
 
+check "keytext ctrl shift" 0 "Ctrl+Shift+A" keytext 13 0x41
+check "keytext num decimal" 0 "Ctrl+Num ." keytext 9 110
+check "keytext clear" 0 "Clear" keytext 1 12
+check "keytext break" 0 "Alt+Break" keytext 17 3
+check "keytext bad key" 1 "" keytext 1 0x10000
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
