@@ -17,9 +17,15 @@ struct WindowRecord {
   HWND owner = nullptr;
   RECT rect;
   CHandleWnd* object = nullptr;
+  HWND parent = nullptr;
+  std::intptr_t id = 0;
+  std::uint64_t sequence = 0;  // creation order, for the first child
+  bool dialog_ended = false;
+  std::intptr_t dialog_result = 0;
 };
 
 struct Timer {
+  HWND window;
   std::uintptr_t id;
   UINT period;
   DWORD due;
@@ -57,6 +63,7 @@ struct Layer {
   std::vector<Timer> timers;
   std::uintptr_t next_timer_id = 1;
   std::uint64_t timer_sequence = 0;
+  std::uint64_t window_sequence = 0;
   DWORD now = 0;
   bool fail_next_timer = false;
   POINT cursor;
@@ -89,6 +96,7 @@ HWND NewHandle(WNDPROC procedure) {
   WindowRecord& record = layer().windows[key];
   record.handle = std::move(handle);
   record.procedure = procedure;
+  record.sequence = layer().window_sequence++;
   return key;
 }
 
@@ -130,6 +138,11 @@ MSG* AfxGetCurrentMessage() { return &current_message; }
 
 std::intptr_t SetWindowLongA(HWND window, int index, std::intptr_t value) {
   WindowRecord* record = Record(window);
+  if (record != nullptr && index == GWL_ID) {
+    std::intptr_t old = record->id;
+    record->id = value;
+    return old;
+  }
   if (record == nullptr || index != GWL_WNDPROC) return 0;
   auto old = reinterpret_cast<std::intptr_t>(record->procedure);
   record->procedure = reinterpret_cast<WNDPROC>(value);
@@ -138,6 +151,7 @@ std::intptr_t SetWindowLongA(HWND window, int index, std::intptr_t value) {
 
 std::intptr_t GetWindowLongA(HWND window, int index) {
   WindowRecord* record = Record(window);
+  if (record != nullptr && index == GWL_ID) return record->id;
   if (record == nullptr || index != GWL_WNDPROC) return 0;
   return reinterpret_cast<std::intptr_t>(record->procedure);
 }
@@ -172,9 +186,73 @@ BOOL IsWindowVisible(HWND window) {
   return record != nullptr && record->visible;
 }
 
+namespace {
+// The children of a window in the order they were made.
+std::vector<HWND> Children(HWND window) {
+  std::vector<std::pair<std::uint64_t, HWND>> found;
+  for (const auto& [handle, record] : layer().windows)
+    if (record.parent == window) found.emplace_back(record.sequence, handle);
+  std::sort(found.begin(), found.end());
+  std::vector<HWND> children;
+  for (const auto& f : found) children.push_back(f.second);
+  return children;
+}
+}  // namespace
+
 HWND GetWindow(HWND window, UINT command) {
   WindowRecord* record = Record(window);
-  return record != nullptr && command == GW_OWNER ? record->owner : nullptr;
+  if (record == nullptr) return nullptr;
+  if (command == GW_OWNER) return record->owner;
+  if (command == GW_CHILD) {
+    std::vector<HWND> children = Children(window);
+    return children.empty() ? nullptr : children.front();
+  }
+  return nullptr;
+}
+
+HWND GetParent(HWND window) {
+  WindowRecord* record = Record(window);
+  return record != nullptr ? record->parent : nullptr;
+}
+
+HWND SetParent(HWND window, HWND parent) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr) return nullptr;
+  HWND old = record->parent;
+  record->parent = parent;
+  return old;
+}
+
+HWND GetDlgItem(HWND parent, int id) {
+  if (Record(parent) == nullptr) return nullptr;
+  for (HWND child : Children(parent))
+    if (Record(child)->id == id) return child;
+  return nullptr;
+}
+
+BOOL IsWindow(HWND window) { return Record(window) != nullptr; }
+
+BOOL ShowWindow(HWND window, int command) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr) return FALSE;
+  BOOL was_visible = record->visible;
+  record->visible = command != SW_HIDE;
+  return was_visible;
+}
+
+BOOL EndDialog(HWND dialog, std::intptr_t result) {
+  WindowRecord* record = Record(dialog);
+  if (record == nullptr) return FALSE;
+  record->dialog_ended = true;
+  record->dialog_result = result;
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr) return FALSE;
+  record->rect = RECT{x, y, x + width, y + height};
+  return TRUE;
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
@@ -212,21 +290,26 @@ void MessageBeep(UINT) { ++layer().beeps; }
 
 std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT period, TIMERPROC procedure) {
   Layer& l = layer();
-  if (window != nullptr || procedure == nullptr) return 0;
+  if (window == nullptr ? procedure == nullptr : Record(window) == nullptr) return 0;
   if (l.fail_next_timer) {
     l.fail_next_timer = false;
     return 0;
   }
-  if (id == 0 || std::none_of(l.timers.begin(), l.timers.end(), [&](const Timer& t) { return t.id == id; }))
+  auto same = [&](const Timer& t) { return t.window == window && t.id == id; };
+  if (window != nullptr) {
+    // A window timer of the same identifier is replaced.
+    std::erase_if(l.timers, same);
+  } else if (id == 0 || std::none_of(l.timers.begin(), l.timers.end(), same)) {
     id = l.next_timer_id++;
-  l.timers.push_back(Timer{id, std::max(period, 1u), l.now + std::max(period, 1u), procedure, l.timer_sequence++});
+  }
+  const UINT every = std::max(period, 1u);
+  l.timers.push_back(Timer{window, id, every, l.now + every, procedure, l.timer_sequence++});
   return id;
 }
 
 BOOL KillTimer(HWND window, std::uintptr_t id) {
   auto& timers = layer().timers;
-  if (window != nullptr) return FALSE;
-  auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == id; });
+  auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
   if (found == timers.end()) return FALSE;
   timers.erase(found);
   return TRUE;
@@ -338,6 +421,7 @@ void CHandleWnd::DestroyWindow() {
   if (m_hWnd == nullptr) return;
   HWND window = m_hWnd;
   SendWindowMessage(window, WM_NCDESTROY);
+  std::erase_if(layer().timers, [&](const Timer& t) { return t.window == window; });
   layer().windows.erase(window);
   m_hWnd = nullptr;
 }
@@ -518,10 +602,18 @@ HWND CreateWindowRecord(const WindowSpec& spec) {
   return window;
 }
 
+bool DialogEnded(HWND window, std::intptr_t* result) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr || !record->dialog_ended) return false;
+  if (result != nullptr) *result = record->dialog_result;
+  return true;
+}
+
 void DestroyWindowRecord(HWND window) {
   if (Record(window) == nullptr) return;
   SendWindowMessage(window, WM_NCDESTROY);
   std::erase(layer().top_level, window);
+  std::erase_if(layer().timers, [&](const Timer& t) { return t.window == window; });
   layer().windows.erase(window);
 }
 
@@ -545,8 +637,13 @@ void AdvanceClock(DWORD milliseconds) {
     l.now = next->due;
     next->due += next->period;
     std::uintptr_t id = next->id;
+    HWND window = next->window;
     TIMERPROC procedure = next->procedure;
-    procedure(nullptr, 0x0113, id, l.now);  // may start or kill timers
+    // Either may start or kill timers.
+    if (procedure != nullptr)
+      procedure(window, WM_TIMER, id, l.now);
+    else
+      SendWindowMessage(window, WM_TIMER, id, 0);
   }
   l.now = end;
 }
