@@ -11,6 +11,7 @@
 
 #include "hosts/kedhost/commands.h"
 #include "ide/gui/accel_keys.h"
+#include "ide/gui/file_dialog.h"
 #include "ide/gui/num_edit.h"
 #include "ide/gui/process.h"
 #include "ide/gui/profile.h"
@@ -214,6 +215,25 @@ int run_keytext(const Words& w) {
   return 0;
 }
 
+// The names of a file dialog's selection text, read through an open
+// dialog's frame: the count, then every index up to the count, whose name
+// is empty.
+int run_selection(const Words& w) {
+  if (w.size() != 2) return usage_error("usage: gui selection TEXT");
+  fake_window::FileDialogFrame frame;
+  GwFileDialogHelper dialog(true, nullptr, nullptr, 0, nullptr);
+  frame.Open(dialog);
+  frame.SetSelection(w[1]);
+  const int count = dialog.GetSelectionCount();
+  std::printf("count %d\n", count);
+  CString name;
+  for (int i = 0; i <= count; ++i) {
+    dialog.GetSelectedName(i, name);
+    std::printf("%d %s\n", i, name.GetString());
+  }
+  return 0;
+}
+
 struct GuiCommand {
   const char* name;
   int (*run)(const Words& words);
@@ -224,12 +244,13 @@ constexpr GuiCommand kGuiCommands[] = {
     {"replace", run_replace},   {"numparse", run_numparse},   {"numformat", run_numformat},
     {"value", run_value},       {"profile", run_profile},     {"cmdline", run_process},
     {"launch", run_process},    {"keytext", run_keytext},
+    {"selection", run_selection},
 };
 
 }  // namespace
 
 int run_gui(const Words& words) {
-  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext ...");
+  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection ...");
   for (const GuiCommand& command : kGuiCommands)
     if (words[0] == command.name) return command.run(words);
   return usage_error("unknown gui command " + words[0]);

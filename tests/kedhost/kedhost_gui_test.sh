@@ -99,6 +99,23 @@ check "keytext num decimal" 0 "Ctrl+Num ." keytext 9 110
 check "keytext clear" 0 "Clear" keytext 1 12
 check "keytext break" 0 "Alt+Break" keytext 17 3
 check "keytext bad key" 1 "" keytext 1 0x10000
+check "selection of three" 0 'count 3
+0 a.c
+1 b.c
+2 c.c
+3 ' selection '"a.c" "b.c" "c.c"'
+check "selection of one" 0 'count 1
+0 x.c
+1 ' selection x.c
+long=""
+want=""
+for i in $(seq 0 59); do
+  long="$long\"name_$i.c\" "
+  want="$want
+$i name_$i.c"
+done
+check "selection of 600 characters" 0 "count 60$want
+60 " selection "$long"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
