@@ -33,6 +33,13 @@ std::string Text(LPARAM lparam) { return lparam != 0 ? reinterpret_cast<const ch
 
 // ---------------------------------------------------------------- list control
 
+namespace {
+int new_count_per_page = 10;
+}  // namespace
+
+void CListCtrl::SetNewCountPerPage(int count) { new_count_per_page = count; }
+int CListCtrl::NewCountPerPage() { return new_count_per_page; }
+
 int CListCtrl::GetStringWidth(const char* text) const {
   return static_cast<int>(std::strlen(text != nullptr ? text : "")) * kFakeCharWidth;
 }

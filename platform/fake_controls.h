@@ -105,7 +105,9 @@ class CListCtrl : public CHandleWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // Test driver: the number of rows that fit, as a resize would change it.
+  // A new control takes the count of SetNewCountPerPage.
   void SetCountPerPage(int count) { count_per_page_ = count; }
+  static void SetNewCountPerPage(int count);
 
  protected:
   DWORD style_ = 0;
@@ -118,7 +120,8 @@ class CListCtrl : public CHandleWnd {
   };
   bool ValidRow(int index) const { return index >= 0 && index < GetItemCount(); }
 
-  int count_per_page_ = 10;
+  int count_per_page_ = NewCountPerPage();
+  static int NewCountPerPage();
   std::vector<std::string> columns_;
   std::vector<Row> rows_;
   int scroll_min_ = 0;

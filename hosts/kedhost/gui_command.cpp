@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <unistd.h>
 
 #include "hosts/kedhost/commands.h"
 #include "ide/gui/accel_keys.h"
+#include "ide/gui/buffered_list.h"
 #include "ide/gui/file_dialog.h"
 #include "ide/gui/num_edit.h"
 #include "ide/gui/process.h"
@@ -234,6 +236,80 @@ int run_selection(const Words& w) {
   return 0;
 }
 
+// Answers "L<TAB>x" for line L.
+class NumberedLines : public CGmBufferedListController {
+ public:
+  const char* GetLineText(std::uint32_t line) override {
+    text_ = std::to_string(line) + "\tx";
+    return text_.c_str();
+  }
+
+ private:
+  std::string text_;
+};
+
+// One scrolling action on the view: its name, the message and the message
+// word without the action's number, and whether the number goes in the
+// high word (thumb, wheel). "resize" has no message.
+struct ListAction {
+  const char* name;
+  UINT message;
+  WPARAM code;
+  bool number;
+};
+
+constexpr ListAction kListActions[] = {
+    {"lineup", WM_VSCROLL, SB_LINEUP, false},     {"linedown", WM_VSCROLL, SB_LINEDOWN, false},
+    {"pageup", WM_VSCROLL, SB_PAGEUP, false},     {"pagedown", WM_VSCROLL, SB_PAGEDOWN, false},
+    {"top", WM_VSCROLL, SB_TOP, false},           {"bottom", WM_VSCROLL, SB_BOTTOM, false},
+    {"thumb", WM_VSCROLL, SB_THUMBPOSITION, true}, {"wheel", WM_MOUSEWHEEL, 0, true},
+    {"resize", WM_SIZE, 0, true},
+};
+
+int run_listview(const Words& w) {
+  const char* usage = "usage: gui listview FIRST LAST ROWS TOP [lineup|linedown|pageup|pagedown|top|bottom|"
+                      "thumb N|wheel D|resize R]...";
+  unsigned long first = 0, last = 0, rows = 0, top = 0;
+  if (w.size() < 5 || !number_word(w[1], 0xFFFFFFFFul, first) || !number_word(w[2], 0xFFFFFFFFul, last) ||
+      !number_word(w[3], 1000, rows) || rows == 0 || !number_word(w[4], 0xFFFFFFFFul, top))
+    return usage_error(usage);
+  CListCtrl::SetNewCountPerPage(static_cast<int>(rows));
+  NumberedLines lines;
+  const char* const headings[] = {"Line", "Text"};
+  const int widths[] = {10, 20};
+  if (!lines.Open("lines", 2, headings, widths, static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(first),
+                  static_cast<std::uint32_t>(last), 0))
+    return usage_error("the list view cannot be opened");
+  CGmBufferedListView& view = *lines.View();
+  for (std::size_t i = 5; i < w.size(); ++i) {
+    const ListAction* action = nullptr;
+    for (const ListAction& a : kListActions)
+      if (w[i] == a.name) action = &a;
+    if (action == nullptr) return usage_error(usage);
+    WPARAM wparam = action->code;
+    if (action->number) {
+      if (++i == w.size()) return usage_error(usage);
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(w[i].c_str(), &end, 0);
+      const bool wheel = action->message == WM_MOUSEWHEEL;
+      const long low = wheel ? -32768 : action->message == WM_SIZE ? 1 : 0;
+      const long high = wheel ? 32767 : action->message == WM_SIZE ? 1000 : 0xFFFF;
+      if (w[i].empty() || *end != '\0' || errno != 0 || n < low || n > high) return usage_error(usage);
+      if (action->message == WM_SIZE) {
+        view.SetCountPerPage(static_cast<int>(n));
+      } else {
+        wparam |= static_cast<WPARAM>(static_cast<std::uint16_t>(n)) << 16;
+      }
+    }
+    SendWindowMessage(view.GetSafeHwnd(), action->message, wparam);
+  }
+  std::printf("rows:");
+  for (int r = 0; r < view.GetItemCount(); ++r) std::printf(" %lu", static_cast<unsigned long>(view.GetItemData(r)));
+  std::printf("\n");
+  return 0;
+}
+
 struct GuiCommand {
   const char* name;
   int (*run)(const Words& words);
@@ -244,13 +320,13 @@ constexpr GuiCommand kGuiCommands[] = {
     {"replace", run_replace},   {"numparse", run_numparse},   {"numformat", run_numformat},
     {"value", run_value},       {"profile", run_profile},     {"cmdline", run_process},
     {"launch", run_process},    {"keytext", run_keytext},
-    {"selection", run_selection},
+    {"selection", run_selection}, {"listview", run_listview},
 };
 
 }  // namespace
 
 int run_gui(const Words& words) {
-  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection ...");
+  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection|listview ...");
   for (const GuiCommand& command : kGuiCommands)
     if (words[0] == command.name) return command.run(words);
   return usage_error("unknown gui command " + words[0]);

@@ -117,6 +117,16 @@ done
 check "selection of 600 characters" 0 "count 60$want
 60 " selection "$long"
 
+check "listview one line" 0 "rows: 1 0 0 0 0 0" listview 1 1 5 1
+check "listview one line down" 0 "rows: 1 0 0 0 0 0" listview 1 1 5 1 linedown
+check "listview one line up" 0 "rows: 1 0 0 0 0 0" listview 1 1 5 1 lineup
+check "listview wheel 120" 0 "rows: 47 48 49 50 51 52 53 54 55 56 57" listview 1 100 10 50 wheel 120
+check "listview wheel 39" 0 "rows: 50 51 52 53 54 55 56 57 58 59 60" listview 1 100 10 50 wheel 39
+check "listview bottom" 0 "rows: 100 0 0 0 0 0 0 0 0 0 0" listview 1 100 10 50 bottom
+check "listview pagedown" 0 "rows: 59 60 61 62 63 64 65 66 67 68 69" listview 1 100 10 50 pagedown
+check "listview thumb and resize" 0 "rows: 70 71 72 73" listview 1 100 10 50 thumb 70 resize 3
+check "listview bad action" 1 "" listview 1 100 10 50 sideways
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
