@@ -139,6 +139,52 @@ class CMenu {
   HMENU m_hMenu = nullptr;
 };
 
+// ---------------------------------------------------------------- owner-drawn items
+
+class CDC;
+
+enum : UINT {
+  WM_SYSCOLORCHANGE = 0x0015,
+  WM_SETTINGCHANGE = 0x001A,
+  WM_DRAWITEM = 0x002B,
+  WM_MEASUREITEM = 0x002C,
+  WM_INITMENUPOPUP = 0x0117,
+  WM_MENUSELECT = 0x011F,
+  WM_MENUCHAR = 0x0120,
+};
+enum : UINT {
+  ODT_MENU = 1,
+  ODA_DRAWENTIRE = 1,
+  ODA_SELECT = 2,
+  ODS_SELECTED = 1,
+  ODS_GRAYED = 2,
+  ODS_CHECKED = 8,
+  MNC_EXECUTE = 2,
+  MNC_SELECT = 3,
+};
+
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  std::uintptr_t itemData = 0;
+};
+
+// The device context comes as the layer's own object.
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HMENU hwndItem = nullptr;
+  CDC* hDC = nullptr;
+  RECT rcItem;
+  std::uintptr_t itemData = 0;
+};
+
 namespace fake_window {
 // The next CreateAcceleratorTableA fails.
 void FailNextAcceleratorTable();

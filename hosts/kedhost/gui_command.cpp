@@ -12,6 +12,7 @@
 
 #include "hosts/kedhost/commands.h"
 #include "ide/gui/accel_keys.h"
+#include "ide/gui/bmp_menu.h"
 #include "ide/gui/buffered_list.h"
 #include "ide/gui/file_dialog.h"
 #include "ide/gui/num_edit.h"
@@ -310,6 +311,37 @@ int run_listview(const Words& w) {
   return 0;
 }
 
+// The bitmap menu manager's answer to a typed character in an open
+// drop-down of the texts, the item HILITE highlighted (-1: none).
+int run_menuchar(const Words& w) {
+  const char* usage = "usage: gui menuchar CHAR HILITE TEXT...";
+  if (w.size() < 4 || w[1].size() != 1) return usage_error(usage);
+  char* end = nullptr;
+  errno = 0;
+  const long highlighted = std::strtol(w[2].c_str(), &end, 10);
+  const long items = static_cast<long>(w.size() - 3);
+  if (w[2].empty() || *end != '\0' || errno != 0 || highlighted < -1 || highlighted >= items) return usage_error(usage);
+  GwBmpMenuMgr manager;
+  HMENU menu = CreatePopupMenu();
+  for (std::size_t i = 3; i < w.size(); ++i) AppendMenuA(menu, MF_STRING, 100 + i, w[i].c_str());
+  manager.OnInitMenuPopup(CMenu(menu), 0, FALSE);
+  if (highlighted >= 0) {
+    MENUITEMINFO state;
+    state.fMask = MIIM_STATE;
+    state.fState = MFS_HILITE;
+    SetMenuItemInfoA(menu, static_cast<UINT>(highlighted), TRUE, &state);
+  }
+  const LRESULT answer = manager.OnMenuChar(static_cast<unsigned char>(w[1][0]), 0, CMenu(menu));
+  const auto code = static_cast<UINT>(answer >> 16 & 0xFFFF);
+  const auto position = static_cast<UINT>(answer & 0xFFFF);
+  if (code == MNC_SELECT) std::printf("select %u\n", position);
+  else if (code == MNC_EXECUTE) std::printf("execute %u\n", position);
+  else std::printf("none\n");
+  manager.OnMenuSelect(0xFFFF, 0, nullptr);
+  DestroyMenu(menu);
+  return 0;
+}
+
 struct GuiCommand {
   const char* name;
   int (*run)(const Words& words);
@@ -321,12 +353,13 @@ constexpr GuiCommand kGuiCommands[] = {
     {"value", run_value},       {"profile", run_profile},     {"cmdline", run_process},
     {"launch", run_process},    {"keytext", run_keytext},
     {"selection", run_selection}, {"listview", run_listview},
+    {"menuchar", run_menuchar},
 };
 
 }  // namespace
 
 int run_gui(const Words& words) {
-  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection|listview ...");
+  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection|listview|menuchar ...");
   for (const GuiCommand& command : kGuiCommands)
     if (words[0] == command.name) return command.run(words);
   return usage_error("unknown gui command " + words[0]);

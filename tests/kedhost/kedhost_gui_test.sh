@@ -127,6 +127,11 @@ check "listview pagedown" 0 "rows: 59 60 61 62 63 64 65 66 67 68 69" listview 1 
 check "listview thumb and resize" 0 "rows: 70 71 72 73" listview 1 100 10 50 thumb 70 resize 3
 check "listview bad action" 1 "" listview 1 100 10 50 sideways
 
+check "menuchar select next" 0 "select 1" menuchar o 0 '&Open' '&Options' 'E&xit'
+check "menuchar execute" 0 "execute 2" menuchar x -1 '&Open' '&Options' 'E&xit'
+check "menuchar none" 0 "none" menuchar q -1 '&Open'
+check "menuchar wraps to the first" 0 "select 0" menuchar O 1 '&Open' '&Options' 'E&xit'
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
