@@ -87,6 +87,120 @@ BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT style) const {
   return TRUE;
 }
 
+// ---------------------------------------------------------------- toolbars
+
+namespace {
+bool fail_next_toolbar = false;
+constexpr int kDefaultSeparator = 8;
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (a.right <= a.left || a.bottom <= a.top) return b;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+}  // namespace
+
+void CToolBar::FailNextCreate() { fail_next_toolbar = true; }
+
+BOOL CToolBar::Create(CHandleWnd* parent, DWORD style, UINT id) {
+  m_dwStyle = style;
+  SetParent(m_hWnd, parent != nullptr ? parent->GetSafeHwnd() : nullptr);
+  SetWindowLongA(m_hWnd, GWL_ID, static_cast<std::intptr_t>(id));
+  CREATESTRUCT create;
+  create.hwndParent = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
+  return SendWindowMessage(m_hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) != -1;
+}
+
+void CToolBar::SetButtons(const std::vector<TBBUTTON>& buttons) {
+  buttons_ = buttons;
+  Layout();
+}
+
+void CToolBar::Layout() {
+  rects_.clear();
+  LONG x = 0;
+  for (const TBBUTTON& b : buttons_) {
+    const LONG width = (b.fsStyle & TBSTYLE_SEP) != 0 ? (b.iBitmap > 0 ? b.iBitmap : kDefaultSeparator) : button_size_.cx;
+    rects_.push_back(RECT{x, 0, x + width, button_size_.cy});
+    if ((b.fsState & TBSTATE_HIDDEN) == 0) x += width;
+  }
+  MoveWindow(m_hWnd, 0, 0, x, button_size_.cy, FALSE);
+  update_ = RECT{0, 0, x, button_size_.cy};
+}
+
+void CToolBar::GetItemRect(int index, RECT* rect) const {
+  *rect = index >= 0 && index < GetCount() ? rects_[static_cast<std::size_t>(index)] : RECT{};
+}
+
+DWORD CToolBar::GetButtonStyle(int index) const {
+  const TBBUTTON& b = buttons_[static_cast<std::size_t>(index)];
+  return static_cast<DWORD>(b.fsStyle) | static_cast<DWORD>(b.fsState) << 16;
+}
+
+void CToolBar::InvalidateRect(const RECT* rect, BOOL erase) {
+  RECT whole{};
+  GetClientRect(m_hWnd, &whole);
+  const RECT r = rect != nullptr ? *rect : whole;
+  invalidations_.push_back({r, erase});
+  update_ = Union(update_, r);
+}
+
+BOOL CToolBar::GetUpdateRect(RECT* rect) const {
+  *rect = update_;
+  return update_.right > update_.left && update_.bottom > update_.top;
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  auto size = [](LPARAM l) { return SIZE{static_cast<LONG>(l & 0xFFFF), static_cast<LONG>(l >> 16 & 0xFFFF)}; };
+  switch (message) {
+    case WM_CREATE: {
+      if (fail_next_toolbar) {
+        fail_next_toolbar = false;
+        return -1;
+      }
+      return 0;
+    }
+    case TB_BUTTONCOUNT:
+      return GetCount();
+    case TB_GETBUTTON:
+      if (wparam >= buttons_.size() || lparam == 0) return FALSE;
+      *reinterpret_cast<TBBUTTON*>(lparam) = buttons_[wparam];
+      return TRUE;
+    case TB_GETITEMRECT:
+      if (wparam >= buttons_.size() || lparam == 0) return FALSE;
+      GetItemRect(static_cast<int>(wparam), reinterpret_cast<RECT*>(lparam));
+      return TRUE;
+    case TB_ISBUTTONENABLED:
+      for (const TBBUTTON& b : buttons_)
+        if (b.idCommand == static_cast<int>(wparam)) return (b.fsState & TBSTATE_ENABLED) != 0;
+      return FALSE;
+    case TB_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(images_);
+    case TB_SETBUTTONSIZE:
+      button_size_ = size(lparam);
+      Layout();
+      return TRUE;
+    case TB_SETBITMAPSIZE:
+      image_size_ = size(lparam);
+      return TRUE;
+    case WM_PAINT:
+      ++base_paints_;
+      ValidateRect();
+      return 0;
+    case WM_NCPAINT:
+      ++base_nc_paints_;
+      return 0;
+    default:
+      return CControlBar::WindowProc(message, wparam, lparam);
+  }
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
+  for (const auto& [command, state] : pending_)
+    for (TBBUTTON& b : buttons_)
+      if (b.idCommand == command) b.fsState = state;
+  pending_.clear();
+}
+
 namespace fake_window {
 
 void AddToolbarResource(const ToolbarResource& resource) {

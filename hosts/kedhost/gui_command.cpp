@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "ide/gui/process.h"
 #include "ide/gui/profile.h"
 #include "ide/gui/text_helpers.h"
+#include "ide/gui/toolbar_ex.h"
 
 namespace kedhost {
 namespace {
@@ -342,6 +344,62 @@ int run_menuchar(const Words& w) {
   return 0;
 }
 
+// The toolbar's owner: prints each custom-draw notification and answers
+// the prepaint with one value and each button's item prepaint with its own.
+class DrawOwner : public CHandleWnd {
+ public:
+  static constexpr int kFirstCommand = 100;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message != WM_NOTIFY) return CHandleWnd::WindowProc(message, wparam, lparam);
+    const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lparam);
+    const int button = static_cast<int>(draw->dwItemSpec) - kFirstCommand;
+    switch (draw->dwDrawStage) {
+      case CDDS_PREPAINT: std::printf("prepaint\n"); return prepaint;
+      case CDDS_ITEMPREPAINT: std::printf("itemprepaint %d\n", button); return items[static_cast<std::size_t>(button)];
+      case CDDS_ITEMPOSTPAINT: std::printf("itempostpaint %d\n", button); return 0;
+      case CDDS_POSTPAINT: std::printf("postpaint\n"); return 0;
+      default: return 0;
+    }
+  }
+  DWORD prepaint = 0;
+  std::vector<DWORD> items;
+};
+
+class PrintingToolBar : public CToolBarEx {
+ protected:
+  void PaintButton(CDC& dc, int index, const ToolButtonPlan& plan, CImageList& images, int image) override {
+    std::printf("draw %d\n", index);
+    CToolBarEx::PaintButton(dc, index, plan, images, image);
+  }
+};
+
+int run_customdraw(const Words& w) {
+  const char* usage = "usage: gui customdraw PREPAINT ANSWER... (one answer per button)";
+  unsigned long value = 0;
+  if (w.size() < 3 || !number_word(w[1], 0xFFFFFFFFul, value)) return usage_error(usage);
+  DrawOwner owner;
+  owner.prepaint = static_cast<DWORD>(value);
+  std::vector<TBBUTTON> buttons;
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    if (!number_word(w[i], 0xFFFFFFFFul, value)) return usage_error(usage);
+    owner.items.push_back(static_cast<DWORD>(value));
+    TBBUTTON button;
+    button.idCommand = DrawOwner::kFirstCommand + static_cast<int>(i - 2);
+    button.iBitmap = static_cast<int>(i - 2);
+    buttons.push_back(button);
+  }
+  CImageList images;
+  images.Create(16, 15, ILC_MASK, 0, 10);
+  FakeBitmap strip{static_cast<LONG>(16 * buttons.size()), 15};
+  images.Add(&strip, 0);
+  PrintingToolBar bar;
+  if (!bar.Create(&owner, CBRS_ALIGN_TOP, 59392)) return usage_error("the toolbar cannot be made");
+  bar.SetImageList(&images);
+  bar.SetButtons(buttons);
+  SendWindowMessage(bar.GetSafeHwnd(), WM_PAINT);
+  return 0;
+}
+
 struct GuiCommand {
   const char* name;
   int (*run)(const Words& words);
@@ -353,13 +411,13 @@ constexpr GuiCommand kGuiCommands[] = {
     {"value", run_value},       {"profile", run_profile},     {"cmdline", run_process},
     {"launch", run_process},    {"keytext", run_keytext},
     {"selection", run_selection}, {"listview", run_listview},
-    {"menuchar", run_menuchar},
+    {"menuchar", run_menuchar},    {"customdraw", run_customdraw},
 };
 
 }  // namespace
 
 int run_gui(const Words& words) {
-  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection|listview|menuchar ...");
+  if (words.empty()) return usage_error("usage: gui find|split|join|replace|numparse|numformat|value|profile|cmdline|launch|keytext|selection|listview|menuchar|customdraw ...");
   for (const GuiCommand& command : kGuiCommands)
     if (words[0] == command.name) return command.run(words);
   return usage_error("unknown gui command " + words[0]);

@@ -132,6 +132,21 @@ check "menuchar execute" 0 "execute 2" menuchar x -1 '&Open' '&Options' 'E&xit'
 check "menuchar none" 0 "none" menuchar q -1 '&Open'
 check "menuchar wraps to the first" 0 "select 0" menuchar O 1 '&Open' '&Options' 'E&xit'
 
+check "customdraw item answers" 0 "prepaint
+itemprepaint 0
+draw 0
+itemprepaint 1
+itemprepaint 2
+draw 2" customdraw 0x20 0 4 0
+check "customdraw no item notifications" 0 "prepaint
+draw 0
+draw 1" customdraw 0 0 0
+check "customdraw postpaints" 0 "prepaint
+itemprepaint 0
+draw 0
+itempostpaint 0
+postpaint" customdraw 0x30 0x10
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
