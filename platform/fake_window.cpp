@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/fake_resource.h"
+
 namespace {
 
 struct WindowRecord {
@@ -15,9 +17,15 @@ struct WindowRecord {
   HWND owner = nullptr;
   RECT rect;
   CHandleWnd* object = nullptr;
+  HWND parent = nullptr;
+  std::intptr_t id = 0;
+  std::uint64_t sequence = 0;  // creation order, for the first child
+  bool dialog_ended = false;
+  std::intptr_t dialog_result = 0;
 };
 
 struct Timer {
+  HWND window;
   std::uintptr_t id;
   UINT period;
   DWORD due;
@@ -33,9 +41,6 @@ struct DdeServer {
 
 }  // namespace
 
-struct FakeResource {
-  bool menu;
-};
 struct FakeDdeString {
   std::string text;
 };
@@ -58,6 +63,7 @@ struct Layer {
   std::vector<Timer> timers;
   std::uintptr_t next_timer_id = 1;
   std::uint64_t timer_sequence = 0;
+  std::uint64_t window_sequence = 0;
   DWORD now = 0;
   bool fail_next_timer = false;
   POINT cursor;
@@ -90,6 +96,7 @@ HWND NewHandle(WNDPROC procedure) {
   WindowRecord& record = layer().windows[key];
   record.handle = std::move(handle);
   record.procedure = procedure;
+  record.sequence = layer().window_sequence++;
   return key;
 }
 
@@ -131,6 +138,11 @@ MSG* AfxGetCurrentMessage() { return &current_message; }
 
 std::intptr_t SetWindowLongA(HWND window, int index, std::intptr_t value) {
   WindowRecord* record = Record(window);
+  if (record != nullptr && index == GWL_ID) {
+    std::intptr_t old = record->id;
+    record->id = value;
+    return old;
+  }
   if (record == nullptr || index != GWL_WNDPROC) return 0;
   auto old = reinterpret_cast<std::intptr_t>(record->procedure);
   record->procedure = reinterpret_cast<WNDPROC>(value);
@@ -139,6 +151,7 @@ std::intptr_t SetWindowLongA(HWND window, int index, std::intptr_t value) {
 
 std::intptr_t GetWindowLongA(HWND window, int index) {
   WindowRecord* record = Record(window);
+  if (record != nullptr && index == GWL_ID) return record->id;
   if (record == nullptr || index != GWL_WNDPROC) return 0;
   return reinterpret_cast<std::intptr_t>(record->procedure);
 }
@@ -173,9 +186,73 @@ BOOL IsWindowVisible(HWND window) {
   return record != nullptr && record->visible;
 }
 
+namespace {
+// The children of a window in the order they were made.
+std::vector<HWND> Children(HWND window) {
+  std::vector<std::pair<std::uint64_t, HWND>> found;
+  for (const auto& [handle, record] : layer().windows)
+    if (record.parent == window) found.emplace_back(record.sequence, handle);
+  std::sort(found.begin(), found.end());
+  std::vector<HWND> children;
+  for (const auto& f : found) children.push_back(f.second);
+  return children;
+}
+}  // namespace
+
 HWND GetWindow(HWND window, UINT command) {
   WindowRecord* record = Record(window);
-  return record != nullptr && command == GW_OWNER ? record->owner : nullptr;
+  if (record == nullptr) return nullptr;
+  if (command == GW_OWNER) return record->owner;
+  if (command == GW_CHILD) {
+    std::vector<HWND> children = Children(window);
+    return children.empty() ? nullptr : children.front();
+  }
+  return nullptr;
+}
+
+HWND GetParent(HWND window) {
+  WindowRecord* record = Record(window);
+  return record != nullptr ? record->parent : nullptr;
+}
+
+HWND SetParent(HWND window, HWND parent) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr) return nullptr;
+  HWND old = record->parent;
+  record->parent = parent;
+  return old;
+}
+
+HWND GetDlgItem(HWND parent, int id) {
+  if (Record(parent) == nullptr) return nullptr;
+  for (HWND child : Children(parent))
+    if (Record(child)->id == id) return child;
+  return nullptr;
+}
+
+BOOL IsWindow(HWND window) { return Record(window) != nullptr; }
+
+BOOL ShowWindow(HWND window, int command) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr) return FALSE;
+  BOOL was_visible = record->visible;
+  record->visible = command != SW_HIDE;
+  return was_visible;
+}
+
+BOOL EndDialog(HWND dialog, std::intptr_t result) {
+  WindowRecord* record = Record(dialog);
+  if (record == nullptr) return FALSE;
+  record->dialog_ended = true;
+  record->dialog_result = result;
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr) return FALSE;
+  record->rect = RECT{x, y, x + width, y + height};
+  return TRUE;
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
@@ -213,21 +290,26 @@ void MessageBeep(UINT) { ++layer().beeps; }
 
 std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT period, TIMERPROC procedure) {
   Layer& l = layer();
-  if (window != nullptr || procedure == nullptr) return 0;
+  if (window == nullptr ? procedure == nullptr : Record(window) == nullptr) return 0;
   if (l.fail_next_timer) {
     l.fail_next_timer = false;
     return 0;
   }
-  if (id == 0 || std::none_of(l.timers.begin(), l.timers.end(), [&](const Timer& t) { return t.id == id; }))
+  auto same = [&](const Timer& t) { return t.window == window && t.id == id; };
+  if (window != nullptr) {
+    // A window timer of the same identifier is replaced.
+    std::erase_if(l.timers, same);
+  } else if (id == 0 || std::none_of(l.timers.begin(), l.timers.end(), same)) {
     id = l.next_timer_id++;
-  l.timers.push_back(Timer{id, std::max(period, 1u), l.now + std::max(period, 1u), procedure, l.timer_sequence++});
+  }
+  const UINT every = std::max(period, 1u);
+  l.timers.push_back(Timer{window, id, every, l.now + every, procedure, l.timer_sequence++});
   return id;
 }
 
 BOOL KillTimer(HWND window, std::uintptr_t id) {
   auto& timers = layer().timers;
-  if (window != nullptr) return FALSE;
-  auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == id; });
+  auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
   if (found == timers.end()) return FALSE;
   timers.erase(found);
   return TRUE;
@@ -235,10 +317,10 @@ BOOL KillTimer(HWND window, std::uintptr_t id) {
 
 // ---------------------------------------------------------------- menus and resources
 
-namespace {
+namespace fake_window::detail {
 FakeResource* NewResource(bool menu) {
   Layer& l = layer();
-  l.resources.push_back(std::make_unique<FakeResource>(FakeResource{menu}));
+  l.resources.push_back(std::make_unique<FakeResource>(FakeResource{menu, {}, {}}));
   ++(menu ? l.counts.menus_alive : l.counts.accelerators_alive);
   return l.resources.back().get();
 }
@@ -248,7 +330,12 @@ bool ReleaseResource(FakeResource* handle, bool menu) {
   auto found = std::find_if(l.resources.begin(), l.resources.end(),
                             [&](const auto& r) { return r.get() == handle && r->menu == menu; });
   if (found == l.resources.end()) return false;
+  std::unique_ptr<FakeResource> released = std::move(*found);
   l.resources.erase(found);
+  // A menu takes its drop-downs with it.
+  if (menu)
+    for (const FakeMenuItem& item : released->items)
+      if (item.submenu != nullptr) ReleaseResource(item.submenu, true);
   if (menu) {
     --l.counts.menus_alive;
     ++l.counts.menus_destroyed;
@@ -258,12 +345,12 @@ bool ReleaseResource(FakeResource* handle, bool menu) {
   }
   return true;
 }
-}  // namespace
+}  // namespace fake_window::detail
 
-HMENU LoadMenuA(UINT) { return NewResource(true); }
-HACCEL LoadAcceleratorsA(UINT) { return NewResource(false); }
-BOOL DestroyMenu(HMENU menu) { return ReleaseResource(menu, true); }
-BOOL FreeResource(HACCEL table) { return ReleaseResource(table, false); }
+HMENU LoadMenuA(UINT) { return fake_window::detail::NewResource(true); }
+HACCEL LoadAcceleratorsA(UINT) { return fake_window::detail::NewResource(false); }
+BOOL DestroyMenu(HMENU menu) { return fake_window::detail::ReleaseResource(menu, true); }
+BOOL FreeResource(HACCEL table) { return fake_window::detail::ReleaseResource(table, false); }
 
 // ---------------------------------------------------------------- DDE
 
@@ -334,6 +421,7 @@ void CHandleWnd::DestroyWindow() {
   if (m_hWnd == nullptr) return;
   HWND window = m_hWnd;
   SendWindowMessage(window, WM_NCDESTROY);
+  std::erase_if(layer().timers, [&](const Timer& t) { return t.window == window; });
   layer().windows.erase(window);
   m_hWnd = nullptr;
 }
@@ -358,6 +446,8 @@ LRESULT CHandleWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+BOOL CHandleWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
 void CHandleWnd::SetWindowText(const char* text) {
   SendWindowMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
@@ -368,6 +458,18 @@ void CEdit::SetSel(int start, int end, BOOL) {
   sel_start_ = start;
   sel_end_ = end;
   m_hWnd->selected_all = start == 0 && end == -1;
+}
+
+void CEdit::ReplaceSel(const char* text, BOOL) {
+  std::string& content = m_hWnd->text;
+  const std::size_t size = content.size();
+  std::size_t start = sel_start_ < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(sel_start_), size);
+  std::size_t end = sel_end_ < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(sel_end_), size);
+  if (end < start) std::swap(start, end);
+  const std::string replacement = text != nullptr ? text : "";
+  content.replace(start, end - start, replacement);
+  sel_start_ = sel_end_ = static_cast<int>(start + replacement.size());
+  m_hWnd->selected_all = false;
 }
 
 // ---------------------------------------------------------------- tree control
@@ -500,10 +602,18 @@ HWND CreateWindowRecord(const WindowSpec& spec) {
   return window;
 }
 
+bool DialogEnded(HWND window, std::intptr_t* result) {
+  WindowRecord* record = Record(window);
+  if (record == nullptr || !record->dialog_ended) return false;
+  if (result != nullptr) *result = record->dialog_result;
+  return true;
+}
+
 void DestroyWindowRecord(HWND window) {
   if (Record(window) == nullptr) return;
   SendWindowMessage(window, WM_NCDESTROY);
   std::erase(layer().top_level, window);
+  std::erase_if(layer().timers, [&](const Timer& t) { return t.window == window; });
   layer().windows.erase(window);
 }
 
@@ -527,8 +637,13 @@ void AdvanceClock(DWORD milliseconds) {
     l.now = next->due;
     next->due += next->period;
     std::uintptr_t id = next->id;
+    HWND window = next->window;
     TIMERPROC procedure = next->procedure;
-    procedure(nullptr, 0x0113, id, l.now);  // may start or kill timers
+    // Either may start or kill timers.
+    if (procedure != nullptr)
+      procedure(window, WM_TIMER, id, l.now);
+    else
+      SendWindowMessage(window, WM_TIMER, id, 0);
   }
   l.now = end;
 }

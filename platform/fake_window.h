@@ -74,15 +74,20 @@ enum : unsigned {
   WM_NCDESTROY = 0x0082,
   WM_ACTIVATEAPP = 0x001C,
   WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
   WM_LBUTTONDOWN = 0x0201,
   WM_SETTEXT = 0x000C,
+  WM_TIMER = 0x0113,
 };
 
 // ---------------------------------------------------------------- window procedures
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 inline constexpr int GWL_WNDPROC = -4;
+inline constexpr int GWL_ID = -12;
 
 // The thread's record of the message being handled, which framework code
 // asks for (AfxGetCurrentMessage).
@@ -96,8 +101,8 @@ struct MSG {
 };
 MSG* AfxGetCurrentMessage();
 
-// Replaces the procedure (index GWL_WNDPROC) and returns the old one; other
-// indexes answer 0.
+// Replaces the procedure (index GWL_WNDPROC) or the control identifier
+// (GWL_ID) and returns the old one; other indexes answer 0.
 std::intptr_t SetWindowLongA(HWND window, int index, std::intptr_t value);
 std::intptr_t GetWindowLongA(HWND window, int index);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -108,11 +113,24 @@ LRESULT SendWindowMessage(HWND window, UINT message, WPARAM wparam = 0, LPARAM l
 // ---------------------------------------------------------------- top-level windows
 
 inline constexpr UINT GW_OWNER = 4;
+inline constexpr UINT GW_CHILD = 5;
+enum : int { SW_HIDE = 0, SW_SHOW = 5 };
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam);
 DWORD GetWindowThreadProcessId(HWND window, DWORD* process_id);
 BOOL IsWindowVisible(HWND window);
+// The owner (GW_OWNER) or the first child made (GW_CHILD).
 HWND GetWindow(HWND window, UINT command);
+HWND GetParent(HWND window);
+// Makes the window a child of the parent (null: of no window); the old parent.
+HWND SetParent(HWND window, HWND parent);
+// The first child made with the control identifier.
+HWND GetDlgItem(HWND parent, int id);
+BOOL IsWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Ends the modal loop of a dialog window with the result.
+BOOL EndDialog(HWND dialog, std::intptr_t result);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ScreenToClient(HWND window, POINT* point);
@@ -123,7 +141,9 @@ void MessageBeep(UINT type);
 // ---------------------------------------------------------------- timers
 
 using TIMERPROC = void (*)(HWND, UINT, std::uintptr_t, DWORD);
-// Thread timers only (a null window): identifier 0 lets the system choose.
+// A thread timer (a null window, identifier 0 lets the system choose) calls
+// its procedure; a window timer keeps the identifier given and sends the
+// window WM_TIMER with it, or calls the procedure when one is given.
 std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT period, TIMERPROC procedure);
 BOOL KillTimer(HWND window, std::uintptr_t id);
 
@@ -170,6 +190,8 @@ class CHandleWnd : public CWnd {
   ~CHandleWnd() override;
   HWND GetSafeHwnd() const { return m_hWnd; }
   virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  // A message on its way to the window: TRUE when it is consumed here.
+  virtual BOOL PreTranslateMessage(MSG* message);
   // The default handling: WM_SETTEXT sets the text, WM_CHAR appends a
   // printable key (backspace 8 drops the last character).
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
@@ -183,6 +205,8 @@ class CHandleWnd : public CWnd {
 class CEdit : public CHandleWnd {
  public:
   void SetSel(int start, int end, BOOL no_scroll = FALSE);
+  // Replaces the selection (an end of -1 reaches the end of the text).
+  void ReplaceSel(const char* text, BOOL can_undo = FALSE);
   int SelStart() const { return sel_start_; }
   int SelEnd() const { return sel_end_; }
 
@@ -253,7 +277,14 @@ class CWinApp : public CWinThread {
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 
-class CMDIFrameWnd : public CHandleWnd {};
+// A frame window: its default accelerator table is the one it holds.
+class CFrameWnd : public CHandleWnd {
+ public:
+  HACCEL GetDefaultAccelerator() const { return m_hAccelTable; }
+  HACCEL m_hAccelTable = nullptr;
+};
+
+class CMDIFrameWnd : public CFrameWnd {};
 
 // A document template: the base loads the menu and the accelerator table of
 // its resource id and releases what it still holds when destroyed.
@@ -279,6 +310,8 @@ struct WindowSpec {
   WNDPROC procedure = nullptr;
 };
 HWND CreateWindowRecord(const WindowSpec& spec);
+// Whether EndDialog ended the window's dialog, and with what result.
+bool DialogEnded(HWND window, std::intptr_t* result = nullptr);
 // Sends WM_NCDESTROY through the window's procedure, then drops the record.
 void DestroyWindowRecord(HWND window);
 void SetWindowRect(HWND window, const RECT& rect);

@@ -301,8 +301,20 @@ CString GetDlgItemText(CWnd* dialog, int id) {
   return control != nullptr ? CString(control->text) : CString();
 }
 
+namespace {
+// The focus among windows that are no headless window's controls.
+HWND focus_window = nullptr;
+}  // namespace
+
+HWND GetFocus() { return focus_window; }
+
 HWND SetFocus(HWND control) {
   if (control == nullptr) return nullptr;
+  if (control->owner == nullptr) {
+    HWND previous = focus_window;
+    focus_window = control;
+    return previous;
+  }
   HWND previous = control->owner->Control(control->owner->FocusId());
   control->owner->SetFocusId(control->id);
   return previous;

@@ -117,7 +117,7 @@ class MFC_LITE_SHARED CFileException : public CException {
 
 class MFC_LITE_SHARED CArchiveException : public CException {
  public:
-  enum Cause { none = 0, generic = 1, endOfFile = 3 };
+  enum Cause { none = 0, generic = 1, endOfFile = 3, badIndex = 5, badClass = 6, badSchema = 7 };
   explicit CArchiveException(int cause) : m_cause(cause) {}
   int m_cause;
 };
@@ -324,10 +324,25 @@ class MFC_LITE_SHARED CWnd {
 };
 
 // An open-file or save-file dialog, answered by a hook (see above).
+struct ControlState;
+
+// The dialog's file-name buffer, as the caller may replace it.
+struct OPENFILENAME {
+  char* lpstrFile = nullptr;
+  unsigned nMaxFile = 0;
+  unsigned Flags = 0;
+};
+
 class MFC_LITE_SHARED CFileDialog {
  public:
   CFileDialog(bool open, const char* default_extension, const char* initial_name, unsigned flags,
               const char* filter, CWnd* parent = nullptr);
+  virtual ~CFileDialog() = default;
+
+  OPENFILENAME m_ofn;
+  // The dialog's own window while it is open (a child of its frame), else
+  // null; the fake window layer sets it.
+  ControlState* m_hWnd = nullptr;
   // IDOK with a chosen path, else IDCANCEL.
   int DoModal();
   CString GetPathName() const { return path_; }
@@ -350,7 +365,11 @@ void CheckDlgButton(CWnd* dialog, int id, unsigned state);
 unsigned IsDlgButtonChecked(CWnd* dialog, int id);
 void SetDlgItemText(CWnd* dialog, int id, const char* text);
 CString GetDlgItemText(CWnd* dialog, int id);
+// A control of a headless window takes the focus in its window; any other
+// handle (a window of the fake window layer) takes the process's focus,
+// which GetFocus answers.
 HWND SetFocus(HWND control);
+HWND GetFocus();
 std::intptr_t SendMessage(HWND control, unsigned message, std::uintptr_t wparam = 0, std::intptr_t lparam = 0);
 std::intptr_t SendDlgItemMessage(CWnd* dialog, int id, unsigned message, std::uintptr_t wparam = 0,
                                  std::intptr_t lparam = 0);

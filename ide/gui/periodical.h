@@ -3,6 +3,7 @@
 // dragged outside the view's client area.
 #pragma once
 
+#include "platform/fake_dc.h"
 #include "platform/fake_window.h"
 
 class CGiPeriodical {
@@ -28,12 +29,6 @@ class CGiPeriodical {
 class CScrollableView : public CHandleWnd {
  public:
   virtual BOOL OnScrollBy(POINT amount, BOOL do_scroll) = 0;
-};
-
-// A device context of a view's client area; this layer draws nothing.
-struct CClientDC {
-  explicit CClientDC(CWnd* window) : window(window) {}
-  CWnd* window;
 };
 
 class CGiDragScroller : public CGiPeriodical {

@@ -7,15 +7,23 @@
 //   4 a number text: a valid number must format in its radix and read back
 //     to the same value
 //   5 a split and a join: splitting the joined words must give them back
+//   6 a stored object (an accelerator key list): what loads must store
+//     bytes that load and store again to the same bytes
+//   7 a file dialog's selection text: every counted name is there, holds
+//     no quote, and the name after the last is empty
 // Anything else aborts the run.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ide/gui/accel_keys.h"
+#include "ide/gui/file_dialog.h"
+#include "ide/gui/memory_stream.h"
 #include "ide/gui/num_edit.h"
 #include "ide/gui/profile.h"
 #include "ide/gui/text_helpers.h"
@@ -98,6 +106,46 @@ void split_join(const std::string& text) {
   if (a != b) wrong("split of the join differs", joined.str());
 }
 
+std::vector<unsigned char> stored(const CObject* object) {
+  CGuMemoryStream stream;
+  CObjectArchive archive(stream, true);
+  archive.WriteObject(object);
+  return stream.Bytes();
+}
+
+void archive(const std::string& bytes) {
+  std::unique_ptr<CObject> first;
+  try {
+    CGuMemoryStream stream(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    CObjectArchive load(stream, false);
+    first.reset(load.ReadObject(nullptr));
+  } catch (const CArchiveException&) {
+    return;
+  }
+  const std::vector<unsigned char> written = stored(first.get());
+  CGuMemoryStream again(written);
+  CObjectArchive load(again, false);
+  std::unique_ptr<CObject> second(load.ReadObject(nullptr));
+  if (!again.AtEnd() || stored(second.get()) != written) wrong("stored object changed on a second round", bytes);
+}
+
+void selection(const std::string& text) {
+  fake_window::FileDialogFrame frame;
+  GwFileDialogHelper dialog(true, nullptr, nullptr, 0, nullptr);
+  frame.Open(dialog);
+  frame.SetSelection(text);
+  const int count = dialog.GetSelectionCount();
+  const bool quoted = text.find('"') != std::string::npos;
+  CString name;
+  for (int i = 0; i < count; ++i) {
+    dialog.GetSelectedName(i, name);
+    if (name.str().find('"') != std::string::npos) wrong("a name holds a quote", text);
+    if (!quoted && name != CString(text)) wrong("an unquoted selection is not one name", text);
+  }
+  dialog.GetSelectedName(count, name);
+  if (!name.IsEmpty()) wrong("a name after the last", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -109,13 +157,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 6) {
+  switch (data[0] % 8) {
     case 0: profile(bytes); break;
     case 1: round_trip<CStringList>(c_text(bytes)); break;
     case 2: round_trip<LOGFONT>(c_text(bytes)); break;
     case 3: round_trip<WINDOWPLACEMENT>(c_text(bytes)); break;
     case 4: number(c_text(bytes)); break;
     case 5: split_join(c_text(bytes)); break;
+    case 6: archive(bytes); break;
+    case 7: selection(c_text(bytes)); break;
   }
   return 0;
 }

@@ -94,6 +94,59 @@ check "launch no path" 2 "exception: No exe filename supplied" launch '' x
 check "cmdline quoting" 0 '"my prog" "a b" c' cmdline 'my prog' 'a b' c
 check "cmdline quoted once" 0 '"my prog" x' cmdline '"my prog"' x
 
+check "keytext ctrl shift" 0 "Ctrl+Shift+A" keytext 13 0x41
+check "keytext num decimal" 0 "Ctrl+Num ." keytext 9 110
+check "keytext clear" 0 "Clear" keytext 1 12
+check "keytext break" 0 "Alt+Break" keytext 17 3
+check "keytext bad key" 1 "" keytext 1 0x10000
+check "selection of three" 0 'count 3
+0 a.c
+1 b.c
+2 c.c
+3 ' selection '"a.c" "b.c" "c.c"'
+check "selection of one" 0 'count 1
+0 x.c
+1 ' selection x.c
+long=""
+want=""
+for i in $(seq 0 59); do
+  long="$long\"name_$i.c\" "
+  want="$want
+$i name_$i.c"
+done
+check "selection of 600 characters" 0 "count 60$want
+60 " selection "$long"
+
+check "listview one line" 0 "rows: 1 0 0 0 0 0" listview 1 1 5 1
+check "listview one line down" 0 "rows: 1 0 0 0 0 0" listview 1 1 5 1 linedown
+check "listview one line up" 0 "rows: 1 0 0 0 0 0" listview 1 1 5 1 lineup
+check "listview wheel 120" 0 "rows: 47 48 49 50 51 52 53 54 55 56 57" listview 1 100 10 50 wheel 120
+check "listview wheel 39" 0 "rows: 50 51 52 53 54 55 56 57 58 59 60" listview 1 100 10 50 wheel 39
+check "listview bottom" 0 "rows: 100 0 0 0 0 0 0 0 0 0 0" listview 1 100 10 50 bottom
+check "listview pagedown" 0 "rows: 59 60 61 62 63 64 65 66 67 68 69" listview 1 100 10 50 pagedown
+check "listview thumb and resize" 0 "rows: 70 71 72 73" listview 1 100 10 50 thumb 70 resize 3
+check "listview bad action" 1 "" listview 1 100 10 50 sideways
+
+check "menuchar select next" 0 "select 1" menuchar o 0 '&Open' '&Options' 'E&xit'
+check "menuchar execute" 0 "execute 2" menuchar x -1 '&Open' '&Options' 'E&xit'
+check "menuchar none" 0 "none" menuchar q -1 '&Open'
+check "menuchar wraps to the first" 0 "select 0" menuchar O 1 '&Open' '&Options' 'E&xit'
+
+check "customdraw item answers" 0 "prepaint
+itemprepaint 0
+draw 0
+itemprepaint 1
+itemprepaint 2
+draw 2" customdraw 0x20 0 4 0
+check "customdraw no item notifications" 0 "prepaint
+draw 0
+draw 1" customdraw 0 0 0
+check "customdraw postpaints" 0 "prepaint
+itemprepaint 0
+draw 0
+itempostpaint 0
+postpaint" customdraw 0x30 0x10
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
