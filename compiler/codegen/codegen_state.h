@@ -9,6 +9,7 @@
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/reg_info.h"
 #include "compiler/codegen/registers.h"
 #include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
@@ -66,6 +67,7 @@ struct CodegenState {
   RegDescState descs;
   AllocState alloc;
   SpillState spill;
+  RegInfoState reg_info;
   MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
 };
 

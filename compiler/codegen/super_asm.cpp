@@ -15,6 +15,8 @@
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
 #include "compiler/codegen/peephole.h"
+#include "compiler/codegen/reg_info.h"
+#include "compiler/codegen/reg_tracking.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
@@ -55,7 +57,7 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x4, cross_jump_P63},
     {0x8, peephole_P55},
     {0x10, remove_unneeded_branches_P63},
-    {0x20, no_change},  // optimize_register_info_P62
+    {0x20, optimize_register_info_P62},
     {0x40, no_change},  // optimize_with_liveness_P54
     {0x80, no_change},  // remove_exx_pairs_P51
     {0x100, no_change}, // remove_dead_instructions_P64
@@ -125,6 +127,7 @@ void install_hooks(GraphSettings& s) {
   s.hook_chain_member = chain_member_P51;
   s.hook_discard_user_node = discard_user_node_P51;
   s.emit_switch_table = gen_switch_table_P51;
+  install_reg_tracking_hooks_P52(s);
 }
 
 }  // namespace

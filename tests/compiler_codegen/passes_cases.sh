@@ -1,0 +1,45 @@
+#!/bin/bash
+# codegen-harness graph: register contents, liveness and the target passes
+# of one function. Each case gives the options, the input lines (separated
+# by " / ") and the expected lines without their bytes.
+set -u
+harness="${Z80_BUILD:?}/tests/codegen-harness"
+[ -x "$harness" ] || { echo "no $harness"; exit 77; }
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+lines() { sed 's# / #\n#g' <<<"$1"; }
+# The emitted text with its tabs shown as blanks.
+emitted() {
+  local options=$1 input=$2
+  # shellcheck disable=SC2086
+  printf '%s\n' "$(lines "$input")" | "$harness" graph $options | sed 's/^[^|]*|//' | tr '\t' ' '
+}
+
+while IFS='|' read -r options input expected; do
+  [ -n "$options" ] || continue
+  want=$(lines "$expected")
+  got=$(emitted "$options" "$input")
+  [ "$got" = "$want" ] || { fail "$options: $input"; diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | head -8; }
+done <<'CASES'
+-z9 --result A|LD A,3 / LD A,3 / RET| LD A,3 /  RET
+-z9 --result HL|LD HL,4660 / LD HL,4662 / RET| LD HL,4660 /  INC HL /  INC HL /  RET
+-z9 --result A|AND 15 / CP 0 / JP Z,L1 / LD A,1 / L1: / RET| AND 15 /  JR Z,L1 /  LD A,1 / L1: /  RET
+-z9 --result A|LD A,B / CP 0 / JP Z,L1 / LD A,1 / L1: / RET| LD A,B /  CP 0 /  JR Z,L1 /  LD A,1 / L1: /  RET
+-z9 --result A|JP C,L1 / LD A,1 / RET / L1: / SCF / ADC A,0 / RET| JR C,L1 /  LD A,1 /  RET / L1: /  ADC A,0 /  RET
+-z9 --result HL|LD HL,(x) / INC HL / LD (y),HL / LD HL,(x) / RET| LD HL,(x) /  INC HL /  LD (y),HL /  DEC HL /  RET
+-z9 --result DE|LD DE,(g) / LD (h),DE / CALL f / LD DE,(g) / RET| LD DE,(g) /  LD (h),DE /  CALL f /  LD DE,(g) /  RET
+-z9 --result A|LD A,5 / CP 5 / OR A / JP Z,L1 / LD A,1 / L1: / RET| LD A,5 /  CP 5 /  OR A /  JR Z,L1 /  LD A,1 / L1: /  RET
+-z9 --result A|OR A / LOAD_SIGN_BIT / JP Z,L1 / LD A,1 / L1: / RET| OR A /  LD A,128 /  JR Z,L1 /  LD A,1 / L1: /  RET
+-z7 --result A|LD A,3 / LD A,3 / RET| LD A,3 /  LD A,3 /  RET
+-z7 --result HL|LD HL,4660 / LD HL,4662 / RET| LD HL,4660 /  LD HL,4662 /  RET
+-z7 --result A|AND 15 / CP 0 / JP Z,L1 / LD A,1 / L1: / RET| AND 15 /  CP 0 /  JR Z,L1 /  LD A,1 / L1: /  RET
+CASES
+
+# The pass-switch variable: 96 turns both the register-content and the
+# liveness passes off at -z9.
+got=$(__UCXZ80_V4_06A_WA=96 emitted "-z9 --result A" "LD A,3 / LD A,3 / RET")
+[ "$got" = "$(lines " LD A,3 /  LD A,3 /  RET")" ] || fail "__UCXZ80_V4_06A_WA=96 keeps the second load"
+
+[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+echo "all passed"
