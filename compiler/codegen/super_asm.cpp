@@ -14,6 +14,8 @@
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
+#include "compiler/codegen/live_dead.h"
+#include "compiler/codegen/liveness.h"
 #include "compiler/codegen/peephole.h"
 #include "compiler/codegen/reg_info.h"
 #include "compiler/codegen/reg_tracking.h"
@@ -58,9 +60,9 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x8, peephole_P55},
     {0x10, remove_unneeded_branches_P63},
     {0x20, optimize_register_info_P62},
-    {0x40, no_change},  // optimize_with_liveness_P54
+    {0x40, optimize_with_liveness_P54},
     {0x80, no_change},  // remove_exx_pairs_P51
-    {0x100, no_change}, // remove_dead_instructions_P64
+    {0x100, remove_dead_instructions_P64},
 }};
 constexpr uint32_t kPeepholeBit = 0x8;
 void fold_pushed_constants(FlowGraph*) {}
@@ -128,6 +130,7 @@ void install_hooks(GraphSettings& s) {
   s.hook_discard_user_node = discard_user_node_P51;
   s.emit_switch_table = gen_switch_table_P51;
   install_reg_tracking_hooks_P52(s);
+  install_liveness_hooks_P54(s);
 }
 
 }  // namespace

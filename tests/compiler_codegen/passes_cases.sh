@@ -29,9 +29,19 @@ done <<'CASES'
 -z9 --result A|JP C,L1 / LD A,1 / RET / L1: / SCF / ADC A,0 / RET| JR C,L1 /  LD A,1 /  RET / L1: /  ADC A,0 /  RET
 -z9 --result HL|LD HL,(x) / INC HL / LD (y),HL / LD HL,(x) / RET| LD HL,(x) /  INC HL /  LD (y),HL /  DEC HL /  RET
 -z9 --result DE|LD DE,(g) / LD (h),DE / CALL f / LD DE,(g) / RET| LD DE,(g) /  LD (h),DE /  CALL f /  LD DE,(g) /  RET
--z9 --result A|LD A,5 / CP 5 / OR A / JP Z,L1 / LD A,1 / L1: / RET| LD A,5 /  CP 5 /  OR A /  JR Z,L1 /  LD A,1 / L1: /  RET
+-z9 --result A|LD A,5 / CP 5 / OR A / JP Z,L1 / LD A,1 / L1: / RET| LD A,5 /  OR A /  JR Z,L1 /  LD A,1 / L1: /  RET
 -z9 --result A|OR A / LOAD_SIGN_BIT / JP Z,L1 / LD A,1 / L1: / RET| OR A /  LD A,128 /  JR Z,L1 /  LD A,1 / L1: /  RET
+-z9 --result A|INC HL / LD A,1 / RET| LD A,1 /  RET
+-z9 --result A|INC SP / RET| INC SP /  RET
+-z9 --result none|LD DE,HL / LD (g),DE / RET| EX DE,HL /  LD (g),DE /  RET
+-z9 --result A|POP HL / PUSH HL / LD A,1 / RET| LD A,1 /  RET
+-z9 --result A|POP AF / PUSH AF / LD A,1 / RET| POP AF /  PUSH AF /  LD A,1 /  RET
+-z9 --result A|LD A,0 / JP Z,L / LD (g),A / L: / RET| LD A,0 /  JR Z,L /  LD (g),A / L: /  RET
+-z9 --result none|LD A,(g) / LD (h),A / CALL f / LD A,(g) / LD (h),A / RET| LD A,(g) /  LD (h),A /  CALL f /  LD A,(g) /  LD (h),A /  RET
 -z7 --result A|LD A,3 / LD A,3 / RET| LD A,3 /  LD A,3 /  RET
+-z7 --result A|INC HL / LD A,1 / RET| INC HL /  LD A,1 /  RET
+-z7 --result none|LD DE,HL / LD (g),DE / RET| LD D,H /  LD E,L /  LD (g),DE /  RET
+-z7 --result A|POP HL / PUSH HL / LD A,1 / RET| POP HL /  PUSH HL /  LD A,1 /  RET
 -z7 --result HL|LD HL,4660 / LD HL,4662 / RET| LD HL,4660 /  LD HL,4662 /  RET
 -z7 --result A|AND 15 / CP 0 / JP Z,L1 / LD A,1 / L1: / RET| AND 15 /  CP 0 /  JR Z,L1 /  LD A,1 / L1: /  RET
 CASES
@@ -40,6 +50,8 @@ CASES
 # liveness passes off at -z9.
 got=$(__UCXZ80_V4_06A_WA=96 emitted "-z9 --result A" "LD A,3 / LD A,3 / RET")
 [ "$got" = "$(lines " LD A,3 /  LD A,3 /  RET")" ] || fail "__UCXZ80_V4_06A_WA=96 keeps the second load"
+got=$(__UCXZ80_V4_06A_WA=96 emitted "-z9 --result A" "INC HL / LD A,1 / RET")
+[ "$got" = "$(lines " INC HL /  LD A,1 /  RET")" ] || fail "__UCXZ80_V4_06A_WA=96 keeps the dead INC HL"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"
