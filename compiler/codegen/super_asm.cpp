@@ -20,6 +20,7 @@
 #include "compiler/codegen/reg_info.h"
 #include "compiler/codegen/reg_tracking.h"
 #include "compiler/codegen/target_hooks.h"
+#include "compiler/codegen/target_passes.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
 
@@ -61,13 +62,10 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x10, remove_unneeded_branches_P63},
     {0x20, optimize_register_info_P62},
     {0x40, optimize_with_liveness_P54},
-    {0x80, no_change},  // remove_exx_pairs_P51
+    {0x80, remove_exx_pairs_P51},
     {0x100, remove_dead_instructions_P64},
 }};
 constexpr uint32_t kPeepholeBit = 0x8;
-void fold_pushed_constants(FlowGraph*) {}
-void expand_graph_forms(FlowGraph*) {}
-void rearrange_code(FlowGraph*) {}
 
 
 void build_model_symbol(int processor, int model) {
@@ -164,7 +162,7 @@ void reset_super_asm_P50() {}
 
 int post_optimize_graph_P50(FlowGraph* graph) {
   codegen_state().current_graph = graph;
-  fold_pushed_constants(graph);
+  fold_pushed_constants_P51(graph);
   const bool level9 = front_end().words->opt_level >= 9;
   uint32_t run = 0xFFFF;
   int budget = 1;
@@ -185,8 +183,8 @@ int post_optimize_graph_P50(FlowGraph* graph) {
     if ((changed == 0 || budget <= 0) && record && !(record->flags & GR_REARRANGED)) {
       record->flags |= GR_REARRANGED;
       record->flags &= ~GR_NO_EXX;
-      expand_graph_forms(graph);
-      rearrange_code(graph);
+      expand_graph_forms_P51(graph);
+      rearrange_code_P51(graph);
       run = 0xFFFF;
       after_rearrangement = true;
       if (!level9) budget = 1;

@@ -40,8 +40,19 @@ done <<'CASES'
 -z9 --result none|LD A,(g) / LD (h),A / CALL f / LD A,(g) / LD (h),A / RET| LD A,(g) /  LD (h),A /  CALL f /  LD A,(g) /  LD (h),A /  RET
 -z7 --result A|LD A,3 / LD A,3 / RET| LD A,3 /  LD A,3 /  RET
 -z7 --result A|INC HL / LD A,1 / RET| INC HL /  LD A,1 /  RET
--z7 --result none|LD DE,HL / LD (g),DE / RET| LD D,H /  LD E,L /  LD (g),DE /  RET
+-z7 --result none|LD DE,HL / LD (g),DE / RET| LD E,L /  LD D,H /  LD (g),DE /  RET
 -z7 --result A|POP HL / PUSH HL / LD A,1 / RET| POP HL /  PUSH HL /  LD A,1 /  RET
+-z9 -ua --result A|EXX / LD A,(IX+2) / EXX / RET| LD A,(IX+2) /  RET
+-z9 -ua --result A|EXX / LD A,B / EXX / RET| EXX /  LD A,B /  EXX /  RET
+-z9 -ua --result A|EXX / CALL ?C_LSH_L01 / EXX / RET| EXX /  CALL ?C_LSH_L01 /  EXX /  RET
+-z9 -ua --result A|EXX / LD A,(IX+2) / L: / EXX / DJNZ L / RET| EXX /  LD A,(IX+2) / L: /  EXX /  DJNZ L /  RET
+-z7 -ua --result A|EXX / LD A,(IX+2) / EXX / RET| LD A,(IX+2) /  RET
+-z9 --result A|EXX / LD A,(IX+2) / EXX / RET| EXX /  LD A,(IX+2) /  EXX /  RET
+-z9 -ua --result A|INC IX / INC IX / LD A,(IX+4) / RET| LD A,(IX+6) /  RET
+-z9 -ua --result A|INC IX / INC IX / LD A,(IX+4) / LD (g),A / L: / LD A,(IX+1) / DJNZ L / RET| LD A,(IX+6) /  LD (g),A /  INC IX /  INC IX / L: /  LD A,(IX+1) /  DJNZ L /  RET
+-z7 -ua --result A|INC IX / INC IX / LD A,(IX+4) / RET| INC IX /  INC IX /  LD A,(IX+4) /  RET
+-z9 --result HL|LD DE,5 / PUSH DE #1 / LD DE,7 / LD (g),DE / POP HL #1 / RET| LD DE,5 /  INC DE /  INC DE /  LD (g),DE /  LD HL,5 /  RET
+-z9 --result none|LD C,(HL) / INC DE / INC HL / LD B,C / PUSH BC / PUSH DE / PUSH HL / RET| LD C,(HL) /  LD B,C /  INC DE /  INC HL /  PUSH BC /  PUSH DE /  PUSH HL /  RET
 -z7 --result HL|LD HL,4660 / LD HL,4662 / RET| LD HL,4660 /  LD HL,4662 /  RET
 -z7 --result A|AND 15 / CP 0 / JP Z,L1 / LD A,1 / L1: / RET| AND 15 /  CP 0 /  JR Z,L1 /  LD A,1 / L1: /  RET
 CASES
