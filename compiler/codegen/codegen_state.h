@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/live_dead.h"
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/reg_info.h"
@@ -68,6 +69,7 @@ struct CodegenState {
   AllocState alloc;
   SpillState spill;
   RegInfoState reg_info;
+  LiveState live;
   MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compiler/codegen/branch_passes.h"
+#include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/encoder/front_end_output.h"
@@ -42,10 +43,7 @@ bool has_live(FlowNode* n) { return n->kind != USER_NODE && n->kind != ROOT_NODE
 
 }  // namespace
 
-LiveState& live_state() {
-  static LiveState state;
-  return state;
-}
+LiveState& live_state() { return codegen_state().live; }
 
 int var_bit_P64(FlowGraph* graph, const VariableByte* byte) {
   if (!byte || byte->bit < 0 || byte->bit > 63) return -1;
@@ -91,6 +89,8 @@ void update_live_before_P64(FlowGraph* graph, FlowNode* node) {
     if (out != live_of(p)) {
       set_live(p, out);
       work.push_back(p);
+      LiveState& st = live_state();
+      if (st.track_changes && p->order < st.earliest_change) st.earliest_change = p->order;
     }
   };
   work.push_back(node);

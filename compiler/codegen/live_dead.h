@@ -34,6 +34,9 @@ int remove_dead_instructions_P64(FlowGraph* graph);
 
 struct LiveState {
   uint32_t rounds = 0;  // backward walks of the last full computation
+  // While set, the lowest `order` of a node whose set an update changed.
+  bool track_changes = false;
+  int32_t earliest_change = 0;
 };
 LiveState& live_state();
 

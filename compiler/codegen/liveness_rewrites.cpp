@@ -154,21 +154,48 @@ Rewriter::Result Rewriter::at(FlowNode* n, FlowNode*& resume) {
   return kNone;
 }
 
+// The node from which a walk started again at the first node would first
+// find something new: the rules look two instructions ahead and one back,
+// so the walk goes back from the earliest changed live set (or the rewrite)
+// by three instructions. Nodes before it answer as they did.
+FlowNode* restart_point(FlowGraph* graph, FlowNode* anchor, int32_t earliest) {
+  FlowNode* n = anchor;
+  while (n != &graph->head && n->order > earliest) n = n->prev;
+  for (int k = 0; k < 3 && n != &graph->head; n = n->prev)
+    if (n->kind == CODE_NODE) ++k;
+  return n == &graph->head ? graph->head.next : n;
+}
+
+FlowNode* code_nodes_back(FlowGraph* graph, FlowNode* n, int count) {
+  for (int k = 0; k < count && n != &graph->head; n = n->prev)
+    if (n->kind == CODE_NODE) ++k;
+  return n;
+}
+
 }  // namespace
 
 int optimize_with_liveness_P54(FlowGraph* graph) {
   if (!(S().pass_flags & PF_LIVE_DEAD) || !S().hook_create_use) return 0;
   codegen_state().current_graph = graph;
   build_live_dead_P64(graph);
+  FlowNode* root = &graph->head;
+  int32_t order = 0;
+  for (FlowNode* n = graph->head.next; n != root; n = n->next) n->order = order++;
+  graph->positions_valid = false;
+  LiveState& st = live_state();
+  st.track_changes = true;
   Rewriter w{graph};
   int changed = 0;
-  FlowNode* root = &graph->head;
   for (FlowNode* n = graph->head.next; n != root;) {
     if (n->kind != CODE_NODE) {
       n = n->next;
       continue;
     }
     FlowNode* resume = n->next;
+    // A node that no rule deletes: four instructions back.
+    FlowNode* anchor = code_nodes_back(graph, n->prev, 3);
+    const int32_t at = n->order;
+    st.earliest_change = at;
     switch (w.at(n, resume)) {
       case Rewriter::kNone: n = n->next; break;
       case Rewriter::kContinue:
@@ -177,10 +204,11 @@ int optimize_with_liveness_P54(FlowGraph* graph) {
         break;
       case Rewriter::kStartAgain:
         changed = 1;
-        n = graph->head.next;
+        n = restart_point(graph, anchor, st.earliest_change < at ? st.earliest_change : at);
         break;
     }
   }
+  st.track_changes = false;
   return changed;
 }
 

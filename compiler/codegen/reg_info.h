@@ -37,11 +37,14 @@ struct RegInfo {
   uint32_t alternate;
 };
 
+struct AddressConstant;  // the target's handle of an address constant
+
 struct RegInfoState {
   RegInfo* free_records = nullptr;
   Fact* free_facts = nullptr;
   bool offset_facts_enabled = false;
   uint32_t propagation_rounds = 0;  // walks of the last propagation
+  AddressConstant* free_address_constants = nullptr;
 };
 RegInfoState& reg_info_state();
 

@@ -1117,8 +1117,6 @@ int bf_returns_val(FlowNode* call) {
 
 // --- address constants -----------------------------------------------------------------
 
-namespace {
-
 struct AddressConstant {
   AddressConstant* next_free;
   const void* expr;
@@ -1126,10 +1124,10 @@ struct AddressConstant {
   uint16_t size_code;
   int16_t count;
 };
-AddressConstant*& free_handles() {
-  static AddressConstant* list = nullptr;
-  return list;
-}
+
+namespace {
+
+AddressConstant*& free_handles() { return reg_info_state().free_address_constants; }
 
 void* make_address_constant_P52(const asm_rec& operand) {
   AddressConstant* h = free_handles();
@@ -1160,8 +1158,6 @@ int same_variable_P52(const void* a, const void* b) { return a && b && a == b ? 
 }  // namespace
 
 void install_reg_tracking_hooks_P52(GraphSettings& s) {
-  free_handles() = nullptr;  // the arena of the last run is gone
-  reg_info_state().offset_facts_enabled = true;
   s.hook_update_info_rec = update_info_rec_P52;
   s.hook_optimize_reg_info = optimize_reg_info_P52;
   s.hook_split_on_condition = split_on_condition_P52;

@@ -142,6 +142,7 @@ void init_super_asm_P50(int processor) {
   encoder_state().processor = processor;
   encoder_state().memory_model = model;
   build_model_symbol(processor, model);
+  reg_info_state().offset_facts_enabled = true;  // memory facts carry offsets
   GraphSettings& s = graph_settings_P60();
   int level = front_end().words->opt_level;
   if (level < 0) level = 0;

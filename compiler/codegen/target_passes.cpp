@@ -409,8 +409,8 @@ struct Steps {
       for (int i = 0; i < (s > 0 ? s : -s); ++i) emit(s > 0 ? op::INC : op::DEC, &xr);
       return;
     }
-    build_flow_P61(graph);
-    recompute();
+    // The sets of the walk's start hold: code put in before a node only
+    // makes registers deader before it, so what they call free is free.
     const LiveSet live = n->kind == ROOT_NODE ? 0 : live_before(n);
     const bool save_flags = live & live_bit(R_CY);
     const auto free = [&](int pair, int hi, int lo) {
@@ -450,11 +450,6 @@ struct Steps {
   void flush_all(FlowNode* n) {
     flush(R_IX, n);
     flush(R_IY, n);
-  }
-  void recompute() {
-    // The sets of the current graph, without the dead-code removal of a
-    // full computation: the walk stands inside the graph.
-    build_live_dead_P64(graph);
   }
 
   void node(FlowNode* n, FlowNode*& following);
