@@ -43,6 +43,11 @@ bool has_live(FlowNode* n) { return n->kind != USER_NODE && n->kind != ROOT_NODE
 
 }  // namespace
 
+LiveSet live_in_P64(FlowGraph* graph, FlowNode* node) {
+  LiveSet in = 0;
+  return live_in_of(graph, node, in) ? in : live_of(node);
+}
+
 LiveState& live_state() { return codegen_state().live; }
 
 int var_bit_P64(FlowGraph* graph, const VariableByte* byte) {

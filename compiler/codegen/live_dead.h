@@ -23,6 +23,9 @@ constexpr LiveSet live_bit(int n) { return LiveSet{1} << n; }
 int var_bit_P64(FlowGraph* graph, const VariableByte* byte);
 
 void build_live_dead_P64(FlowGraph* graph);
+// What the node needs on entry, from its live-out set: where the function
+// is left, what is alive there.
+LiveSet live_in_P64(FlowGraph* graph, FlowNode* node);
 // After the node was rewritten (or its successors changed), brings the live
 // sets of the nodes before it up to date, walking backwards until they stop
 // changing.

@@ -289,7 +289,14 @@ int Uses::instruction(FlowNode* node) {
       break;
     case op::RLA: case op::RRA: use |= A | CY, def |= A | CY; break;
     case op::RLCA: case op::RRCA: use |= A, def |= A | CY; break;
-    case op::RLD: case op::RRD: use |= A | HL, uses(op1), def |= A | SZ, defines(op1); break;
+    case op::RLD: case op::RRD:
+      use |= A | HL, def |= A | SZ;
+      if (in->count > 0) {
+        uses(op1), defines(op1);
+      } else {
+        use |= escaping_bytes(graph), def |= escaping_bytes(graph);
+      }
+      break;
     case op::SCF: def |= CY; break;
     case op::IN0: defines(op1), def |= SZ; break;
     case op::MLT: uses(op1), defines(op1); break;

@@ -935,8 +935,10 @@ void Update::rule() {
       inexact();
       mask_empty();
       change(R_A);
-      asm_rec m_op;
-      const int mc = cls(in->op[0], &m_op);
+      // Without an operand it names (HL), which names no variable.
+      asm_rec m_op = kOpIndSP;
+      m_op.reg = R_HL;
+      const int mc = in->count > 0 ? cls(in->op[0], &m_op) : cls(m_op);
       if (mc == OC_VARIABLE)
         kill_wide(m_op, false);
       else if (mc == OC_POINTER)

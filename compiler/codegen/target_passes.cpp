@@ -392,9 +392,8 @@ struct Steps {
   static int slot(int r) { return r == R_IX ? 0 : 1; }
 
   LiveSet live_before(FlowNode* n) {
-    LiveSet def = 0, use = 0;
-    S().hook_create_use(graph, n, &def, &use);
-    return (live_of(n) & ~def) | use;
+    // Past the last node nothing is known: everything counts as live.
+    return n->kind == ROOT_NODE ? ~LiveSet{0} : live_in_P64(graph, n);
   }
 
   // Puts the register's pending step into the code before n.
@@ -411,7 +410,7 @@ struct Steps {
     }
     // The sets of the walk's start hold: code put in before a node only
     // makes registers deader before it, so what they call free is free.
-    const LiveSet live = n->kind == ROOT_NODE ? 0 : live_before(n);
+    const LiveSet live = live_before(n);
     const bool save_flags = live & live_bit(R_CY);
     const auto free = [&](int pair, int hi, int lo) {
       return !(live & (live_bit(pair) | live_bit(hi) | live_bit(lo)));
