@@ -313,7 +313,9 @@ int Uses::instruction(FlowNode* node) {
       uses(op1), def |= SZ;
       if (is_reg(op1, R_A)) def |= CY;
       break;
-    case op::CLEAR_CARRY: def |= CY | SZ; break;
+    // It is AND A: the flags it leaves come from A, which the rewrite of
+    // XOR A into it (A known to be 0) relies on.
+    case op::CLEAR_CARRY: use |= A, def |= CY | SZ; break;
     // LD A,80H: the flags stay those of the old A.
     case op::LOAD_SIGN_BIT: def |= A; break;
     case op::FLIP_SIGN: case op::SET_SIGN: use |= A, def |= A | CY | SZ; break;

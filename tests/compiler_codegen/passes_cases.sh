@@ -38,6 +38,7 @@ done <<'CASES'
 -z9 --result A|POP AF / PUSH AF / LD A,1 / RET| POP AF /  PUSH AF /  LD A,1 /  RET
 -z9 --result A|LD A,0 / JP Z,L / LD (g),A / L: / RET| LD A,0 /  JR Z,L /  LD (g),A / L: /  RET
 -z9 --result none|LD A,(g) / LD (h),A / CALL f / LD A,(g) / LD (h),A / RET| LD A,(g) /  LD (h),A /  CALL f /  LD A,(g) /  LD (h),A /  RET
+-z9 --result HL|LD A,0 / L2: / LD L,(IX+1) / XOR A / JP NZ,L2 / RET| XOR A / L2: /  LD L,(IX+1) /  AND A /  JR NZ,L2 /  RET
 -z7 --result A|LD A,3 / LD A,3 / RET| LD A,3 /  LD A,3 /  RET
 -z7 --result A|INC HL / LD A,1 / RET| INC HL /  LD A,1 /  RET
 -z7 --result none|LD DE,HL / LD (g),DE / RET| LD E,L /  LD D,H /  LD (g),DE /  RET
