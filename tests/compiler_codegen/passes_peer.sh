@@ -17,7 +17,9 @@ F=("LD A,(gv)" "LD (gv),A" "LD A,(hv)" "LD (hv),A" "LD HL,(gv)" "LD (gv),HL" "LD
    "LD C,A" "LD A,C" "LD B,A" "LD L,A" "LD H,0" "LD DE,HL" "LD HL,DE" "EX DE,HL" "OR A" "CP 0" "CP 5" "AND 15" "XOR A"
    "SCF" "CCF" "ADC A,0" "SBC HL,DE" $'PUSH HL\nPOP DE' $'PUSH DE\nPOP HL' $'PUSH HL\nINC HL\nPOP HL' "LD (IX+2),A" "LD A,(IX+2)" "INC IX" "DEC IX"
    "LD (IX+0),L" "LD L,(IX+1)" "CALL f" "LD HL,gv" "LD A,(HL)" "LD (HL),A" "INC (HL)" "RLA" "RRCA" "SLA A" "SRL H" "NEG" "CPL"
-   "JP Z,L2" "JP NC,L2" "JP NZ,L2" "DJNZ L1" "JP C,L3" "LD A,(IX+3)" "LD (IX+3),A" "ADD HL,HL" "LD HL,0" "ADD HL,SP" "LD A,(xv+1)" "LD (xv+1),A" $'EXX\nLD A,B\nEXX' "LD B,A")
+   "JP Z,L2" "JP NC,L2" "JP NZ,L2" "DJNZ L1" "JP C,L3" "LD A,(IX+3)" "LD (IX+3),A" "ADD HL,HL" "LD HL,0" "ADD HL,SP" "LD A,(xv+1)" "LD (xv+1),A" $'EXX\nLD A,B\nEXX' "LD B,A"
+   "LD C,(IX+2)" "LD (IX+1),C" "INC C" "ADD A,(IX+0)" "SUB B" "LD E,A" "LD D,0" "ADD HL,BC" "LD BC,HL" "LD A,L"
+   "LD H,A" "AND A" "RRA" $'BIT 0,A\nJP Z,L3' $'PUSH BC\nPOP HL' "JP M,L3" "LD IY,(hv)" "LD (IY+1),A")
 prelude='        ORG 0
         LD SP,8000H
         LD HL,1111H
