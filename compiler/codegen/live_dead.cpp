@@ -22,7 +22,7 @@ bool live_in_of(FlowGraph* graph, FlowNode* n, LiveSet& in) {
   const LiveSet out = live_of(n);
   LiveSet def = 0, use = 0;
   if (is_leave(n)) {
-    S().hook_mark_alive_at_leave(graph, n, &use);
+    if (S().hook_mark_alive_at_leave) S().hook_mark_alive_at_leave(graph, n, &use);
     in = use | out;
     return true;
   }
@@ -31,7 +31,8 @@ bool live_in_of(FlowGraph* graph, FlowNode* n, LiveSet& in) {
     in = def;
     return true;
   }
-  if (n->kind == LABEL_NODE || n->kind == SWITCH_NODE || (n->kind == CODE_NODE && S().hook_create_use(graph, n, &def, &use))) {
+  if (n->kind == LABEL_NODE || n->kind == SWITCH_NODE ||
+      (n->kind == CODE_NODE && S().hook_create_use && S().hook_create_use(graph, n, &def, &use))) {
     in = (out & ~def) | use;
     if (S().hook_adjust_live_in) S().hook_adjust_live_in(&in, def, use);
     return true;

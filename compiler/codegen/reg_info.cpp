@@ -494,6 +494,8 @@ bool is_local_branch_node(FlowNode* n) { return n->kind == CODE_NODE && is_local
 }  // namespace
 
 void build_deep_reg_info_P62(FlowGraph* graph) {
+  // Without a target's tracking nothing can be learnt.
+  if (!S().hook_update_info_rec) return;
   remove_dead_code_P63(graph);
   remove_jumps_to_next_P63(graph);
   build_flow_P61(graph);
@@ -575,7 +577,7 @@ void build_deep_reg_info_P62(FlowGraph* graph) {
 }
 
 int optimize_register_info_P62(FlowGraph* graph) {
-  if (!(S().pass_flags & PF_REG_INFO) || !S().hook_optimize_reg_info) return 0;
+  if (!(S().pass_flags & PF_REG_INFO) || !S().hook_optimize_reg_info || !S().hook_update_info_rec) return 0;
   codegen_state().current_graph = graph;
   build_deep_reg_info_P62(graph);
   int changed = 0;

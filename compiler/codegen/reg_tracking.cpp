@@ -251,10 +251,8 @@ struct Update {
       S().hook_shift_variable_items(R, r, diff);
       drop_address_facts_P62(R, r);
     }
-    if (Fact* c = S().hook_constant_item(R, r))
-      c->value = new_value;
-    else
-      set_constant_zero_P62(R, r), S().hook_constant_item(R, r)->value = new_value;
+    if (!S().hook_constant_item(R, r)) set_constant_zero_P62(R, r);
+    S().hook_constant_item(R, r)->value = new_value;
   }
 
   void kill(const asm_rec& x) { S().hook_kill_stored(R, x, R_NONE); }

@@ -205,15 +205,13 @@ bool expand_form(FlowGraph* graph, FlowNode* n) {
 }  // namespace
 
 void expand_graph_forms_P51(FlowGraph* graph) {
-  bool changed = false;
   for (FlowNode* n = graph->head.next; n != &graph->head;) {
     FlowNode* following = n->next;
-    if (n->kind == CODE_NODE && !is_shared_instr(instr_of(n))) changed = expand_form(graph, n) || changed;
+    if (n->kind == CODE_NODE && !is_shared_instr(instr_of(n))) expand_form(graph, n);
     n = following;
   }
-  // Every node may have been replaced or extended: the arcs follow.
+  // Nodes were replaced and added: the arcs follow.
   build_flow_P61(graph);
-  (void)changed;
 }
 
 // --- EXX pairs -------------------------------------------------------------------------
