@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/live_dead.h"
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/reg_info.h"
 #include "compiler/codegen/registers.h"
 #include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
@@ -66,6 +68,8 @@ struct CodegenState {
   RegDescState descs;
   AllocState alloc;
   SpillState spill;
+  RegInfoState reg_info;
+  LiveState live;
   MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
 };
 

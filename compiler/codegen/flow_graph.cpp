@@ -8,6 +8,7 @@
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/jump_forms.h"
+#include "compiler/codegen/reg_info.h"
 #include "compiler/encoder/front_end_output.h"
 
 namespace codegen {
@@ -257,6 +258,7 @@ void init_P60() {
     fail("init_P60", "global_X00.post_opt not initialized");
   if (!s.hook_post_optimize) s.hook_post_optimize = default_post_optimize;
   if (!s.hook_new_graph_record) s.hook_new_graph_record = default_new_graph_record;
+  install_reg_info_defaults_P62(s);
 }
 
 FlowGraph* new_graph_P61() {

@@ -72,16 +72,26 @@ struct SwitchNodeInfo {
 };
 
 struct LabelChunk;
+struct VariableRec;
+
+// A parameter that arrives in registers: up to two registers (255: none)
+// and the variable record of its bytes.
+struct RegisterParam {
+  RegisterParam* next;
+  int16_t regs[2];
+  VariableRec* variable;
+};
 
 // The target's per-graph record.
 struct GraphRecord {
   void* variable_records;
-  uint32_t register_use;
+  uint32_t register_use;  // the function's result registers (bit n: register n)
   int32_t ix_conversions;
   uint32_t flags;  // 0x1 rearranged, 0x2 peephole, 0x4 no EXX
   int32_t added_stack;
   void* function_record;
-  uint32_t function_flags;
+  uint32_t function_flags;  // registers that hold register variables (bit n: register n)
+  RegisterParam* register_params;
 };
 constexpr uint32_t GR_REARRANGED = 0x1, GR_NO_EXX = 0x4;
 
@@ -115,6 +125,10 @@ struct CaseEntry {
 
 // --- the settings of the passes and the target's hooks ---------------------------------
 
+struct RegInfo;
+struct Fact;
+using LiveSet = uint64_t;
+
 struct GraphSettings {
   uint32_t pass_flags;
   uint32_t mode_flags;
@@ -143,6 +157,51 @@ struct GraphSettings {
   void (*hook_size_node)(FlowGraph* graph, FlowNode* node);
   // The dispatch and table of a switch node (instruction expansion supplies it).
   void (*emit_switch_table)(int kind, uint32_t count, FlowNode* node, void* table, void* cases);
+
+  // Register contents: the record operations (init_P60 installs the
+  // processor-independent defaults) and what the target adds.
+  RegInfo* (*hook_new_reg_info)();
+  void (*hook_free_reg_info)(RegInfo* record);
+  RegInfo* (*hook_copy_reg_info)(const RegInfo* record);
+  Fact* (*hook_copy_item_list)(const Fact* list);
+  void (*hook_clear_reg_info)(RegInfo* record);
+  void (*hook_forget_reg)(RegInfo* record, int reg);
+  RegInfo* (*hook_join_reg_info)(RegInfo* record, const RegInfo* other);
+  Fact* (*hook_constant_item)(RegInfo* record, int reg);
+  Fact* (*hook_address_item)(RegInfo* record, int reg);
+  int (*hook_holds_variable)(const RegInfo* record, int reg, const asm_rec& operand, int exact);
+  Fact* (*hook_operand_item)(const asm_rec& operand);
+  Fact* (*hook_set_constant)(RegInfo* record, int reg, int32_t value);
+  void (*hook_put_constant)(RegInfo* record, int reg, int32_t value);
+  int32_t (*hook_constant_of)(const RegInfo* record, int reg);
+  void (*hook_load_reg)(RegInfo* record, int reg, const asm_rec& operand);
+  void (*hook_store_reg)(RegInfo* record, int reg, const asm_rec& operand);
+  void (*hook_kill_stored)(RegInfo* record, const asm_rec& operand, int except_reg);
+  void (*hook_shift_variable_items)(RegInfo* record, int reg, int32_t delta);
+  void (*hook_forget_marked_items)(RegInfo* record);
+  void (*hook_drop_marked_items)(Fact** list);
+  Fact* (*hook_variable_item)(RegInfo* record, int reg, const asm_rec& operand, int must);
+  void (*hook_update_info_rec)(RegInfo* record, FlowGraph* graph, FlowNode* node, const instr_rec* instr);
+  int (*hook_optimize_reg_info)(FlowGraph* graph, FlowNode* node, RegInfo* record);
+  void (*hook_split_on_condition)(const instr_rec* instr, RegInfo* fall_through, RegInfo* taken);
+  void (*hook_function_enter)(RegInfo* record, FlowGraph* graph);
+  int (*hook_reg_info_equal)(const RegInfo* a, const RegInfo* b);
+  int (*hook_reg_info_covered)(const RegInfo* a, const RegInfo* b);
+  int (*hook_same_variable)(const void* a, const void* b);
+  void* (*hook_make_address_constant)(const asm_rec& operand);
+  void* (*hook_hold_address_constant)(void* handle);
+  int (*hook_same_address_constant)(const void* a, const void* b);
+  void (*hook_release_address_constant)(void* handle);
+
+  // Liveness: what the target says of each instruction.
+  LiveSet (*hook_initial_live_set)();
+  LiveSet (*hook_empty_slot_set)();
+  int (*hook_create_use)(FlowGraph* graph, FlowNode* node, LiveSet* def, LiveSet* use);
+  void (*hook_adjust_live_in)(LiveSet* live_in, LiveSet def, LiveSet use);
+  void (*hook_mark_alive_at_leave)(FlowGraph* graph, FlowNode* node, LiveSet* set);
+  int (*hook_must_keep)(FlowGraph* graph, FlowNode* node);
+  int (*hook_discard_paired)(FlowGraph* graph, FlowNode* node);
+  int (*hook_exchange_live)(FlowGraph* graph, FlowNode* node, LiveSet live_out, LiveSet* live_in);
 };
 
 // pass_flags

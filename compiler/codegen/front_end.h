@@ -132,6 +132,7 @@ struct ObjectInfo {
   bool is_volatile;
   bool is_sfr;
   bool is_struct_result;  // the hidden result-address parameter
+  bool address_taken;     // a pointer to the object may exist
 };
 
 struct FrontEndServices {

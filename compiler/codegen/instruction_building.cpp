@@ -5,6 +5,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/reg_tracking.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
 #include "compiler/encoder/operands.h"
@@ -87,10 +88,9 @@ void end_patch_P50() {
   end_patch_P61(codegen_state().current_graph);
 }
 
-int reg_in_mask_P50(int) {
-  // The register-content records come with register-content tracking; a
-  // graph without them holds no register.
-  return 0;
+int reg_in_mask_P50(int reg) {
+  FlowGraph* g = codegen_state().current_graph;
+  return g ? reg_in_flag_mask_P52(static_cast<const RegInfo*>(g->reg_info_a), reg) : 0;
 }
 
 void jump_to_label_P50(const void* label) {

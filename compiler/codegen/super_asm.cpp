@@ -14,8 +14,13 @@
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
+#include "compiler/codegen/live_dead.h"
+#include "compiler/codegen/liveness.h"
 #include "compiler/codegen/peephole.h"
+#include "compiler/codegen/reg_info.h"
+#include "compiler/codegen/reg_tracking.h"
 #include "compiler/codegen/target_hooks.h"
+#include "compiler/codegen/target_passes.h"
 #include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
 
@@ -55,15 +60,12 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x4, cross_jump_P63},
     {0x8, peephole_P55},
     {0x10, remove_unneeded_branches_P63},
-    {0x20, no_change},  // optimize_register_info_P62
-    {0x40, no_change},  // optimize_with_liveness_P54
-    {0x80, no_change},  // remove_exx_pairs_P51
-    {0x100, hoisting_P63},  // remove_dead_instructions_P64, which ends with hoisting
+    {0x20, optimize_register_info_P62},
+    {0x40, optimize_with_liveness_P54},
+    {0x80, remove_exx_pairs_P51},
+    {0x100, remove_dead_instructions_P64},
 }};
 constexpr uint32_t kPeepholeBit = 0x8;
-void fold_pushed_constants(FlowGraph*) {}
-void expand_graph_forms(FlowGraph*) {}
-void rearrange_code(FlowGraph*) {}
 
 
 void build_model_symbol(int processor, int model) {
@@ -125,6 +127,8 @@ void install_hooks(GraphSettings& s) {
   s.hook_chain_member = chain_member_P51;
   s.hook_discard_user_node = discard_user_node_P51;
   s.emit_switch_table = gen_switch_table_P51;
+  install_reg_tracking_hooks_P52(s);
+  install_liveness_hooks_P54(s);
 }
 
 }  // namespace
@@ -138,6 +142,7 @@ void init_super_asm_P50(int processor) {
   encoder_state().processor = processor;
   encoder_state().memory_model = model;
   build_model_symbol(processor, model);
+  reg_info_state().offset_facts_enabled = true;  // memory facts carry offsets
   GraphSettings& s = graph_settings_P60();
   int level = front_end().words->opt_level;
   if (level < 0) level = 0;
@@ -158,7 +163,7 @@ void reset_super_asm_P50() {}
 
 int post_optimize_graph_P50(FlowGraph* graph) {
   codegen_state().current_graph = graph;
-  fold_pushed_constants(graph);
+  fold_pushed_constants_P51(graph);
   const bool level9 = front_end().words->opt_level >= 9;
   uint32_t run = 0xFFFF;
   int budget = 1;
@@ -179,8 +184,8 @@ int post_optimize_graph_P50(FlowGraph* graph) {
     if ((changed == 0 || budget <= 0) && record && !(record->flags & GR_REARRANGED)) {
       record->flags |= GR_REARRANGED;
       record->flags &= ~GR_NO_EXX;
-      expand_graph_forms(graph);
-      rearrange_code(graph);
+      expand_graph_forms_P51(graph);
+      rearrange_code_P51(graph);
       run = 0xFFFF;
       after_rearrangement = true;
       if (!level9) budget = 1;

@@ -93,6 +93,7 @@ VariableRec* new_variable_rec_P04(const void* object, bool relative) {
   }
   if (o.is_sfr || o.is_volatile) flags &= ~VR_TRACKABLE;
   if (aggregate || o.kind == 0) flags |= VR_AGGREGATE;
+  if (o.address_taken) flags |= VR_ADDRESS_TAKEN;
   VariableRec* r = make_record({object, -1}, parst, size, base, flags, 0);
   if (GraphRecord* g = function_record()) {
     r->next = function_list();

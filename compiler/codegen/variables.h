@@ -44,7 +44,14 @@ struct VariableRec {
   int16_t cached_regs[2];  // 255: none
   int32_t capacity;  // bytes the array can hold when the record is reused
 };
-constexpr uint16_t VR_TRACKABLE = 0x1, VR_AGGREGATE = 0x2, VR_FRAME_BASE = 0x4;
+constexpr uint16_t VR_TRACKABLE = 0x1, VR_AGGREGATE = 0x2, VR_FRAME_BASE = 0x4, VR_ADDRESS_TAKEN = 0x8;
+
+// Whether code outside the function (a callee, or a store through a pointer
+// that names no variable) may read or write the object: every static
+// object, and every automatic one whose address may have been taken.
+inline bool escapes(const VariableRec* r) {
+  return !(r->flags & VR_FRAME_BASE) || (r->flags & (VR_AGGREGATE | VR_ADDRESS_TAKEN));
+}
 constexpr int32_t kFramePseudoNumber = 4711;
 constexpr uint32_t kLargestTrackedObject = 8000;
 

@@ -47,9 +47,9 @@ done <<'CASES'
 -z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f3 / LD (s3),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A / ?L0: /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  JP ?L0 / f3: /  LD (s3),A /  JP ?L0
 -z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / RET|f1: /  LD (s1),A /  LD HL,4660 /  LD (g),HL /  RET / f2: /  LD (s2),A /  LD HL,4660 /  LD (g),HL /  RET
 -z3|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  LD HL,4660 /  LD (g),HL /  INC A /  RET
--z9|A|JP Z,L0 / INC B / LD HL,5 / LD (x),HL / JP L1 / L0: / DEC B / LD HL,5 / LD (x),HL / L1: / RET| JR Z,L0 /  INC B /  JR ?L2 / L0: /  DEC B / ?L2: /  LD HL,5 /  LD (x),HL /  RET
--z9|A|JP Z,L0 / INC B / LD HL,5 / LD (x),HL / RET / L0: / DEC B / LD HL,5 / LD (x),HL / RET| JR Z,L0 /  INC B /  JR ?L1 / L0: /  DEC B / ?L1: /  LD HL,5 /  LD (x),HL /  RET
--z9|A|JP Z,L0 / INC B / INC HL / RET / L0: / DEC B / INC HL / RET| JR Z,L0 /  INC B /  INC HL /  RET / L0: /  DEC B /  INC HL /  RET
+-z9|A|JP Z,L0 / INC A / LD HL,5 / LD (x),HL / JP L1 / L0: / DEC A / LD HL,5 / LD (x),HL / L1: / RET| JR Z,L0 /  INC A /  JR ?L2 / L0: /  DEC A / ?L2: /  LD HL,5 /  LD (x),HL /  RET
+-z9|A|JP Z,L0 / INC A / LD HL,5 / LD (x),HL / RET / L0: / DEC A / LD HL,5 / LD (x),HL / RET| JR Z,L0 /  INC A /  JR ?L1 / L0: /  DEC A / ?L1: /  LD HL,5 /  LD (x),HL /  RET
+-z9|A|JP Z,L0 / INC A / INC (HL) / RET / L0: / DEC A / INC (HL) / RET| JR Z,L0 /  INC A /  INC (HL) /  RET / L0: /  DEC A /  INC (HL) /  RET
 CASES
 
 # Factoring, through the emitted text of a whole module (--callee h=0x1037:

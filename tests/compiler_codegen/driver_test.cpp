@@ -154,6 +154,8 @@ TEST_F(CodegenDriver, OnlyRegisterFamiliesRestart) {
 
 TEST_F(CodegenDriver, TieOfTwoVariantsKeepsTheFirst) {
   start(8);
+  // The loads stay: nothing reads A, and liveness would delete them.
+  graph_settings_P60().pass_flags &= ~(PF_LIVE_DEAD | PF_REG_INFO);
   set_cvm_routine(kOpLeave, leave_routine);
   set_cvm_routine(kOpEmit, variant_routine);
   harness::CvmList cvms;
@@ -165,6 +167,8 @@ TEST_F(CodegenDriver, TieOfTwoVariantsKeepsTheFirst) {
 
 TEST_F(CodegenDriver, StrictlySmallerSecondVariantWins) {
   start(8);
+  // The loads stay: nothing reads A, and liveness would delete them.
+  graph_settings_P60().pass_flags &= ~(PF_LIVE_DEAD | PF_REG_INFO);
   set_cvm_routine(kOpLeave, leave_routine);
   set_cvm_routine(kOpEmit, variant_routine);
   shorter = true;

@@ -6,6 +6,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/library_table.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/variables.h"
 #include "instruction_text.h"
 
 namespace harness {
@@ -69,6 +70,37 @@ void mark_callee(const std::string& name, codegen::asm_rec& target) {
   target.extra = it != codes.end() ? it->second : 0;
 }
 
+// A "(name)" operand addresses a static object with a variable record: 2
+// bytes unless --var gave its size.
+void name_variable(codegen::asm_rec& o) {
+  auto* am = const_cast<FakeAm*>(static_cast<const FakeAm*>(o.expr));
+  if (am->kind == -2) return;
+  const auto& sizes = recorder().var_sizes;
+  auto it = sizes.find(am->name);
+  const int32_t size = it != sizes.end() ? it->second : 2;
+  am->kind = 1;
+  am->object.kind = 1;
+  am->object.byte_size = static_cast<uint32_t>(size);
+  am->object.parst = static_cast<int16_t>(size == 1 ? 1 : size == 2 ? 3 : size == 4 ? 5 : 34);
+  if (!codegen::new_variable_rec_P04(am, false)) return;
+  if (o.value >= 0 && o.value < size) o.var_byte = codegen::find_variable_byte_P04(am, o.value);
+}
+
+bool is_transfer_opcode(int16_t opcode) {
+  using namespace codegen;
+  return opcode == op::JP || opcode == op::JR || opcode == op::CALL || opcode == op::DJNZ || opcode == op::RST_CALL;
+}
+
+// "PUSH rr #n" and "POP rr #n": the pairing number n; -1 without one.
+int32_t take_pair_number(std::string& text) {
+  const size_t hash = text.find(" #");
+  if (hash == std::string::npos) return -1;
+  const std::string digits = text.substr(hash + 2);
+  text = text.substr(0, hash);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -2;
+  return std::stoi(digits);
+}
+
 bool is_identifier(const std::string& t) {
   if (t.empty() || std::isdigit(static_cast<unsigned char>(t[0]))) return false;
   for (char ch : t)
@@ -107,8 +139,17 @@ int append_lines(codegen::FlowGraph* graph, const std::vector<std::string>& line
     // A call's target is a routine, never a register (CALL h).
     if (cut != std::string::npos && mnemonic == "CALL" && is_identifier(text.substr(cut + 1)))
       text = text.substr(0, cut + 1) + kSymbolAlias + text.substr(cut + 1);
+    const int32_t pair_number = take_pair_number(text);
+    if (pair_number == -2) return static_cast<int>(i);
     codegen::instr_rec r;
     if (!parse_instruction(text, names, r)) return static_cast<int>(i);
+    if (pair_number >= 0) {
+      if ((r.opcode != codegen::op::PUSH && r.opcode != codegen::op::POP) || r.count != 1) return static_cast<int>(i);
+      r.op[0].value = pair_number;
+    }
+    if (!is_transfer_opcode(r.opcode))
+      for (int k = 0; k < r.count; ++k)
+        if (r.op[k].kind == codegen::AK_DIRECT && r.op[k].expr) name_variable(r.op[k]);
     codegen::asm_rec& target = r.op[r.count ? r.count - 1 : 0];
     if (r.opcode == codegen::op::CALL && target.kind == codegen::AK_DIRECT && target.expr)
       mark_callee(static_cast<const FakeAm*>(target.expr)->name, target);

@@ -14,8 +14,10 @@
 //   library           the registered library entries
 //
 // Options: -z<n>/-s<n> (level, default -z3), -v1 (HD64180), -mb (banked),
-// -u<letters> (the target option), --result A|HL|BC:HL|none, --callee
-// NAME=CODE (the function type code that calls of NAME carry).
+// -u<letters> (the target option), --result A|HL|DE|BC|BC:HL|BC:DE|none
+// (the registers that hold the function's result), --callee NAME=CODE (the
+// function type code that calls of NAME carry), --var NAME:SIZE (the byte
+// size of the static object that "(NAME)" operands address; 2 by default).
 // An internal error prints its report and exits 3; an unreadable input line
 // exits 64 with its number.
 #include <cstdio>
@@ -33,6 +35,7 @@
 #include "compiler/codegen/library_table.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_option.h"
+#include "compiler/codegen/variables.h"
 #include "builders.h"
 #include "fake_front_end.h"
 #include "instruction_text.h"
@@ -51,12 +54,33 @@ struct Options {
   std::vector<std::string> target_letters;
   std::string result = "none";
   std::map<std::string, int16_t> callees;
+  std::map<std::string, int32_t> var_sizes;
 };
+
+// The registers of each --result.
+struct ResultRegs {
+  const char* name;
+  uint32_t regs;
+};
+constexpr ResultRegs kResults[] = {
+    {"none", 0},
+    {"A", 1u << R_A},
+    {"HL", 1u << R_HL},
+    {"DE", 1u << R_DE},
+    {"BC", 1u << R_BC},
+    {"BC:HL", (1u << R_BC) | (1u << R_HL)},
+    {"BC:DE", (1u << R_BC) | (1u << R_DE)},
+};
+const ResultRegs* find_result(const std::string& name) {
+  for (const ResultRegs& r : kResults)
+    if (name == r.name) return &r;
+  return nullptr;
+}
 
 int usage() {
   std::fprintf(stderr,
                "usage: codegen-harness encode|graph|flags|library [--legal] [-z<n>|-s<n>] [-v1] [-mb] "
-               "[-u<letters>] [--result A|HL|BC:HL|none] [--callee NAME=CODE]\n");
+               "[-u<letters>] [--result A|HL|DE|BC|BC:HL|BC:DE|none] [--callee NAME=CODE] [--var NAME:SIZE]\n");
   return 2;
 }
 
@@ -86,7 +110,15 @@ bool parse_options(int argc, char** argv, Options& o) {
       o.callees[v.substr(0, eq)] = static_cast<int16_t>(code);
     } else if (a == "--result" && i + 1 < argc) {
       o.result = argv[++i];
-      if (o.result != "A" && o.result != "HL" && o.result != "BC:HL" && o.result != "none") return false;
+      if (!find_result(o.result)) return false;
+    } else if (a == "--var" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos || colon == 0) return false;
+      char* end = nullptr;
+      const long size = std::strtol(v.c_str() + colon + 1, &end, 10);
+      if (*end || end == v.c_str() + colon + 1 || size < 1 || size > 8000) return false;
+      o.var_sizes[v.substr(0, colon)] = static_cast<int32_t>(size);
     } else {
       return false;
     }
@@ -148,7 +180,7 @@ struct Function {
   std::vector<size_t> lines;
 };
 
-int run_graph() {
+int run_graph(const Options& o) {
   const Input in = read_input();
   std::vector<Function> functions(1);
   for (size_t i = 0; i < in.lines.size(); ++i) {
@@ -175,9 +207,11 @@ int run_graph() {
     }
     std::vector<std::string> lines;
     for (size_t i : f.lines) lines.push_back(in.lines[i]);
+    if (graph->graph_record) graph->graph_record->register_use = find_result(o.result)->regs;
     const int bad = harness::append_lines(graph, lines);
     if (bad >= 0) return unreadable(in.numbers[f.lines[bad]], lines[bad]);
     graph_done_P60(graph);
+    assign_variable_bits_P04(graph);
     post_optimize_graph_P50(graph);
     generate_code_P61(graph);
   }
@@ -221,6 +255,7 @@ int main(int argc, char** argv) {
   w.processor_option = o.processor;
   w.memory_model = o.model;
   harness::recorder().callee_codes = o.callees;
+  harness::recorder().var_sizes = o.var_sizes;
   for (const std::string& letters : o.target_letters) {
     if (target_option_P00(letters.c_str()) != 0) {
       std::printf("Invalid argument to option '-u'\n");
@@ -230,7 +265,10 @@ int main(int argc, char** argv) {
   try {
     init_target_P00();
     if (o.mode == "encode") return run_encode(o);
-    if (o.mode == "graph") return run_graph();
+    if (o.mode == "graph") {
+      init_pseudo_variables_P04();
+      return run_graph(o);
+    }
     if (o.mode == "flags") return run_flags();
     if (o.mode == "library") return run_library();
   } catch (const harness::InternalError& e) {

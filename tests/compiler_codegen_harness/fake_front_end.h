@@ -62,6 +62,9 @@ struct Recorder {
   std::map<const void*, std::string> function_marks;
   // The function type code of calls of a name (--callee); others get 0.
   std::map<std::string, int16_t> callee_codes;
+  // The byte sizes of the static objects that "(name)" operands address
+  // (--var); others have 2 bytes.
+  std::map<std::string, int32_t> var_sizes;
   codegen::FrontEndWords words;
   codegen::GlobalHooks global = {};
   codegen::RegvarHooks regvar = {};

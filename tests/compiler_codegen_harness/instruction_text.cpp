@@ -164,8 +164,12 @@ bool parse_operand(const std::string& raw, const Context& c, const NameLookup& n
   }
   if (u.size() >= 2 && u[0] == '(' && u.back() == ')') {
     const std::string inner = trim(u.substr(1, u.size() - 2));
+    // Only the pointer registers (and C of a port) address memory; "(h)"
+    // is the object named h.
     const int reg = register_number(inner);
-    if (reg >= 0) {
+    const bool pointer = reg == R_HL || reg == R_BC || reg == R_DE || reg == R_SP || reg == R_IX || reg == R_IY ||
+                         reg == R_C;
+    if (reg >= 0 && pointer) {
       o.kind = AK_INDIRECT;
       o.reg = static_cast<int16_t>(reg);
       // JP (HL), JP (IX), JP (IY) name their register.
