@@ -70,20 +70,20 @@ check "set-up before ten calls" -z9 "$(repeat 10 'LD DE,5\nLD BC,7\nCALL h\nLD (
 check "a site enters at the nearest load" -z9 \
   "$(printf 'LD DE,5\nLD BC,7\nCALL h\nLD (g1),A\nLD DE,9\nLD BC,7\nCALL h\nLD (g2),A\nLD DE,5\nLD BC,7\nCALL h\nLD (g3),A\nRET')" \
   "$(printf ' CALL ?L0\n LD (g1),A\n LD DE,9\n CALL ?L1\n LD (g2),A\n CALL ?L0\n LD (g3),A\n RET\n?L0:\n LD DE,5\n?L1:\n LD BC,7\n JP h')"
-# With INC A after every call, the instructions after the calls are the
-# longer shared run (INC A and the next site's set-up, at nine sites): the
+# With INC (HL) after every call, the instructions after the calls are the
+# longer shared run (INC (HL) and the next site's set-up, at nine sites): the
 # routine holds the call and that run and returns; the last site stays.
-sites=$(repeat 10 'LD DE,5\nLD BC,7\nCALL h\nINC A\n'; echo RET)
+sites=$(repeat 10 'LD DE,5\nLD BC,7\nCALL h\nINC (HL)\n'; echo RET)
 check "the run after ten calls" -z9 "$sites" \
-  "$(printf ' LD DE,5\n LD BC,7\n'; repeat 9 ' CALL ?L0\n'; printf ' CALL h\n INC A\n RET\n?L0:\n CALL h\n INC A\n LD DE,5\n LD BC,7\n RET')"
-check "-z3 keeps the sites" -z3 "$sites" "$(repeat 10 ' LD DE,5\n LD BC,7\n CALL h\n INC A\n'; echo ' RET')"
+  "$(printf ' LD DE,5\n LD BC,7\n'; repeat 9 ' CALL ?L0\n'; printf ' CALL h\n INC (HL)\n RET\n?L0:\n CALL h\n INC (HL)\n LD DE,5\n LD BC,7\n RET')"
+check "-z3 keeps the sites" -z3 "$sites" "$(repeat 10 ' LD DE,5\n LD BC,7\n CALL h\n INC (HL)\n'; echo ' RET')"
 # The run after one call is the set-up before the next: once a site's run is
 # in the routine, the next site cannot take the same INC B into its entry
 # too, or B would be stepped twice.
-twice=$(repeat 3 'INC B\nCALL h\nINC A\n')
+twice=$(repeat 3 'INC B\nCALL h\nINC (HL)\n')
 check "an instruction moves into one routine call only" -z9 \
   "$(printf 'FUNC f\n%s\nPUSH AF\nRET\nFUNC g\n%s\nPUSH DE\nRET' "$twice" "$twice")" \
-  "$(printf 'f:\n CALL ?L0\n CALL ?L1\n CALL h\n INC A\n PUSH AF\n RET\n?L0:\n INC B\n?L1:\n CALL h\n INC A\n INC B\n RET\ng:\n CALL ?L0\n CALL ?L1\n CALL h\n INC A\n PUSH DE\n RET')"
+  "$(printf 'f:\n CALL ?L0\n CALL ?L1\n CALL h\n INC (HL)\n PUSH AF\n RET\n?L0:\n INC B\n?L1:\n CALL h\n INC (HL)\n INC B\n RET\ng:\n CALL ?L0\n CALL ?L1\n CALL h\n INC (HL)\n PUSH DE\n RET')"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

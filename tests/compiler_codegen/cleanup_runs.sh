@@ -4,7 +4,9 @@
 # factored), assembled with a driver that calls its functions, linked with
 # the start-up and run in the simulator; both runs must print the same.
 # The callee hh mixes its arguments and the accumulator into a sum, so a
-# call too many, too few or with other arguments shows.
+# call too many, too few or with other arguments shows. Its call code
+# (0x2137) says so: it takes A, DE and BC and returns A, which the
+# liveness passes read.
 set -u
 bin="${Z80_BUILD:?}/bin"
 lib="$Z80_BUILD/ucxz80"
@@ -101,7 +103,7 @@ run_both() {
   for level in -z3 -z9; do
     {
       driver "$@"
-      printf '%s\n' "$input" | "$harness" graph "$level" --result A --callee hh=0x1037 | sed 's/^[^|]*|//'
+      printf '%s\n' "$input" | "$harness" graph "$level" --result A --callee hh=0x2137 | sed 's/^[^|]*|//'
       echo '        END'
     } >run.s01
     "$bin/qelz80" -S run.s01 -o run.r01 >qelz80.log 2>&1 || { fail "$name $level: qelz80"; cat qelz80.log; return; }
@@ -113,8 +115,8 @@ run_both() {
   done
   [ "${outputs[0]}" = "${outputs[1]}" ] || fail "$name: -z3 printed ${outputs[0]}, -z9 ${outputs[1]}"
   # The -z9 text must really be another program, or the case shows nothing.
-  [ "$(printf '%s\n' "$input" | "$harness" graph -z3 --result A --callee hh=0x1037)" != \
-    "$(printf '%s\n' "$input" | "$harness" graph -z9 --result A --callee hh=0x1037)" ] || fail "$name: -z9 changed nothing"
+  [ "$(printf '%s\n' "$input" | "$harness" graph -z3 --result A --callee hh=0x2137)" != \
+    "$(printf '%s\n' "$input" | "$harness" graph -z9 --result A --callee hh=0x2137)" ] || fail "$name: -z9 changed nothing"
 }
 
 run_both "set-up before ten calls" "$(echo 'FUNC f'; repeat 10 'LD DE,5\nLD BC,7\nCALL hh\nLD (g%d),A\n'; echo RET)" f

@@ -323,13 +323,16 @@ TEST_F(CodegenPostPasses, DeadInstructionRowEndsWithHoistingAtLevelNine) {
       return code_info(other)->instr->opcode == op::LD ? 0 : 1;
     };
     FlowGraph* g = new_graph_P61();
-    harness::append_lines(g, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "RET"});
+    // B and C are stored at the end, so liveness keeps both arms.
+    harness::append_lines(g, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "LD A,B",
+                              "ADD A,C", "LD (g),A", "RET"});
     graph_done_P60(g);
     post_optimize_graph_P50(g);
     int loads = 0;
     for (FlowNode* x = g->head.next; x != &g->head; x = x->next)
       loads += x->kind == CODE_NODE && code_info(x)->instr->opcode == op::LD;
-    EXPECT_EQ(loads, level == 9 ? 1 : 2) << level;
+    // The two of the end, and LD B,1 once in each arm or once hoisted.
+    EXPECT_EQ(loads, level == 9 ? 3 : 4) << level;
   }
 }
 
