@@ -2,6 +2,8 @@
 
 #include "compiler/codegen/target_cfe_data.h"
 #include "compiler/frontend/compiler_run.h"
+#include "compiler/frontend/cvm.h"
+#include "compiler/frontend/expressions.h"
 #include "compiler/frontend/files.h"
 #include "compiler/frontend/options.h"
 #include "compiler/frontend/preprocessor.h"
@@ -47,6 +49,9 @@ SourceRun run_pass(const std::string& source, const std::vector<std::string>& op
     compiler::init_preprocessor();
     compiler::apply_deferred_options_M00();
     compiler::start_source_pass();
+    // The types are there before the first token: #if reads sizeof.
+    compiler::init_segment_lists_M03();
+    compiler::start_declarations();
     pull(result);
     compiler::print_statistics_M00();
     compiler::close_files_M03();
@@ -101,7 +106,6 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
                               void (*after)()) {
   DeclarationRun out;
   SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
-    compiler::start_declarations();
     run().scanner.end_allowed = true;
     compiler::scan_M07();
     while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
@@ -114,6 +118,70 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
     }
     if (after != nullptr) after();
   });
+  out.status = r.status;
+  out.console = r.console;
+  return out;
+}
+
+namespace {
+
+std::vector<std::string>* g_cvm_lines = nullptr;
+
+bool names_object(int op) {
+  switch (op) {
+    case -177: case -179: case -182: case -183: case -184: case -185: case -133: case -131: case -3: case -135:
+    case -136: case -137: return true;
+    default: return false;
+  }
+}
+
+std::string cvm_line(const compiler::CvmRecord* r) {
+  std::string value;
+  if (names_object(r->op)) {
+    const auto* am = reinterpret_cast<const compiler::Am*>(r->value);
+    value = am != nullptr && am->name != nullptr ? am->name->name : "L";
+  } else if (r->op == -132 || r->op == -134) {
+    value = "f";
+  } else if (r->op == -126 || (r->op == -178 && (r->parst == compiler::kFloat || r->parst == compiler::kDouble))) {
+    value = "-";
+  } else {
+    value = std::to_string(r->value);
+  }
+  return std::to_string(r->op) + " " + std::to_string(r->parst) + " " + std::to_string(r->aux) + " " + value;
+}
+
+// The body: '{', one expression statement, then everything to the
+// matching '}'.
+void read_expression_body() {
+  compiler::ScannerState& s = run().scanner;
+  s.in_function_body = true;
+  compiler::scan_M07();
+  compiler::CvmRecord* before = run().module.list_tail;
+  compiler::full_expression(0);
+  for (const compiler::CvmRecord* r = before->next; r != nullptr; r = r->next) {
+    g_cvm_lines->push_back(cvm_line(r));
+    if (r == run().module.list_tail) break;
+  }
+  for (int depth = 1; s.token.code != compiler::kEndOfInputToken; compiler::scan_M07()) {
+    if (s.token.code == compiler::kOpenBrace) ++depth;
+    if (s.token.code == compiler::kCloseBrace && --depth == 0) break;
+  }
+  s.in_function_body = false;
+}
+
+}  // namespace
+
+ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
+                                 const std::vector<std::string>& options) {
+  ExpressionRun out;
+  g_cvm_lines = &out.cvm;
+  SourceRun r = run_pass(fixture + "\n{\n" + expression + ";\n}\n", options, {}, [](SourceRun&) {
+    run().declarations.body_reader = read_expression_body;
+    run().scanner.end_allowed = true;
+    compiler::scan_M07();
+    while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
+  });
+  g_cvm_lines = nullptr;
   out.status = r.status;
   out.console = r.console;
   return out;

@@ -47,6 +47,16 @@ struct DeclarationRun {
   int parameter_size = -1;           // of the last function definition
 };
 
+// The CVM records of one expression statement, one line per record:
+// "op parst aux value"; the value of a record that names an object is its
+// name (labels "L"), of a function-information record "f", of a line
+// marker and of a floating constant "-".
+struct ExpressionRun {
+  int status = -1;
+  std::string console;
+  std::vector<std::string> cvm;
+};
+
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text
 
 // The source is x.c in a fresh scratch directory, with the other files
@@ -56,6 +66,10 @@ SourceRun scan_source(const std::string& source, const std::vector<std::string>&
 // The optional step runs inside the pass after the declarations.
 DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options = {},
                               void (*after)() = nullptr);
+// The fixture ends with a function head; the expression is that
+// function's one statement.
+ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
+                                 const std::vector<std::string>& options = {});
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

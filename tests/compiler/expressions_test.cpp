@@ -1,0 +1,196 @@
+// Expressions: the CVM records of one expression statement (16-bit int
+// target), strength reductions, calls, and folding of constants with the
+// target's widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "source_harness.h"
+
+namespace compiler_test {
+namespace {
+
+constexpr const char* kFixture =
+    "int x, i, a, b, c; unsigned u; char ch; long l; int *p; int arr[10];\n"
+    "struct s {char m; int n;} st;\n"
+    "int f(int, int, int); void g(void);\n"
+    "void t(int q)";
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The records after the line marker.
+std::vector<std::string> cvm_of(const std::string& expression) {
+  ExpressionRun r = compile_expression(kFixture, expression);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << expression << "\n" << r.console;
+  EXPECT_FALSE(r.cvm.empty()) << expression;
+  if (!r.cvm.empty()) {
+    EXPECT_EQ(r.cvm.front().substr(0, 5), "-126 ") << expression;
+    r.cvm.erase(r.cvm.begin());
+  }
+  return r.cvm;
+}
+
+bool has_op(const std::vector<std::string>& lines, const std::string& op) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(op + " ", 0) == 0; });
+}
+
+TEST(CompilerExpressions, StrengthReductionsOfConstantOperands) {
+  const struct {
+    const char* expression;
+    std::vector<std::string> cvm;
+  } cases[] = {
+      {"x*8", {"-177 3 0 x", "-178 2 0 3", "-161 3 0 0", "-190 3 0 0"}},
+      {"u/4", {"-177 4 0 u", "-178 2 0 2", "-160 4 0 0", "-190 4 0 0"}},
+      {"i/4", {"-177 3 0 i", "-178 3 0 4", "-152 3 0 0", "-190 3 0 0"}},
+      {"u%8", {"-177 4 0 u", "-178 4 0 7", "-164 4 0 0", "-190 4 0 0"}},
+      {"x==0", {"-177 3 0 x", "-202 3 0 0", "-190 2 0 0"}},
+      {"x!=0", {"-177 3 0 x", "-203 3 0 0", "-190 2 0 0"}},
+      {"x*1", {"-177 3 0 x", "-190 3 0 0"}},
+      {"x+0", {"-177 3 0 x", "-190 3 0 0"}},
+      {"x*0", {"-177 3 0 x", "-178 3 0 0", "-151 3 0 0", "-190 3 0 0"}},
+      {"x-3", {"-177 3 0 x", "-178 3 0 -3", "-149 3 0 0", "-190 3 0 0"}},
+      {"3+x", {"-177 3 0 x", "-178 3 0 3", "-149 3 0 0", "-190 3 0 0"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(cvm_of(c.expression)), joined(c.cvm)) << c.expression;
+}
+
+TEST(CompilerExpressions, CallsListTheArgumentsLastFirst) {
+  EXPECT_EQ(joined(cvm_of("f(a,b,c)")), joined({"-132 0 0 f", "-177 3 0 c", "-186 3 2 0", "-177 3 0 b",
+                                                "-186 3 1 0", "-177 3 0 a", "-186 3 0 0", "-133 0 0 f",
+                                                "-188 3 0 0", "-190 3 0 0"}));
+  EXPECT_EQ(joined(cvm_of("g()")), joined({"-132 0 0 f", "-133 0 0 g"}));
+}
+
+TEST(CompilerExpressions, AssignmentsStoreConvertedValues) {
+  EXPECT_EQ(joined(cvm_of("x = 5")), joined({"-178 3 0 5", "-184 3 0 x", "-190 3 0 0"}));
+  EXPECT_EQ(joined(cvm_of("q = x")), joined({"-177 3 0 x", "-185 3 0 q", "-190 3 0 0"}));
+  EXPECT_EQ(joined(cvm_of("l = x")), joined({"-177 3 0 x", "-170 3 5 0", "-184 5 0 l", "-190 5 0 0"}));
+  EXPECT_TRUE(has_op(cvm_of("x *= 4"), "-163"));  // a shift-left assignment
+  EXPECT_TRUE(has_op(cvm_of("*p = x"), "-194"));
+  EXPECT_TRUE(has_op(cvm_of("arr[x] = 1"), "-194"));
+}
+
+TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
+  EXPECT_EQ(joined(cvm_of("arr[3]")), joined({"-177 3 0 arr", "-190 3 0 0"}));
+  EXPECT_EQ(joined(cvm_of("st.n")), joined({"-177 3 0 st", "-190 3 0 0"}));
+}
+
+TEST(CompilerExpressions, StringLiteralsAreKeptOncePerModule) {
+  ExpressionRun r = compile_expression(std::string(kFixture) + "{ \"abc\"; }\nvoid t2(void)", "\"abc\"");
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  ASSERT_GE(r.cvm.size(), 2u);
+  EXPECT_EQ(r.cvm[1], "-179 16 0 ?0001");
+}
+
+TEST(CompilerExpressions, Diagnostics) {
+  const struct {
+    const char* expression;
+    const char* message;
+  } cases[] = {
+      {"x = ", "Error[98]: Primary expression expected"},
+      {"(x", "Error[48]: ')' expected"},
+      {"nosuch + 1", "Error[100]: Undeclared identifier: 'nosuch'"},
+      {"5 = x", "Error[122]: Modifiable lvalue required"},
+      {"x / 0", "Error[95]: Second operand for division or modulo is zero"},
+      {"f(1, 2)", "Error[123]: Function argument number mismatch"},
+      {"st.zz", "Error[124]: Unknown \"struct\" or \"union\" member: 'zz'"},
+      {"x.m", "Error[101]: First argument of '.' operator must be of \"struct\" or \"union\" type"},
+      {"*x", "Error[119]: Pointer expression required"},
+      {"p + p", "Error[135]"},
+      {"st % 2", "Error[116]: Integral expression required"},
+  };
+  for (const auto& c : cases) {
+    ExpressionRun r = compile_expression(kFixture, c.expression);
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << c.expression << "\n" << r.console;
+    EXPECT_TRUE(r.cvm.empty()) << c.expression;
+  }
+}
+
+TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
+  const std::string deep = std::string(300, '(') + "x" + std::string(300, ')');
+  ExpressionRun r = compile_expression(kFixture, deep);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.console.find("Error[105]: Language feature not implemented: 'expression nesting deeper than 256'"),
+            std::string::npos);
+  std::string casts;
+  for (int k = 0; k < 300; ++k) casts += "(int)";
+  EXPECT_EQ(compile_expression(kFixture, casts + "x").status, 3);
+  std::string sizes;
+  for (int k = 0; k < 100; ++k) sizes += "sizeof ";
+  EXPECT_EQ(compile_expression(kFixture, sizes + "x").status, 3);  // the internal error "Overflow"
+  std::string ok;
+  for (int k = 0; k < 60; ++k) ok += "sizeof ";
+  EXPECT_EQ(compile_expression(kFixture, ok + "x").status, -1);
+}
+
+// The folded constant of an expression statement: its reduced parst and
+// its value in that width.
+std::string folded(const std::string& expression) {
+  std::vector<std::string> lines = cvm_of(expression);
+  if (lines.empty() || lines[0].rfind("-178 ", 0) != 0) return "not folded: " + joined(lines);
+  return lines[0].substr(5);
+}
+
+TEST(CompilerFolding, IntegerResultsFollowTheTargetWidths) {
+  // parst value, worked out by hand for 8-bit char, 16-bit int and short,
+  // 32-bit long: 1 char, 2 unsigned char, 3 short/int, 4 unsigned,
+  // 5 long, 6 unsigned long.
+  const struct {
+    const char* expression;
+    const char* parst_aux_value;
+  } cases[] = {
+      {"(signed char)200", "1 0 -56"},
+      {"(unsigned char)-1", "2 0 255"},
+      {"(unsigned char)(250 + 10)", "2 0 4"},
+      {"(char)-1", "2 0 255"},
+      {"32767 + 1", "3 0 -32768"},
+      {"-(-32768)", "5 0 32768"},
+      {"0x7FFF * 2", "3 0 -2"},
+      {"65535u + 1", "4 0 0"},
+      {"40000u * 2u", "4 0 14464"},
+      {"~0u", "4 0 65535"},
+      {"2147483647L + 1", "5 0 -2147483648"},
+      {"(unsigned long)-1 / 3", "6 0 1431655765"},
+      {"100000 / 3", "5 0 33333"},
+      {"-7 / 2", "3 0 -3"},
+      {"-7 % 2", "3 0 -1"},
+      {"7 / -2", "3 0 -3"},
+      {"7 % -2", "3 0 1"},
+      {"-8 >> 1", "3 0 -4"},
+      {"0xFFF0u >> 4", "4 0 4095"},
+      {"-1L >> 31", "5 0 -1"},
+      {"1 << 15", "3 0 -32768"},
+      {"1L << 31", "5 0 -2147483648"},
+      {"1 << 40", "3 0 0"},
+      {"(-2147483647L - 1) / -1", "5 0 -2147483648"},
+      {"(-2147483647L - 1) % -1", "5 0 0"},
+      {"(signed char)-128 / -1", "3 0 128"},
+      {"(short)0x12345", "3 0 9029"},
+      {"(long)(signed char)0x80", "5 0 -128"},
+      {"(unsigned short)-1 == -1", "2 0 1"},
+      {"(signed char)0x80 == -128", "2 0 1"},
+      {"-1 < 0u", "2 0 0"},
+      {"-1 < 0", "2 0 1"},
+      {"(int)(1.5 * 4.0)", "3 0 6"},
+      {"(long)(10.0 / 4.0)", "5 0 2"},
+      {"(int)-2.5", "3 0 -2"},
+      {"2.5 > 2", "2 0 1"},
+      {"3 > 2 ? 10 : 20", "3 0 10"},
+      {"sizeof(long) + sizeof x", "4 0 6"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folded(c.expression), c.parst_aux_value) << c.expression;
+}
+
+TEST(CompilerFolding, FloatingConstantsUseTheSoftwareFloat) {
+  EXPECT_EQ(folded("1.0 / 4.0 == 0.25"), "2 0 1");
+  EXPECT_EQ(folded("(long)(3.0 * 1000.0)"), "5 0 3000");
+  EXPECT_EQ(folded("(int)(0.5 + 0.25)"), "3 0 0");
+  EXPECT_EQ(folded("(int)(7.0 - 9.5)"), "3 0 -2");
+}
+
+}  // namespace
+}  // namespace compiler_test
