@@ -150,17 +150,24 @@ std::string cvm_line(const compiler::CvmRecord* r) {
   return std::to_string(r->op) + " " + std::to_string(r->parst) + " " + std::to_string(r->aux) + " " + value;
 }
 
-// The body: '{', one expression statement, then everything to the
-// matching '}'.
+bool g_keep_cvm = true;
+std::size_t g_cvm_count = 0;
+
+// The body: '{', expression statements up to the matching '}'; a
+// statement that is no expression ends the reading there.
 void read_expression_body() {
   compiler::ScannerState& s = run().scanner;
   s.in_function_body = true;
   compiler::scan_M07();
-  compiler::CvmRecord* before = run().module.list_tail;
-  compiler::full_expression(0);
-  for (const compiler::CvmRecord* r = before->next; r != nullptr; r = r->next) {
-    g_cvm_lines->push_back(cvm_line(r));
-    if (r == run().module.list_tail) break;
+  while (s.token.code != compiler::kCloseBrace && s.token.code != compiler::kEndOfInputToken) {
+    compiler::CvmRecord* before = run().module.list_tail;
+    if (compiler::full_expression(0) != 0 || s.token.code != compiler::kSemicolon) break;
+    for (const compiler::CvmRecord* r = before->next; r != nullptr; r = r->next) {
+      ++g_cvm_count;
+      if (g_keep_cvm) g_cvm_lines->push_back(cvm_line(r));
+      if (r == run().module.list_tail) break;
+    }
+    compiler::scan_M07();
   }
   for (int depth = 1; s.token.code != compiler::kEndOfInputToken; compiler::scan_M07()) {
     if (s.token.code == compiler::kOpenBrace) ++depth;
@@ -169,13 +176,12 @@ void read_expression_body() {
   s.in_function_body = false;
 }
 
-}  // namespace
-
-ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
-                                 const std::vector<std::string>& options) {
+ExpressionRun statement_pass(const std::string& source, const std::vector<std::string>& options, bool keep) {
   ExpressionRun out;
   g_cvm_lines = &out.cvm;
-  SourceRun r = run_pass(fixture + "\n{\n" + expression + ";\n}\n", options, {}, [](SourceRun&) {
+  g_keep_cvm = keep;
+  g_cvm_count = 0;
+  SourceRun r = run_pass(source, options, {}, [](SourceRun&) {
     run().declarations.body_reader = read_expression_body;
     run().scanner.end_allowed = true;
     compiler::scan_M07();
@@ -184,8 +190,18 @@ ExpressionRun compile_expression(const std::string& fixture, const std::string& 
   g_cvm_lines = nullptr;
   out.status = r.status;
   out.console = r.console;
+  out.records = g_cvm_count;
   return out;
 }
+
+}  // namespace
+
+ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
+                                 const std::vector<std::string>& options) {
+  return statement_pass(fixture + "\n{\n" + expression + ";\n}\n", options, true);
+}
+
+ExpressionRun compile_statements(const std::string& source) { return statement_pass(source, {}, false); }
 
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options,
                             const Files& files) {

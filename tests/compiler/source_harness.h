@@ -55,6 +55,7 @@ struct ExpressionRun {
   int status = -1;
   std::string console;
   std::vector<std::string> cvm;
+  std::size_t records = 0;
 };
 
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text
@@ -70,6 +71,9 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
 // function's one statement.
 ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
                                  const std::vector<std::string>& options = {});
+// A source whose function bodies hold expression statements only; the
+// CVM records are counted, not kept.
+ExpressionRun compile_statements(const std::string& source);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 
