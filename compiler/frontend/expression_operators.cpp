@@ -973,10 +973,20 @@ int conditional_expr() {
     return 0;
   }
   // The arms join in one result: the true arm jumps over the false one.
+  // Each arm is converted to the result type.
+  const bool converts = is_arithmetic_parst(parst_of(type)) || is_pointer_parst(parst_of(type));
+  auto arm_op = [&](Element* arm) {
+    if (is_constant(arm)) {
+      if (is_arithmetic_parst(parst_of(type))) convert_constant(arm, type);
+      else arm->type = type;
+      return kCopyOp;
+    }
+    return converts ? kConvertOp : kCopyOp;
+  };
   Am* join = new_label(22);
   Element* result = push_element(kComputedElement, type);
   Operator* false_code_end = s.last;
-  Operator* true_end = push_operator(kCopyOp, true_arm, nullptr, result);
+  Operator* true_end = push_operator(arm_op(true_arm), true_arm, nullptr, result);
   push_operator(kJumpOp, nullptr, nullptr, label_element(join));
   push_operator(kDropOp, result, nullptr, nullptr);
   push_operator(kLabelOp, label_element(false_label), nullptr, nullptr);
@@ -985,7 +995,7 @@ int conditional_expr() {
   move_operators(false_code_end, after_true);
   (void)true_end;
   (void)true_tail;
-  push_operator(kCopyOp, false_arm, nullptr, result);
+  push_operator(arm_op(false_arm), false_arm, nullptr, result);
   push_operator(kLabelOp, label_element(join), nullptr, nullptr);
   Element* joined = push_element(kComputedElement, type);
   push_operator(kCopyOp, result, nullptr, joined);

@@ -88,6 +88,8 @@ int unary_expr();
 int postfix_expr();
 int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, int operand_typed);
 
+// Computes values in the narrower types their consumers use.
+void integral_adjust();
 // The CVM of a finished expression.
 void make_CVM_expr_M24(std::int32_t line, const char* file, int column);
 

@@ -196,8 +196,10 @@ int full_expression(int kind) {
   const int column = run().scanner.current.column;
   const int failed = expression(0, kind == 0 ? 1 : 0);
   if (failed != 0) return 1;
-  if (run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor)
+  if (run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor) {
+    integral_adjust();
     make_CVM_expr_M24(line, file, column);
+  }
   return 0;
 }
 

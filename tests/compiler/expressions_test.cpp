@@ -74,6 +74,28 @@ TEST(CompilerExpressions, AssignmentsStoreConvertedValues) {
   EXPECT_TRUE(has_op(cvm_of("arr[x] = 1"), "-194"));
 }
 
+TEST(CompilerExpressions, ValuesStoredNarrowerAreComputedNarrower) {
+  // Plain char is unsigned char (parst 2): the addition is made in it.
+  EXPECT_EQ(joined(cvm_of("ch = ch + 1")),
+            joined({"-177 2 0 ch", "-178 2 0 1", "-149 2 0 0", "-184 2 0 ch", "-190 2 0 0"}));
+  EXPECT_EQ(joined(cvm_of("ch = a * b")),
+            joined({"-177 3 0 a", "-170 3 2 0", "-177 3 0 b", "-170 3 2 0", "-151 2 0 0", "-184 2 0 ch",
+                    "-190 2 0 0"}));
+  // A quotient depends on the high bits: it stays in int.
+  EXPECT_TRUE(has_op(cvm_of("ch = a / b"), "-152"));
+  EXPECT_EQ(cvm_of("ch = a / b")[2], "-152 3 0 0");
+  // i = (ch + 1) keeps the addition in the balanced type.
+  EXPECT_EQ(cvm_of("i = ch + 1")[2], "-178 3 0 1");
+}
+
+TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
+  const std::vector<std::string> cvm = cvm_of("l = x ? a : 3");
+  EXPECT_TRUE(has_op(cvm, "-136"));  // jump to the false arm
+  EXPECT_TRUE(has_op(cvm, "-135"));  // the true arm jumps over it
+  EXPECT_EQ(std::count(cvm.begin(), cvm.end(), std::string("-178 3 0 3")), 1) << joined(cvm);
+  EXPECT_EQ(joined(cvm_of("x = 1 ? a : b")), joined({"-177 3 0 a", "-184 3 0 x", "-190 3 0 0"}));
+}
+
 TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
   EXPECT_EQ(joined(cvm_of("arr[3]")), joined({"-177 3 0 arr", "-190 3 0 0"}));
   EXPECT_EQ(joined(cvm_of("st.n")), joined({"-177 3 0 st", "-190 3 0 0"}));
