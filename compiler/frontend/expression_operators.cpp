@@ -479,7 +479,7 @@ int sizeof_expr(bool argt) {
   }
   if (bare->kind == kBitField || bare->kind == kFunction || bare->word == 0) return expression_error(103);
   if (argt) {
-    push_constant(plain_char_type(), 0);
+    push_constant(plain_char_type(), type_class(type));
     return 0;
   }
   push_constant(size_type(), static_cast<std::int32_t>(bare->word));

@@ -79,6 +79,9 @@ void convert_constant(Element* e, Type* type);
 void assign_convert(Element* e, Type* type);
 int comp_test_M20(Element* e, Type* type, int mode);
 
+// The class of a type that _args$ and _argt$ give.
+int type_class(const Type* type);
+
 // Grammar levels.
 int expression(int single, int discard);
 int assignment_expr();

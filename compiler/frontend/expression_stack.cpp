@@ -245,6 +245,30 @@ int constant_expression(std::int32_t& result, int recovery) {
 
 // ---- primary expressions ----
 
+// The parameter classes of _args$ and _argt$.
+int type_class(const Type* type) {
+  const Type* t = unqualified_type(type);
+  switch (t->kind) {
+    case kChar: return 2;
+    case kUChar: return 1;
+    case kShort: return 4;
+    case kUShort: return 3;
+    case kLong: return 8;
+    case kULong: return 7;
+    case kInt: return 6;
+    case kUInt: return 5;
+    case kFloat: return 9;
+    case kDouble: return 10;
+    case kLongDouble: return 11;
+    case kUnion: return 13;
+    case kStruct: return 14;
+    case kFunction: case kArray: case kDefaultPointer: return 12;
+    default: return t->kind >= 16 && t->kind <= 31 ? 12 : 0;
+  }
+}
+
+
+
 namespace {
 
 Type* constant_type(int code) {
@@ -374,27 +398,6 @@ int string_literal_elem(const char* bytes, std::size_t length) {
   Element* e = push_element(kAddressElement, type);
   e->am = am;
   return 0;
-}
-
-int type_class(const Type* type) {
-  const Type* t = unqualified_type(type);
-  switch (t->kind) {
-    case kChar: return 2;
-    case kUChar: return 1;
-    case kShort: return 4;
-    case kUShort: return 3;
-    case kLong: return 8;
-    case kULong: return 7;
-    case kInt: return 6;
-    case kUInt: return 5;
-    case kFloat: return 9;
-    case kDouble: return 10;
-    case kLongDouble: return 11;
-    case kUnion: return 13;
-    case kStruct: return 14;
-    case kFunction: case kArray: case kDefaultPointer: return 12;
-    default: return t->kind >= 16 && t->kind <= 31 ? 12 : 0;
-  }
 }
 
 int args_description() {
@@ -599,6 +602,10 @@ int call_expr(Operator* designator_start) {
   }
   if (type->kind != kFunction) return expression_error(115);
   FunctionDescriptor* f = descriptor(type);
+  const bool named = callee->kind == kAddressElement && callee->am != nullptr;
+  if (named && (f->flags & 0x10) != 0 && run().cfe.interrupt_func_option <= 0) return expression_error(69);
+  if (FunctionDescriptor* caller = run().declarations.current_function)
+    caller->flags |= named ? 0x20000u : 0x40000u;
   Operator* begin = push_operator(kCallBeginOp, callee, nullptr, nullptr);
   move_operators(begin->prev, designator_start);
   s.call_types.push_back(const_cast<Type*>(type));
@@ -638,6 +645,11 @@ int index_expr() {
   Type* element_type = get_indirection_M16(base->type);
   const std::uint32_t size = type_size(element_type);
   const bool sub_array = unqualified_type(element_type)->kind == kArray;
+  if (is_integral_constant(index) && unqualified_type(base->type)->kind == kArray && cfe().global_typecheck) {
+    const std::int64_t subscript = normalized_value(index->value, parst_of(index->type));
+    const std::int32_t count = dimension(unqualified_type(base->type))->count;
+    if (subscript < 0 || (count > 0 && subscript >= count)) report_warning_M00(28);
+  }
   if (is_integral_constant(index) && base->kind == kAddressElement && base->am != nullptr) {
     Am* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     *copy = *base->am;

@@ -101,6 +101,16 @@ TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
   EXPECT_EQ(joined(cvm_of("st.n")), joined({"-177 3 0 st", "-190 3 0 0"}));
 }
 
+TEST(CompilerExpressions, ParameterDescriptions) {
+  // _argt$ gives the class of a type; _args$ two bytes per parameter of
+  // the function (class, size) and a zero.
+  EXPECT_EQ(cvm_of("_argt$(long) + _argt$(st) + _argt$ p")[0], "-178 2 0 34");
+  ExpressionRun r = compile_expression("void t(char c, long l, struct {char a[200];} s)", "_args$");
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  ASSERT_GE(r.cvm.size(), 2u);
+  EXPECT_EQ(r.cvm[1].substr(0, 9), "-179 16 0");
+}
+
 TEST(CompilerExpressions, StringLiteralsAreKeptOncePerModule) {
   ExpressionRun r = compile_expression(std::string(kFixture) + "{ \"abc\"; }\nvoid t2(void)", "\"abc\"");
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
