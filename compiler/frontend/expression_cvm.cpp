@@ -363,7 +363,7 @@ void translate(Operator* o) {
                                                                                        : reduced(l->type));
       return;
     }
-    case kLabelOp: emit(-3, 0, 0, reinterpret_cast<std::intptr_t>(l->am)); return;
+    case kLabelOp: emit(-3)->left = l->am; return;
     case kArgumentOp: {
       const int kind = parst_of(l->type);
       if (kind == kStruct || kind == kUnion) {

@@ -127,7 +127,7 @@ Operator* last_producer(const Element* e) {
 }
 
 int expression_error(int n) {
-  error_and_skip_M00(n, es().recovery == 3 ? 1 : es().recovery);
+  error_and_skip_M00(n, es().recovery);
   return 1;
 }
 
@@ -372,7 +372,7 @@ Am* literal_object(const char* bytes, std::size_t length) {
   am->value = m.segments[1].size;
   am->label_number = label;
   CvmRecord* previous = switch_to_segment(1);
-  new_list_record(-3)->value = reinterpret_cast<std::intptr_t>(am);
+  new_list_record(-3)->left = am;
   CvmRecord* data = new_list_record(-104);
   data->value = static_cast<std::intptr_t>(length);
   data->info = reinterpret_cast<std::uintptr_t>(bytes);

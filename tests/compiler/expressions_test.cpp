@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "compiler/frontend/cvm.h"
+#include "compiler/frontend/run_context.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -157,6 +159,26 @@ TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
   std::string ok;
   for (int k = 0; k < 60; ++k) ok += "sizeof ";
   EXPECT_EQ(compile_expression(kFixture, ok + "x").status, -1);
+}
+
+TEST(CompilerExpressions, WalkersCountRealRecordsOnly) {
+  using compiler::CvmRecord;
+  CvmRecord records[6] = {};
+  const std::int32_t ops[6] = {-126, -3, -123, -177, -3, -190};
+  for (int k = 0; k < 6; ++k) {
+    records[k].op = ops[k];
+    records[k].next = k < 5 ? &records[k + 1] : nullptr;
+  }
+  records[4].word = -1;  // a removed label
+  // The line marker is an operator record and counts.
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 0), &records[0]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 1), &records[1]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 2), &records[3]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 3), &records[5]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 4), nullptr);
+  compiler::run().module.size_simulation = false;
+  EXPECT_EQ(compiler::next_CVM_M26(&records[1]), &records[3]);  // past the scope record
+  EXPECT_EQ(compiler::next_CVM_M26(&records[3]), &records[5]);  // past the removed label
 }
 
 // The folded constant of an expression statement: its reduced parst and
