@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kFixture =
     "int x, i, a, b, c; unsigned u; char ch; long l; int *p; int arr[10];\n"
     "struct s {char m; int n;} st;\n"
-    "int f(int, int, int); void g(void);\n"
+    "int f(int, int, int); void g(void); int (*fp)(int);\n"
     "void t(int q)";
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -136,6 +136,10 @@ TEST(CompilerExpressions, Diagnostics) {
       {"*x", "Error[119]: Pointer expression required"},
       {"p + p", "Error[135]"},
       {"st % 2", "Error[116]: Integral expression required"},
+      {"p = &ch", "Error[130]: Incompatible operands of '=' operator"},
+      {"p == &ch", "Error[127]: Incompatible pointers"},
+      {"p - &l", "Error[127]: Incompatible pointers"},
+      {"fp = g", "Error[130]"},
   };
   for (const auto& c : cases) {
     ExpressionRun r = compile_expression(kFixture, c.expression);
