@@ -680,21 +680,73 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
   return 0;
 }
 
+// The integral constant terms of a chain after a non-constant integral
+// term are gathered into one constant part, applied once at the end:
+// a + 1 + b + 2 is a + b + 3. The part keeps the sign of its first
+// constant. Only constants at least as wide as the running value, all of
+// one width, are gathered, so that the sum wraps as the chain would.
+struct ConstantPart {
+  Element* value = nullptr;
+  int sign = kAddOp;
+};
+
+int apply_constant_part(ConstantPart& part) {
+  if (part.value == nullptr) return 0;
+  Element* left = es().top;
+  element_to_top(part.value);
+  part.value = nullptr;
+  return arithm_oper_M18(left, part.sign, 2, es().last, 1);
+}
+
+bool gathers(const ConstantPart& part, const Element* left, const Element* right) {
+  if (is_constant(left) || !is_integral_parst(parst_of(left->type)) || !is_integral_constant(right)) return false;
+  const int width = parst_size(parst_of(right->type));
+  if (width < parst_size(parst_of(left->type))) return false;
+  return part.value == nullptr || width == parst_size(parst_of(part.value->type));
+}
+
 int additive_expr() {
   if (multiplicative_expr() != 0) return 1;
+  ConstantPart part;
   for (;;) {
     const int t = token();
     const int op = t == kTokPlus ? kAddOp : t == kTokMinus ? kSubOp : -1;
-    if (op < 0) return 0;
+    if (op < 0) return apply_constant_part(part);
     Element* left = es().top;
     advance();
     Operator* anchor = es().last;
     if (multiplicative_expr() != 0) return 1;
     Element* right = es().top;
     if (is_error(left) || is_error(right)) {
+      part.value = nullptr;
       error_result();
       continue;
     }
+    if (gathers(part, left, right)) {
+      if (part.value == nullptr) {
+        part.value = right;
+        part.sign = op;
+      } else {
+        fold(part.value, right, op == part.sign ? kAddOp : kSubOp, 1);
+        part.value = right;
+      }
+      element_to_top(left);
+      continue;
+    }
+    const bool keeps_part = part.value != nullptr && is_integral_parst(parst_of(right->type)) &&
+                            !is_constant(right) &&
+                            parst_size(parst_of(right->type)) <= parst_size(parst_of(part.value->type));
+    if (part.value != nullptr && !keeps_part) {
+      // The constants so far join the left operand, ahead of this term's
+      // code, so that the values stay in stack order.
+      Operator* right_code_end = es().last;
+      element_to_top(left);
+      if (apply_constant_part(part) != 0) return 1;
+      move_operators(right_code_end, anchor);
+      left = es().top;
+      element_to_top(right);
+    }
+
     const bool pointers = is_pointer_parst(parst_of(left->type)) || is_pointer_parst(parst_of(right->type)) ||
                           unqualified_type(left->type)->kind == kArray ||
                           unqualified_type(right->type)->kind == kArray ||

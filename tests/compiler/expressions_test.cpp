@@ -56,6 +56,12 @@ TEST(CompilerExpressions, StrengthReductionsOfConstantOperands) {
       {"x*0", {"-177 3 0 x", "-178 3 0 0", "-151 3 0 0", "-190 3 0 0"}},
       {"x-3", {"-177 3 0 x", "-178 3 0 -3", "-149 3 0 0", "-190 3 0 0"}},
       {"3+x", {"-177 3 0 x", "-178 3 0 3", "-149 3 0 0", "-190 3 0 0"}},
+      // The constants of a sum are added once, at its end.
+      {"a + 1 + b + 2", {"-177 3 0 a", "-177 3 0 b", "-149 3 0 0", "-178 3 0 3", "-149 3 0 0", "-190 3 0 0"}},
+      {"a - 1 - b - 2", {"-177 3 0 a", "-177 3 0 b", "-150 3 0 0", "-178 3 0 -3", "-149 3 0 0", "-190 3 0 0"}},
+      // A wider term after a constant keeps the order: a + 1 wraps in int.
+      {"a + 1 + l", {"-177 3 0 a", "-178 3 0 1", "-149 3 0 0", "-170 3 5 0", "-177 5 0 l", "-149 5 0 0",
+                     "-190 5 0 0"}},
   };
   for (const auto& c : cases) EXPECT_EQ(joined(cvm_of(c.expression)), joined(c.cvm)) << c.expression;
 }
