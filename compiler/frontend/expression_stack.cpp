@@ -371,13 +371,31 @@ Am* literal_object(const char* bytes, std::size_t length) {
   am->segment = 1;
   am->value = m.segments[1].size;
   am->label_number = label;
+  // The records follow the CVM table: -104 has the length in parst and
+  // the bytes in value; -105 the segment, the offset after the space and
+  // the byte count.
+  const bool prom_copy = !reuse && cfe().promable != 0;
   CvmRecord* previous = switch_to_segment(1);
-  new_list_record(-3)->left = am;
+  if (!prom_copy) new_list_record(-3)->left = am;
   CvmRecord* data = new_list_record(-104);
-  data->value = static_cast<std::intptr_t>(length);
-  data->info = reinterpret_cast<std::uintptr_t>(bytes);
+  data->parst = static_cast<std::int32_t>(length);
+  data->value = reinterpret_cast<std::intptr_t>(bytes);
   restore_list_tail(1, previous);
   m.segments[1].size += static_cast<std::int32_t>(length);
+  if (prom_copy) {
+    // Strings in data under PROMable code: the label names the copy in
+    // segment 2, which the start-up code fills from segment 1.
+    am->segment = 2;
+    am->value = m.segments[2].size;
+    previous = switch_to_segment(2);
+    new_list_record(-3)->left = am;
+    CvmRecord* space = new_list_record(kCvmReserve);
+    space->parst = 2;
+    space->aux = m.segments[1].size;
+    space->value = static_cast<std::intptr_t>(length);
+    restore_list_tail(2, previous);
+    m.segments[2].size += static_cast<std::int32_t>(length);
+  }
   if (reuse) s.literals.emplace(std::string_view(bytes, length), am);
   return am;
 }

@@ -119,11 +119,20 @@ TEST(CompilerExpressions, ParameterDescriptions) {
   EXPECT_EQ(r.cvm[1].substr(0, 9), "-179 16 0");
 }
 
-TEST(CompilerExpressions, StringLiteralsAreKeptOncePerModule) {
-  ExpressionRun r = compile_expression(std::string(kFixture) + "{ \"abc\"; }\nvoid t2(void)", "\"abc\"");
+// The address loads of a literal in two functions.
+std::vector<std::string> literal_loads(const std::vector<std::string>& options) {
+  ExpressionRun r = compile_expression(std::string(kFixture) + "{ \"abc\"; }\nvoid t2(void)", "\"abc\"", options);
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
-  ASSERT_GE(r.cvm.size(), 2u);
-  EXPECT_EQ(r.cvm[1], "-179 16 0 ?0001");
+  std::vector<std::string> loads;
+  for (const std::string& line : r.cvm)
+    if (line.rfind("-179 ", 0) == 0) loads.push_back(line);
+  return loads;
+}
+
+TEST(CompilerExpressions, StringLiteralsAreKeptOncePerModule) {
+  EXPECT_EQ(literal_loads({}), (std::vector<std::string>{"-179 16 0 ?0001", "-179 16 0 ?0001"}));
+  // With strings in data every literal is an object of its own.
+  EXPECT_EQ(literal_loads({"-y"}), (std::vector<std::string>{"-179 16 0 ?0001", "-179 16 0 ?0002"}));
 }
 
 TEST(CompilerExpressions, Diagnostics) {
