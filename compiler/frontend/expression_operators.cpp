@@ -983,8 +983,27 @@ int conditional_expr() {
   const int fp = parst_of(false_arm->type);
   Type* type = true_arm->type;
   if (is_arithmetic_parst(tp) && is_arithmetic_parst(fp)) {
+    // Small constant arms take the smallest type that holds them, so that
+    // c = x ? 1 : 2 is made in char.
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (Element* arm : {true_arm, false_arm}) {
+        if (!is_integral_constant(arm)) continue;
+        const Element* other = arm == true_arm ? false_arm : true_arm;
+        const int p = parst_of(arm->type);
+        const std::int64_t v = normalized_value(arm->value, p);
+        const bool other_char = parst_of(other->type) == kChar;
+        int to = p;
+        if ((p == kInt || p == kShort) && v >= 0 && v <= 255) to = kUChar;
+        else if ((p == kInt || p == kShort || p == kUChar) && v >= -128 && v <= 127 && other_char) to = kChar;
+        if (to != p) {
+          convert_constant(arm, simple_type(to));
+          changed = true;
+        }
+      }
+    }
     int result = kInt;
-    balance_types(result, tp, fp, 0);
+    balance_types(result, parst_of(true_arm->type), parst_of(false_arm->type), 0);
     type = simple_type(result);
   } else if (tp == kVoid || fp == kVoid) {
     if (tp != fp) return expression_error(129);

@@ -102,6 +102,10 @@ TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
   EXPECT_TRUE(has_op(cvm, "-135"));  // the true arm jumps over it
   EXPECT_EQ(std::count(cvm.begin(), cvm.end(), std::string("-178 3 0 3")), 1) << joined(cvm);
   EXPECT_EQ(joined(cvm_of("x = 1 ? a : b")), joined({"-177 3 0 a", "-184 3 0 x", "-190 3 0 0"}));
+  // Small constant arms are made in char: no conversion before the store.
+  const std::vector<std::string> small = cvm_of("ch = x ? 1 : 2");
+  EXPECT_FALSE(has_op(small, "-170")) << joined(small);
+  EXPECT_TRUE(has_op(small, "-184"));
 }
 
 TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
@@ -252,7 +256,7 @@ TEST(CompilerFolding, IntegerResultsFollowTheTargetWidths) {
       {"(long)(10.0 / 4.0)", "5 0 2"},
       {"(int)-2.5", "3 0 -2"},
       {"2.5 > 2", "2 0 1"},
-      {"3 > 2 ? 10 : 20", "3 0 10"},
+      {"3 > 2 ? 10 : 20", "2 0 10"},  // small constant arms are made in unsigned char
       {"sizeof(long) + sizeof x", "4 0 6"},
   };
   for (const auto& c : cases) EXPECT_EQ(folded(c.expression), c.parst_aux_value) << c.expression;
