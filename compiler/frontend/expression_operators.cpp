@@ -146,7 +146,25 @@ void narrow_constant(Element* constant, const Element* left, int& result) {
   result = lp;
 }
 
+bool is_leaf(const Element* e) {
+  return e->kind == kConstantElement || e->kind == kVariableElement || e->kind == kAddressElement ||
+         e->kind == kLabelObjectElement;
+}
+
 }  // namespace
+
+// A leaf is loaded when its consumer is translated. When the right operand
+// has code and the left is a leaf, the left is copied in front of that
+// code, so that the left value lies below the right one on the stack.
+void left_first(Element*& left, const Element* right, Operator* anchor) {
+  if (!is_leaf(left) || is_leaf(right) || es().last == anchor) return;
+  Operator* right_end = es().last;
+  Element* copy = push_element(kComputedElement, left->type);
+  copy->am = left->am;
+  push_operator(kCopyOp, left, nullptr, copy);
+  move_operators(right_end, anchor);
+  left = copy;
+}
 
 int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, int operand_typed) {
   Element* right = es().top;
@@ -297,6 +315,7 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
     }
   }
   {
+    if (op != kNegateOp && !commutative(op)) left_first(left, right, anchor);
     Type* type = operand_typed != 0 && !is_comparison(op) ? simple_type(result) : truth_type();
     Element* r = push_element(kComputedElement, type);
     r->value = result;
@@ -616,6 +635,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
     if (pointer_compat(left, right, true) == nullptr) return 1;
     Type* pointer = unqualified_type(left->type)->kind == kArray ? arr_to_ptr_M16(left) : left->type;
     const std::uint32_t size = type_size(get_indirection_M16(pointer));
+    left_first(left, right, anchor);
     Element* r = push_element(kComputedElement, simple_type(cfe().index_type));
     r->value = parst_of(pointer);
     push_operator(kSubOp, left, right, r);
@@ -673,9 +693,10 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
     if (arithm_oper_M18(index, kMulOp, 0, es().last, 1) != 0) return 1;
     index = es().top;
   }
-  (void)anchor;
+  // p + i loads the index first (-191); p - i needs p below i.
+  if (op == kSubOp) left_first(left, index, anchor);
   Element* r = push_element(kComputedElement, pointer);
-  r->value = left->kind <= kAddressElement ? 0 : 1;
+  r->value = op == kAddOp && is_leaf(left) ? 0 : 1;
   push_operator(op, left, index, r);
   return 0;
 }
@@ -782,7 +803,7 @@ int shift_expr() {
   }
 }
 
-int pointer_comparison(Element* left, int op) {
+int pointer_comparison(Element* left, int op, Operator* anchor) {
   Element* right = es().top;
   if (is_constant(left) && is_constant(right)) {
     right->value = fold_integers(op, static_cast<std::uint32_t>(left->value), static_cast<std::uint32_t>(right->value),
@@ -790,13 +811,16 @@ int pointer_comparison(Element* left, int op) {
     right->type = truth_type();
     return 0;
   }
-  Element* r = push_element(kComputedElement, truth_type());
-  r->value = kDefaultPointer;
   if (is_integral_constant(right) && normalized_value(right->value, parst_of(right->type)) == 0 &&
       (op == kEqualOp || op == kNotEqualOp)) {
+    Element* r = push_element(kComputedElement, truth_type());
+    r->value = kDefaultPointer;
     push_operator(op == kEqualOp ? kNotOp : kTestOp, left, nullptr, r);
     return 0;
   }
+  left_first(left, right, anchor);
+  Element* r = push_element(kComputedElement, truth_type());
+  r->value = kDefaultPointer;
   push_operator(op, left, right, r);
   return 0;
 }
@@ -832,7 +856,7 @@ int comparison_level(int (*operand)(), bool equality) {
         op = mirrored(op);
       }
       if (lp && rp && pointer_compat(left, right, true) == nullptr) return 1;
-      if (pointer_comparison(left, op) != 0) return 1;
+      if (pointer_comparison(left, op, anchor) != 0) return 1;
       continue;
     }
     if (type_required_M16(left->type, 2) != 0) return 1;
