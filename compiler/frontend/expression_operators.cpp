@@ -243,8 +243,8 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
     }
     if (commutative(op)) {
       const bool swap = is_constant(left) ||
-                        (left->kind < kComputedElement &&
-                         (right->kind >= kComputedElement || parst_size(parst_of(right->type)) != parst_size(result)));
+                        (is_leaf(left) &&
+                         (!is_leaf(right) || parst_size(parst_of(right->type)) != parst_size(result)));
       if (swap && !is_constant(right)) {
         std::swap(left, right);
         op = mirrored(op);
