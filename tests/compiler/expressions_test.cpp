@@ -193,6 +193,15 @@ TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
   std::string ok;
   for (int k = 0; k < 60; ++k) ok += "sizeof ";
   EXPECT_EQ(compile_expression(kFixture, ok + "x").status, -1);
+  auto conditionals = [](int depth) {
+    std::string text;
+    for (int k = 0; k < depth; ++k) text += "x ? ";
+    text += "1";
+    for (int k = 0; k < depth; ++k) text += " : 2";
+    return text;
+  };
+  EXPECT_EQ(compile_expression(kFixture, conditionals(40)).status, -1);
+  EXPECT_EQ(compile_expression(kFixture, conditionals(41)).status, 3);  // the internal error "Overflow"
 }
 
 TEST(CompilerExpressions, WalkersCountRealRecordsOnly) {
