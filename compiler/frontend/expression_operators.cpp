@@ -825,7 +825,9 @@ int pointer_comparison(Element* left, int op, Operator* anchor) {
   return 0;
 }
 
-int comparison_level(int (*operand)(), bool equality) {
+// The operand level is a template argument, so that the levels inline.
+template <int (*operand)(), bool equality>
+int comparison_level() {
   if (operand() != 0) return 1;
   for (;;) {
     const int t = token();
@@ -864,10 +866,11 @@ int comparison_level(int (*operand)(), bool equality) {
   }
 }
 
-int relational_expr() { return comparison_level(shift_expr, false); }
-int equality_expr() { return comparison_level(relational_expr, true); }
+int relational_expr() { return comparison_level<shift_expr, false>(); }
+int equality_expr() { return comparison_level<relational_expr, true>(); }
 
-int bitwise_level(int (*operand)(), int token_code, int op) {
+template <int (*operand)(), int token_code, int op>
+int bitwise_level() {
   if (operand() != 0) return 1;
   while (token() == token_code) {
     Element* left = es().top;
@@ -879,9 +882,9 @@ int bitwise_level(int (*operand)(), int token_code, int op) {
   return 0;
 }
 
-int and_expr() { return bitwise_level(equality_expr, kTokAmpersand, kAndOp); }
-int exclusive_or_expr() { return bitwise_level(and_expr, kTokCaret, kXorOp); }
-int inclusive_or_expr() { return bitwise_level(exclusive_or_expr, kTokBar, kOrOp); }
+int and_expr() { return bitwise_level<equality_expr, kTokAmpersand, kAndOp>(); }
+int exclusive_or_expr() { return bitwise_level<and_expr, kTokCaret, kXorOp>(); }
+int inclusive_or_expr() { return bitwise_level<exclusive_or_expr, kTokBar, kOrOp>(); }
 
 // ---- logical and conditional operators ----
 
@@ -930,7 +933,8 @@ void materialize(Am* jump_target, std::int32_t through_value, std::int32_t targe
 }
 
 // a && b (and_chain set) or a || b: constants fold in a constant context.
-int logical_level(int (*operand)(), int token_code, bool and_chain) {
+template <int (*operand)(), int token_code, bool and_chain>
+int logical_level() {
   if (operand() != 0) return 1;
   if (token() != token_code) return 0;
   ExpressionState& s = es();
@@ -968,8 +972,8 @@ int logical_level(int (*operand)(), int token_code, bool and_chain) {
   return 0;
 }
 
-int logical_and_expr() { return logical_level(inclusive_or_expr, kTokAndAnd, true); }
-int logical_or_expr() { return logical_level(logical_and_expr, kTokOrOr, false); }
+int logical_and_expr() { return logical_level<inclusive_or_expr, kTokAndAnd, true>(); }
+int logical_or_expr() { return logical_level<logical_and_expr, kTokOrOr, false>(); }
 
 }  // namespace
 

@@ -14,8 +14,6 @@
 
 namespace compiler {
 
-ExpressionState& es() { return run().expressions; }
-int token() { return run().scanner.token.code; }
 int advance() { return scan_M07(); }
 
 namespace {
