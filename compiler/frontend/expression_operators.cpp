@@ -541,13 +541,11 @@ void apply_cast(Type* target) {
   }
   const int from = parst_of(e->type);
   if ((is_pointer_parst(from) || from == kArray || from == kFunction) && is_pointer_parst(to)) {
-    const Type* source = unqualified_type(e->type);
     const int source_parst = is_pointer_parst(from) ? from : parst_of(arr_to_ptr_M16(e));
     if (parst_size(source_parst) != parst_size(to)) {
       expression_error(127);
       return;
     }
-    (void)source;
     if (e->kind == kAddressElement || source_parst == to) {
       e->type = target;
       return;
@@ -672,8 +670,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
       return 0;
     }
     if (is_constant(left)) {
-      Element* r = push_constant(pointer, static_cast<std::int32_t>(left->value + offset));
-      (void)r;
+      push_constant(pointer, static_cast<std::int32_t>(left->value + offset));
       return 0;
     }
     if (offset == 0) {
@@ -942,7 +939,7 @@ int logical_level() {
   bool decided = false;  // a constant operand decided the value
   bool all_constant = true;
   const int jump = and_chain ? kJumpZeroOp : kJumpNonZeroOp;
-  for (bool first = true;; first = false) {
+  for (;;) {
     Element* value = s.top;
     if (type_required_M16(value->type, 3) != 0) return 1;
     if (is_error(value)) {
@@ -954,7 +951,6 @@ int logical_level() {
       if (label == nullptr) label = new_label(and_chain ? 15 : 18);
       condition_jump(jump, label);
     }
-    (void)first;
     if (token() != token_code) break;
     advance();
     if (operand() != 0) return 1;
@@ -1087,15 +1083,12 @@ int conditional_expr() {
   Am* join = new_label(22);
   Element* result = push_element(kComputedElement, type);
   Operator* false_code_end = s.last;
-  Operator* true_end = push_operator(arm_op(true_arm), true_arm, nullptr, result);
+  push_operator(arm_op(true_arm), true_arm, nullptr, result);
   push_operator(kJumpOp, nullptr, nullptr, label_element(join));
   push_operator(kDropOp, result, nullptr, nullptr);
   push_operator(kLabelOp, label_element(false_label), nullptr, nullptr);
-  Operator* true_tail = s.last;
   // true arm code, its copy, jump, drop, false label, then the false arm.
   move_operators(false_code_end, after_true);
-  (void)true_end;
-  (void)true_tail;
   push_operator(arm_op(false_arm), false_arm, nullptr, result);
   push_operator(kLabelOp, label_element(join), nullptr, nullptr);
   Element* joined = push_element(kComputedElement, type);
@@ -1152,7 +1145,6 @@ int assignment_expr() {
       }
     } else {
       if (type_required_M16(value->type, requirement == 3 ? 2 : requirement) != 0) return 1;
-      const int vp = parst_of(value->type);
       if ((op == 37 || op == 38) && is_constant(value)) {
         value->type = simple_type(kUChar);
       } else {
@@ -1167,7 +1159,6 @@ int assignment_expr() {
           else if (op == 34 && is_unsigned_parst(tp) && is_power_of_two(v, k)) op = 39, value->value = static_cast<std::int32_t>(v - 1);
         }
       }
-      (void)vp;
     }
   }
   // The value is evaluated before the target's own code; a leaf value is
@@ -1181,8 +1172,7 @@ int assignment_expr() {
     move_operators(before_value, start);
   }
   Element* result = push_element(kComputedElement, unqualified_type(target_type));
-  Operator* assignment = push_operator(op, value, target, result);
-  (void)assignment;
+  push_operator(op, value, target, result);
   return 0;
 }
 
