@@ -796,10 +796,15 @@ void pop_declarator_stack(DeclaratorState& s, bool to_paren) {
     p->word = static_cast<std::uint32_t>(kind >= 24 ? cfe().cptr_size[kind - 24]
                                                    : kind == kDefaultPointer ? ds().default_pointer_size
                                                                              : cfe().dptr_size[kind - 16]);
+    // A qualified pointer hangs as its qualifier node over the pointer,
+    // and the next declarator part hangs below the pointer.
     if (e.bits & 0x6) {
-      hang(s, new_type(kQualifier, nullptr, e.bits & 0x6));
+      Type* q = new_type(kQualifier, p, e.bits & 0x6);
+      hang(s, q);
+      if (s.innermost == q) s.innermost = p;
+    } else {
+      hang(s, p);
     }
-    hang(s, p);
   }
   if (to_paren) report_error_M00(33);
 }
