@@ -1,12 +1,12 @@
 // Declarations: specifiers, declarators, struct/union/enum bodies, the
 // symbol table with its block levels and saved bindings, redeclaration
-// rules and the head of a function definition. Constant expressions are
-// read by the interim reader (an optionally negated integer constant);
-// function bodies are skipped by balanced braces.
+// rules and the head of a function definition. Function bodies are
+// skipped by balanced braces.
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/diagnostics.h"
+#include "compiler/frontend/expressions.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/types.h"
@@ -88,23 +88,12 @@ Am* typedef_binding(const SymbolNode* node) {
   return am != nullptr && am->storage_class == kTypedef ? am : nullptr;
 }
 
-// The interim constant reader: an optionally negated integer constant.
-bool constant_expression(long& value) {
-  bool negative = false;
-  if (tok() == kMinus) {
-    negative = true;
-    next();
-  }
-  if (tok() < kIntConstant || tok() > kUnsignedLongConstant) {
-    report_error_M00(32);
-    return false;
-  }
-  const std::uint32_t v = run().scanner.token.value;
-  value = tok() == kIntConstant ? static_cast<std::int16_t>(v) : static_cast<long>(v);
-  if (tok() == kLongConstant) value = static_cast<std::int32_t>(v);
-  if (negative) value = -value;
-  next();
-  return true;
+// A constant expression of a declaration: false after an error.
+bool declaration_constant(long& value, int recovery) {
+  std::int32_t v = 0;
+  const int failed = constant_expression(v, recovery);
+  value = v;
+  return failed == 0;
 }
 
 // ---- specifiers ----
@@ -145,12 +134,10 @@ unsigned type_qualifiers(unsigned& accumulated) {
 
 Type* get_structure(int kind);
 
-bool constant_expression(long& value);
-
 // A bracketed constant after interrupt or using.
 bool bracketed_value(long& value) {
   next();
-  if (!constant_expression(value)) return false;
+  if (!declaration_constant(value, 1)) return false;
   if (tok() != kCloseBracket) {
     report_error_M00(45);
     skip_to_sync_M00(1);
@@ -467,7 +454,7 @@ Type* enumerator_list(Type* enum_type) {
     long given = 0;
     if (tok() == kAssign) {
       next();
-      if (!constant_expression(given)) break;
+      if (!declaration_constant(given, 3)) break;
       value = given;
       if (value < smallest) smallest = value;
     } else {
@@ -678,7 +665,9 @@ Type* get_structure(int kind) {
     return t;
   }
   if (kind == kEnum) {
-    if (tag != nullptr && tag->type->kind == kEnum) return next_type(tag->type);
+    // An enumeration whose list was refused ("{}") has no underlying type.
+    if (tag != nullptr && tag->type->kind == kEnum)
+      return tag->type->next != nullptr ? next_type(tag->type) : simple_type(kErrorType);
     if (here) {
       error_with_name(36, name->name);
       tag->type->kind = kEnum;
@@ -807,13 +796,12 @@ void pop_declarator_stack(DeclaratorState& s, bool to_paren) {
     p->word = static_cast<std::uint32_t>(kind >= 24 ? cfe().cptr_size[kind - 24]
                                                    : kind == kDefaultPointer ? ds().default_pointer_size
                                                                              : cfe().dptr_size[kind - 16]);
-    // A const or volatile pointer hangs with its qualifier node in front:
-    // the node above checks what the qualifier stands for, so the pointer
-    // is behind it before the two are connected.
+    // A qualified pointer hangs as its qualifier node over the pointer,
+    // and the next declarator part hangs below the pointer.
     if (e.bits & 0x6) {
-      const Type* before = s.innermost;
-      hang(s, new_type(kQualifier, p, e.bits & 0x6));
-      if (s.innermost != before) s.innermost = p;
+      Type* q = new_type(kQualifier, p, e.bits & 0x6);
+      hang(s, q);
+      if (s.innermost == q) s.innermost = p;
     } else {
       hang(s, p);
     }
@@ -1133,7 +1121,7 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
       ++s.arrays;
       if (tok() != kCloseBracket) {
         long value = 0;
-        if (!constant_expression(value)) return declarator_failure(name, abstract);
+        if (!declaration_constant(value, 1)) return declarator_failure(name, abstract);
         if (value < 0) {
           report_error_M00(40);
           value = 1;
@@ -1176,7 +1164,7 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
         base = simple_type(kInt);
       }
       long width = 0;
-      if (!constant_expression(width)) return declarator_failure(name, abstract);
+      if (!declaration_constant(width, 1)) return declarator_failure(name, abstract);
       const long maximum = 8L * static_cast<long>(base->word);
       if (width < 0 || width > maximum) {
         cfe().msg_number = static_cast<std::int32_t>(maximum);
@@ -1237,7 +1225,8 @@ void function_definition(Am* am) {
     skip_to_sync_M00(0);
   }
   push_block_level();
-  skip_body();
+  if (d.body_reader != nullptr) d.body_reader();
+  else skip_body();
   pop_block_level();
   pop_block_level();
   d.current_function = nullptr;
@@ -1491,6 +1480,22 @@ void set_up_target_memory() {
 }
 
 }  // namespace
+
+bool starts_type_name() {
+  const int code = tok();
+  if (is_type_keyword(code)) return true;
+  return code == kIdentifier && typedef_binding(token_node()) != nullptr;
+}
+
+Type* type_name_M12() {
+  Specifiers spec;
+  int storage_seen = 0;
+  if (!type_specifiers(true, true, spec, &storage_seen)) return nullptr;
+  SymbolNode* name = nullptr;
+  // Read as a parameter's declarator, so that the closing ')' ends it.
+  Type* t = declarator(&name, kPrototypeParameter, spec, 1, false);
+  return t != nullptr ? t : simple_type(kErrorType);
+}
 
 void start_declarations() {
   set_up_target_memory();

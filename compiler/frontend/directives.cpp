@@ -79,11 +79,9 @@ void if_defined(bool wanted) {
   open_group(defined == wanted ? kActive : kWaiting);
 }
 
-// #if and #elif need the constant-expression parser.
-void not_implemented(const char* directive) {
-  cfe().msg_text = directive;
-  report_error_M00(105);
-}
+// A failed expression gives a non-zero failure value, so its group is
+// active.
+GroupState evaluated_state() { return if_expression_value() != 0 ? kActive : kWaiting; }
 
 void if_directive() {
   if (!active()) {
@@ -91,19 +89,21 @@ void if_directive() {
     open_group(kDone);
     return;
   }
-  not_implemented("#if");
+  const std::int32_t line = cfe().current_line;
+  const GroupState state = evaluated_state();
+  pp().groups.push_back(ConditionalGroup{state, false, line});
 }
 
 void elif_directive() {
   std::vector<ConditionalGroup>& groups = pp().groups;
   if (groups.size() == 1 || groups.back().else_seen) unmatched();
-  ConditionalGroup& group = groups.back();
-  if (group.state == kWaiting) {
-    not_implemented("#elif");
+  if (groups.back().state == kWaiting) {
+    const GroupState state = evaluated_state();
+    pp().groups.back().state = state;
     return;
   }
   skip_line();
-  group.state = kDone;
+  groups.back().state = kDone;
 }
 
 void else_directive() {

@@ -108,6 +108,9 @@ int read_pp_token();
 void execute_directive();
 void end_directive_line(bool report);
 int group_state();
+// Reads and evaluates the expression of an #if or #elif line, and the
+// line's end.
+std::int32_t if_expression_value();
 
 // The character source shared by source lines and expansion texts.
 int next_char();

@@ -16,6 +16,7 @@
 #include "compiler/frontend/list_file.h"
 #include "compiler/frontend/types.h"
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/expressions.h"
 
 namespace compiler {
 
@@ -34,6 +35,7 @@ struct RunContext {
   ListState list;
   DeclarationState declarations;
   ModuleState module;
+  ExpressionState expressions;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

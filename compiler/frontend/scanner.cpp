@@ -146,7 +146,8 @@ int small_scan(TokenValue& token) {
 }
 
 // "defined X" or "defined ( X )" in an #if expression.
-std::uint32_t defined_value() {
+// The name it tests is not expanded.
+std::uint32_t defined_operand() {
   TokenValue t;
   int code = small_scan(t);
   bool parenthesis = code == 49;
@@ -160,6 +161,15 @@ std::uint32_t defined_value() {
     report_error_M00(48);
     return 0;
   }
+  return value;
+}
+
+std::uint32_t defined_value() {
+  bool& expanding = run().preprocessor.expansion_enabled;
+  const bool was = expanding;
+  expanding = false;
+  const std::uint32_t value = defined_operand();
+  expanding = was;
   return value;
 }
 
@@ -275,10 +285,12 @@ int scan_M07() {
 void backup_scan_M07(int token, int new_current) {
   ScannerState& s = sc();
   if (s.backups >= kMaxBackup) report_internal_error_M00("backup_scan_M07", "Backup overflow", token, 0);
-  TokenValue pushed;
+  // The pushed token keeps its value: a constant read again after a '('
+  // that did not start a type name is still that constant.
+  TokenValue pushed = s.token;
   pushed.code = token;
-  if (token == kIdentifier || token == kTypeName) pushed.node = s.token.node;
   s.backup[s.backups++] = pushed;
+  s.token = TokenValue{};
   s.token.code = new_current;
 }
 

@@ -165,6 +165,9 @@ struct DeclarationState {
   std::vector<Am*> file_scope;  // in declaration order
   std::vector<Am*> last_parameters;  // of the last function definition
   FunctionDescriptor* current_function = nullptr;
+  // Reads a function body from its '{' to its '}'; none: the body is
+  // skipped by balanced braces.
+  void (*body_reader)() = nullptr;
   SymbolNode* dummy_name = nullptr;
   // Where the name of the declarator being read stands.
   int name_file = 0;
@@ -214,6 +217,10 @@ void pop_block_level();
 void save_binding(SymbolNode* node, TagEntry* entry, int kind);
 void assign_parameter_offsets(FunctionDescriptor* function);
 Am* am_of(const SymbolNode* node);
+// The type name of a cast or sizeof, after its '('; null when no type name
+// starts at the current token.
+bool starts_type_name();
+Type* type_name_M12();
 // With -x: a reference record at the end of the am's list, at the current
 // declarator's name.
 void add_reference(Am* am);

@@ -173,14 +173,33 @@ int run_compiler(const std::vector<std::string>& words) {
   return -1;
 }
 
+namespace {
+
+// One scratch directory at a time: the previous one goes when the next is
+// made, the last one when the process ends.
+std::string g_scratch;
+
+void remove_scratch() {
+  if (g_scratch.empty()) return;
+  std::error_code ignored;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+  std::filesystem::remove_all(g_scratch, ignored);
+  g_scratch.clear();
+}
+
+}  // namespace
+
 std::string enter_scratch_directory() {
   static int counter = 0;
+  if (counter == 0) std::atexit(remove_scratch);
+  remove_scratch();
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("ucx_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  return dir.string();
+  g_scratch = dir.string();
+  return g_scratch;
 }
 
 void write_file(const std::string& name, const std::string& text) {

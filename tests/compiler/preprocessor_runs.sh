@@ -64,7 +64,7 @@ diagnosed 'int y = 089;\n' 2 '"x.c",1  Error[10]: Invalid digits in octal consta
 diagnosed 'int y = 0x;\n' 2 'Error[6]: Hexadecimal constant without digits'
 diagnosed "int y = '';\n" 2 'Error[7]: Character constant empty or larger than "long"'
 diagnosed 'int y = 4294967296;\n' 2 'Error[0]: Invalid syntax'
-diagnosed '#if 1\n#endif\n' 3 "Error[105]: Language feature not implemented: '#if'"
+diagnosed '#if 1 2\n#endif\n' 2 '"x.c",1  Error[17]: Space or tab expected'
 
 # The list file after a fatal error.
 printf 'int /* open\n' > x.c

@@ -71,7 +71,7 @@ TEST(CompilerPreprocessor, DirectiveDiagnostics) {
       {"#include \"nofile.h\"\n", "Error[2]: Failed to open #include file 'nofile.h'\n", 3},
       {"#include\n", "Error[3]: Invalid #include file name\n", 3},
       {"#error stop here\n", "Error[141]: #error 'stop here'\n", 3},
-      {"#if 1\n#endif\n", "Error[105]: Language feature not implemented: '#if'\n", 3},
+      {"#if 1/0\n#endif\n", "Error[95]: Second operand for division or modulo is zero\n", -1},
       {"#define M(a,a) a\n", "Error[18]: Macro parameter 'a' redefined\n", -1},
       {"#define M(a b) a\n", "Error[15]: ',' or ')' expected\n", -1},
       {"#define M(a,b) a\nM(1,2,3)\n", "Error[25]: Macro 'M' called with too many parameters\n", 3},

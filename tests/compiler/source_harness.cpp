@@ -2,6 +2,8 @@
 
 #include "compiler/codegen/target_cfe_data.h"
 #include "compiler/frontend/compiler_run.h"
+#include "compiler/frontend/cvm.h"
+#include "compiler/frontend/expressions.h"
 #include "compiler/frontend/files.h"
 #include "compiler/frontend/options.h"
 #include "compiler/frontend/preprocessor.h"
@@ -17,10 +19,14 @@ namespace {
 using compiler::run;
 
 // The run up to the first token, as main_M00 makes it.
+bool g_one_directory = false;
+bool g_directory_made = false;
+
 template <typename Pull>
 SourceRun run_pass(const std::string& source, const std::vector<std::string>& options, const Files& files,
                    Pull pull) {
-  enter_scratch_directory();
+  if (!g_one_directory || !g_directory_made) enter_scratch_directory();
+  g_directory_made = true;
   write_file("x.c", source);
   for (const auto& [name, text] : files) write_file(name, text);
   TestHost& host = install_test_host();
@@ -47,6 +53,9 @@ SourceRun run_pass(const std::string& source, const std::vector<std::string>& op
     compiler::init_preprocessor();
     compiler::apply_deferred_options_M00();
     compiler::start_source_pass();
+    // The types are there before the first token: #if reads sizeof.
+    compiler::init_segment_lists_M03();
+    compiler::start_declarations();
     pull(result);
     compiler::print_statistics_M00();
     compiler::close_files_M03();
@@ -101,10 +110,9 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
                               void (*after)()) {
   DeclarationRun out;
   SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
-    compiler::start_declarations();
     run().scanner.end_allowed = true;
     compiler::scan_M07();
-    while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
+    compiler::read_external_declarations();
     for (const compiler::Am* am : run().declarations.file_scope) out.symbols.push_back(describe(am));
     for (const compiler::Am* am : run().declarations.last_parameters) out.parameters.push_back(describe(am));
     for (const compiler::Am* am : run().declarations.file_scope) {
@@ -118,6 +126,90 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
   out.console = r.console;
   return out;
 }
+
+namespace {
+
+std::vector<std::string>* g_cvm_lines = nullptr;
+
+bool names_object(int op) {
+  switch (op) {
+    case -177: case -179: case -182: case -183: case -184: case -185: case -133: case -131: case -3: case -135:
+    case -136: case -137: return true;
+    default: return false;
+  }
+}
+
+std::string cvm_line(const compiler::CvmRecord* r) {
+  std::string value;
+  if (names_object(r->op)) {
+    // A label record holds its am in the left field.
+    const auto* am = r->op == -3 ? static_cast<const compiler::Am*>(r->left)
+                                 : reinterpret_cast<const compiler::Am*>(r->value);
+    value = am != nullptr && am->name != nullptr ? am->name->name : "L";
+  } else if (r->op == -132 || r->op == -134) {
+    value = "f";
+  } else if (r->op == -126 || (r->op == -178 && (r->parst == compiler::kFloat || r->parst == compiler::kDouble))) {
+    value = "-";
+  } else {
+    value = std::to_string(r->value);
+  }
+  return std::to_string(r->op) + " " + std::to_string(r->parst) + " " + std::to_string(r->aux) + " " + value;
+}
+
+bool g_keep_cvm = true;
+std::size_t g_cvm_count = 0;
+
+// The body: '{', expression statements up to the matching '}'; a
+// statement that is no expression ends the reading there.
+void read_expression_body() {
+  compiler::ScannerState& s = run().scanner;
+  s.in_function_body = true;
+  compiler::scan_M07();
+  while (s.token.code != compiler::kCloseBrace && s.token.code != compiler::kEndOfInputToken) {
+    compiler::CvmRecord* before = run().module.list_tail;
+    if (compiler::full_expression(0) != 0 || s.token.code != compiler::kSemicolon) break;
+    for (const compiler::CvmRecord* r = before->next; r != nullptr; r = r->next) {
+      ++g_cvm_count;
+      if (g_keep_cvm) g_cvm_lines->push_back(cvm_line(r));
+      if (r == run().module.list_tail) break;
+    }
+    compiler::scan_M07();
+  }
+  for (int depth = 1; s.token.code != compiler::kEndOfInputToken; compiler::scan_M07()) {
+    if (s.token.code == compiler::kOpenBrace) ++depth;
+    if (s.token.code == compiler::kCloseBrace && --depth == 0) break;
+  }
+  s.in_function_body = false;
+}
+
+ExpressionRun statement_pass(const std::string& source, const std::vector<std::string>& options, bool keep) {
+  ExpressionRun out;
+  g_cvm_lines = &out.cvm;
+  g_keep_cvm = keep;
+  g_cvm_count = 0;
+  SourceRun r = run_pass(source, options, {}, [](SourceRun&) {
+    run().declarations.body_reader = read_expression_body;
+    run().scanner.end_allowed = true;
+    compiler::scan_M07();
+    compiler::read_external_declarations();
+  });
+  g_cvm_lines = nullptr;
+  out.status = r.status;
+  out.console = r.console;
+  out.records = g_cvm_count;
+  return out;
+}
+
+}  // namespace
+
+ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
+                                 const std::vector<std::string>& options) {
+  return statement_pass(fixture + "\n{\n" + expression + ";\n}\n", options, true);
+}
+
+void keep_one_scratch_directory() { g_one_directory = true; }
+
+ExpressionRun compile_statements(const std::string& source) { return statement_pass(source, {}, false); }
 
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options,
                             const Files& files) {

@@ -47,6 +47,17 @@ struct DeclarationRun {
   int parameter_size = -1;           // of the last function definition
 };
 
+// The CVM records of one expression statement, one line per record:
+// "op parst aux value"; the value of a record that names an object is its
+// name (labels "L"), of a function-information record "f", of a line
+// marker and of a floating constant "-".
+struct ExpressionRun {
+  int status = -1;
+  std::string console;
+  std::vector<std::string> cvm;
+  std::size_t records = 0;
+};
+
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text
 
 // The source is x.c in a fresh scratch directory, with the other files
@@ -56,6 +67,16 @@ SourceRun scan_source(const std::string& source, const std::vector<std::string>&
 // The optional step runs inside the pass after the declarations.
 DeclarationRun declare_source(const std::string& source, const std::vector<std::string>& options = {},
                               void (*after)() = nullptr);
+// The fixture ends with a function head; the expression is that
+// function's one statement.
+ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
+                                 const std::vector<std::string>& options = {});
+// Later runs reuse the scratch directory of the first one (for programs
+// that run the harness many times on sources that name no other files).
+void keep_one_scratch_directory();
+// A source whose function bodies hold expression statements only; the
+// CVM records are counted, not kept.
+ExpressionRun compile_statements(const std::string& source);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 
