@@ -16,6 +16,7 @@
 #include "compiler/frontend/list_file.h"
 #include "compiler/frontend/types.h"
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/object_writer.h"
 
 namespace compiler {
 
@@ -34,6 +35,7 @@ struct RunContext {
   ListState list;
   DeclarationState declarations;
   ModuleState module;
+  ObjectWriterState object;
   std::tm compile_time{};  // local time at the start of the compile
 };
 
