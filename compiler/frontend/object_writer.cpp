@@ -184,6 +184,25 @@ void open_machine_rec() {
     begin_machine_rec();
 }
 
+namespace {
+
+// A record of its own for what follows: a label, a patch or an alternative
+// marks a place, which must not share a record with bytes staged before it.
+void fresh_machine_rec() {
+  ObjectWriterState& s = w();
+  if (s.open == nullptr) {
+    begin_machine_rec();
+    return;
+  }
+  if (s.staged == 0 && s.text_length == 0) return;
+  CvmRecord* ended = s.open;
+  end_machine_rec_M23();
+  run().module.current = ended;
+  begin_machine_rec();
+}
+
+}  // namespace
+
 void ensure_machine_room() {
   if (asm_text()) return;
   ObjectWriterState& s = w();
@@ -551,7 +570,7 @@ void dump_const_M23(int size, std::int32_t value) {
 void begin_patch_M23() {
   ObjectWriterState& s = w();
   if (s.patch_start != nullptr) report_internal_error_M00("begin_patch_M23", "Recursive patching", 0, 0);
-  open_machine_rec();
+  fresh_machine_rec();
   s.patch_start = s.open;
 }
 
@@ -589,7 +608,7 @@ void end_patch_M23(CvmRecord* after) {
 
 void label_here(Am* label) {
   ObjectWriterState& s = w();
-  open_machine_rec();
+  fresh_machine_rec();
   label->value = 0;
   CvmRecord* r = new_record(kCvmLabel);
   r->left = label;
@@ -599,7 +618,7 @@ void label_here(Am* label) {
 
 int begin_alt_seq_M23(int kind) {
   ObjectWriterState& s = w();
-  open_machine_rec();
+  fresh_machine_rec();
   if (s.alternative != nullptr) {
     if (s.alternative_depth >= 10)
       report_internal_error_M00("begin_alt_seq_M23", "To many nestled alternatives", s.alternative_depth, 0);
@@ -616,12 +635,7 @@ int begin_alt_seq_M23(int kind) {
 void next_alternative() {
   ObjectWriterState& s = w();
   if (s.alternative == nullptr || s.open == nullptr) missing_record("next_alternative");
-  if (s.staged != 0 || s.text_length != 0) {
-    CvmRecord* ended = s.open;
-    end_machine_rec_M23();
-    run().module.current = ended;
-    begin_machine_rec();
-  }
+  fresh_machine_rec();
   s.alternative->value = reinterpret_cast<std::intptr_t>(s.open);
 }
 
@@ -642,7 +656,7 @@ int end_alt_seq_M23(void* data) {
 
 void insert_var_loc_record_M23(Am* am, const LocationTriple& location) {
   if (am == nullptr) report_internal_error_M00("insert_var_loc_record_M23", "no ptr", 0, 0);
-  open_machine_rec();
+  fresh_machine_rec();
   auto* triple = static_cast<LocationTriple*>(arena_alloc_M00(sizeof(LocationTriple)));
   *triple = location;
   CvmRecord* r = new_record(kCvmVariableLocation);

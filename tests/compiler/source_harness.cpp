@@ -101,7 +101,9 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
                               void (*after)()) {
   DeclarationRun out;
   SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
+    compiler::init_segment_lists_M03();
     compiler::start_declarations();
+    compiler::init_segment_names();
     run().scanner.end_allowed = true;
     compiler::scan_M07();
     while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
