@@ -135,3 +135,37 @@ TEST(CompilerObject, LayoutKeepsTheSecondAlternativeAndGivesLabelsTheirOffsets) 
 
 }  // namespace
 }  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+struct Switches {
+  static inline std::vector<std::int32_t> ops;
+  static inline int size = 0, label_value = -1;
+  static void run_step() {
+    compiler::Am* first = compiler::new_switch_table_M30();
+    compiler::add_switch_entry_M30(2, 7);
+    compiler::Am* second = compiler::new_switch_table_M30();
+    compiler::add_switch_entry_M30(1, 9);
+    compiler::switch_connect_M30(first);
+    compiler::add_switch_address_M30(2, second);
+    compiler::emit_switch_tables_M30();
+    compiler::emit_switch_tables_M30();  // once per module
+    ops.clear();
+    for (compiler::CvmRecord* r = run().module.segments[3].head->next; r != nullptr; r = r->next) ops.push_back(r->op);
+    size = run().module.segments[3].size;
+    label_value = second->value;
+  }
+};
+
+TEST(CompilerObject, SwitchTablesGoToTheirSegmentOnce) {
+  declare_source("int x;", {}, [] { Switches::run_step(); });
+  // The first table's label, its value and the address added to it later,
+  // then the second table.
+  EXPECT_EQ(Switches::ops, (std::vector<std::int32_t>{-3, -112, -107, -3, -110}));
+  EXPECT_EQ(Switches::size, 5);
+  EXPECT_EQ(Switches::label_value, 4);
+}
+
+}  // namespace
+}  // namespace compiler_test

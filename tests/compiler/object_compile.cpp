@@ -7,13 +7,14 @@
 
 namespace compiler_test {
 
-Compiled compile_program(const std::string& source, const std::vector<std::string>& options) {
+Compiled compile_program(const std::string& source, const std::vector<std::string>& options, bool fail_fclose) {
   enter_scratch_directory();
   write_file("prog.c", source);
   setenv("SOURCE_DATE_EPOCH", "1709596800", 1);
   setenv("TZ", "UTC", 1);
   tzset();
   TestHost& host = install_test_host();
+  host.fail_fclose = fail_fclose;
   std::vector<std::string> words = options;
   words.push_back("prog.c");
   Compiled c;

@@ -22,7 +22,9 @@ struct Compiled {
 
 // The source is prog.c; the options come before it. The clock and the time
 // zone are fixed, so the header date is 5 March 2024.
-Compiled compile_program(const std::string& source, const std::vector<std::string>& options = {});
+// With fail_fclose the host's fclose of a written file reports lost data.
+Compiled compile_program(const std::string& source, const std::vector<std::string>& options = {},
+                         bool fail_fclose = false);
 
 // The records of the single module, without the header's date.
 std::vector<std::string> record_texts(const r01::File& file);

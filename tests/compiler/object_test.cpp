@@ -116,6 +116,33 @@ TEST(CompilerObject, TypeRecordsShareEqualPointersButNotStructs) {
   EXPECT_EQ(publics[2].substr(publics[2].size() - 8), "00 69 00");
 }
 
+TEST(CompilerObject, DebugOutputCarriesSourceMacrosTagsAndLocationLists) {
+  const Compiled out = compile_program("#define N 5\n#define F(a) a\n#define M 1\nint x;\t/* tab */\nstruct s { int a; };\n", {"-r"});
+  ASSERT_EQ(out.status, 0) << out.console;
+  ASSERT_TRUE(out.object.ok()) << out.object.error;
+  std::vector<std::string> picked;
+  for (const r01::Record& r : out.object.modules.front().records)
+    if (r.tag == 0x52 || r.tag == 0x4E || r.tag == 0xA6 || (r.tag == 0x4C && r.bytes[1] == 6)) picked.push_back(r01::hex(r.bytes));
+  EXPECT_EQ(picked, (std::vector<std::string>{
+                        "52 00",
+                        "4E 01 4D 00 01 31",  // object-like macros in name order: M, N
+                        "4E 01 4E 00 01 35",
+                        "4C 06 00 00 00 00 00 00 08 73 74 72 75 63 74 20 73 00 64 00",  // "struct s"
+                        "A6 02 00 0A 00 00 00 00 01 78 00 65 00 00 00",                 // x, no locations
+                        "A6 05 00 00 00 00 00 00 10 3F 43 4C 5A 38 30 4C 5F 34 5F 30 36 5F 4C 30 30 00 0D 00 00 00",
+                    }));
+  // The kept source lines, the tab already expanded.
+  const r01::Record* file = nullptr;
+  for (const r01::Record& r : out.object.modules.front().records)
+    if (r.tag == 0x46) file = &r;
+  ASSERT_NE(file, nullptr);
+  const std::string text(file->bytes.begin(), file->bytes.end());
+  EXPECT_EQ(file->bytes[1], 0);
+  EXPECT_EQ(file->bytes[2], 5);  // five lines
+  EXPECT_NE(text.find("prog.c"), std::string::npos);
+  EXPECT_NE(text.find("int x;  /* tab */"), std::string::npos);
+}
+
 TEST(CompilerObject, NothingIsLeftAfterAnErrorAFatalStopOrAWriteError) {
   Compiled out = compile_program("int x; int x;\n", {"-a", "prog.s01"});
   EXPECT_EQ(out.status, 2);
@@ -137,6 +164,12 @@ TEST(CompilerObject, NothingIsLeftAfterAnErrorAFatalStopOrAWriteError) {
   out = compile_program(kProgram, {"-o", "/dev/full."});
   EXPECT_EQ(out.status, 3);
   EXPECT_NE(out.console.find("Error writing object file"), std::string::npos) << out.console;
+
+  // A write error that only the closing reports: the object goes too.
+  out = compile_program(kProgram, {}, true);
+  EXPECT_EQ(out.status, 3);
+  EXPECT_NE(out.console.find("Error writing object file"), std::string::npos) << out.console;
+  EXPECT_FALSE(out.object_exists);
 }
 
 TEST(CompilerObject, ChecksumTestModePrintsTheCrcWhenItDiffersAndRemovesTheObject) {
