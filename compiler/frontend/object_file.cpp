@@ -62,10 +62,16 @@ void label_record(const CvmRecord* r) {
   const bool debug = c.debug_flags != 0;
   if (!text && !debug) return;
   Am* label = label_am(r);
-  if (text && run().files.asm_handle != nullptr) {
+  if (text) {
+    // The label's line, as the text of a record of no bytes.
     std::string line = get_am_name_M23(label);
     line += ':';
     write_asm_line(run().files.asm_handle, line.c_str());
+    if (run().options.list_mnemonics != 0) {
+      CvmRecord record{};
+      record.right = line.data();
+      list_machine_record(&record);
+    }
   }
   if (debug && label->scope_level != 0 && label->segment != 1 && label->segment != 2) {
     put_object_byte(t_symbol_def);
@@ -110,11 +116,13 @@ void put_object_string(const char* s) { toolshared::put_object_string(s, write_b
 void put_VORDA_on_file_M23() {
   ObjectWriterState& s = w();
   std::FILE* asm_file = run().files.asm_handle;
+  const bool listing = run().options.list_mnemonics != 0 && run().cfe.list_file != nullptr;
   s.crc = 0;
   s.bytes.reserve(1 << 16);
   for (CvmRecord* r = s.module_start; r != nullptr; r = r->next) {
     if (is_machine_record(r)) {
       if (const char* text = machine_text(r); text != nullptr) write_asm_line(asm_file, text);
+      if (listing) list_machine_record(r);
       const std::uint8_t* bytes = machine_bytes(r);
       if (r->op == 0) continue;
       s.bytes.insert(s.bytes.end(), bytes, bytes + r->op);

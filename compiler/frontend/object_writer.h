@@ -55,6 +55,7 @@ struct ObjectWriterState {
   std::int32_t code_size = 0;
   CvmRecord* module_start = nullptr;
   const char* missing_feature = nullptr;  // met, but not compiled yet
+  std::uint32_t listing_address = 0;       // of the list file's code column
   // Type indexes of the debug records.
   std::vector<TypeIndexEntry*> types;  // in index order
   int next_type_index = 100;
@@ -107,6 +108,8 @@ const char* get_am_name_M23(const Am* am);
 void gen_declaration_code_M23();
 void put_VORDA_on_file_M23();
 void write_asm_line(std::FILE* file, const char* text);
+// The record's code bytes and text in the list file ("-q").
+void list_machine_record(const CvmRecord* record);
 
 // Object bytes with the module CRC.
 void put_object_byte(int b);

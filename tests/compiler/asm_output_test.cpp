@@ -236,3 +236,41 @@ TEST(CompilerAsmOutput, DataListsAreCutAt70CharactersAndRecordsAt255Bytes) {
 
 }  // namespace
 }  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+struct ListedCode {
+  static void run_step() {
+    static std::uint8_t six[] = {55, 0x34, 0x12, 56, 1, 2, 3, 4};
+    static std::uint8_t org[] = {59, 12, 0x00, 0x00, 0x80, 0x10, 57, 3, 0xAA, 0xBB, 0xCC};
+    static char ld[] = "\tLD\tHL,1234H";
+    static char db[] = "\tDEFB\t1";
+    compiler::CvmRecord six_bytes{};
+    six_bytes.op = sizeof six;
+    six_bytes.left = six;
+    six_bytes.right = ld;
+    compiler::CvmRecord three_bytes{};
+    three_bytes.op = sizeof org;
+    three_bytes.left = org;
+    three_bytes.right = db;
+    compiler::list_machine_record(&six_bytes);
+    compiler::list_machine_record(&three_bytes);
+  }
+};
+
+TEST(CompilerAsmOutput, ListedCodeShowsFourBytesALineBesideTheMnemonic) {
+  declare_source("int x;", {"-q", "-l", "x.lst"}, [] { ListedCode::run_step(); });
+  const std::vector<std::string> lines = lines_of(read_file("x.lst"));
+  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("   \\   ", 0) == 0; });
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 3);
+  // Two blanks per missing byte, then the text with its tabs expanded.
+  EXPECT_EQ(at[0], "   \\   0000  34120102          LD      HL,1234H");
+  EXPECT_EQ(at[1], "   \\   0004  0304");
+  // t_org_rel sets the address; three bytes leave room for one more.
+  EXPECT_EQ(at[2], "   \\   8010  AABBCC            DEFB    1");
+}
+
+}  // namespace
+}  // namespace compiler_test
