@@ -284,11 +284,10 @@ void push_operand(const Operand& o, std::int32_t x) {
   put_buffer_long(static_cast<std::uint32_t>(x));
 }
 
-bool wants_reference(Am* target, int type) {
+bool wants_reference(const Am* target) {
   const ObjectWriterState& s = w();
   if (!s.patching) return false;
   if (target == nullptr) return cfe().relocation_char != 0;
-  (void)type;
   if (target->storage_class == kExtern && target->scope_level == 0) return false;
   return target->segment == 0 || (target->segment == 3 && cfe().promable_forced);
 }
@@ -343,7 +342,7 @@ CvmRecord* dump_rel_obj_M23(Am* target, int type, std::int32_t addend) {
   const bool is_distance_type = is_distance(type);
   if (is_distance_type) addend += c.pcrel_correction;
   CvmRecord* reference = nullptr;
-  if (wants_reference(target, type)) {
+  if (wants_reference(target)) {
     reference = new_record(type);
     reference->left = target;
     reference->info = reinterpret_cast<std::uintptr_t>(s.open);
@@ -364,9 +363,9 @@ CvmRecord* dump_rel_obj_M23(Am* target, int type, std::int32_t addend) {
   switch (type) {
     case kRel8:
       if (c.kw97_pragma) {
-        push_operand(o, 0);
-        // The push carries the value in 32 bits; the patch fills all four.
-        s.staged -= 4;
+        // The push carries the value in 32 bits; a patch fills all four.
+        put_buffer_byte(o.external ? t_push_ext : t_push_rel);
+        put_buffer_word(static_cast<std::uint32_t>(o.index));
         value_at();
         if (reference != nullptr) reference->aux = 4;
         put_buffer_long(static_cast<std::uint32_t>(x));
