@@ -189,7 +189,7 @@ TEST(CompilerObject, ChecksumTestModePrintsTheCrcWhenItDiffersAndRemovesTheObjec
   EXPECT_FALSE(matching.object_exists);
 }
 
-// ---- the writer's pieces, inside a run ----
+// ---- the writer's routines, inside a run ----
 
 // A run over the source whose step runs after the declarations; the step's
 // results are kept in statics.
