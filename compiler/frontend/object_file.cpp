@@ -118,7 +118,6 @@ void put_VORDA_on_file_M23() {
   std::FILE* asm_file = run().files.asm_handle;
   const bool listing = run().options.list_mnemonics != 0 && run().cfe.list_file != nullptr;
   s.crc = 0;
-  s.bytes.reserve(1 << 16);
   for (CvmRecord* r = s.module_start; r != nullptr; r = r->next) {
     if (is_machine_record(r)) {
       if (const char* text = machine_text(r); text != nullptr) write_asm_line(asm_file, text);
