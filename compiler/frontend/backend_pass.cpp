@@ -130,6 +130,10 @@ void end_of_module_M03() {
   tail->next = code.head;
   m.list_tail = code.head;
   concat_segment_lists(first_switch);
+  // The code follows the data, so it starts with its own segment switch.
+  bool has_code = false;
+  for (const CvmRecord* r = code_first; r != nullptr && !has_code; r = r->next) has_code = r->op != kCvmEndOfModule;
+  if (has_code) append_CVM(kCvmSegmentHead)->parst = 0;
   CvmRecord* data_end = append_CVM(-127);
   CvmRecord* module_end = append_CVM(-127);
   start->prev = nullptr;

@@ -274,3 +274,26 @@ TEST(CompilerAsmOutput, ListedCodeShowsFourBytesALineBesideTheMnemonic) {
 
 }  // namespace
 }  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+TEST(CompilerAsmOutput, CodeFollowsTheDataInItsOwnSegment) {
+  const DataRun out = finish_with([] {
+    // One instruction in the code segment, as the code generator stages it.
+    compiler::ModuleState& m = run().module;
+    compiler::CvmRecord* end = m.list_tail;
+    m.current = end->prev;
+    compiler::begin_machine_rec();
+    compiler::put_abs_8(0xC9);
+    compiler::put_asm_string_M30("\tRET");
+    compiler::end_machine_rec_M23();
+  });
+  ASSERT_EQ(out.status, -1) << out.console;
+  const std::vector<std::string> tail(out.lines.end() - 4, out.lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"\tDEFS\t2", "\tRSEG\tCODE", "\tRET", "\tEND"}));
+  EXPECT_NE(out.console.find("Code size: 1\n"), std::string::npos) << out.console;
+}
+
+}  // namespace
+}  // namespace compiler_test
