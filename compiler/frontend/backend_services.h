@@ -89,6 +89,29 @@ void end_of_module_M03();
 // and the outputs.
 void finish_module_M03();
 
+// Types, sizes and objects.
+struct Type;
+int sizeof_type_M30(int parst);
+Type* get_simple_type_ptr_M30(int parst);
+int reduce_parst_M30(int parst);
+int real_size_of_type_M30(const Am* am, const Type* type);
+const Type* strip_qualifier_M30(const Type* type);
+int is_bit_type_M30(const Type* type);
+int is_sfr_type_M30(const Type* type);
+// n for 2 to the power n - 1 (n = 1..32), else 0.
+int bit_number_M30(std::uint32_t value);
+int am_value_M30(const Am* am);
+Am* find_global_symbol_M30(const char* name);
+
+// Messages; the counted ones stay silent while the code generator measures.
+void report_error_M30(int number);
+void report_warning_M30(int number, std::int32_t line);
+void warning_M30(int number);
+[[noreturn]] void internal_error_M30(const char* function, const char* text, int p0, int p1);
+[[noreturn]] void fatal_abort_M30();
+void target_error_M30(const char* text, bool abort);
+void target_warning_M30(const char* text);
+
 // Data allocation of a declared object (functions excluded).
 void alloc_and_init_M21(Am* am, unsigned storage_class, bool initializer);
 

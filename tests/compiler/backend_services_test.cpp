@@ -169,3 +169,31 @@ TEST(CompilerObject, SwitchTablesGoToTheirSegmentOnce) {
 
 }  // namespace
 }  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+struct TypeServices {
+  static inline std::vector<int> got;
+  static void run_step() {
+    got = {compiler::reduce_parst_M30(compiler::kInt),        compiler::reduce_parst_M30(compiler::kUInt),
+           compiler::reduce_parst_M30(compiler::kLongDouble), compiler::reduce_parst_M30(compiler::kDouble),
+           compiler::reduce_parst_M30(compiler::kChar),       compiler::sizeof_type_M30(compiler::kLong),
+           compiler::bit_number_M30(8),                       compiler::bit_number_M30(0x80000000u),
+           compiler::bit_number_M30(6),
+           compiler::find_global_symbol_M30("x") != nullptr,  compiler::find_global_symbol_M30("int") != nullptr};
+    compiler::sizeof_type_M30(41);
+  }
+};
+
+TEST(CompilerObject, TypeServicesReduceToTheSizesTheTargetHas) {
+  const DeclarationRun out = declare_source("int x;", {}, [] { TypeServices::run_step(); });
+  // int and short, and float, double and long double have one size each on the Z80.
+  EXPECT_EQ(TypeServices::got, (std::vector<int>{compiler::kShort, compiler::kUShort, compiler::kFloat, compiler::kFloat,
+                                                 compiler::kChar, 4, 4, 32, 0, 1, 0}));
+  EXPECT_EQ(out.status, 3);
+  EXPECT_NE(out.console.find("Diagnostic: parst out of range"), std::string::npos) << out.console;
+}
+
+}  // namespace
+}  // namespace compiler_test
