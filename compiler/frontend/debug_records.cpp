@@ -234,16 +234,103 @@ void put_symbol_def(int kind, Am* am) {
   put_object_long(static_cast<std::uint32_t>(am->value));
   put_object_string(get_am_name_M23(am));
   put_object_word(static_cast<std::uint32_t>(symbol_type_index(am)));
-  // The location list: no variable of file scope lives in a register.
-  if (debug && am->scope_level >= 0) put_object_word(0);
+  if (debug) output_symbol_locations(am);
   put_object_byte(0);
+}
+
+void output_symbol_locations(const Am* am) {
+  if (am->scope_level < 0) return;
+  const auto it = object_writer().locations.find(am);
+  if (it == object_writer().locations.end()) {
+    put_object_word(0);
+    return;
+  }
+  put_object_word(static_cast<std::uint32_t>(it->second.size()));
+  for (const CvmRecord* r : it->second) {
+    const auto* triple = reinterpret_cast<const LocationTriple*>(r->word);
+    put_object_word(0);
+    put_object_long(static_cast<std::uint32_t>(r->info));
+    put_object_byte(triple->kind);
+    put_object_word(triple->number);
+    put_object_long(static_cast<std::uint32_t>(triple->value));
+  }
+}
+
+namespace {
+
+std::string tag_name(const TagRecord* tag) {
+  const Type* t = tag->type;
+  std::string name = t->kind == kStruct ? "struct " : t->kind == kUnion ? "union " : "enum ";
+  return name + (tag->name != nullptr ? tag->name : "");
+}
+
+// One local of a scope: kind and number by storage class, value, name,
+// type index and its locations.
+void put_local(const LocalRecord* local) {
+  const CfeData& c = run().cfe;
+  if (local->storage_class == -1) {
+    const auto* tag = static_cast<const TagRecord*>(local->object);
+    put_object_byte(6);
+    put_object_word(0);
+    put_object_long(0);
+    put_object_string(tag_name(tag).c_str());
+    put_object_word(static_cast<std::uint32_t>(get_typeindex_M23(tag->type)));
+    put_object_word(0);
+    return;
+  }
+  const auto* am = static_cast<const Am*>(local->object);
+  int kind = 0;
+  int number = 0;
+  std::int32_t value = local->value;
+  switch (local->storage_class) {
+    case kAuto: kind = 7; number = c.debug_auto_class; break;
+    case kStatic: {
+      const Type* t = am->type;
+      const bool located = t != nullptr && t->kind == kQualifier && (t->word & 0xC000) && am->segment == 0;
+      kind = located && (c.bit_sfr_flags & 7) ? 9 : 4;
+      number = am->segment;
+      break;
+    }
+    case kTypedef: kind = 6; break;
+    case kRegister: kind = 8; number = c.debug_register_class; break;
+    case kEnumConst: kind = 9; break;
+    case 6: kind = 22; break;
+    case 7: kind = 23; value = 0; break;
+    default: report_internal_error_M00("put_VORDA_on_file_M23", "No such sc", local->storage_class, 0);
+  }
+  put_object_byte(kind);
+  put_object_word(static_cast<std::uint32_t>(number));
+  put_object_long(static_cast<std::uint32_t>(value));
+  put_object_string(get_am_name_M23(am));
+  put_object_word(static_cast<std::uint32_t>(symbol_type_index(am)));
+  output_symbol_locations(am);
+}
+
+}  // namespace
+
+void put_scope_record(const CvmRecord* r) {
+  const Am* function = reinterpret_cast<const Am*>(r->value);
+  const FunctionDescriptor* f = function != nullptr ? descriptor(unqualified_type(function->type)) : nullptr;
+  if (r->op == -123) {
+    put_object_byte(t_func_begin1);
+    put_object_string(get_am_name_M23(function));
+    for (int i = 0; i < 4; ++i) put_object_word(static_cast<std::uint16_t>(f != nullptr ? f->positions[i] : 0));
+  } else {
+    put_object_byte(t_block_begin1);
+  }
+  // The locals list holds the newest, highest numbers first; the count is
+  // of the entries written, so the record stays whole if a number is absent.
+  std::vector<const LocalRecord*> scope;
+  for (const auto* local = f != nullptr ? static_cast<const LocalRecord*>(f->locals) : nullptr; local != nullptr;
+       local = local->next)
+    if (local->number >= r->parst && local->number <= r->aux) scope.push_back(local);
+  put_object_word(static_cast<std::uint32_t>(scope.size()));
+  for (const LocalRecord* local : scope) put_local(local);
 }
 
 void put_tag_symbol(const TagRecord* tag) {
   const Type* t = tag->type;
-  const char* word = t->kind == kStruct ? "struct " : t->kind == kUnion ? "union " : "enum ";
-  std::string name = word;
-  name += tag->name != nullptr ? tag->name : "";
+  const std::string name = tag_name(tag);
   put_object_byte(t_symbol_def);
   put_object_byte(6);
   put_object_word(0);

@@ -27,6 +27,10 @@ void put_source_text();
 void put_macro_records();
 // The records the writer makes for a symbol CVM (-122 to -117).
 void put_symbol_record(const CvmRecord* r);
+// A function's or a block's scope record (-123, -124) with its locals.
+void put_scope_record(const CvmRecord* r);
+// The locations a variable lived in, for the debug records.
+void output_symbol_locations(const Am* am);
 // The symbol's type index as the records carry it: 0 without type
 // information.
 int symbol_type_index(const Am* am);

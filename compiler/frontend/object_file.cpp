@@ -147,6 +147,12 @@ void put_VORDA_on_file_M23() {
       case -122: case -121: case -120: case -119: case -118: case -117:
         put_symbol_record(r);
         break;
+      case -124: case -123:
+        put_scope_record(r);
+        break;
+      case -125:
+        put_object_byte(t_block_end);
+        break;
       case kCvmLabel:
         label_record(r);
         break;

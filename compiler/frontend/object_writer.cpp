@@ -662,6 +662,7 @@ void insert_var_loc_record_M23(Am* am, const LocationTriple& location) {
   r->left = am;
   r->word = reinterpret_cast<std::intptr_t>(triple);
   link_before(w().open, r);
+  w().locations[am].push_back(r);
 }
 
 // ---- patching at the end ----

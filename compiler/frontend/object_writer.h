@@ -56,6 +56,8 @@ struct ObjectWriterState {
   CvmRecord* module_start = nullptr;
   const char* missing_feature = nullptr;  // met, but not compiled yet
   std::uint32_t listing_address = 0;       // of the list file's code column
+  // Each am's variable-location records, oldest first.
+  std::unordered_map<const Am*, std::vector<CvmRecord*>> locations;
   // Type indexes of the debug records.
   std::vector<TypeIndexEntry*> types;  // in index order
   int next_type_index = 100;

@@ -9,6 +9,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/frontend/arena.h"
 #include "compiler/frontend/types.h"
 #include "compiler_test_host.h"
 #include "object_compile.h"
@@ -306,6 +307,77 @@ TEST(CompilerObject, RelocatableItemsStageTheirRecords) {
     EXPECT_EQ(row.got_reference, row.reference) << "type " << row.type << " target " << row.target;
   }
   EXPECT_EQ(Relocations::patched, (std::vector<std::uint8_t>{0x20, 0x00, 0x12, 0x34}));
+}
+
+// A function's scope with its locals, as the statement code will make it
+// under "-r": an auto with a location in a register, a register variable
+// and a tag, then the end of the scope.
+struct Scope {
+  static void run_step() {
+    using namespace compiler;
+    auto make_am = [](const char* name, unsigned sc, int value) {
+      auto* am = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
+      *am = Am{};
+      am->scope_level = 2;
+      am->storage_class = sc;
+      am->value = value;
+      am->type = simple_type(kInt);
+      am->name = lookup_symbol(name);
+      return am;
+    };
+    Am* function = am_of(lookup_symbol("f"));
+    FunctionDescriptor* f = descriptor(unqualified_type(function->type));
+    f->positions[0] = 1;
+    f->positions[1] = 5;
+    f->positions[2] = 3;
+    f->positions[3] = 1;
+    Am* a = make_am("a", kAuto, -2);
+    Am* r = make_am("r", kRegister, 0);
+    static TagRecord tag{2, nullptr, nullptr, "t"};
+    tag.type = simple_type(kInt);
+    auto local = [](void* object, int number, int sc, int value, LocalRecord* next) {
+      auto* l = static_cast<LocalRecord*>(arena_alloc_M00(sizeof(LocalRecord)));
+      *l = LocalRecord{next, object, number, sc, value};
+      return l;
+    };
+    // The locals list, newest first; number 4 belongs to another scope.
+    f->locals = local(a, 4, kAuto, 9, local(&tag, 3, -1, 0, local(r, 2, kRegister, 0, local(a, 1, kAuto, -2, nullptr))));
+    ModuleState& m = run().module;
+    CvmRecord* scope = append_CVM(-123);
+    scope->value = reinterpret_cast<std::intptr_t>(function);
+    scope->parst = 1;
+    scope->aux = 3;
+    m.current = scope;
+    begin_machine_rec();
+    put_abs_8(0);
+    insert_var_loc_record_M23(a, LocationTriple{3, 0x12, 0});
+    put_abs_8(0);
+    end_machine_rec_M23();
+    m.current = m.list_tail;
+    append_CVM(-125);
+    append_CVM(kCvmEndOfModule);
+    finish_module_M03();
+  }
+};
+
+TEST(CompilerObject, ScopeRecordsListTheLocalsWithTheirLocations) {
+  const DeclarationRun d = declare_source("extern int f(void);", {"-r", "-o", "x.r01"}, [] { Scope::run_step(); });
+  ASSERT_EQ(d.status, -1) << d.console;
+  const r01::File f = r01::read_r01_file("x.r01");
+  ASSERT_TRUE(f.ok()) << f.error;
+  std::vector<std::string> scope;
+  for (const r01::Record& r : f.modules.front().records)
+    if (r.tag == 0xA7 || r.tag == 0x49) scope.push_back(r01::hex(r.bytes));
+  EXPECT_EQ(scope, (std::vector<std::string>{
+                       "A7 01 66 00 01 00 05 00 03 00 01 00 03 "
+                       // the tag t, kind 6
+                       "06 00 00 00 00 00 00 06 65 6E 75 6D 20 74 00 06 00 00 "
+                       // r: register (8) of register class 6
+                       "08 00 06 00 00 00 00 01 72 00 06 00 00 "
+                       // a: auto (7) of class 2 at -2, in register 0x12 from code offset 1
+                       "07 00 02 FF FF FF FE 01 61 00 06 00 01 00 00 00 00 00 01 03 00 12 00 00 00 00",
+                       "49",
+                   }));
 }
 
 }  // namespace

@@ -116,11 +116,27 @@ class Reader {
         break;
       }
       case 0x4A: type_fields(f); break;
+      case 0x49: break;
+      case 0xA7:
+      case 0xA8: {
+        if (tag == 0xA7) {
+          f.skip(f.byte());
+          f.skip(8);
+        }
+        const std::size_t entries = f.word();
+        for (std::size_t i = 0; i < entries && f.ok; ++i) {
+          f.skip(7);
+          f.skip(f.byte());
+          f.skip(2);
+          f.skip(13 * f.word());
+        }
+        break;
+      }
       case 0xA6: {
         f.skip(7);
         f.skip(f.byte());
         f.skip(2);
-        f.skip(11 * f.word());
+        f.skip(13 * f.word());
         f.skip(1);
         break;
       }
