@@ -428,4 +428,20 @@ void put_macro_records() {
   }
 }
 
+// A statement's source range: left = its kind, right, info = start column
+// and line, word, parst = end column and line.
+void put_statement_record(const CvmRecord* r) {
+  const auto start_column = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(r->right));
+  const auto start_line = static_cast<std::int32_t>(r->info);
+  const auto end_column = static_cast<std::int32_t>(r->word);
+  const std::int32_t end_line = r->parst;
+  if (end_line == start_line && end_column < start_column) return;
+  put_object_byte(t_src_stat);
+  put_object_word(static_cast<std::uint32_t>(start_line));
+  put_object_word(static_cast<std::uint32_t>(start_column));
+  put_object_word(static_cast<std::uint32_t>(end_line));
+  put_object_word(static_cast<std::uint32_t>(end_column));
+  put_object_byte(static_cast<int>(reinterpret_cast<std::intptr_t>(r->left)));
+}
+
 }  // namespace compiler

@@ -29,6 +29,9 @@ void put_macro_records();
 void put_symbol_record(const CvmRecord* r);
 // A function's or a block's scope record (-123, -124) with its locals.
 void put_scope_record(const CvmRecord* r);
+// A statement's source range (-4); an end before the start on its line is
+// not written.
+void put_statement_record(const CvmRecord* r);
 // The locations a variable lived in, for the debug records.
 void output_symbol_locations(const Am* am);
 // The symbol's type index as the records carry it: 0 without type

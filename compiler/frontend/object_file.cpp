@@ -153,6 +153,9 @@ void put_VORDA_on_file_M23() {
       case -125:
         put_object_byte(t_block_end);
         break;
+      case kCvmStatementPosition:
+        put_statement_record(r);
+        break;
       case kCvmLabel:
         label_record(r);
         break;

@@ -354,20 +354,29 @@ struct Scope {
     put_abs_8(0);
     end_machine_rec_M23();
     m.current = m.list_tail;
+    // Two statement ranges; the second ends before it starts and is dropped.
+    for (int end_column : {9, 2}) {
+      CvmRecord* position = append_CVM(kCvmStatementPosition);
+      position->left = reinterpret_cast<void*>(std::intptr_t{12});
+      position->right = reinterpret_cast<void*>(std::intptr_t{5});
+      position->info = 2;
+      position->word = end_column;
+      position->parst = 2;
+    }
     append_CVM(-125);
     append_CVM(kCvmEndOfModule);
     finish_module_M03();
   }
 };
 
-TEST(CompilerObject, ScopeRecordsListTheLocalsWithTheirLocations) {
+TEST(CompilerObject, ScopeAndStatementRecordsUnderDebugOutput) {
   const DeclarationRun d = declare_source("extern int f(void);", {"-r", "-o", "x.r01"}, [] { Scope::run_step(); });
   ASSERT_EQ(d.status, -1) << d.console;
   const r01::File f = r01::read_r01_file("x.r01");
   ASSERT_TRUE(f.ok()) << f.error;
   std::vector<std::string> scope;
   for (const r01::Record& r : f.modules.front().records)
-    if (r.tag == 0xA7 || r.tag == 0x49) scope.push_back(r01::hex(r.bytes));
+    if (r.tag == 0xA7 || r.tag == 0x47 || r.tag == 0x49) scope.push_back(r01::hex(r.bytes));
   EXPECT_EQ(scope, (std::vector<std::string>{
                        "A7 01 66 00 01 00 05 00 03 00 01 00 03 "
                        // the tag t, kind 6
@@ -376,6 +385,7 @@ TEST(CompilerObject, ScopeRecordsListTheLocalsWithTheirLocations) {
                        "08 00 06 00 00 00 00 01 72 00 06 00 00 "
                        // a: auto (7) of class 2 at -2, in register 0x12 from code offset 1
                        "07 00 02 FF FF FF FE 01 61 00 06 00 01 00 00 00 00 00 01 03 00 12 00 00 00 00",
+                       "47 00 02 00 05 00 02 00 09 0C",  // line 2, columns 5 to 9, kind 12
                        "49",
                    }));
 }
