@@ -146,6 +146,10 @@ void put_asm_number_M30(long n) {
 
 const char* get_am_name_M30(const Am* am) { return get_am_name_M23(am); }
 
+void debug_location_M30(Am* am, const LocationTriple& location, bool more) {
+  if (!simulating()) set_var_location(am, location, more);
+}
+
 char* label_text_M30(char* buffer, int length, const Am* am) {
   if (length <= 0) return buffer;
   std::snprintf(buffer, static_cast<std::size_t>(length), "%s", get_am_name_M23(am));

@@ -37,6 +37,8 @@ void put_asm_char_M30(int c);
 void put_asm_number_M30(long n);
 const char* get_am_name_M30(const Am* am);
 char* label_text_M30(char* buffer, int length, const Am* am);
+struct LocationTriple;
+void debug_location_M30(Am* am, const LocationTriple& location, bool more);
 
 // Labels.
 Am* new_label_M30(int segment, int kind);

@@ -4,6 +4,7 @@
 // labels and alternative sequences.
 #include "compiler/frontend/object_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -663,6 +664,25 @@ void insert_var_loc_record_M23(Am* am, const LocationTriple& location) {
   r->word = reinterpret_cast<std::intptr_t>(triple);
   link_before(w().open, r);
   w().locations[am].push_back(r);
+}
+
+void set_var_location(Am* am, const LocationTriple& location, bool more) {
+  if (run().cfe.debug_flags == 0) return;
+  ObjectWriterState& s = w();
+  if (!more) {
+    for (const ObjectWriterState::Tracked& t : s.tracked_current) insert_var_loc_record_M23(t.am, LocationTriple{21, 0, 0});
+    s.tracked_current.swap(s.tracked_next);
+    s.tracked_next.clear();
+    return;
+  }
+  if (am == nullptr || am->scope_level < 0) return;
+  auto same = [&](const ObjectWriterState::Tracked& t) { return t.am == am; };
+  auto it = std::find_if(s.tracked_current.begin(), s.tracked_current.end(), same);
+  const bool unchanged = it != s.tracked_current.end() && it->location.kind == location.kind &&
+                         it->location.number == location.number && it->location.value == location.value;
+  if (it != s.tracked_current.end()) s.tracked_current.erase(it);
+  if (!unchanged) insert_var_loc_record_M23(am, location);
+  s.tracked_next.push_back(ObjectWriterState::Tracked{am, location});
 }
 
 // ---- patching at the end ----

@@ -58,6 +58,13 @@ struct ObjectWriterState {
   std::uint32_t listing_address = 0;       // of the list file's code column
   // Each am's variable-location records, oldest first.
   std::unordered_map<const Am*, std::vector<CvmRecord*>> locations;
+  // Variables whose register the code generator reports, before and after
+  // the instruction being placed.
+  struct Tracked {
+    Am* am;
+    LocationTriple location;
+  };
+  std::vector<Tracked> tracked_current, tracked_next;
   // Type indexes of the debug records.
   std::vector<TypeIndexEntry*> types;  // in index order
   int next_type_index = 100;
@@ -102,6 +109,9 @@ int begin_alt_seq_M23(int kind);
 void next_alternative();
 int end_alt_seq_M23(void* data);
 void insert_var_loc_record_M23(Am* am, const LocationTriple& location);
+// With more: the variable is in this location from here on; without: the
+// variables not reported again have left their registers (kind 21).
+void set_var_location(Am* am, const LocationTriple& location, bool more);
 
 void adjust_reference(CvmRecord* reference);
 const char* get_am_name_M23(const Am* am);

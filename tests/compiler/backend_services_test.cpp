@@ -197,3 +197,40 @@ TEST(CompilerObject, TypeServicesReduceToTheSizesTheTargetHas) {
 
 }  // namespace
 }  // namespace compiler_test
+
+namespace compiler_test {
+namespace {
+
+struct Locations {
+  static inline std::vector<int> a_kinds, b_kinds;
+  static void run_step() {
+    using namespace compiler;
+    Am* a = am_of(lookup_symbol("a"));
+    Am* b = am_of(lookup_symbol("b"));
+    run().module.current = run().module.list_tail;
+    begin_machine_rec();
+    put_abs_8(0);
+    debug_location_M30(a, LocationTriple{3, 1, 0}, true);
+    debug_location_M30(b, LocationTriple{3, 2, 0}, true);
+    debug_location_M30(nullptr, LocationTriple{}, false);
+    put_abs_8(0);
+    debug_location_M30(a, LocationTriple{3, 1, 0}, true);  // still there: no new record
+    debug_location_M30(nullptr, LocationTriple{}, false);  // b has left its register
+    auto kinds = [](Am* am) {
+      std::vector<int> k;
+      for (const CvmRecord* r : object_writer().locations[am]) k.push_back(reinterpret_cast<const LocationTriple*>(r->word)->kind);
+      return k;
+    };
+    a_kinds = kinds(a);
+    b_kinds = kinds(b);
+  }
+};
+
+TEST(CompilerObject, VariableLocationsAreRecordedWhenTheyChange) {
+  declare_source("int a; int b;", {"-r"}, [] { Locations::run_step(); });
+  EXPECT_EQ(Locations::a_kinds, (std::vector<int>{3}));
+  EXPECT_EQ(Locations::b_kinds, (std::vector<int>{3, 21}));
+}
+
+}  // namespace
+}  // namespace compiler_test
