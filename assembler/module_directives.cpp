@@ -92,7 +92,11 @@ void start_module(IdentNode* label, bool program) {
   get_next_token();
   skip_blanks();
   if (token_code() == kOpenParenToken) {
+    // Making the option's label looks a name up; the '(' stays the token
+    // the expression starts with.
+    IdentNode* paren = current_ident();
     IdentNode* option = new_internal_label_A08(false, 0);
+    set_current_ident(paren);
     m.option_label = option;
     if (LabelRecord* l = label_of(option)) {
       ExpressionNode* e = init_expression_A08(&l->expression, 1, option->am);

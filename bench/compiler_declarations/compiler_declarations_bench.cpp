@@ -7,7 +7,8 @@
 //   Structs/N      N struct types of 10 members each, one object each;
 //   Functions/N    N function definitions with 10 block-scope
 //                  declarations each (the front end passes over the
-//                  bodies by balanced braces).
+//                  bodies by balanced braces and stops at the end,
+//                  as function code is not compiled yet).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,9 +21,9 @@
 
 namespace {
 
-void measure(benchmark::State& state, const std::string& source, int lines) {
+void measure(benchmark::State& state, const std::string& source, int lines, int status = 0) {
   bench_support::measure_source_run(
-      state, bench_support::compiler_library(UCXZ80_LIBRARY, "/tmp/ucxz80_decl_bench_XXXXXX"), source, lines);
+      state, bench_support::compiler_library(UCXZ80_LIBRARY, "/tmp/ucxz80_decl_bench_XXXXXX"), source, lines, status);
 }
 
 std::vector<std::string> names(int count) {
@@ -72,7 +73,8 @@ void Functions(benchmark::State& state) {
     for (int d = 0; d < 10; ++d) text += " int l" + std::to_string(d) + ";";
     text += " }\n";
   }
-  measure(state, text, count * 10);
+  // Function code is not compiled yet: the run stops once the source is read.
+  measure(state, text, count * 10, 3);
 }
 
 }  // namespace

@@ -84,14 +84,14 @@ void write_text(const char* name, const std::string& text) {
 }
 
 void measure_source_run(benchmark::State& state, const CompilerLibrary& library, const std::string& source,
-                        int lines) {
+                        int lines, int status) {
   if (!library.ok()) {
     state.SkipWithError("cannot load the library or make a directory");
     return;
   }
   write_text("x.c", source);
   for (auto _ : state) {
-    if (run_compiler(library, {"ucxz80", "-S", "-n", "x.i", "x.c"}) != 0) {
+    if (run_compiler(library, {"ucxz80", "-S", "-n", "x.i", "x.c"}) != status) {
       state.SkipWithError("the run failed");
       break;
     }

@@ -29,8 +29,10 @@ int run_compiler(const CompilerLibrary& library, std::vector<std::string> words)
 void write_text(const char* name, const std::string& text);
 
 // Runs "-S -n x.i x.c" on <source> once per iteration and reports the
-// source lines per second, <lines> also being the case's complexity N.
+// source lines per second, <lines> also being the case's complexity N. A
+// run must end with <status> (3 for a source the compiler stops on once it
+// has read it all).
 void measure_source_run(benchmark::State& state, const CompilerLibrary& library, const std::string& source,
-                        int lines);
+                        int lines, int status = 0);
 
 }  // namespace bench_support

@@ -2,6 +2,7 @@
 // whole source as tokens: the preprocessor output, the list file and the
 // diagnostics of the source all come from that pass.
 #include "compiler/frontend/arena.h"
+#include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/compiler_run.h"
 #include "compiler/frontend/diagnostics.h"
@@ -60,6 +61,7 @@ void compile_M03() {
     run().cfe.msg_number = kMaxFunctionNumbers;
     report_error_M00(151);
   }
+  finish_module_M03();
 }
 
 }  // namespace compiler

@@ -47,7 +47,7 @@ struct SegmentEntry {
   std::int16_t align_min;
 };
 
-inline constexpr int kVersionSlots = 16;
+inline constexpr int kVersionSlots = 20;
 
 struct LibraryRoutine {
   const char* name;  // null: no routine registered

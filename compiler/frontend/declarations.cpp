@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
+#include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expressions.h"
 #include "compiler/frontend/run_context.h"
@@ -1369,6 +1370,7 @@ int external_declaration() {
       return 1;
     }
     if (am != nullptr && explaining()) explain_declaration(am);
+    if (am != nullptr && !is_function) alloc_and_init_M21(am, storage, tok() == kAssign);
     if (tok() == kAssign) {
       // Initializers come with the data allocation; until then they are skipped.
       int depth = 0;

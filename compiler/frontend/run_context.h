@@ -17,6 +17,7 @@
 #include "compiler/frontend/types.h"
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/expressions.h"
+#include "compiler/frontend/object_writer.h"
 
 namespace compiler {
 
@@ -36,6 +37,7 @@ struct RunContext {
   DeclarationState declarations;
   ModuleState module;
   ExpressionState expressions;
+  ObjectWriterState object;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

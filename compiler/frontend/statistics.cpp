@@ -14,13 +14,29 @@
 namespace compiler {
 namespace {
 
-// The module's sizes; the segment table fills them in.
+// The module's sizes from the segment table: constants and static data by
+// segment, user segments by their reserve-only mark.
 struct ModuleSizes {
   long code = 0;
   long constants = 0;
   long static_data = 0;
   long iram = 0;
 };
+
+constexpr int kConstantSegments[] = {1, 3, 4, 5, 6, 12, 15, 18, 21, 24, 27, 30, 33};
+constexpr int kStaticSegments[] = {2, 7, 9, 10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32};
+
+ModuleSizes module_sizes() {
+  const ModuleState& m = run().module;
+  ModuleSizes sizes;
+  sizes.code = run().object.code_size;
+  for (int i : kConstantSegments) sizes.constants += m.segments[i].size;
+  for (int i : kStaticSegments) sizes.static_data += m.segments[i].size;
+  for (int i = kFirstUserSegment; i < kSegments; ++i)
+    (m.segments[i].reserve_only ? sizes.static_data : sizes.constants) += m.segments[i].size;
+  sizes.iram = m.segments[8].size;
+  return sizes;
+}
 
 template <typename Print>
 void statistics_block(Print print) {
@@ -36,7 +52,7 @@ void statistics_block(Print print) {
   else
     print("\nWarnings: none\n");
   if (d.error_count == 0) {
-    ModuleSizes sizes;
+    const ModuleSizes sizes = module_sizes();
     print("Code size: %ld\n", sizes.code);
     print("Constant size: %ld\n", sizes.constants);
     const char* iram = cfe.iram_keyword;

@@ -44,7 +44,10 @@ int query_module_version_M30(const char* text) {
 }
 
 void check_component_versions() {
-  insert_module_version_M30(" CO1.13B");
+  // The front end's own slot and the common part's are filled from the start.
+  ModuleState& m = run().module;
+  m.versions[0] = " FEx.xxx";
+  m.versions[1] = " CO1.13B";
   insert_module_version_M30(optimizer::optimizer_init_X00());
   if (query_module_version_M30(" CO1.10F") != 0)
     report_internal_error_M00("compile_M03", "Version on common to old, or doesn't exist", 0, 0);

@@ -32,8 +32,11 @@ expect "$multiply
 $multiply" --repeat 2 "$library" -- -b -b x.c
 expect "MSG kind=12 tag=0 file= pos=0,0,0,0 text=Error in command line option '-G': No such option
 STATUS 3" "$library" -- -G x.c
-# The compile polls the host once as it starts.
+# The compile polls the host at each of its phases: the source, the back
+# end and the output.
 expect "POLL 1
+POLL 2
+POLL 3
 STATUS 0" "$library" -- -S x.c
 expect "STATUS 0" --own-table "$library" -- -S x.c
 # Source diagnostics carry file, line and column; the statistics follow.

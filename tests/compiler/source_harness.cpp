@@ -110,6 +110,7 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
                               void (*after)()) {
   DeclarationRun out;
   SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
+    compiler::init_segment_names();
     run().scanner.end_allowed = true;
     compiler::scan_M07();
     compiler::read_external_declarations();

@@ -20,7 +20,8 @@ trap 'rm -rf "$project"' EXIT
 cd "$project" || exit 1
 mkdir Obj List
 printf '#ifndef __FILE__\n LD A,2\n#endif\n NOP\n LD A,1\n END\n' >t.s01
-printf 'int value = 1;\nint main(void) { return value; }\n' >m.c
+# Declarations only: function code and initializers are not compiled yet.
+printf 'int value;\nextern int main(void);\n' >m.c
 failures=0
 
 fail() {

@@ -27,7 +27,6 @@ Layout layout_of(std::uint8_t tag) {
     case 0: case 1: return Layout{true, 6, Extra::name, 0};
     case 83: return fixed(2);
     case 84: return Layout{true, 2, Extra::name, 0};
-    case 74: return fixed(9);
     case 75: return Layout{true, 4, Extra::name, 0};
     case 76: return Layout{true, 7, Extra::name_then_3, 0};
     case 78: return Layout{true, 0, Extra::name_then_long_text, 0};
@@ -89,9 +88,126 @@ class Reader {
     return false;
   }
 
+  // The records whose length depends on their fields: the compiler's
+  // relocations, data, types and debug records. 0: not one of them.
+  std::size_t variable_length(std::uint8_t tag, std::string& error) {
+    Field f{bytes_, position_ + 1, true};
+    switch (tag) {
+      case 0x16: case 0x1A: f.skip(2); break;          // segment, byte
+      case 0x17: case 0x1B: f.skip(3); break;          // external, byte
+      case 0x20: case 0x24: f.skip(3); break;
+      case 0x21: case 0x25: f.skip(4); break;
+      case 0x32: case 0x9F: f.skip(5); break;
+      case 0x33: case 0xA0: f.skip(6); break;
+      case 0x2B: case 0x2F: f.skip(4); break;
+      case 0x1E: case 0x1F: {
+        f.skip(tag == 0x1F ? 2 : 1);
+        f.skip(1 + f.byte());
+        break;
+      }
+      case 0x39: f.skip(f.byte()); break;
+      case 0x4F: f.skip(2); break;
+      case 0x52: f.skip(1); break;
+      case 0x47: f.skip(9); break;
+      case 0x46: {
+        const std::size_t lines = f.word();
+        f.skip(f.byte());
+        for (std::size_t i = 0; i < lines && f.ok; ++i) f.skip(f.word());
+        break;
+      }
+      case 0x4A: type_fields(f); break;
+      case 0x49: break;
+      case 0xA7:
+      case 0xA8: {
+        if (tag == 0xA7) {
+          f.skip(f.byte());
+          f.skip(8);
+        }
+        const std::size_t entries = f.word();
+        for (std::size_t i = 0; i < entries && f.ok; ++i) {
+          f.skip(7);
+          f.skip(f.byte());
+          f.skip(2);
+          f.skip(13 * f.word());
+        }
+        break;
+      }
+      case 0xA6: {
+        f.skip(7);
+        f.skip(f.byte());
+        f.skip(2);
+        f.skip(13 * f.word());
+        f.skip(1);
+        break;
+      }
+      default: return 0;
+    }
+    if (!f.ok || f.at > bytes_.size()) {
+      char text[64];
+      std::snprintf(text, sizeof text, "truncated record at %zu", position_);
+      error = text;
+      return static_cast<std::size_t>(-1);
+    }
+    return f.at - position_;
+  }
+
+  struct Field {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at;
+    bool ok;
+    std::size_t byte() {
+      if (at >= bytes.size()) return ok = false, 0;
+      return bytes[at++];
+    }
+    std::size_t word() {
+      const std::size_t high = byte();
+      return high << 8 | byte();
+    }
+    void skip(std::size_t n) {
+      at += n;
+      if (at > bytes.size()) ok = false;
+    }
+  };
+
+  // t_type: index, form byte and the form's fields.
+  static void type_fields(Field& f) {
+    f.skip(2);
+    const std::size_t form = f.byte();
+    if (form == 15 || (form >= 23 && form <= 34) || (form >= 37 && form <= 40)) return f.skip(2);
+    switch (form) {
+      case 16: return f.skip(8);
+      case 17:
+      case 18: {
+        f.skip(f.byte());
+        f.skip(4);
+        const std::size_t members = f.word();
+        for (std::size_t i = 0; i < members && f.ok; ++i) {
+          if (form == 17) f.skip(4);
+          f.skip(f.byte());
+          f.skip(2);
+        }
+        return;
+      }
+      case 19: return f.skip(4);
+      case 35: {
+        f.skip(7);
+        f.skip(2 * f.byte());
+        return;
+      }
+      case 36: return f.skip(6);
+      default: f.ok = false; return;
+    }
+  }
+
   bool read_record(Record& record, std::string& error) {
     const std::size_t start = position_;
     const std::uint8_t tag = bytes_[position_];
+    if (const std::size_t length = variable_length(tag, error); length != 0) {
+      if (length == static_cast<std::size_t>(-1)) return false;
+      position_ += length;
+      record = Record{tag, start, {bytes_.begin() + static_cast<long>(start), bytes_.begin() + static_cast<long>(position_)}};
+      return true;
+    }
     const Layout layout = layout_of(tag);
     if (!layout.known) {
       char text[64];
@@ -128,6 +244,7 @@ class Reader {
       case 55: m.code.insert(m.code.end(), p, p + 2); break;
       case 56: m.code.insert(m.code.end(), p, p + 4); break;
       case 163: m.code.insert(m.code.end(), p, p + 3); break;
+      case 57: m.code.insert(m.code.end(), p + 1, p + 1 + p[0]); break;
       case 116: {
         const int size = p[0];
         const std::uint32_t value = big_long(p + 1);
