@@ -358,12 +358,27 @@ void add_interrupt_hook(InterruptHook hook) {
 
 bool same_file(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return false;
-  struct stat first, second;
-  bool have_first = ::stat(a, &first) == 0;
+  return same_file(file_identity(a), b);
+}
+
+FileIdentity file_identity(const char* name) {
+  FileIdentity identity;
+  identity.name = name;
+  struct stat info;
+  if (::stat(name, &info) != 0) return identity;
+  identity.exists = true;
+  identity.device = info.st_dev;
+  identity.inode = info.st_ino;
+  return identity;
+}
+
+bool same_file(const FileIdentity& a, const char* b) {
+  if (b == nullptr) return false;
+  struct stat second;
   bool have_second = ::stat(b, &second) == 0;
-  if (have_first && have_second) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (a.exists && have_second) return a.device == second.st_dev && a.inode == second.st_ino;
   // Two outputs not written yet can still be one file.
-  return !have_first && !have_second && full_path(a) == full_path(b);
+  return !a.exists && !have_second && full_path(a.name) == full_path(b);
 }
 
 }  // namespace platform

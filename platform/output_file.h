@@ -89,4 +89,15 @@ void add_interrupt_hook(InterruptHook hook);
 // absolute path for two names not there yet.
 bool same_file(const char* a, const char* b);
 
+// The name's side of same_file, taken once when one name is compared with
+// many: same_file(file_identity(a), b) is same_file(a, b).
+struct FileIdentity {
+  std::string name;
+  bool exists = false;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+};
+FileIdentity file_identity(const char* name);
+bool same_file(const FileIdentity& a, const char* b);
+
 }  // namespace platform

@@ -69,15 +69,18 @@ void remove_regular_file(const std::string& name) {
 
 // Two names of one file on disk (a link, a second hard link): an output
 // must never be an input or another output under another name.
+// The new name is looked at once, however many names it is compared with.
 const std::string* same_file_in_use(const std::string& full_name, bool output) {
-  std::string path = platform::host_path(full_name);
+  if (!output && state.output_names.empty()) return nullptr;
+  const platform::FileIdentity identity =
+      platform::file_identity(platform::host_path(full_name).c_str());
   if (output) {
     for (const std::string& used : state.names_in_use)
-      if (platform::same_file(path.c_str(), platform::host_path(used).c_str())) return &used;
+      if (platform::same_file(identity, platform::host_path(used).c_str())) return &used;
     return nullptr;
   }
   for (const std::string& used : state.output_names)
-    if (platform::same_file(path.c_str(), platform::host_path(used).c_str())) return &used;
+    if (platform::same_file(identity, platform::host_path(used).c_str())) return &used;
   return nullptr;
 }
 

@@ -218,12 +218,13 @@ struct location_range {
   AreaAddress address;
 };
 
+// Fields ordered widest first: every entry and external holds one.
 struct object_attributes {
-  bool present = false;
-  std::uint32_t value = 0;
   // The attribute bytes, in run memory (so that entries and externals, which
   // hold these, need no destruction).
   const std::uint8_t* bytes = nullptr;
+  std::uint32_t value = 0;
+  bool present = false;
   std::uint8_t byte_count = 0;
 };
 
@@ -238,18 +239,20 @@ enum : std::uint8_t {
 // Bit 31 of part_and_mark: the value is an offset in that part.
 inline constexpr std::uint32_t kEntryRelativeMark = 0x80000000u;
 
-// Entries and (without the last two fields) local symbols.
+// Entries and local symbols (a local leaves function_info and flags
+// unset). The narrow fields come last: every public name has one of these,
+// and the order leaves no holes.
 struct entry_record {
   scoped_name* name = nullptr;
-  std::int32_t number = -1;
   type_ref type;
   location_range* ranges = nullptr;
   object_attributes attributes;
   AreaAddress value;
-  std::uint32_t part_and_mark = 0;
   entry_record* next = nullptr;
   module_record* module = nullptr;
   function_info_record* function_info = nullptr;
+  std::int32_t number = -1;
+  std::uint32_t part_and_mark = 0;
   std::uint8_t flags = 0;
 };
 

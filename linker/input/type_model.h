@@ -98,22 +98,24 @@ struct template_parameter {
   type_ref second_type;  // kind 3
 };
 
+// The byte fields are packed behind the hash item: every global name is
+// one of these.
 struct scoped_name {
-  HashItem hash_item{nullptr, 0xFFFFFFFFu};
+  HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
   bool marked = false;
-  std::uint32_t number = 0;  // index in the module's name table
   bool in_table = false;
+  std::uint32_t number = 0;  // index in the module's name table
   // Kind 1.
   const char* text = nullptr;  // interned
   name_ref parent;
-  std::uint8_t flags = 0;
   // Kinds 2, 3, 5: the referred name; kind 2 the function type; kind 3 the
   // block number.
   name_ref referred;
   type_ref function_type;
   std::uint32_t block_number = 0;
+  std::uint8_t flags = 0;  // kind 1
   template_block* template_data = nullptr;     // kind 4
   signature_block* signature = nullptr;        // kind 6
   std::vector<template_parameter>* parameters = nullptr;  // kind 7
