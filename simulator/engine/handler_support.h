@@ -113,6 +113,11 @@ void dispatch_ed(Engine& e, uint8_t op);
 template <class M>
 void run_loop(Engine& e);
 
+// One instruction from the interrupt bus, whose first byte is `op`, over the
+// model's BusFetch (bus_instruction.cpp).
+template <class M>
+void run_bus_instruction(Engine& e, uint8_t op);
+
 // Every decoding group dispatches by a switch generated from its decode
 // table: each handler is inlined into its case, so an instruction of the
 // group costs no call, and what the dispatch holds stays in registers.

@@ -229,5 +229,7 @@ void dispatch_ed(Engine& e, uint8_t op) {
 
 template void dispatch_ed<FlatModel>(Engine&, uint8_t);
 template void dispatch_ed<MmuModel>(Engine&, uint8_t);
+template void dispatch_ed<BusFetch<FlatModel>>(Engine&, uint8_t);
+template void dispatch_ed<BusFetch<MmuModel>>(Engine&, uint8_t);
 
 }  // namespace rimz80::interp

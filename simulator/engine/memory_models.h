@@ -69,9 +69,9 @@ Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bo
 struct FlatModel {
   static constexpr bool kMmu = false;
 
+  // A byte of the instruction stream from memory; the interrupt bus is
+  // BusFetch's (the access table's fetch chooses between them).
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    if (e.mem.fetch_from_bus) [[unlikely]]
-      return e.cpu.bus[a & 3];
     fetched<false>(e, e.mem.flat_attr[a], a);
     return e.mem.flat_data[a];
   }
@@ -115,8 +115,6 @@ struct MmuModel {
   }
 
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    if (e.mem.fetch_from_bus) [[unlikely]]
-      return e.cpu.bus[a & 3];
     uint8_t* const page = page_of(e, a);
     if (!page) return 0;
     fetched<true>(e, page[kPageSize + (a & 0xFFF)], a);
@@ -162,6 +160,15 @@ struct MmuModel {
     return e.mem.map_attr[lp][a & 0xFFF];
   }
   static uint32_t cpc(Engine& e) { return e.logical_to_banked_live(e.cpu.pc); }
+};
+
+// The instruction an IM 0 interrupt places on the data bus: its bytes come
+// from the bus buffer, every other access goes to the model underneath. The
+// run loop executes a bus instruction with this model, so the fetches of
+// every other instruction test nothing for the bus.
+template <class M>
+struct BusFetch : M {
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) { return e.cpu.bus[a & 3]; }
 };
 
 }  // namespace rimz80

@@ -264,7 +264,10 @@ void run_loop(Engine& e) {
     if (!M::fetch_opcode(e, test_break, op)) return;
     test_break = true;
     for (;;) {
-      dispatch_main<M>(e, op);
+      if (run.bus_executing) [[unlikely]]
+        run_bus_instruction<M>(e, op);
+      else
+        dispatch_main<M>(e, op);
       if (run.bus_executing) {
         run.bus_executing = false;
         e.set_fetch_source_S00(false);
@@ -300,7 +303,7 @@ void run_loop(Engine& e) {
         run.saved_pc = c.pc;
         run.restore_pending = true;
         c.pc = 0;
-        op = M::fetch(e, c.pc++);
+        op = BusFetch<M>::fetch(e, c.pc++);
         continue;  // the bus instruction runs within this instruction cycle
       }
       if (a == Acceptance::new_pc) {
