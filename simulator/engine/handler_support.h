@@ -114,7 +114,7 @@ template <class M>
 void run_loop(Engine& e);
 
 // One instruction from the interrupt bus, whose first byte is `op`, over the
-// model's BusFetch (bus_instruction.cpp).
+// model's BusFetch (run_loop.h).
 template <class M>
 void run_bus_instruction(Engine& e, uint8_t op);
 

@@ -242,6 +242,15 @@ Z80_HOT_INLINE inline void dispatch_main(Engine& e, uint8_t op) {
 
 #undef RIMZ80_MAIN
 
+// An instruction from the interrupt bus (IM 0) runs through the same
+// handlers as any other, over the model whose fetch reads the bus buffer.
+// Each model instantiates it in its own file (bus_instruction_flat.cpp,
+// bus_instruction_mmu.cpp), apart from the run loop.
+template <class M>
+void run_bus_instruction(Engine& e, uint8_t op) {
+  dispatch_main<BusFetch<M>>(e, op);
+}
+
 // --- the run loop ------------------------------------------------------------
 
 constexpr uint16_t kPollInterval = 16384;
@@ -263,19 +272,10 @@ void run_loop(Engine& e) {
     uint8_t op;
     if (!M::fetch_opcode(e, test_break, op)) return;
     test_break = true;
+    dispatch_main<M>(e, op);
+    // After the instruction: the tick, the poll and interrupt acceptance,
+    // again after a bus instruction, which runs within the same cycle.
     for (;;) {
-      if (run.bus_executing) [[unlikely]]
-        run_bus_instruction<M>(e, op);
-      else
-        dispatch_main<M>(e, op);
-      if (run.bus_executing) {
-        run.bus_executing = false;
-        e.set_fetch_source_S00(false);
-        if (run.restore_pending) {
-          c.pc = run.saved_pc;
-          run.restore_pending = false;
-        }
-      }
       if (e.simulated_interrupts) {
         const uint32_t end = c.cycles;
         if (end >= e.interrupt_due || end < start) [[unlikely]] {
@@ -303,8 +303,14 @@ void run_loop(Engine& e) {
         run.saved_pc = c.pc;
         run.restore_pending = true;
         c.pc = 0;
-        op = BusFetch<M>::fetch(e, c.pc++);
-        continue;  // the bus instruction runs within this instruction cycle
+        run_bus_instruction<M>(e, BusFetch<M>::fetch(e, c.pc++));
+        run.bus_executing = false;
+        e.set_fetch_source_S00(false);
+        if (run.restore_pending) {
+          c.pc = run.saved_pc;
+          run.restore_pending = false;
+        }
+        continue;
       }
       if (a == Acceptance::new_pc) {
         Bus<M>::push(e, c.pc);
@@ -321,6 +327,5 @@ void run_loop(Engine& e) {
     }
   }
 }
-
 
 }  // namespace rimz80::interp
