@@ -21,9 +21,15 @@ namespace rimz80::interp {
 template <class M>
 struct Bus {
   Z80_HOT_INLINE static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
+  // Two bytes of the instruction stream, the first in the low byte. PC is
+  // read once: each byte's fetch still sees PC stepped past it, as a single
+  // fetch leaves it, but the second does not wait for the first's store.
   Z80_HOT_INLINE static uint16_t fetch16(Engine& e) {
-    const uint8_t lo = fetch(e);
-    return static_cast<uint16_t>(lo | fetch(e) << 8);
+    const uint16_t a = e.cpu.pc;
+    e.cpu.pc = static_cast<uint16_t>(a + 1);
+    const uint8_t lo = M::fetch(e, a);
+    e.cpu.pc = static_cast<uint16_t>(a + 2);
+    return static_cast<uint16_t>(lo | M::fetch(e, static_cast<uint16_t>(a + 1)) << 8);
   }
   Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
   Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
@@ -48,9 +54,9 @@ struct Bus {
   static uint8_t in(Engine& e, uint16_t port) { return e.port_read(port); }
   static void out(Engine& e, uint16_t port, uint8_t v) { M::port_write(e, port, v); }
   // IX+d or IY+d with the displacement fetched now.
-  Z80_HOT_INLINE static uint16_t indexed(Engine& e) {
-    const int8_t d = static_cast<int8_t>(fetch(e));
-    return static_cast<uint16_t>(*e.run.index + d);
+  Z80_HOT_INLINE static uint16_t indexed(Engine& e) { return index_plus(e, fetch(e)); }
+  Z80_HOT_INLINE static uint16_t index_plus(Engine& e, uint8_t d) {
+    return static_cast<uint16_t>(*e.run.index + static_cast<int8_t>(d));
   }
 };
 

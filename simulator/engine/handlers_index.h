@@ -22,8 +22,9 @@ Z80_HOT_INLINE inline void exec_index(Engine& e) {
   CpuState& c = e.cpu;
   uint16_t& x = *e.run.index;
   if constexpr (op == Op::index_cb) {
-    e.run.operand_address = B::indexed(e);
-    dispatch_index_cb<M>(e, B::fetch(e));
+    const uint16_t d_op = B::fetch16(e);  // the displacement, then the operation
+    e.run.operand_address = B::index_plus(e, static_cast<uint8_t>(d_op));
+    dispatch_index_cb<M>(e, static_cast<uint8_t>(d_op >> 8));
     return;
   } else {
     if constexpr (op == Op::add_x_rr) {
@@ -46,8 +47,8 @@ Z80_HOT_INLINE inline void exec_index(Engine& e) {
       const uint16_t a = B::indexed(e);
       B::write(e, a, alu::dec8(c, B::read(e, a)));
     } else if constexpr (op == Op::ld_xd_n) {
-      const uint16_t a = B::indexed(e);
-      B::write(e, a, B::fetch(e));
+      const uint16_t d_n = B::fetch16(e);  // the displacement, then the byte
+      B::write(e, B::index_plus(e, static_cast<uint8_t>(d_n)), static_cast<uint8_t>(d_n >> 8));
     } else if constexpr (op == Op::ld_r_xd) {
       c.r[d.a] = B::read(e, B::indexed(e));
     } else if constexpr (op == Op::ld_xd_r) {
