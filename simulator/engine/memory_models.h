@@ -32,12 +32,26 @@ inline bool breakpoint_test(Engine& e) {
 // A fetched byte is marked executed. Once it is, and while it has no read
 // checks, the attribute byte is only read: a store per fetch would cost
 // more than the test.
+//
+// In the flat model the slow path stores PC again last, unchanged: the
+// attribute byte's store and the call might change any memory for all the
+// compiler knows, and without the store it would read PC back from memory
+// at the next fetch on the fast path too, which then waits for the store of
+// the fetch before. (In the MMU model the page lookup's own call undoes
+// that, and the store only costs.)
 template <bool MMU>
 Z80_HOT_INLINE inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kReadCheckBits | kAttrExecuted)) [[unlikely]] {
-    attr = at | kAttrExecuted;
-    if (at & kReadCheckBits) e.read_checks(MMU ? e.logical_to_banked(a) : a, kMemBanked, at);
+    if constexpr (MMU) {
+      attr = at | kAttrExecuted;
+      if (at & kReadCheckBits) e.read_checks(e.logical_to_banked(a), kMemBanked, at);
+    } else {
+      const uint16_t pc = e.cpu.pc;
+      attr = at | kAttrExecuted;
+      if (at & kReadCheckBits) e.read_checks(a, kMemBanked, at);
+      e.cpu.pc = pc;
+    }
   }
 }
 
@@ -56,13 +70,14 @@ Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bo
       return false;
     }
     ++e.cpu.r_counter;
-    ++e.cpu.pc;
+    e.cpu.pc = static_cast<uint16_t>(a + 1);
     attr = at | kAttrExecuted;
     if (at & kReadCheckBits) e.read_checks(M::kMmu ? e.logical_to_banked(a) : a, kMemBanked, at);
+    if constexpr (!M::kMmu) e.cpu.pc = static_cast<uint16_t>(a + 1);  // as in fetched
     return true;
   }
   ++e.cpu.r_counter;
-  ++e.cpu.pc;
+  e.cpu.pc = static_cast<uint16_t>(a + 1);
   return true;
 }
 
