@@ -1,11 +1,12 @@
 // What the instruction handlers of every decoding group share: memory,
 // stack and operand access over one memory model, the timing charge, the
 // condition test, the illegal-opcode stop, and the switch that a group's
-// dispatch is generated with. The run loop inlines the unprefixed, CB and
-// DD/FD groups into its switches (run_loop.h), one file per memory model;
-// the ED group, whose instructions are the rarer and the longer ones, is
-// compiled apart (handlers_ed.cpp) and called. All of it in one function
-// took the compiler minutes; apart, each object takes seconds.
+// dispatch is generated with. The run loop inlines the unprefixed and DD/FD
+// groups into its switches (run_loop.h), one file per memory model; the CB
+// and ED groups are compiled apart (handlers_cb.cpp, handlers_ed.cpp) and
+// called. All of it in one function took the compiler minutes; inlining CB
+// too made the MMU model's loop take half as long again, for no speed that
+// could be measured.
 #pragma once
 
 #include <cstdint>
@@ -110,8 +111,10 @@ void illegal(Engine& e) {
   stop_run(e, nullptr, 131);
 }
 
-// The second-byte dispatch of the ED group, defined in its own file for
-// both memory models.
+// The second-byte dispatch of the CB and ED groups, each defined in its own
+// file for both memory models and their bus instructions.
+template <class M>
+void dispatch_cb(Engine& e, uint8_t op);
 template <class M>
 void dispatch_ed(Engine& e, uint8_t op);
 

@@ -1,9 +1,9 @@
 // The run loop and the unprefixed group's handlers, generated at compile
 // time from its decode table, as templates over the memory model. Each model
 // instantiates them in its own file (run_loop_flat.cpp, run_loop_mmu.cpp),
-// so the two loops compile apart. The unprefixed, CB and DD/FD handlers are
-// inlined into the loop's switches, so those instructions make no call; ED
-// calls its group's dispatch.
+// so the two loops compile apart. The unprefixed and DD/FD handlers are
+// inlined into the loop's switches, so those instructions make no call; CB
+// and ED call their group's dispatch.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include "simulator/engine/decode_tables.h"
 #include "simulator/engine/engine.h"
 #include "simulator/engine/handler_support.h"
-#include "simulator/engine/handlers_cb.h"
 #include "simulator/engine/handlers_index.h"
 #include "simulator/engine/kernel_seam.h"
 #include "simulator/engine/memory_models.h"

@@ -1,6 +1,4 @@
 // The CB group: rotates, shifts, BIT, RES and SET on a register or (HL).
-#pragma once
-
 #include <cstdint>
 
 #include "simulator/engine/alu.h"
@@ -8,6 +6,7 @@
 #include "simulator/engine/handler_support.h"
 
 namespace rimz80::interp {
+namespace {
 
 template <class M, int OP>
 Z80_HOT_INLINE inline void exec_cb(Engine& e) {
@@ -41,9 +40,16 @@ Z80_HOT_INLINE inline void exec_cb(Engine& e) {
 
 #define RIMZ80_CB(n) exec_cb<M, (n)>(e)
 
+}  // namespace
+
 template <class M>
-Z80_HOT_INLINE inline void dispatch_cb(Engine& e, uint8_t op) {
+void dispatch_cb(Engine& e, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_CB, op)
 }
+
+template void dispatch_cb<FlatModel>(Engine&, uint8_t);
+template void dispatch_cb<MmuModel>(Engine&, uint8_t);
+template void dispatch_cb<BusFetch<FlatModel>>(Engine&, uint8_t);
+template void dispatch_cb<BusFetch<MmuModel>>(Engine&, uint8_t);
 
 }  // namespace rimz80::interp
