@@ -1,9 +1,10 @@
 // The interpreter's memory, flag and fetch helpers are forced inline into
-// every instruction handler: the run loop is one function and keeps the CPU
-// state in registers. Under the sanitizers that one function grows so large
-// (every inlined access instrumented again) that clang needs many minutes to
-// compile it, for a build that is never measured; there they are plain
-// inline functions and the compiler decides.
+// every instruction handler, and the handlers into their group's switch:
+// what the run loop holds stays in registers across an instruction. Under
+// the sanitizers those functions grow so large (every inlined access
+// instrumented again) that clang needs many minutes to compile them, for a
+// build that is never measured; there they are plain inline functions and
+// the compiler decides.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)

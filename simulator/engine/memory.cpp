@@ -53,6 +53,7 @@ void note_executed_marks(Engine& e, int operation, uint8_t bits) {
 // --- flat model operations for the access table --------------------------
 
 uint8_t flat_fetch(Engine& e, uint16_t a) {
+  if (e.mem.fetch_from_bus) return BusFetch<FlatModel>::fetch(e, a);
   e.mem.executed_marked = true;
   return FlatModel::fetch(e, a);
 }
@@ -93,6 +94,7 @@ int attribute_page(const Engine& e, uint32_t b) {
 }
 
 uint8_t mmu_fetch(Engine& e, uint16_t a) {
+  if (e.mem.fetch_from_bus) return BusFetch<MmuModel>::fetch(e, a);
   e.mem.executed_marked = true;
   return MmuModel::fetch(e, a);
 }

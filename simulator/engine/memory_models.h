@@ -32,12 +32,26 @@ inline bool breakpoint_test(Engine& e) {
 // A fetched byte is marked executed. Once it is, and while it has no read
 // checks, the attribute byte is only read: a store per fetch would cost
 // more than the test.
+//
+// In the flat model the slow path stores PC again last, unchanged: the
+// attribute byte's store and the call might change any memory for all the
+// compiler knows, and without the store it would read PC back from memory
+// at the next fetch on the fast path too, which then waits for the store of
+// the fetch before. (In the MMU model the page lookup's own call undoes
+// that, and the store only costs.)
 template <bool MMU>
 Z80_HOT_INLINE inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kReadCheckBits | kAttrExecuted)) [[unlikely]] {
-    attr = at | kAttrExecuted;
-    if (at & kReadCheckBits) e.read_checks(MMU ? e.logical_to_banked(a) : a, kMemBanked, at);
+    if constexpr (MMU) {
+      attr = at | kAttrExecuted;
+      if (at & kReadCheckBits) e.read_checks(e.logical_to_banked(a), kMemBanked, at);
+    } else {
+      const uint16_t pc = e.cpu.pc;
+      attr = at | kAttrExecuted;
+      if (at & kReadCheckBits) e.read_checks(a, kMemBanked, at);
+      e.cpu.pc = pc;
+    }
   }
 }
 
@@ -56,22 +70,23 @@ Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bo
       return false;
     }
     ++e.cpu.r_counter;
-    ++e.cpu.pc;
+    e.cpu.pc = static_cast<uint16_t>(a + 1);
     attr = at | kAttrExecuted;
     if (at & kReadCheckBits) e.read_checks(M::kMmu ? e.logical_to_banked(a) : a, kMemBanked, at);
+    if constexpr (!M::kMmu) e.cpu.pc = static_cast<uint16_t>(a + 1);  // as in fetched
     return true;
   }
   ++e.cpu.r_counter;
-  ++e.cpu.pc;
+  e.cpu.pc = static_cast<uint16_t>(a + 1);
   return true;
 }
 
 struct FlatModel {
   static constexpr bool kMmu = false;
 
+  // A byte of the instruction stream from memory; the interrupt bus is
+  // BusFetch's (the access table's fetch chooses between them).
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    if (e.mem.fetch_from_bus) [[unlikely]]
-      return e.cpu.bus[a & 3];
     fetched<false>(e, e.mem.flat_attr[a], a);
     return e.mem.flat_data[a];
   }
@@ -115,8 +130,6 @@ struct MmuModel {
   }
 
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    if (e.mem.fetch_from_bus) [[unlikely]]
-      return e.cpu.bus[a & 3];
     uint8_t* const page = page_of(e, a);
     if (!page) return 0;
     fetched<true>(e, page[kPageSize + (a & 0xFFF)], a);
@@ -162,6 +175,15 @@ struct MmuModel {
     return e.mem.map_attr[lp][a & 0xFFF];
   }
   static uint32_t cpc(Engine& e) { return e.logical_to_banked_live(e.cpu.pc); }
+};
+
+// The instruction an IM 0 interrupt places on the data bus: its bytes come
+// from the bus buffer, every other access goes to the model underneath. The
+// run loop executes a bus instruction with this model, so the fetches of
+// every other instruction test nothing for the bus.
+template <class M>
+struct BusFetch : M {
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) { return e.cpu.bus[a & 3]; }
 };
 
 }  // namespace rimz80

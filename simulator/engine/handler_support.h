@@ -1,0 +1,146 @@
+// What the instruction handlers of every decoding group share: memory,
+// stack and operand access over one memory model, the timing charge, the
+// condition test, the illegal-opcode stop, and the switch that a group's
+// dispatch is generated with. The run loop inlines the unprefixed and DD/FD
+// groups into its switches (run_loop.h), one file per memory model; the CB
+// and ED groups are compiled apart (handlers_cb.cpp, handlers_ed.cpp) and
+// called. All of it in one function took the compiler minutes; inlining CB
+// too made the MMU model's loop take half as long again, for no speed that
+// could be measured.
+#pragma once
+
+#include <cstdint>
+
+#include "simulator/engine/engine.h"
+#include "simulator/engine/hot_inline.h"
+#include "simulator/engine/kernel_seam.h"
+#include "simulator/engine/memory_models.h"
+
+namespace rimz80::interp {
+
+// Memory, stack and operand helpers over one model.
+template <class M>
+struct Bus {
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
+  // Two bytes of the instruction stream, the first in the low byte. PC is
+  // read once: each byte's fetch still sees PC stepped past it, as a single
+  // fetch leaves it, but the second does not wait for the first's store.
+  Z80_HOT_INLINE static uint16_t fetch16(Engine& e) {
+    const uint16_t a = e.cpu.pc;
+    e.cpu.pc = static_cast<uint16_t>(a + 1);
+    const uint8_t lo = M::fetch(e, a);
+    e.cpu.pc = static_cast<uint16_t>(a + 2);
+    return static_cast<uint16_t>(lo | M::fetch(e, static_cast<uint16_t>(a + 1)) << 8);
+  }
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) { M::write(e, a, v); }
+  Z80_HOT_INLINE static uint16_t read16(Engine& e, uint16_t a) {
+    const uint8_t lo = read(e, a);
+    return static_cast<uint16_t>(lo | read(e, static_cast<uint16_t>(a + 1)) << 8);
+  }
+  Z80_HOT_INLINE static void write16(Engine& e, uint16_t a, uint16_t v) {
+    write(e, a, static_cast<uint8_t>(v));
+    write(e, static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+  }
+  Z80_HOT_INLINE static void push(Engine& e, uint16_t v) {
+    CpuState& c = e.cpu;
+    write(e, --c.sp, static_cast<uint8_t>(v >> 8));
+    write(e, --c.sp, static_cast<uint8_t>(v));
+  }
+  Z80_HOT_INLINE static uint16_t pop(Engine& e) {
+    CpuState& c = e.cpu;
+    const uint8_t lo = read(e, c.sp++);
+    return static_cast<uint16_t>(lo | read(e, c.sp++) << 8);
+  }
+  static uint8_t in(Engine& e, uint16_t port) { return e.port_read(port); }
+  static void out(Engine& e, uint16_t port, uint8_t v) { M::port_write(e, port, v); }
+  // IX+d or IY+d with the displacement fetched now.
+  Z80_HOT_INLINE static uint16_t indexed(Engine& e) { return index_plus(e, fetch(e)); }
+  Z80_HOT_INLINE static uint16_t index_plus(Engine& e, uint8_t d) {
+    return static_cast<uint16_t>(*e.run.index + static_cast<int8_t>(d));
+  }
+};
+
+template <TimingGroup G, int OP>
+Z80_HOT_INLINE inline void charge(Engine& e, bool taken = false) {
+  const Cycles c = (*e.timing)[G][OP];
+  e.cpu.cycles += taken ? c.hi : c.lo;
+}
+
+// Register pairs by the opcode's pair field; field 3 is SP here.
+inline uint16_t get_rr(const CpuState& c, int p) { return p == 3 ? c.sp : c.pair(2 * p); }
+inline void set_rr(CpuState& c, int p, uint16_t v) {
+  if (p == 3) c.sp = v;
+  else c.set_pair(2 * p, v);
+}
+
+Z80_HOT_INLINE inline bool condition(const CpuState& c, int cc) {
+  switch (cc) {
+    case 0: return !c.fz;
+    case 1: return c.fz;
+    case 2: return !c.fc;
+    case 3: return c.fc;
+    case 4: return !c.fpv;
+    case 5: return c.fpv;
+    case 6: return !c.fs;
+    default: return c.fs;
+  }
+}
+
+// A jump, call, return or restart taken from the interrupt bus keeps its
+// target instead of going back to the interrupted PC.
+inline void jumped(Engine& e) { e.run.restore_pending = false; }
+
+// The address a call or restart pushes: after the instruction, or the
+// interrupted PC when the instruction came from the interrupt bus.
+inline uint16_t return_address(const Engine& e) {
+  return e.run.bus_executing ? e.run.saved_pc : e.cpu.pc;
+}
+
+// Ends the run with the stop text (or the kernel error's number): event 0
+// gets the PC of the stop.
+[[noreturn]] void stop_run(Engine& e, const char* text, int error_number);
+
+// An instruction without a handler: nothing happens, PC goes back to the
+// first prefix byte and R to its value before the instruction.
+template <int BACK>
+void illegal(Engine& e) {
+  e.cpu.pc = static_cast<uint16_t>(e.cpu.pc - BACK);
+  e.cpu.r_counter = static_cast<uint8_t>(e.cpu.r_counter - 2);
+  set_message_number_M00(MessageTable::error, static_cast<long>(e.access.cpc_read(e)));
+  stop_run(e, nullptr, 131);
+}
+
+// The second-byte dispatch of the CB and ED groups, each defined in its own
+// file for both memory models and their bus instructions.
+template <class M>
+void dispatch_cb(Engine& e, uint8_t op);
+template <class M>
+void dispatch_ed(Engine& e, uint8_t op);
+
+// The run loop of each memory model, in its own file.
+template <class M>
+void run_loop(Engine& e);
+
+// One instruction from the interrupt bus, whose first byte is `op`, over the
+// model's BusFetch (run_loop.h).
+template <class M>
+void run_bus_instruction(Engine& e, uint8_t op);
+
+// Every decoding group dispatches by a switch generated from its decode
+// table: each handler is inlined into its case, so an instruction of the
+// group costs no call, and what the dispatch holds stays in registers.
+#define RIMZ80_CASE(CALL, n) \
+  case (n): CALL(n); break;
+#define RIMZ80_CASE4(C, n) RIMZ80_CASE(C, n) RIMZ80_CASE(C, n + 1) RIMZ80_CASE(C, n + 2) RIMZ80_CASE(C, n + 3)
+#define RIMZ80_CASE16(C, n) \
+  RIMZ80_CASE4(C, n) RIMZ80_CASE4(C, n + 4) RIMZ80_CASE4(C, n + 8) RIMZ80_CASE4(C, n + 12)
+#define RIMZ80_CASE64(C, n) \
+  RIMZ80_CASE16(C, n) RIMZ80_CASE16(C, n + 16) RIMZ80_CASE16(C, n + 32) RIMZ80_CASE16(C, n + 48)
+#define RIMZ80_SWITCH(C, value)                                                  \
+  switch (value) {                                                               \
+    RIMZ80_CASE64(C, 0) RIMZ80_CASE64(C, 64) RIMZ80_CASE64(C, 128) RIMZ80_CASE64(C, 192) \
+  }
+
+
+}  // namespace rimz80::interp

@@ -1,0 +1,235 @@
+// The ED group: the instructions both processors have, and the HD64180's
+// own, which take the second bytes the Z80 leaves illegal.
+#include <cstdint>
+
+#include "simulator/engine/alu.h"
+#include "simulator/engine/decode_tables.h"
+#include "simulator/engine/handler_support.h"
+
+namespace rimz80::interp {
+namespace {
+
+// --- both processors ---------------------------------------------------------
+
+// Block I/O: on the Z80 N is set; on the HD64180 it is bit 7 of one more
+// read of port C after the transfer.
+template <class M>
+inline void block_io_n(Engine& e) {
+  if (e.settings.processor == 0) e.cpu.fn = 1;
+  else e.cpu.fn = Bus<M>::in(e, e.cpu.r[kC]) & 0x80;
+}
+
+template <class M, int OP>
+Z80_HOT_INLINE inline void exec_ed(Engine& e) {
+  constexpr Decoded d = kEdDecode[OP];
+  constexpr Op op = d.op;
+  using B = Bus<M>;
+  CpuState& c = e.cpu;
+  uint8_t* r = c.r;
+  if constexpr (op == Op::ldi || op == Op::ldd || op == Op::ldir || op == Op::lddr) {
+    constexpr int step = (op == Op::ldi || op == Op::ldir) ? 1 : -1;
+    constexpr bool repeat = op == Op::ldir || op == Op::lddr;
+    const uint16_t hl = c.hl(), de = c.de();
+    B::write(e, de, B::read(e, hl));
+    c.set_pair(kH, static_cast<uint16_t>(hl + step));
+    c.set_pair(kD, static_cast<uint16_t>(de + step));
+    const uint16_t bc = static_cast<uint16_t>(c.bc() - 1);
+    c.set_pair(kB, bc);
+    c.fh = c.fn = 0;
+    c.fpv = bc != 0;
+    const bool again = repeat && bc != 0;
+    if (again) c.pc = static_cast<uint16_t>(c.pc - 2);
+    charge<G::ed, OP>(e, again);
+  } else if constexpr (op == Op::cpi || op == Op::cpd || op == Op::cpir || op == Op::cpdr) {
+    constexpr int step = (op == Op::cpi || op == Op::cpir) ? 1 : -1;
+    constexpr bool repeat = op == Op::cpir || op == Op::cpdr;
+    const uint16_t hl = c.hl();
+    const uint8_t v = B::read(e, hl), a = r[kA];
+    const uint8_t res = static_cast<uint8_t>(a - v);
+    c.fs = res & 0x80;
+    c.fz = a == v;
+    c.fh = (a & 15) < (v & 15);
+    c.fn = 1;
+    c.set_pair(kH, static_cast<uint16_t>(hl + step));
+    const uint16_t bc = static_cast<uint16_t>(c.bc() - 1);
+    c.set_pair(kB, bc);
+    c.fpv = bc != 0;
+    const bool again = repeat && bc != 0 && !c.fz;
+    if (again) c.pc = static_cast<uint16_t>(c.pc - 2);
+    charge<G::ed, OP>(e, again);
+  } else if constexpr (op == Op::ini || op == Op::ind || op == Op::inir || op == Op::indr) {
+    constexpr int step = (op == Op::ini || op == Op::inir) ? 1 : -1;
+    constexpr bool repeat = op == Op::inir || op == Op::indr;
+    const uint16_t hl = c.hl();
+    B::write(e, hl, B::in(e, r[kC]));
+    c.set_pair(kH, static_cast<uint16_t>(hl + step));
+    --r[kB];
+    c.fz = r[kB] == 0;
+    block_io_n<M>(e);
+    const bool again = repeat && r[kB] != 0;
+    if (again) c.pc = static_cast<uint16_t>(c.pc - 2);
+    charge<G::ed, OP>(e, again);
+  } else if constexpr (op == Op::outi || op == Op::outd || op == Op::otir || op == Op::otdr) {
+    constexpr int step = (op == Op::outi || op == Op::otir) ? 1 : -1;
+    constexpr bool repeat = op == Op::otir || op == Op::otdr;
+    const uint16_t hl = c.hl();
+    B::out(e, r[kC], B::read(e, hl));
+    c.set_pair(kH, static_cast<uint16_t>(hl + step));
+    --r[kB];
+    c.fz = r[kB] == 0;
+    block_io_n<M>(e);
+    const bool again = repeat && r[kB] != 0;
+    if (again) c.pc = static_cast<uint16_t>(c.pc - 2);
+    charge<G::ed, OP>(e, again);
+  } else {
+    if constexpr (op == Op::in_r_c || op == Op::in_c) {
+      const uint8_t v = B::in(e, c.bc());
+      const uint16_t keep_c = c.fc;
+      alu::logic_flags(c, v, false);
+      c.fc = keep_c;
+      if constexpr (op == Op::in_r_c) r[d.a] = v;
+    } else if constexpr (op == Op::out_c_r) {
+      B::out(e, c.bc(), r[d.a]);
+    } else if constexpr (op == Op::sbc_hl) {
+      c.set_pair(kH, alu::sbc16(c, c.hl(), get_rr(c, d.a)));
+    } else if constexpr (op == Op::adc_hl) {
+      c.set_pair(kH, alu::adc16(c, c.hl(), get_rr(c, d.a)));
+    } else if constexpr (op == Op::ld_nn_pair) {
+      B::write16(e, B::fetch16(e), get_rr(c, d.a));
+    } else if constexpr (op == Op::ld_pair_nn) {
+      set_rr(c, d.a, B::read16(e, B::fetch16(e)));
+    } else if constexpr (op == Op::neg) {
+      const uint8_t a = r[kA];
+      r[kA] = static_cast<uint8_t>(-a);
+      c.fs = r[kA] & 0x80;
+      c.fz = r[kA] == 0;
+      c.fh = (a & 15) != 0;
+      c.fpv = a == 0x80;
+      c.fn = 1;
+      c.fc = a != 0;
+    } else if constexpr (op == Op::retn) {
+      c.pc = B::pop(e);
+      c.iff1 = c.iff2;
+      jumped(e);
+    } else if constexpr (op == Op::reti) {
+      c.pc = B::pop(e);
+      jumped(e);
+    } else if constexpr (op == Op::im) {
+      c.im_code = d.a;
+    } else if constexpr (op == Op::ld_i_a) {
+      c.i = r[kA];
+    } else if constexpr (op == Op::ld_r_a) {
+      c.set_r(r[kA]);
+    } else if constexpr (op == Op::ld_a_i || op == Op::ld_a_r) {
+      r[kA] = op == Op::ld_a_i ? c.i : c.r_value();
+      c.fs = r[kA] & 0x80;
+      c.fz = r[kA] == 0;
+      c.fh = c.fn = 0;
+      c.fpv = c.iff2;
+    } else if constexpr (op == Op::rrd || op == Op::rld) {
+      const uint16_t hl = c.hl();
+      const uint8_t v = B::read(e, hl), a = r[kA];
+      if constexpr (op == Op::rrd) {
+        B::write(e, hl, static_cast<uint8_t>(a << 4 | v >> 4));
+        r[kA] = static_cast<uint8_t>((a & 0xF0) | (v & 0x0F));
+      } else {
+        B::write(e, hl, static_cast<uint8_t>(v << 4 | (a & 0x0F)));
+        r[kA] = static_cast<uint8_t>((a & 0xF0) | v >> 4);
+      }
+      const uint16_t keep_c = c.fc;
+      alu::logic_flags(c, r[kA], false);
+      c.fc = keep_c;
+    } else {
+      static_assert(op == Op::illegal, "ED operation without code");
+    }
+    charge<G::ed, OP>(e);
+  }
+}
+
+// --- ED, HD64180 only --------------------------------------------------------
+
+template <class M, int OP>
+Z80_HOT_INLINE inline void exec_ed180(Engine& e) {
+  constexpr Decoded d = kEd180Decode[OP];
+  constexpr Op op = d.op;
+  using B = Bus<M>;
+  CpuState& c = e.cpu;
+  uint8_t* r = c.r;
+  if constexpr (op == Op::slp) {
+    c.pc = static_cast<uint16_t>(c.pc - 2);
+    stop_run(e, "SLP instruction at ", 0);
+  } else if constexpr (op == Op::otim || op == Op::otdm || op == Op::otimr || op == Op::otdmr) {
+    constexpr int step = (op == Op::otim || op == Op::otimr) ? 1 : -1;
+    constexpr bool repeat = op == Op::otimr || op == Op::otdmr;
+    const uint16_t hl = c.hl();
+    const uint8_t v = B::read(e, hl);
+    B::out(e, r[kC], v);
+    c.set_pair(kH, static_cast<uint16_t>(hl + step));
+    r[kC] = static_cast<uint8_t>(r[kC] + step);
+    const uint8_t old_b = r[kB]--;
+    c.fs = r[kB] & 0x80;
+    c.fz = r[kB] == 0;
+    c.fh = (old_b & 15) == 0;
+    c.fpv = kParity[r[kB]];
+    c.fn = v & 0x80;
+    c.fc = old_b == 0;
+    const bool again = repeat && r[kB] != 0;
+    if (again) c.pc = static_cast<uint16_t>(c.pc - 2);
+    charge<G::ed180, OP>(e, again);
+  } else {
+    if constexpr (op == Op::in0_r || op == Op::in0) {
+      const uint8_t v = B::in(e, B::fetch(e));
+      const uint16_t keep_c = c.fc;
+      alu::logic_flags(c, v, false);
+      c.fc = keep_c;
+      if constexpr (op == Op::in0_r) r[d.a] = v;
+    } else if constexpr (op == Op::out0_r) {
+      B::out(e, B::fetch(e), r[d.a]);
+    } else if constexpr (op == Op::tst_r) {
+      alu::logic_flags(c, r[kA] & r[d.a], true);
+    } else if constexpr (op == Op::tst_m) {
+      alu::logic_flags(c, r[kA] & B::read(e, c.hl()), true);
+    } else if constexpr (op == Op::tst_n) {
+      alu::logic_flags(c, r[kA] & B::fetch(e), true);
+    } else if constexpr (op == Op::tstio) {
+      const uint8_t n = B::fetch(e);
+      alu::logic_flags(c, B::in(e, r[kC]) & n, true);
+    } else if constexpr (op == Op::mlt) {
+      const uint16_t v = get_rr(c, d.a);
+      set_rr(c, d.a, static_cast<uint16_t>((v >> 8) * (v & 0xFF)));
+    } else {
+      static_assert(op == Op::illegal, "HD64180 operation without code");
+    }
+    charge<G::ed180, OP>(e);
+  }
+}
+
+// The handler of each second byte: the bytes only the HD64180 has test the
+// processor when they run, so one switch serves both.
+template <class M, int OP>
+Z80_HOT_INLINE inline void run_ed(Engine& e) {
+  if constexpr (kEdDecode[OP].op != Op::illegal) {
+    exec_ed<M, OP>(e);
+  } else if constexpr (kEd180Decode[OP].op != Op::illegal) {
+    if (e.settings.processor == 1) exec_ed180<M, OP>(e);
+    else illegal<2>(e);
+  } else {
+    illegal<2>(e);
+  }
+}
+
+#define RIMZ80_ED(n) run_ed<M, (n)>(e)
+
+}  // namespace
+
+template <class M>
+void dispatch_ed(Engine& e, uint8_t op) {
+  RIMZ80_SWITCH(RIMZ80_ED, op)
+}
+
+template void dispatch_ed<FlatModel>(Engine&, uint8_t);
+template void dispatch_ed<MmuModel>(Engine&, uint8_t);
+template void dispatch_ed<BusFetch<FlatModel>>(Engine&, uint8_t);
+template void dispatch_ed<BusFetch<MmuModel>>(Engine&, uint8_t);
+
+}  // namespace rimz80::interp

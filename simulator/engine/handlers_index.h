@@ -1,0 +1,159 @@
+// The DD and FD groups: the instructions on IX or IY (the run state's index
+// pointer says which), their DD CB d and FD CB d forms, and the undocumented
+// forms on the index register's halves ("-uu").
+#pragma once
+
+#include <cstdint>
+
+#include "simulator/engine/alu.h"
+#include "simulator/engine/decode_tables.h"
+#include "simulator/engine/handler_support.h"
+
+namespace rimz80::interp {
+
+template <class M>
+Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, uint8_t op);
+
+template <class M, int OP>
+Z80_HOT_INLINE inline void exec_index(Engine& e) {
+  constexpr Decoded d = kIndexDecode[OP];
+  constexpr Op op = d.op;
+  using B = Bus<M>;
+  CpuState& c = e.cpu;
+  uint16_t& x = *e.run.index;
+  if constexpr (op == Op::index_cb) {
+    const uint16_t d_op = B::fetch16(e);  // the displacement, then the operation
+    e.run.operand_address = B::index_plus(e, static_cast<uint8_t>(d_op));
+    dispatch_index_cb<M>(e, static_cast<uint8_t>(d_op >> 8));
+    return;
+  } else {
+    if constexpr (op == Op::add_x_rr) {
+      const uint16_t v = d.a == 2 ? x : get_rr(c, d.a);
+      x = alu::add16(c, x, v);
+    } else if constexpr (op == Op::ld_x_nn) {
+      x = B::fetch16(e);
+    } else if constexpr (op == Op::ld_nn_x) {
+      B::write16(e, B::fetch16(e), x);
+    } else if constexpr (op == Op::ld_x_ind) {
+      x = B::read16(e, B::fetch16(e));
+    } else if constexpr (op == Op::inc_x) {
+      ++x;
+    } else if constexpr (op == Op::dec_x) {
+      --x;
+    } else if constexpr (op == Op::inc_xd) {
+      const uint16_t a = B::indexed(e);
+      B::write(e, a, alu::inc8(c, B::read(e, a)));
+    } else if constexpr (op == Op::dec_xd) {
+      const uint16_t a = B::indexed(e);
+      B::write(e, a, alu::dec8(c, B::read(e, a)));
+    } else if constexpr (op == Op::ld_xd_n) {
+      const uint16_t d_n = B::fetch16(e);  // the displacement, then the byte
+      B::write(e, B::index_plus(e, static_cast<uint8_t>(d_n)), static_cast<uint8_t>(d_n >> 8));
+    } else if constexpr (op == Op::ld_r_xd) {
+      c.r[d.a] = B::read(e, B::indexed(e));
+    } else if constexpr (op == Op::ld_xd_r) {
+      B::write(e, B::indexed(e), c.r[d.a]);
+    } else if constexpr (op == Op::alu_xd) {
+      alu::alu8(c, d.a, B::read(e, B::indexed(e)));
+    } else if constexpr (op == Op::pop_x) {
+      x = B::pop(e);
+    } else if constexpr (op == Op::push_x) {
+      B::push(e, x);
+    } else if constexpr (op == Op::ex_sp_x) {
+      const uint8_t lo = B::read(e, c.sp), hi = B::read(e, static_cast<uint16_t>(c.sp + 1));
+      B::write(e, c.sp, static_cast<uint8_t>(x));
+      B::write(e, static_cast<uint16_t>(c.sp + 1), static_cast<uint8_t>(x >> 8));
+      x = static_cast<uint16_t>(hi << 8 | lo);
+    } else if constexpr (op == Op::jp_x) {
+      c.pc = x;
+      jumped(e);
+    } else if constexpr (op == Op::ld_sp_x) {
+      c.sp = x;
+    } else {
+      static_assert(op == Op::illegal, "index operation without code");
+    }
+    charge<G::index, OP>(e);
+  }
+}
+
+template <class M, int OP>
+Z80_HOT_INLINE inline void exec_index_cb(Engine& e) {
+  constexpr Decoded d = kIndexCbDecode[OP];
+  constexpr Op op = d.op;
+  using B = Bus<M>;
+  CpuState& c = e.cpu;
+  if constexpr (op == Op::illegal) {
+    illegal<4>(e);
+  } else {
+    const uint16_t a = e.run.operand_address;
+    const uint8_t v = B::read(e, a);
+    if constexpr (op == Op::bit_xd) alu::bit(c, d.a, v);
+    else if constexpr (op == Op::rot_xd) B::write(e, a, alu::rotate(c, d.a, v));
+    else if constexpr (op == Op::res_xd) B::write(e, a, static_cast<uint8_t>(v & ~(1 << d.a)));
+    else B::write(e, a, static_cast<uint8_t>(v | (1 << d.a)));
+    charge<G::index_cb, OP>(e);
+  }
+}
+
+// Register field 4 and 5 name the index register's halves.
+inline uint8_t half_or_reg(const Engine& e, int f) {
+  if (f == kH) return static_cast<uint8_t>(*e.run.index >> 8);
+  if (f == kL) return static_cast<uint8_t>(*e.run.index);
+  return e.cpu.r[f];
+}
+inline void set_half_or_reg(Engine& e, int f, uint8_t v) {
+  uint16_t& x = *e.run.index;
+  if (f == kH) x = static_cast<uint16_t>((x & 0x00FF) | v << 8);
+  else if (f == kL) x = static_cast<uint16_t>((x & 0xFF00) | v);
+  else e.cpu.r[f] = v;
+}
+
+template <class M, int OP>
+Z80_HOT_INLINE inline void exec_index_undoc(Engine& e) {
+  constexpr Decoded d = kIndexUndocDecode[OP];
+  constexpr Op op = d.op;
+  CpuState& c = e.cpu;
+  if constexpr (op == Op::inc_h) {
+    set_half_or_reg(e, d.a, alu::inc8(c, half_or_reg(e, d.a)));
+  } else if constexpr (op == Op::dec_h) {
+    set_half_or_reg(e, d.a, alu::dec8(c, half_or_reg(e, d.a)));
+  } else if constexpr (op == Op::ld_h_n) {
+    set_half_or_reg(e, d.a, Bus<M>::fetch(e));
+  } else if constexpr (op == Op::ld_h_h) {
+    set_half_or_reg(e, d.a, half_or_reg(e, d.b));
+  } else if constexpr (op == Op::alu_h) {
+    alu::alu8(c, d.a, half_or_reg(e, d.b));
+  } else {
+    static_assert(op == Op::illegal, "undocumented operation without code");
+  }
+  charge<G::index_undoc, OP>(e);
+}
+
+// The handler of each second byte: the undocumented forms test "-uu" when
+// they run, so one switch serves both settings.
+template <class M, int OP>
+Z80_HOT_INLINE inline void run_index(Engine& e) {
+  if constexpr (kIndexDecode[OP].op != Op::illegal) {
+    exec_index<M, OP>(e);
+  } else if constexpr (kIndexUndocDecode[OP].op != Op::illegal) {
+    if (e.settings.undocumented) exec_index_undoc<M, OP>(e);
+    else illegal<2>(e);
+  } else {
+    illegal<2>(e);
+  }
+}
+
+#define RIMZ80_INDEX_CB(n) exec_index_cb<M, (n)>(e)
+#define RIMZ80_INDEX(n) run_index<M, (n)>(e)
+
+template <class M>
+Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, uint8_t op) {
+  RIMZ80_SWITCH(RIMZ80_INDEX_CB, op)
+}
+
+template <class M>
+Z80_HOT_INLINE inline void dispatch_index(Engine& e, uint8_t op) {
+  RIMZ80_SWITCH(RIMZ80_INDEX, op)
+}
+
+}  // namespace rimz80::interp
