@@ -260,19 +260,27 @@ void dump_pop_16_swapped_A23() {
 void dump_fill_A23(std::int32_t value, std::int32_t repeat) {
   const std::uint8_t byte = static_cast<std::uint8_t>(value);
   const std::int32_t copies = static_cast<std::int32_t>(byte * 0x01010101u);
-  const std::uint8_t record[5] = {static_cast<std::uint8_t>(t_abs_32), byte, byte, byte, byte};
+  constexpr std::size_t kRecord = 5;
+  // A buffer's worth of four-byte records, made once per fill and copied
+  // in whole.
+  std::uint8_t records_of_fill[kStagingBufferSize / kRecord * kRecord];
+  const std::size_t made = repeat >= 4 ? std::min(sizeof records_of_fill, static_cast<std::size_t>(repeat / 4) * kRecord) : 0;
+  for (std::size_t at = 0; at < made; at += kRecord) {
+    records_of_fill[at] = static_cast<std::uint8_t>(t_abs_32);
+    std::memset(records_of_fill + at + 1, byte, kRecord - 1);
+  }
   std::int32_t left = repeat;
   while (left >= 4) {
-    ensure_room_A23(sizeof record);
-    const std::size_t room = staging.asked < kStagingBufferSize ? (kStagingBufferSize - staging.asked) / sizeof record : 0;
+    ensure_room_A23(kRecord);
+    const std::size_t room = staging.asked < kStagingBufferSize ? (kStagingBufferSize - staging.asked) / kRecord : 0;
     const std::size_t records = std::min(room, static_cast<std::size_t>(left / 4));
     if (records == 0) {
       dump_abs_32_A23(copies);
       left -= 4;
       continue;
     }
-    for (std::size_t i = 0; i < records; ++i) std::memcpy(staging.data + staging.asked + i * sizeof record, record, sizeof record);
-    staging.asked += records * sizeof record;
+    std::memcpy(staging.data + staging.asked, records_of_fill, records * kRecord);
+    staging.asked += records * kRecord;
     count(static_cast<std::int32_t>(records) * 4);
     left -= static_cast<std::int32_t>(records) * 4;
   }

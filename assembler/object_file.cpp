@@ -1,5 +1,7 @@
 #include "assembler/object_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "assembler/files.h"
@@ -56,6 +58,20 @@ void put_byte(std::uint8_t byte) {
   file.crc = toolshared::crc16_update(file.crc, byte);
 }
 
+// A whole record's bytes: the CRC folds over them and they are copied into
+// the block at once.
+void put_bytes(const std::uint8_t* bytes, std::size_t count) {
+  file.crc = toolshared::crc16_fold(file.crc, bytes, count);
+  while (count > 0) {
+    if (pending.count == kPendingSize) flush_pending();
+    const std::size_t part = std::min(count, kPendingSize - pending.count);
+    std::memcpy(pending.bytes + pending.count, bytes, part);
+    pending.count += part;
+    bytes += part;
+    count -= part;
+  }
+}
+
 void put_word(std::uint16_t value) {
   put_byte(static_cast<std::uint8_t>(value >> 8));
   put_byte(static_cast<std::uint8_t>(value));
@@ -92,7 +108,7 @@ void put_VORDA_on_file_A23(ChainRecord* module_start, bool ends_source) {
   for (ChainRecord* r = module_start; r != nullptr; r = r->next) {
     if (!is_machine_record(r)) continue;
     const auto* m = static_cast<const MachineRecord*>(r);
-    for (std::int32_t i = 0; i < m->tag; ++i) put_byte(m->bytes[i]);
+    put_bytes(m->bytes, static_cast<std::size_t>(m->tag));
     if (begins_with(m, t_beg_lib, t_beg_pgm)) put_auxiliary_records();
     if (begins_with(m, t_end_abs, t_end_rel, t_end)) break;
   }

@@ -190,9 +190,9 @@ const std::array<LibraryRow, kLibraryRows> kLibraryTable = {{
     {"?S_MULASG_IY_L12", 170, kBC | kIY, kHL | kIY},
     {"?S_MULASG_DE_prim_L12", 171, kBC | kDEp, kHL | kDEp},
     {"?S_MULASG_BC_prim_L12", 172, kBC | kBCp, kHL | kBCp},
-    {"?S_LSHASG_DE_prim_L12", 173, kA | kDEp, kA | kCY | kSZ | kDEp},
-    {"?US_RSHASG_DE_prim_L12", 174, kA | kDEp, kA | kCY | kSZ | kDEp},
-    {"?SS_RSHASG_DE_prim_L12", 175, kA | kDEp, kA | kCY | kSZ | kDEp},
+    {"?S_LSHASG_DE_prim_L12", 173, kA | kDEp, kHL | kA | kCY | kSZ | kDEp},
+    {"?US_RSHASG_DE_prim_L12", 174, kA | kDEp, kHL | kA | kCY | kSZ | kDEp},
+    {"?SS_RSHASG_DE_prim_L12", 175, kA | kDEp, kHL | kA | kCY | kSZ | kDEp},
     {"?__daddexp_L11", 176, kBC | kL, kBC | kL},
     {nullptr, 0, 0, 0},
 }};

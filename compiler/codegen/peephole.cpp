@@ -202,9 +202,27 @@ bool load_patterns(FlowGraph* graph, FlowNode* n) {
   return false;
 }
 
+// PUSH BC; PUSH DE; a CVM mark; LD HL,x not relative to SP: the mark goes,
+// so that the load follows the pushes directly. The load itself stays
+// once: a second copy of it would only lengthen the code and read a
+// memory operand twice.
+bool pushes_before_mark_and_load(FlowGraph* graph, FlowNode* n) {
+  if (!is_reg(instr_of(n)->op[0], R_BC)) return false;
+  FlowNode* push = following(graph, n);
+  FlowNode* mark = push ? following(graph, push) : nullptr;
+  FlowNode* load = mark ? following(graph, mark) : nullptr;
+  if (!is_op(push, op::PUSH, 1) || !is_reg(instr_of(push)->op[0], R_DE) || !mark || mark->kind != CVM_NODE)
+    return false;
+  if (!is_op(load, op::LD, 2) || !is_reg(instr_of(load)->op[0], R_HL) || (instr_of(load)->op[1].flags2 & 0x1))
+    return false;
+  erase(graph, mark);
+  return true;
+}
+
 bool push_patterns(FlowGraph* graph, FlowNode* n) {
   const instr_rec* r = instr_of(n);
   if (r->count != 1 || r->op[0].kind != AK_REG) return false;
+  if (pushes_before_mark_and_load(graph, n)) return true;
   const int16_t rr = r->op[0].reg;
   FlowNode* m = next_instr(n);
   if (is_op(m, op::POP, 1) && is_reg(instr_of(m)->op[0], rr)) {

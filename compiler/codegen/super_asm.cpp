@@ -58,7 +58,7 @@ constexpr std::array<PassRow, 9> kPasses = {{
     {0x20, no_change},  // optimize_register_info_P62
     {0x40, no_change},  // optimize_with_liveness_P54
     {0x80, no_change},  // remove_exx_pairs_P51
-    {0x100, no_change}, // remove_dead_instructions_P64
+    {0x100, hoisting_P63},  // remove_dead_instructions_P64, which ends with hoisting
 }};
 constexpr uint32_t kPeepholeBit = 0x8;
 void fold_pushed_constants(FlowGraph*) {}

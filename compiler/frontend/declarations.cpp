@@ -794,10 +794,16 @@ void pop_declarator_stack(DeclaratorState& s, bool to_paren) {
     p->word = static_cast<std::uint32_t>(kind >= 24 ? cfe().cptr_size[kind - 24]
                                                    : kind == kDefaultPointer ? ds().default_pointer_size
                                                                              : cfe().dptr_size[kind - 16]);
+    // A const or volatile pointer hangs with its qualifier node in front:
+    // the node above checks what the qualifier stands for, so the pointer
+    // is behind it before the two are connected.
     if (e.bits & 0x6) {
-      hang(s, new_type(kQualifier, nullptr, e.bits & 0x6));
+      const Type* before = s.innermost;
+      hang(s, new_type(kQualifier, p, e.bits & 0x6));
+      if (s.innermost != before) s.innermost = p;
+    } else {
+      hang(s, p);
     }
-    hang(s, p);
   }
   if (to_paren) report_error_M00(33);
 }

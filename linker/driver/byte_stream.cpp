@@ -125,35 +125,6 @@ std::uint32_t read_varint(stream_M02& stream, std::vector<std::uint8_t>* bytes,
 
 }  // namespace
 
-namespace {
-
-// Two steps at once. The step is linear in the register and the byte, so
-// two steps from register (h, l) over bytes b0, b1 are
-//   kHigh[h] ^ kFirst[b0] ^ kTableA[b1] ^ kTableB[l],
-// where kHigh and kFirst carry h and b0 through the second step.
-using Crc16Table = std::array<std::uint16_t, 256>;
-constexpr Crc16Table carried(const Crc16Table& first) {
-  Crc16Table table{};
-  for (unsigned x = 0; x < 256; ++x)
-    table[x] = static_cast<std::uint16_t>(((first[x] & 0xFF) << 8) ^ toolshared::kCrc16TableB[first[x] >> 8]);
-  return table;
-}
-constexpr Crc16Table kHigh = carried(toolshared::kCrc16TableB);
-constexpr Crc16Table kFirst = carried(toolshared::kCrc16TableA);
-
-}  // namespace
-
-std::uint16_t crc16_fold(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count) {
-  std::size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    crc = static_cast<std::uint16_t>(kHigh[crc >> 8] ^ kFirst[bytes[i]] ^
-                                     toolshared::kCrc16TableA[bytes[i + 1]] ^
-                                     toolshared::kCrc16TableB[crc & 0xFF]);
-  }
-  if (i < count) crc = crc16_step(crc, bytes[i]);
-  return crc;
-}
-
 void stream_init(stream_M02& stream) {
   stream = stream_M02{};
   stream.end_is_error = true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "runtime/toolshared/crc16.h"
 #include "runtime/toolshared/crc16_tables.h"
 
 namespace linker {
@@ -30,13 +31,11 @@ struct stream_M02 {
   std::FILE* file = nullptr;      // file streams only
 };
 
-// One step of the object-file checksum (CRC-16, polynomial 0x8005, most
-// significant bit first, data bytes taken bit-reversed, no final inversion).
-inline std::uint16_t crc16_step(std::uint16_t crc, std::uint8_t byte) {
-  return static_cast<std::uint16_t>(((crc << 8) & 0xFFFF) ^ toolshared::kCrc16TableA[byte] ^
-                                    toolshared::kCrc16TableB[crc >> 8]);
-}
-std::uint16_t crc16_fold(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count);
+// The object-file checksum (CRC-16, polynomial 0x8005, most significant
+// bit first, data bytes taken bit-reversed, no final inversion), one byte
+// at a time and over a run of bytes.
+using toolshared::crc16_fold;
+using toolshared::crc16_step;
 
 void stream_init(stream_M02& stream);
 // A stream over [data, data + size); reading past its end is an internal

@@ -71,9 +71,6 @@ std::vector<Checked> regvar_cases() {
           result = divide(a, b, is_signed, name.find("MOD") != std::string::npos);
       }
       c.e.values = {{register_name(v), result}, {"HL", result}};
-      // The DE' shifts leave the result in HL as the other forms do (the
-      // caller takes it from there), which their table mask leaves out.
-      if (name.find("SHASG_DE_prim") != std::string::npos) c.changes = std::string(r.changes) + " HL";
       cases.push_back(c);
     }
   }

@@ -185,9 +185,9 @@ inline constexpr RoutineContract kRoutines[] = {
     {170, "?S_MULASG_IY_L12", "BC IY", "HL IY"},
     {171, "?S_MULASG_DE_prim_L12", "BC DE'", "HL DE'"},
     {172, "?S_MULASG_BC_prim_L12", "BC BC'", "HL BC'"},
-    {173, "?S_LSHASG_DE_prim_L12", "A DE'", "A CY SZ DE'"},
-    {174, "?US_RSHASG_DE_prim_L12", "A DE'", "A CY SZ DE'"},
-    {175, "?SS_RSHASG_DE_prim_L12", "A DE'", "A CY SZ DE'"},
+    {173, "?S_LSHASG_DE_prim_L12", "A DE'", "HL A CY SZ DE'"},
+    {174, "?US_RSHASG_DE_prim_L12", "A DE'", "HL A CY SZ DE'"},
+    {175, "?SS_RSHASG_DE_prim_L12", "A DE'", "HL A CY SZ DE'"},
     {176, "?__daddexp_L11", "BC L", "BC L"},
 };
 

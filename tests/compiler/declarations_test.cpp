@@ -198,6 +198,13 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
       {"struct s {int i;} v;", "size: 2\n  xxx - struct s\n\n"},
       {"char *const p;", "  const xxx - xxx data pointer to\n    unsigned char\n"},
       {"long g[];", "size: unknown\n  xxx - array of\n    long\n"},
+      // A const pointer under an array, a pointer or a function: the
+      // qualifier stays with the pointer it qualifies.
+      {"int *const g[2];", "  xxx - array of 2\n    const - xxx data pointer to\n      int\n"},
+      {"int *const *p;", "  xxx - xxx data pointer to\n    const - xxx data pointer to\n      int\n"},
+      {"int *volatile f(void);", "  prototyped non_banked function returning\n    xxx - xxx data pointer to\n      int\n"},
+      {"typedef int F(); F *const *g[2];",
+       "  xxx - array of 2\n    xxx data pointer to\n      const - non_banked code pointer to\n"},
   };
   for (const auto& c : cases) {
     DeclarationRun r = declare_source(c.source, {"-X"});

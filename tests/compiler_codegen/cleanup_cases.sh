@@ -52,15 +52,38 @@ done <<'CASES'
 -z9|A|JP Z,L0 / INC B / INC HL / RET / L0: / DEC B / INC HL / RET| JR Z,L0 /  INC B /  INC HL /  RET / L0: /  DEC B /  INC HL /  RET
 CASES
 
-# Factoring: ten sites of LD DE,5; LD BC,7; CALL h (h takes DE and BC).
-sites=$(for i in 1 2 3 4 5 6 7 8 9 10; do printf 'LD DE,5\nLD BC,7\nCALL h\nINC A\n'; done; echo RET)
-got=$(printf '%s\n' "$sites" | "$harness" graph -z9 --result A --callee h=0x1037 | sed 's/^[^|]*|//' | tr '\t' ' ')
-[ "$(grep -c '^ LD DE,5$' <<<"$got")" = 1 ] || fail "factoring keeps one LD DE,5"
-[ "$(grep -c '^ LD BC,7$' <<<"$got")" = 1 ] || fail "factoring keeps one LD BC,7"
-[ "$(grep -c '^ CALL ?L[0-9]*$' <<<"$got")" = 10 ] || fail "factoring calls the routine ten times"
-[ "$(tail -1 <<<"$got")" = " JP h" ] || fail "the routine ends in a jump to h"
-got=$(printf '%s\n' "$sites" | "$harness" graph -z3 --result A --callee h=0x1037 | sed 's/^[^|]*|//' | tr '\t' ' ')
-[ "$got" = "$(printf '%s\n' "$sites" | sed 's/^/ /; s/ \([A-Z]*\) / \1 /')" ] || fail "-z3 keeps the sites"
+# Factoring, through the emitted text of a whole module (--callee h=0x1037:
+# h takes DE and BC).
+factored() { printf '%s\n' "$2" | "$harness" graph "$1" --result A --callee h=0x1037 | sed 's/^[^|]*|//' | tr '\t' ' '; }
+check() {  # name, level, input, expected lines
+  local got; got=$(factored "$2" "$3")
+  [ "$got" = "$4" ] || { fail "$1"; diff <(printf '%s\n' "$4") <(printf '%s\n' "$got") | head -12; }
+}
+repeat() { local i; for i in $(seq 1 "$1"); do printf "$2" "$i"; done; }
+
+# Ten sites with the same set-up and a different store after each call: the
+# set-up moves into a routine that ends in a jump to h.
+check "set-up before ten calls" -z9 "$(repeat 10 'LD DE,5\nLD BC,7\nCALL h\nLD (g%d),A\n'; echo RET)" \
+  "$(repeat 10 ' CALL ?L0\n LD (g%d),A\n'; printf ' RET\n?L0:\n LD DE,5\n LD BC,7\n JP h')"
+# A site that shares only the load nearest to the call enters the routine
+# at that load's copy.
+check "a site enters at the nearest load" -z9 \
+  "$(printf 'LD DE,5\nLD BC,7\nCALL h\nLD (g1),A\nLD DE,9\nLD BC,7\nCALL h\nLD (g2),A\nLD DE,5\nLD BC,7\nCALL h\nLD (g3),A\nRET')" \
+  "$(printf ' CALL ?L0\n LD (g1),A\n LD DE,9\n CALL ?L1\n LD (g2),A\n CALL ?L0\n LD (g3),A\n RET\n?L0:\n LD DE,5\n?L1:\n LD BC,7\n JP h')"
+# With INC A after every call, the instructions after the calls are the
+# longer shared run (INC A and the next site's set-up, at nine sites): the
+# routine holds the call and that run and returns; the last site stays.
+sites=$(repeat 10 'LD DE,5\nLD BC,7\nCALL h\nINC A\n'; echo RET)
+check "the run after ten calls" -z9 "$sites" \
+  "$(printf ' LD DE,5\n LD BC,7\n'; repeat 9 ' CALL ?L0\n'; printf ' CALL h\n INC A\n RET\n?L0:\n CALL h\n INC A\n LD DE,5\n LD BC,7\n RET')"
+check "-z3 keeps the sites" -z3 "$sites" "$(repeat 10 ' LD DE,5\n LD BC,7\n CALL h\n INC A\n'; echo ' RET')"
+# The run after one call is the set-up before the next: once a site's run is
+# in the routine, the next site cannot take the same INC B into its entry
+# too, or B would be stepped twice.
+twice=$(repeat 3 'INC B\nCALL h\nINC A\n')
+check "an instruction moves into one routine call only" -z9 \
+  "$(printf 'FUNC f\n%s\nPUSH AF\nRET\nFUNC g\n%s\nPUSH DE\nRET' "$twice" "$twice")" \
+  "$(printf 'f:\n CALL ?L0\n CALL ?L1\n CALL h\n INC A\n PUSH AF\n RET\n?L0:\n INC B\n?L1:\n CALL h\n INC A\n INC B\n RET\ng:\n CALL ?L0\n CALL ?L1\n CALL h\n INC A\n PUSH DE\n RET')"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

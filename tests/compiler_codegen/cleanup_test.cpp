@@ -85,6 +85,27 @@ TEST_F(CodegenPeephole, BranchOverLoadNeedsTheLabelForItselfAlone) {
   EXPECT_NE(label_named(g, "L1"), nullptr);
 }
 
+TEST_F(CodegenPeephole, CvmMarkBetweenPushesAndLoadGoesAndTheLoadStaysOnce) {
+  // PUSH BC; PUSH DE; <mark>; LD HL,(g); RET, with the load's operand SP-relative or not.
+  for (bool sp_relative : {false, true}) {
+    start(6);
+    FlowGraph* g = new_graph_P61();
+    ASSERT_EQ(harness::append_lines(g, {"PUSH BC", "PUSH DE"}), -1);
+    Cvm mark{};
+    new_CVM_node_P61(g, &mark);
+    ASSERT_EQ(harness::append_lines(g, {"LD HL,(g)", "RET"}), -1);
+    graph_done_P60(g);
+    FlowNode* load = g->head.prev->prev;
+    if (sp_relative) code_info(load)->instr->op[1].flags2 |= 0x1;
+    EXPECT_EQ(peephole_P55(g), sp_relative ? 0 : 1) << sp_relative;
+    int marks = 0;
+    for (FlowNode* x = g->head.next; x != &g->head; x = x->next) marks += x->kind == CVM_NODE;
+    EXPECT_EQ(marks, sp_relative ? 1 : 0) << sp_relative;
+    EXPECT_EQ(count_of(g, op::LD), 1) << sp_relative;
+    EXPECT_EQ(emitted(g), "C5|\tPUSH\tBC\nD5|\tPUSH\tDE\n2A R(g)|\tLD\tHL,(g)\nC9|\tRET\n") << sp_relative;
+  }
+}
+
 TEST_F(CodegenBranches, SharedEntryKeepsTheCodeAfterItAlive) {
   for (bool shared : {false, true}) {
     FlowGraph* g = graph(7, {"JP L", "M:", "LD A,1", "L:", "RET"});

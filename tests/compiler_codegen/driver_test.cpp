@@ -311,4 +311,22 @@ TEST_F(CodegenPostPasses, LevelNineSweepsUntilNothingChanges) {
   EXPECT_EQ(sweeps_of(9, changes_a_few_times, 3), 5);
 }
 
+TEST_F(CodegenPostPasses, DeadInstructionRowEndsWithHoistingAtLevelNine) {
+  for (int level : {8, 9}) {
+    start(level);
+    // A branch hook that knows loads leave the flags alone.
+    graph_settings_P60().hook_interferes_with_branch = [](FlowGraph*, FlowNode*, FlowNode* other) {
+      return code_info(other)->instr->opcode == op::LD ? 0 : 1;
+    };
+    FlowGraph* g = new_graph_P61();
+    harness::append_lines(g, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "RET"});
+    graph_done_P60(g);
+    post_optimize_graph_P50(g);
+    int loads = 0;
+    for (FlowNode* x = g->head.next; x != &g->head; x = x->next)
+      loads += x->kind == CODE_NODE && code_info(x)->instr->opcode == op::LD;
+    EXPECT_EQ(loads, level == 9 ? 1 : 2) << level;
+  }
+}
+
 }  // namespace

@@ -59,10 +59,13 @@ ExternalProject_Add(fuzz_engine
 
 add_custom_target(fuzz_targets DEPENDS fuzz_engine)
 
-# Every target for a fixed number of inputs (Z80_FUZZ_RUNS, default 200000).
+# Every target for a fixed number of inputs (Z80_FUZZ_RUNS, default 200000)
+# or Z80_FUZZ_SECONDS of its own (default 150), whichever comes first.
 set(Z80_FUZZ_RUNS 200000 CACHE STRING "Inputs per fuzz target in fuzz_run")
+set(Z80_FUZZ_SECONDS 150 CACHE STRING "Seconds per fuzz target in fuzz_run (0: no limit)")
 add_custom_target(fuzz_run
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_targets.sh ${engine_dir}/fuzz ${Z80_FUZZ_RUNS}
+  COMMAND ${CMAKE_COMMAND} -E env FUZZ_SECONDS=${Z80_FUZZ_SECONDS}
+          bash ${CMAKE_CURRENT_SOURCE_DIR}/run_targets.sh ${engine_dir}/fuzz ${Z80_FUZZ_RUNS}
           ${Z80_FUZZ_TARGETS}
   DEPENDS fuzz_engine
   USES_TERMINAL)

@@ -197,11 +197,11 @@ std::FILE* open_file(const char* name, const char* mode) {
   return std::fopen(name, std::strcmp(mode, "wt") == 0 ? "w" : mode);
 }
 
-// An input's run memory stops at 64 MB, where the assembler reports that
+// An input's run memory stops at 4 MB, where the assembler reports that
 // it is out of memory: a storage directive of a gigabyte followed by an
 // alignment is valid source whose object the assembler builds in memory,
 // which takes long and is no finding.
-constexpr std::size_t kRunMemoryLimit = 64u << 20;
+constexpr std::size_t kRunMemoryLimit = 4u << 20;
 std::size_t allocated_this_input = 0;
 
 void* allocate(std::size_t bytes) {

@@ -6,7 +6,11 @@
 #
 #   run_targets.sh DIR RUNS TARGET...
 # DIR holds the fuzz_<target> programs. ARTIFACTS (default DIR/artifacts)
-# receives the logs and the failing inputs.
+# receives the logs and the failing inputs. FUZZ_SECONDS, when set, also
+# ends each target after that many seconds: the inputs come in the same
+# order on every machine (fixed seed), a slower machine just stops earlier
+# in the sequence, so the run's length stays bounded whatever a target's
+# speed.
 set -u
 dir=${1:?fuzz program directory}
 runs=${2:?number of inputs}
@@ -38,6 +42,7 @@ for target in "$@"; do
   done
   limit=()
   [ "$(max_len_of "$target")" = 0 ] || limit=(-max_len="$(max_len_of "$target")")
+  [ "${FUZZ_SECONDS:-0}" = 0 ] || limit+=(-max_total_time="$FUZZ_SECONDS")
   (
     cd "$corpus" || exit 1
     # A fixed seed: the same inputs on every CI run, so a failure repeats.
@@ -57,7 +62,8 @@ for i in "${!pids[@]}"; do
   target=${names[$i]}
   if wait "${pids[$i]}"; then
     speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$artifacts/$target.log" | grep -o '[0-9]*$')
-    echo "fuzz_$target: $runs inputs, ${speed:-?} inputs/s"
+    done_runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$artifacts/$target.log" | grep -o '[0-9]*$')
+    echo "fuzz_$target: ${done_runs:-?} inputs, ${speed:-?} inputs/s"
   else
     echo "FAIL fuzz_$target (log $artifacts/$target.log):"
     grep -E 'ERROR|SUMMARY|Test unit written|runtime error|abort' "$artifacts/$target.log" | head -20

@@ -1,0 +1,2 @@
+typedef int F(); F *const g[2];
+int *const *p, *volatile f(void);
