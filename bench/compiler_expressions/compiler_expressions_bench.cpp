@@ -23,6 +23,7 @@
 namespace {
 
 void measure(benchmark::State& state, const std::string& source, std::int64_t items) {
+  compiler_test::keep_one_scratch_directory();
   std::size_t records = 0;
   for (auto _ : state) {
     compiler_test::ExpressionRun r = compiler_test::compile_statements(source);

@@ -16,6 +16,9 @@ void compile_M03();
 // What the driver sets up before the first token: the floating point, the
 // source input and the extension keywords.
 void start_source_pass();
+// The declaration loop of a compile, from the current token to the end of
+// the input.
+void read_external_declarations();
 
 void print_statistics_M00();
 

@@ -17,6 +17,21 @@ CfeData& cfe() { return run().cfe; }
 
 constexpr int kFrameSegmentNumber = kFrameSegment;
 
+// Between the address of a bit-field member and the store or the
+// compound assignment that uses it.
+struct BitFieldState {
+  const FieldRecord* field = nullptr;
+  int address = 0;
+  int storage = 0;
+};
+BitFieldState g_bit_field;
+
+const FieldRecord* bit_field_of(const Operator* o) {
+  if (o->right == nullptr || o->right->kind != kOffsetElement) return nullptr;
+  const Type* t = unqualified_type(o->right->type);
+  return t != nullptr && t->kind == kBitField ? field(t) : nullptr;
+}
+
 int reduced(const Type* type) {
   const int p = parst_of(type);
   if (p == kStruct || p == kUnion || p == kVoid) return p;
@@ -32,6 +47,13 @@ CvmRecord* emit(std::int32_t op, std::int32_t parst = 0, std::int32_t aux = 0, s
 }
 
 bool in_frame(const Am* am) { return am != nullptr && am->segment == kFrameSegmentNumber; }
+
+// The pointer parst through which an element's object is reached; the
+// default data pointer where nothing tells another one.
+int address_parst(const Element* e) {
+  const int parst = get_elem_mem_M16(e);
+  return is_pointer_parst(parst) ? type_filter_M24(parst) : default_data_pointer();
+}
 
 bool is_pointer_result(const Operator* o) { return o->result != nullptr && is_pointer_parst(parst_of(o->result->type)); }
 
@@ -95,10 +117,10 @@ void load_argument(Element* e, bool want_value, const Operator* consumer) {
     }
     case kVariableElement: case kLabelObjectElement:
       if (want_value) emit(in_frame(e->am) ? -183 : -177, reduced(e->type), 0, reinterpret_cast<std::intptr_t>(e->am));
-      else emit(in_frame(e->am) ? -182 : -179, get_elem_mem_M16(e), 0, reinterpret_cast<std::intptr_t>(e->am));
+      else emit(in_frame(e->am) ? -182 : -179, address_parst(e), 0, reinterpret_cast<std::intptr_t>(e->am));
       break;
     case kAddressElement:
-      emit(in_frame(e->am) ? -182 : -179, is_pointer_parst(parst_of(e->type)) ? parst_of(e->type) : get_elem_mem_M16(e),
+      emit(in_frame(e->am) ? -182 : -179, is_pointer_parst(parst_of(e->type)) ? parst_of(e->type) : address_parst(e),
            0, reinterpret_cast<std::intptr_t>(e->am));
       break;
     case kComputedElement: case kCallResultElement: case kIndirectElement: break;
@@ -131,22 +153,72 @@ void access_object(const Operator* o) {
   const bool address_wanted =
       next != nullptr && ((next->left == r && (next->op >= kPostIncOp && next->op <= kAddressOfOp)) ||
                           (next->right == r && (next->op == kAssignOp || (next->op >= 32 && next->op <= 41))));
-  const std::int32_t address = r->address_parst != 0 ? type_filter_M24(r->address_parst) : default_data_pointer();
-  if (kind == kStruct || kind == kUnion || r->kind == kComputedElement || address_wanted) {
+  const std::int32_t address = is_pointer_parst(r->address_parst) ? r->address_parst : default_data_pointer();
+  const FieldRecord* bits = bit_field_of(o);
+  auto add_offset = [&] {
     if ((o->op == kMemberOp || o->op == kPointerMemberOp) && o->right != nullptr && o->right->value != 0) {
       const int index = type_filter_M24(cfe().index_type);
       emit(-178, index, 0, o->right->value);
       emit(-204, index, address);
     }
+  };
+  if (kind == kStruct || kind == kUnion || r->kind == kComputedElement || address_wanted) {
+    add_offset();
+    if (bits != nullptr) g_bit_field = BitFieldState{bits, address, reduced(bits->base)};
     return;
   }
   if (kind == kFunction) return;
+  if (bits != nullptr) {
+    add_offset();
+    const int storage = reduced(bits->base);
+    emit(-181, storage, address * 256 + bits->width, bits->bit_offset);
+    out_cast(o);
+    return;
+  }
   if (o->op == kMemberOp || o->op == kPointerMemberOp) emit(-192, reduced(r->type), o->right != nullptr ? o->right->value : 0, address);
   else emit(-193, reduced(r->type), address);
   out_cast(o);
 }
 
 constexpr std::int32_t kCompoundCvm[] = {-157, -158, -159, -155, -156, -163, -162, -167, -169, -168};
+// The plain operator of each compound assignment, for bit-fields.
+constexpr std::int32_t kPlainCvm[] = {-151, -152, -153, -149, -150, -161, -160, -164, -166, -165};
+
+// A compound assignment to a bit-field: the field is extracted, combined
+// with the value and inserted again.
+void bit_field_compound(const Operator* o) {
+  const BitFieldState f = g_bit_field;
+  g_bit_field = BitFieldState{};
+  const std::int32_t field_aux = f.address * 256 + f.field->width;
+  const bool shift = o->op == 37 || o->op == 38;
+  const std::int32_t plain = kPlainCvm[o->op - kFirstCompoundOp];
+  emit(-208, shift ? 2 : f.storage);
+  emit(-181, f.storage, field_aux, f.field->bit_offset);
+  if (plain == -152 || plain == -153 || plain == -150 || plain == -161 || plain == -160)
+    emit(-207, f.storage, shift ? 2 : f.storage);
+  emit(plain, f.storage);
+  emit(-207, f.storage, f.address);
+  emit(-180, f.storage, field_aux, f.field->bit_offset);
+}
+
+// An increment or decrement of a bit-field; the post forms leave the old
+// value.
+void bit_field_step(const Operator* o) {
+  const BitFieldState f = g_bit_field;
+  g_bit_field = BitFieldState{};
+  const std::int32_t field_aux = f.address * 256 + f.field->width;
+  const bool increment = o->op == kPostIncOp || o->op == kPreIncOp;
+  emit(-206, f.address);
+  emit(-181, f.storage, field_aux, f.field->bit_offset);
+  emit(-178, f.storage, 0, increment ? 1 : -1);
+  emit(-149, f.storage);
+  emit(-207, f.storage, f.address);
+  emit(-180, f.storage, field_aux, f.field->bit_offset);
+  if (o->op == kPostIncOp || o->op == kPostDecOp) {
+    emit(-178, f.storage, 0, increment ? -1 : 1);
+    emit(-149, f.storage);
+  }
+}
 
 void translate(Operator* o) {
   Element* l = o->left;
@@ -157,11 +229,11 @@ void translate(Operator* o) {
       if (r->value != 0) {
         load_argument(l, true, o);
         load_argument(rt, true, o);
-        emit(-204, reduced(rt->type), get_elem_mem_M16(l));
+        emit(-204, reduced(rt->type), address_parst(l));
       } else {
         load_argument(rt, true, o);
         load_argument(l, true, o);
-        emit(-191, reduced(rt->type), get_elem_mem_M16(l));
+        emit(-191, reduced(rt->type), address_parst(l));
       }
       access_object(o);
       return;
@@ -174,8 +246,10 @@ void translate(Operator* o) {
         load_argument(l, true, o);
         emit(-134, run().declarations.default_code_pointer, 0, reinterpret_cast<std::intptr_t>(descriptor(callee)));
       }
-      if (parst_of(r->type) == kVoid) return;
-      emit(-188, reduced(r->type));
+      const int result = parst_of(r->type);
+      if (result == kVoid) return;
+      // A structure comes back as its address.
+      emit(-188, result == kStruct || result == kUnion ? default_data_pointer() : reduced(r->type));
       out_cast(o);
       return;
     }
@@ -183,11 +257,16 @@ void translate(Operator* o) {
     case kPointerMemberOp: case kIndirectOp: load_argument(l, true, o); access_object(o); return;
     case kPostIncOp: case kPostDecOp: case kPreIncOp: case kPreDecOp: {
       load_argument(l, false, o);
+      if (g_bit_field.field != nullptr) {
+        bit_field_step(o);
+        out_cast(o);
+        return;
+      }
       std::int32_t op = -195 - (o->op - kPostIncOp);
       if (dropped_next(o) && (op == -195 || op == -196)) op -= 2;
       const Type* t = unqualified_type(l->type);
       const std::int32_t step = is_pointer_parst(t->kind) ? static_cast<std::int32_t>(type_size(next_type(t))) : 1;
-      emit(op, reduced(l->type), step, get_elem_mem_M16(l));
+      emit(op, reduced(l->type), step, address_parst(l));
       out_cast(o);
       return;
     }
@@ -200,7 +279,7 @@ void translate(Operator* o) {
     case kConvertOp: {
       const int kind = parst_of(l->type);
       load_argument(l, kind != kStruct && kind != kUnion, nullptr);
-      const int source = kind == kStruct || kind == kUnion || kind == kFunction ? get_elem_mem_M16(l) : reduced(l->type);
+      const int source = kind == kStruct || kind == kUnion || kind == kFunction ? address_parst(l) : reduced(l->type);
       if (parst_of(r->type) == kVoid) {
         emit(-190, source);
         return;
@@ -253,10 +332,15 @@ void translate(Operator* o) {
       if (kind == kStruct || kind == kUnion) {
         load_argument(l, false, o);
         load_argument(rt, false, o);
-        emit(-199, get_elem_mem_M16(l) * 256 + get_elem_mem_M16(rt), static_cast<std::int32_t>(type_size(rt->type)));
+        emit(-199, address_parst(l) * 256 + address_parst(rt), static_cast<std::int32_t>(type_size(rt->type)));
+      } else if (g_bit_field.field != nullptr) {
+        load_argument(l, true, o);
+        const BitFieldState f = g_bit_field;
+        g_bit_field = BitFieldState{};
+        emit(-180, f.storage, f.address * 256 + f.field->width, f.field->bit_offset);
       } else if (rt->kind == kIndirectElement) {
         load_argument(l, true, o);
-        emit(-194, reduced(rt->type), rt->address_parst != 0 ? type_filter_M24(rt->address_parst) : default_data_pointer());
+        emit(-194, reduced(rt->type), is_pointer_parst(rt->address_parst) ? rt->address_parst : default_data_pointer());
       } else {
         load_argument(l, true, o);
         emit(in_frame(rt->am) ? -185 : -184, reduced(rt->type), 0, reinterpret_cast<std::intptr_t>(rt->am));
@@ -272,7 +356,7 @@ void translate(Operator* o) {
       const int kind = parst_of(l->type);
       if (kind == kVoid) return;
       load_argument(l, kind != kStruct && kind != kUnion && kind != kArray && kind != kFunction, nullptr);
-      emit(-190, kind == kStruct || kind == kUnion || kind == kArray || kind == kFunction ? get_elem_mem_M16(l)
+      emit(-190, kind == kStruct || kind == kUnion || kind == kArray || kind == kFunction ? address_parst(l)
                                                                                        : reduced(l->type));
       return;
     }
@@ -283,7 +367,7 @@ void translate(Operator* o) {
         load_argument(l, false, nullptr);
         const int align = cfe().stack_align > 1 ? cfe().stack_align : 1;
         const auto size = static_cast<std::int32_t>((type_size(l->type) + align - 1) / align * align);
-        emit(-187, r->value, size, get_elem_mem_M16(l));
+        emit(-187, r->value, size, address_parst(l));
         return;
       }
       load_argument(l, true, o);
@@ -317,12 +401,17 @@ void translate(Operator* o) {
       if (o->op >= kFirstCompoundOp && o->op <= kLastCompoundOp) {
         load_argument(l, true, o);
         load_argument(rt, false, o);
+        if (g_bit_field.field != nullptr) {
+          bit_field_compound(o);
+          out_cast(o);
+          return;
+        }
         const bool pointer_target = is_pointer_parst(parst_of(rt->type)) && (o->op == 35 || o->op == 36);
         if (pointer_target) {
           emit(o->op == 35 ? -200 : -201, type_filter_M24(cfe().index_type), reduced(rt->type));
           return;
         }
-        emit(kCompoundCvm[o->op - kFirstCompoundOp], reduced(rt->type), get_elem_mem_M16(rt), o->extra);
+        emit(kCompoundCvm[o->op - kFirstCompoundOp], reduced(rt->type), address_parst(rt), o->extra);
         out_cast(o);
         return;
       }
@@ -334,6 +423,7 @@ void translate(Operator* o) {
 
 void make_CVM_expr_M24(std::int32_t line, const char* file, int column) {
   ExpressionState& s = es();
+  g_bit_field = BitFieldState{};
   for (Operator* o = s.anchor->next; o != nullptr; o = o == s.last ? nullptr : o->next) {
     if (o->op == kJumpZeroOp || o->op == kJumpNonZeroOp || o->op == kLabelOp || o->op == kJumpOp) continue;
     for (Element* e : {o->left, o->right, o->result})

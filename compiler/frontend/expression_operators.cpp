@@ -1026,7 +1026,19 @@ int assignment_expr() {
     const int requirement = op == 35 || op == 36 ? 3 : op == 32 || op == 33 ? 2 : 0;
     if (type_required_M16(target_type, requirement) != 0) return 1;
     if ((op == 35 || op == 36) && is_pointer_parst(tp)) {
+      if (!is_pointer_like(target_type, 1)) return pointer_use_error(target_type);
       if (type_required_M16(value->type, 0) != 0) return 1;
+      // The step is the element size times the value, in the index type.
+      const std::uint32_t size = type_size(get_indirection_M16(target_type));
+      Type* index_type = simple_type(cfe().index_type);
+      if (is_constant(value)) {
+        value->value = static_cast<std::int32_t>(normalized_value(value->value, parst_of(value->type)) * size);
+        value->type = index_type;
+      } else if (size != 1) {
+        push_constant(simple_type(size < 256 ? kChar : size < 65536 ? kShort : kLong), static_cast<std::int32_t>(size));
+        if (arithm_oper_M18(value, kMulOp, 0, es().last, 1) != 0) return 1;
+        value = es().top;
+      }
     } else {
       if (type_required_M16(value->type, requirement == 3 ? 2 : requirement) != 0) return 1;
       const int vp = parst_of(value->type);

@@ -19,10 +19,14 @@ namespace {
 using compiler::run;
 
 // The run up to the first token, as main_M00 makes it.
+bool g_one_directory = false;
+bool g_directory_made = false;
+
 template <typename Pull>
 SourceRun run_pass(const std::string& source, const std::vector<std::string>& options, const Files& files,
                    Pull pull) {
-  enter_scratch_directory();
+  if (!g_one_directory || !g_directory_made) enter_scratch_directory();
+  g_directory_made = true;
   write_file("x.c", source);
   for (const auto& [name, text] : files) write_file(name, text);
   TestHost& host = install_test_host();
@@ -108,7 +112,7 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
   SourceRun r = run_pass(source, options, {}, [&out, after](SourceRun&) {
     run().scanner.end_allowed = true;
     compiler::scan_M07();
-    while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
+    compiler::read_external_declarations();
     for (const compiler::Am* am : run().declarations.file_scope) out.symbols.push_back(describe(am));
     for (const compiler::Am* am : run().declarations.last_parameters) out.parameters.push_back(describe(am));
     for (const compiler::Am* am : run().declarations.file_scope) {
@@ -185,7 +189,7 @@ ExpressionRun statement_pass(const std::string& source, const std::vector<std::s
     run().declarations.body_reader = read_expression_body;
     run().scanner.end_allowed = true;
     compiler::scan_M07();
-    while (run().scanner.token.code != compiler::kEndOfInputToken) compiler::external_declaration();
+    compiler::read_external_declarations();
   });
   g_cvm_lines = nullptr;
   out.status = r.status;
@@ -200,6 +204,8 @@ ExpressionRun compile_expression(const std::string& fixture, const std::string& 
                                  const std::vector<std::string>& options) {
   return statement_pass(fixture + "\n{\n" + expression + ";\n}\n", options, true);
 }
+
+void keep_one_scratch_directory() { g_one_directory = true; }
 
 ExpressionRun compile_statements(const std::string& source) { return statement_pass(source, {}, false); }
 

@@ -71,6 +71,9 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
 // function's one statement.
 ExpressionRun compile_expression(const std::string& fixture, const std::string& expression,
                                  const std::vector<std::string>& options = {});
+// Later runs reuse the scratch directory of the first one (for programs
+// that run the harness many times on sources that name no other files).
+void keep_one_scratch_directory();
 // A source whose function bodies hold expression statements only; the
 // CVM records are counted, not kept.
 ExpressionRun compile_statements(const std::string& source);

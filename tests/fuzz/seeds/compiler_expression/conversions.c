@@ -1,0 +1,1 @@
+fl = d * 2.5 - 1; x = (int)fl; ul = (unsigned long)-1 / 3; sc = (signed char)0x80

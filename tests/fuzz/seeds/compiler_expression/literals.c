@@ -1,0 +1,1 @@
+s = "abc"; s = "abc"; ch = sizeof(struct st) + sizeof x + _argt$(x); x = v(1, 2.0, "z")

@@ -1,0 +1,1 @@
+st.n = 3; st.f = 2; sp->m++; sp->next->n += 4; arr[i] = grid[a][b]; *p = un.c[2]
