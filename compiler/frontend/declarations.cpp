@@ -1,7 +1,7 @@
 // Declarations: specifiers, declarators, struct/union/enum bodies, the
 // symbol table with its block levels and saved bindings, redeclaration
-// rules and the head of a function definition. Function bodies are
-// skipped by balanced braces.
+// rules and the head of a function definition, whose body the statement
+// parser reads.
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
@@ -1202,15 +1202,6 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
 
 // ---- function definitions ----
 
-void skip_body() {
-  // The body is read as a balanced run of braces.
-  int depth = 0;
-  for (int code = tok(); code != kEndOfInputToken; code = next()) {
-    if (code == kOpenBrace) ++depth;
-    else if (code == kCloseBrace && --depth == 0) break;
-  }
-}
-
 void function_definition(Am* am) {
   DeclarationState& d = ds();
   FunctionDescriptor* f = descriptor(unqualified_type(am->type));
@@ -1223,10 +1214,13 @@ void function_definition(Am* am) {
     report_error_M00(50);
     skip_to_sync_M00(0);
   }
-  push_block_level();
-  if (d.body_reader != nullptr) d.body_reader();
-  else skip_body();
-  pop_block_level();
+  if (d.body_reader != nullptr) {
+    push_block_level();
+    d.body_reader();
+    pop_block_level();
+  } else {
+    function_body(am);
+  }
   pop_block_level();
   d.current_function = nullptr;
   run().scanner.end_allowed = true;

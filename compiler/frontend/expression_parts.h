@@ -79,6 +79,11 @@ void convert_constant(Element* e, Type* type);
 void assign_convert(Element* e, Type* type);
 int comp_test_M20(Element* e, Type* type, int mode);
 
+// A label operand for the jump and label operators.
+Element* label_element(Am* label);
+// Makes the top a value and lists the jump (op 42 or 43) on it.
+void condition_jump(int jump, Am* label);
+
 // Grammar levels.
 int expression(int single, int discard);
 int assignment_expr();

@@ -17,6 +17,7 @@
 #include "compiler/frontend/types.h"
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/expressions.h"
+#include "compiler/frontend/statements.h"
 
 namespace compiler {
 
@@ -36,6 +37,7 @@ struct RunContext {
   DeclarationState declarations;
   ModuleState module;
   ExpressionState expressions;
+  StatementState statements;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

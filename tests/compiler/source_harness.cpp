@@ -1,5 +1,7 @@
 #include "source_harness.h"
 
+#include <unordered_map>
+
 #include "compiler/codegen/target_cfe_data.h"
 #include "compiler/frontend/compiler_run.h"
 #include "compiler/frontend/cvm.h"
@@ -9,6 +11,7 @@
 #include "compiler/frontend/preprocessor.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
+#include "compiler/frontend/statements.h"
 #include "compiler/frontend/target_record.h"
 #include "compiler/frontend/types.h"
 #include "compiler_test_host.h"
@@ -208,6 +211,55 @@ ExpressionRun compile_expression(const std::string& fixture, const std::string& 
 void keep_one_scratch_directory() { g_one_directory = true; }
 
 ExpressionRun compile_statements(const std::string& source) { return statement_pass(source, {}, false); }
+
+namespace {
+
+struct LabelNames {
+  std::unordered_map<const compiler::Am*, int> numbers;
+  std::string operator()(const compiler::Am* am) {
+    if (am == nullptr) return "?";
+    if (am->name != nullptr) return am->name->name;
+    auto [it, fresh] = numbers.try_emplace(am, static_cast<int>(numbers.size()) + 1);
+    return "L" + std::to_string(it->second);
+  }
+};
+
+std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
+  const std::string head = std::to_string(r->op) + " " + std::to_string(r->parst) + " " + std::to_string(r->aux) + " ";
+  if (r->op == -3 || r->op == -135 || r->op == -136 || r->op == -137)
+    return head + names(reinterpret_cast<const compiler::Am*>(r->value));
+  if (r->op >= -143 && r->op <= -140)
+    return head + names(reinterpret_cast<const compiler::CaseNode*>(r->value)->target);
+  if (r->op == -138 || r->op == -139) {
+    std::string text = head;
+    for (auto* c = reinterpret_cast<const compiler::CaseRecord*>(r->value); c != nullptr; c = c->next) {
+      const auto* label = static_cast<const compiler::Am*>(c->label->left);
+      text += c->next != nullptr ? std::to_string(c->value) + ":" + names(label) + " " : "default:" + names(label);
+    }
+    return text;
+  }
+  if (r->op == -144 || r->op == -145 || r->op == -146) return head + "-";
+  return cvm_line(r);
+}
+
+}  // namespace
+
+ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options) {
+  ExpressionRun out;
+  SourceRun r = run_pass(source, options, {}, [&out](SourceRun&) {
+    run().scanner.end_allowed = true;
+    compiler::scan_M07();
+    compiler::read_external_declarations();
+    LabelNames names;
+    for (const compiler::CvmRecord* c = run().module.segments[0].head->next; c != nullptr; c = c->next) {
+      ++out.records;
+      out.cvm.push_back(function_cvm_line(c, names));
+    }
+  });
+  out.status = r.status;
+  out.console = r.console;
+  return out;
+}
 
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options,
                             const Files& files) {

@@ -77,6 +77,12 @@ void keep_one_scratch_directory();
 // A source whose function bodies hold expression statements only; the
 // CVM records are counted, not kept.
 ExpressionRun compile_statements(const std::string& source);
+// The whole source through the real statement parser; the CVM records of
+// the code segment's list, one line per record as above, except that
+// labels are named "L1", "L2", ... in order of first mention, the tests of
+// a switch show their target label as value, and a switch table
+// "value:label ..." ending with the default label.
+ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options = {});
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

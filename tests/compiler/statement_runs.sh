@@ -1,0 +1,59 @@
+#!/bin/bash
+# End-to-end runs of the console compiler on function bodies: the
+# statement diagnostics with their exit status, the "-g" warnings of
+# returns and unreachable code.
+set -u
+ucxz80="$Z80_BUILD/bin/ucxz80"
+[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# runs STATUS 'SOURCE' TEXT [OPTIONS...]: the exit status and, when TEXT is
+# not empty, the diagnostic; with TEXT '-' no diagnostic at all.
+runs() {
+  local status=$1 source=$2 text=$3
+  shift 3
+  printf '%b' "$source" > x.c
+  local out
+  out=$("$ucxz80" "$@" x.c 2>&1)
+  local got=$?
+  [ "$got" = "$status" ] || fail "exit status $got for '$source', not $status: $out"
+  if [ "$text" = "-" ]; then
+    [[ "$out" != *"Warning["* && "$out" != *"Error["* ]] || fail "a diagnostic for '$source': $out"
+  elif [ -n "$text" ]; then
+    [[ "$out" == *"$text"* ]] || fail "no '$text' for '$source': $out"
+  fi
+}
+runs 2 'void f(void){break;}' 'Error[76]: "break" outside "switch" or iteration statement'
+runs 2 'void f(void){continue;}' 'Error[75]: "continue" outside iteration statement'
+runs 2 'void f(void){case 1: ;}' 'Error[68]: "case" outside "switch"'
+runs 2 'void f(void){default: ;}' 'Error[71]: "default" outside "switch"'
+runs 2 'int x; void f(void){switch(x){case 1: case 1:;}}' 'Error[70]: Duplicated "case" label: 1'
+runs 2 'int x; void f(void){switch(x){default: ; default: ;}}' 'Error[72]: Multiple "default" within "switch"'
+runs 2 'void f(void){goto L;}' "Error[77]: Undefined label 'L'"
+runs 2 'void f(void){L: ; L: ;}' "Error[74]: Label 'L' redefined"
+runs 2 'int x; void f(void){x=1; int y;}' 'Error[81]: Declaration after statement'
+runs 2 'int x; void f(void){do x++; (x);}' 'Error[73]: Missing "while" in "do" - "while" statement'
+runs 2 'int x; void f(void){else x=1;}' 'Error[82]: "else" without preceding "if"'
+runs 2 'int x; void f(void){ x = 1 }' "Error[44]: ';' expected"
+runs 2 'int x; void f(void){ if x) ; }' "Error[47]: '(' expected"
+runs 2 'int x; void f(void){ while (x ; }' "Error[48]: ')' expected"
+runs 2 'int x; void f(void){ switch (x) { case 1 ; } }' "Error[46]: ':' expected"
+runs 3 'int x; void f(void){ while (x) { x++; ' 'Error[4]: Unexpected end of file encountered'
+runs 3 "void f(void)$(printf '{%.0s' $(seq 51))$(printf '}%.0s' $(seq 51))" 'Error[55]: Too deep block nesting (max is 50)'
+
+runs 1 'int f(void){}' 'Warning[22]: Non-void function: explicit "return" <expression>; expected' -g
+runs 1 'int g(void){return;}' 'Warning[16]: Non-void function: "return" with <expression>; expected' -g
+runs 1 'void h(void){return; h();}' 'Warning[20]: Unreachable statement(s)' -g
+runs 1 'void h(void){L: ;}' "Warning[13]: Unreferenced label 'L'" -g
+runs 1 'void h(void){return; L: ;}' "Warning[21]: Unreachable statement(s) at unreferenced label 'L'" -g
+runs 0 'int main(void){}' - -g
+runs 0 'int x; int f(void){ if (x) return 1; else return 2; }' - -g
+runs 0 'int x; void f(void){ goto L; L: x = 1; }' - -g
+runs 0 'int f(void){}' -
+
+[ "$failures" = 0 ] || exit 1
+echo "all statement runs passed"
