@@ -23,6 +23,7 @@ using compiler::run;
 
 // The run up to the first token, as main_M00 makes it.
 bool g_one_directory = false;
+void (*g_adjust_target)() = nullptr;
 bool g_directory_made = false;
 
 template <typename Pull>
@@ -52,6 +53,7 @@ SourceRun run_pass(const std::string& source, const std::vector<std::string>& op
     compiler::make_argument_list_M00(static_cast<int>(argv.size()), argv.data());
     compiler::parse_options_M00();
     compiler::modify_cfe_data(&r.cfe);
+    if (g_adjust_target != nullptr) g_adjust_target();
     compiler::init_keywords();
     compiler::init_preprocessor();
     compiler::apply_deferred_options_M00();
@@ -125,6 +127,7 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
     }
     if (after != nullptr) after();
   });
+  g_adjust_target = nullptr;
   out.status = r.status;
   out.console = r.console;
   return out;
@@ -244,8 +247,10 @@ std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
 
 }  // namespace
 
-ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options) {
+ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options,
+                                void (*adjust_target)()) {
   ExpressionRun out;
+  g_adjust_target = adjust_target;
   SourceRun r = run_pass(source, options, {}, [&out](SourceRun&) {
     run().scanner.end_allowed = true;
     compiler::scan_M07();
