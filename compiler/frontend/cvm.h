@@ -65,6 +65,7 @@ struct ModuleState {
   const char* segment_type_names[kSegmentTypes];
   CvmRecord* list_tail = nullptr;  // where new records go
   CvmRecord* current = nullptr;    // the record append_CVM made last
+  bool size_simulation = false;    // the code generator only counts sizes
   CvmRecord* saved[10];
   int saved_depth = -1;
   const char* versions[kVersionSlots] = {};
@@ -79,6 +80,14 @@ struct ModuleState {
 CvmRecord* new_list_record(std::int32_t op);
 // As new_list_record; the record is also the current CVM.
 CvmRecord* append_CVM(std::int32_t op);
+
+// The code generator's walk over a function's real CVMs: operators other
+// than the debugger step marks and scope records, and labels not removed.
+bool is_real_CVM(const CvmRecord* record);
+CvmRecord* find_nth_real_CVM_M26(CvmRecord* record, int n);
+CvmRecord* skip_to_real_CVM(bool advance);
+CvmRecord* next_CVM_M26(CvmRecord* record);
+void set_current_line_M26(const CvmRecord* marker);
 
 void init_segment_lists_M03();
 void init_segment_names();

@@ -665,7 +665,9 @@ Type* get_structure(int kind) {
     return t;
   }
   if (kind == kEnum) {
-    if (tag != nullptr && tag->type->kind == kEnum) return next_type(tag->type);
+    // An enumeration whose list was refused ("{}") has no underlying type.
+    if (tag != nullptr && tag->type->kind == kEnum)
+      return tag->type->next != nullptr ? next_type(tag->type) : simple_type(kErrorType);
     if (here) {
       error_with_name(36, name->name);
       tag->type->kind = kEnum;

@@ -84,21 +84,33 @@ Type* wanted_type(const Operator* consumer, const Element* e) {
   }
 }
 
-void convert_to(Element* e, Type* target) {
-  if (target == nullptr) return;
-  const int from = parst_of(e->type);
+// -170 where a value of one type is used as another of a different
+// width or floating kind.
+void convert_between(const Type* source, const Type* target) {
+  const int from = parst_of(source);
   const int to = parst_of(target);
-  if (from == kFunction || to == kFunction || from == kStruct || from == kUnion || to == kStruct || to == kUnion)
+  if (from == kFunction || to == kFunction || from == kStruct || from == kUnion || to == kStruct || to == kUnion ||
+      from == kArray || to == kArray)
     return;
   if (from == kVoid || to == kVoid) return;
-  const int rf = reduced(e->type);
+  const int rf = reduced(source);
   const int rt = reduced(target);
-  if (parst_size(rf) == parst_size(rt) && (rf == rt || (!is_float_parst(rf) && !is_float_parst(rt)))) {
-    e->type = target;
-    return;
-  }
+  if (parst_size(rf) == parst_size(rt) && (rf == rt || (!is_float_parst(rf) && !is_float_parst(rt)))) return;
   emit(-170, rf, rt);
+}
+
+void convert_to(Element* e, Type* target) {
+  if (target == nullptr) return;
+  convert_between(e->type, target);
   e->type = target;
+}
+
+// The consumer of an operator's result; none past the last operator is
+// the internal error "too far out".
+const Operator* consumer_of(const Operator* o) {
+  for (const Operator* c = o->next; c != nullptr; c = c == es().last ? nullptr : c->next)
+    if (c->left == o->result || c->right == o->result) return c;
+  report_internal_error_M00("out_cast - M24", "too far out", o->op, 0);
 }
 
 // Loads a leaf operand for the consumer and converts it.
@@ -130,16 +142,7 @@ void load_argument(Element* e, bool want_value, const Operator* consumer) {
 }
 
 // Converts the result of the operator just translated for its consumer.
-void out_cast(const Operator* o) {
-  Element* r = o->result;
-  for (const Operator* c = o->next; c != nullptr; c = c == es().last ? nullptr : c->next) {
-    if (c->left == r || c->right == r) {
-      convert_to(r, wanted_type(c, r));
-      return;
-    }
-  }
-  report_internal_error_M00("out_cast - M24", "too far out", o->op, 0);
-}
+void out_cast(const Operator* o) { convert_to(o->result, wanted_type(consumer_of(o), o->result)); }
 
 bool dropped_next(const Operator* o) {
   return o != es().last && o->next->op == kDropOp && o->next->left == o->result;
@@ -360,7 +363,7 @@ void translate(Operator* o) {
                                                                                        : reduced(l->type));
       return;
     }
-    case kLabelOp: emit(-3, 0, 0, reinterpret_cast<std::intptr_t>(l->am)); return;
+    case kLabelOp: emit(-3)->left = l->am; return;
     case kArgumentOp: {
       const int kind = parst_of(l->type);
       if (kind == kStruct || kind == kUnion) {
@@ -396,10 +399,15 @@ void translate(Operator* o) {
       return;
     }
     case kCopyOp: {
+      // The copied value has its operand's type until it is converted
+      // for the consumer; a result both arms of ?: produce keeps its type.
       const int kind = parst_of(l->type);
       load_argument(l, kind != kStruct && kind != kUnion, nullptr);
-      r->type = l->type;
-      out_cast(o);
+      if (kind == kStruct || kind == kUnion) return;
+      const Operator* consumer = consumer_of(o);
+      Type* wanted = wanted_type(consumer, r);
+      convert_between(l->type, wanted != nullptr ? wanted : r->type);
+      if (wanted != nullptr) r->type = wanted;
       return;
     }
     default:

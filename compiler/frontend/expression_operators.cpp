@@ -479,7 +479,7 @@ int sizeof_expr(bool argt) {
   }
   if (bare->kind == kBitField || bare->kind == kFunction || bare->word == 0) return expression_error(103);
   if (argt) {
-    push_constant(plain_char_type(), 0);
+    push_constant(plain_char_type(), type_class(type));
     return 0;
   }
   push_constant(size_type(), static_cast<std::int32_t>(bare->word));
@@ -613,6 +613,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
   const bool right_pointer = is_pointer_like(right->type, 3) && parst_of(right->type) != kErrorType;
   if (left_pointer && right_pointer) {
     if (op == kAddOp) return expression_error(135);
+    if (pointer_compat(left, right, true) == nullptr) return 1;
     Type* pointer = unqualified_type(left->type)->kind == kArray ? arr_to_ptr_M16(left) : left->type;
     const std::uint32_t size = type_size(get_indirection_M16(pointer));
     Element* r = push_element(kComputedElement, simple_type(cfe().index_type));
@@ -679,21 +680,73 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
   return 0;
 }
 
+// The integral constant terms of a chain after a non-constant integral
+// term are gathered into one constant part, applied once at the end:
+// a + 1 + b + 2 is a + b + 3. The part keeps the sign of its first
+// constant. Only constants at least as wide as the running value, all of
+// one width, are gathered, so that the sum wraps as the chain would.
+struct ConstantPart {
+  Element* value = nullptr;
+  int sign = kAddOp;
+};
+
+int apply_constant_part(ConstantPart& part) {
+  if (part.value == nullptr) return 0;
+  Element* left = es().top;
+  element_to_top(part.value);
+  part.value = nullptr;
+  return arithm_oper_M18(left, part.sign, 2, es().last, 1);
+}
+
+bool gathers(const ConstantPart& part, const Element* left, const Element* right) {
+  if (is_constant(left) || !is_integral_parst(parst_of(left->type)) || !is_integral_constant(right)) return false;
+  const int width = parst_size(parst_of(right->type));
+  if (width < parst_size(parst_of(left->type))) return false;
+  return part.value == nullptr || width == parst_size(parst_of(part.value->type));
+}
+
 int additive_expr() {
   if (multiplicative_expr() != 0) return 1;
+  ConstantPart part;
   for (;;) {
     const int t = token();
     const int op = t == kTokPlus ? kAddOp : t == kTokMinus ? kSubOp : -1;
-    if (op < 0) return 0;
+    if (op < 0) return apply_constant_part(part);
     Element* left = es().top;
     advance();
     Operator* anchor = es().last;
     if (multiplicative_expr() != 0) return 1;
     Element* right = es().top;
     if (is_error(left) || is_error(right)) {
+      part.value = nullptr;
       error_result();
       continue;
     }
+    if (gathers(part, left, right)) {
+      if (part.value == nullptr) {
+        part.value = right;
+        part.sign = op;
+      } else {
+        fold(part.value, right, op == part.sign ? kAddOp : kSubOp, 1);
+        part.value = right;
+      }
+      element_to_top(left);
+      continue;
+    }
+    const bool keeps_part = part.value != nullptr && is_integral_parst(parst_of(right->type)) &&
+                            !is_constant(right) &&
+                            parst_size(parst_of(right->type)) <= parst_size(parst_of(part.value->type));
+    if (part.value != nullptr && !keeps_part) {
+      // The constants so far join the left operand, ahead of this term's
+      // code, so that the values stay in stack order.
+      Operator* right_code_end = es().last;
+      element_to_top(left);
+      if (apply_constant_part(part) != 0) return 1;
+      move_operators(right_code_end, anchor);
+      left = es().top;
+      element_to_top(right);
+    }
+
     const bool pointers = is_pointer_parst(parst_of(left->type)) || is_pointer_parst(parst_of(right->type)) ||
                           unqualified_type(left->type)->kind == kArray ||
                           unqualified_type(right->type)->kind == kArray ||
@@ -778,6 +831,7 @@ int comparison_level(int (*operand)(), bool equality) {
         std::swap(left, right);
         op = mirrored(op);
       }
+      if (lp && rp && pointer_compat(left, right, true) == nullptr) return 1;
       if (pointer_comparison(left, op) != 0) return 1;
       continue;
     }
@@ -933,8 +987,27 @@ int conditional_expr() {
   const int fp = parst_of(false_arm->type);
   Type* type = true_arm->type;
   if (is_arithmetic_parst(tp) && is_arithmetic_parst(fp)) {
+    // Small constant arms take the smallest type that holds them, so that
+    // c = x ? 1 : 2 is made in char.
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (Element* arm : {true_arm, false_arm}) {
+        if (!is_integral_constant(arm)) continue;
+        const Element* other = arm == true_arm ? false_arm : true_arm;
+        const int p = parst_of(arm->type);
+        const std::int64_t v = normalized_value(arm->value, p);
+        const bool other_char = parst_of(other->type) == kChar;
+        int to = p;
+        if ((p == kInt || p == kShort) && v >= 0 && v <= 255) to = kUChar;
+        else if ((p == kInt || p == kShort || p == kUChar) && v >= -128 && v <= 127 && other_char) to = kChar;
+        if (to != p) {
+          convert_constant(arm, simple_type(to));
+          changed = true;
+        }
+      }
+    }
     int result = kInt;
-    balance_types(result, tp, fp, 0);
+    balance_types(result, parst_of(true_arm->type), parst_of(false_arm->type), 0);
     type = simple_type(result);
   } else if (tp == kVoid || fp == kVoid) {
     if (tp != fp) return expression_error(129);
@@ -977,10 +1050,20 @@ int conditional_expr() {
     return 0;
   }
   // The arms join in one result: the true arm jumps over the false one.
+  // Each arm is converted to the result type.
+  const bool converts = is_arithmetic_parst(parst_of(type)) || is_pointer_parst(parst_of(type));
+  auto arm_op = [&](Element* arm) {
+    if (is_constant(arm)) {
+      if (is_arithmetic_parst(parst_of(type))) convert_constant(arm, type);
+      else arm->type = type;
+      return kCopyOp;
+    }
+    return converts ? kConvertOp : kCopyOp;
+  };
   Am* join = new_label(22);
   Element* result = push_element(kComputedElement, type);
   Operator* false_code_end = s.last;
-  Operator* true_end = push_operator(kCopyOp, true_arm, nullptr, result);
+  Operator* true_end = push_operator(arm_op(true_arm), true_arm, nullptr, result);
   push_operator(kJumpOp, nullptr, nullptr, label_element(join));
   push_operator(kDropOp, result, nullptr, nullptr);
   push_operator(kLabelOp, label_element(false_label), nullptr, nullptr);
@@ -989,7 +1072,7 @@ int conditional_expr() {
   move_operators(false_code_end, after_true);
   (void)true_end;
   (void)true_tail;
-  push_operator(kCopyOp, false_arm, nullptr, result);
+  push_operator(arm_op(false_arm), false_arm, nullptr, result);
   push_operator(kLabelOp, label_element(join), nullptr, nullptr);
   Element* joined = push_element(kComputedElement, type);
   push_operator(kCopyOp, result, nullptr, joined);

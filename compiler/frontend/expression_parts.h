@@ -78,6 +78,14 @@ void convert_constant(Element* e, Type* type);
 // A conversion of the top operand to the type (op 14), or of a constant.
 void assign_convert(Element* e, Type* type);
 int comp_test_M20(Element* e, Type* type, int mode);
+// 0 when objects of the two types may be pointed at by one pointer type.
+int pointed_object_comp(const Type* a, const Type* b);
+// The common pointer type of two pointer operands; null (error 127 when
+// report is set, or for pointers of different sizes) when they differ.
+Type* pointer_compat(const Element* left, const Element* right, bool report);
+
+// The class of a type that _args$ and _argt$ give.
+int type_class(const Type* type);
 
 // A label operand for the jump and label operators.
 Element* label_element(Am* label);
@@ -93,6 +101,8 @@ int unary_expr();
 int postfix_expr();
 int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, int operand_typed);
 
+// Computes values in the narrower types their consumers use.
+void integral_adjust();
 // The CVM of a finished expression.
 void make_CVM_expr_M24(std::int32_t line, const char* file, int column);
 

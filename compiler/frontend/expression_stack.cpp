@@ -127,7 +127,7 @@ Operator* last_producer(const Element* e) {
 }
 
 int expression_error(int n) {
-  error_and_skip_M00(n, es().recovery == 3 ? 1 : es().recovery);
+  error_and_skip_M00(n, es().recovery);
   return 1;
 }
 
@@ -252,8 +252,10 @@ int full_expression(int kind) {
   if (failed != 0) return 1;
   if (kind != 0 && s.error_snapshot == run().diagnostics.error_count && finish_statement_expression(kind) != 0)
     return 1;
-  if (run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor)
+  if (run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor) {
+    integral_adjust();
     make_CVM_expr_M24(line, file, column);
+  }
   return 0;
 }
 
@@ -298,6 +300,30 @@ int constant_expression(std::int32_t& result, int recovery) {
 }
 
 // ---- primary expressions ----
+
+// The parameter classes of _args$ and _argt$.
+int type_class(const Type* type) {
+  const Type* t = unqualified_type(type);
+  switch (t->kind) {
+    case kChar: return 2;
+    case kUChar: return 1;
+    case kShort: return 4;
+    case kUShort: return 3;
+    case kLong: return 8;
+    case kULong: return 7;
+    case kInt: return 6;
+    case kUInt: return 5;
+    case kFloat: return 9;
+    case kDouble: return 10;
+    case kLongDouble: return 11;
+    case kUnion: return 13;
+    case kStruct: return 14;
+    case kFunction: case kArray: case kDefaultPointer: return 12;
+    default: return t->kind >= 16 && t->kind <= 31 ? 12 : 0;
+  }
+}
+
+
 
 namespace {
 
@@ -401,13 +427,31 @@ Am* literal_object(const char* bytes, std::size_t length) {
   am->segment = 1;
   am->value = m.segments[1].size;
   am->label_number = label;
+  // The records follow the CVM table: -104 has the length in parst and
+  // the bytes in value; -105 the segment, the offset after the space and
+  // the byte count.
+  const bool prom_copy = !reuse && cfe().promable != 0;
   CvmRecord* previous = switch_to_segment(1);
-  new_list_record(-3)->value = reinterpret_cast<std::intptr_t>(am);
+  if (!prom_copy) new_list_record(-3)->left = am;
   CvmRecord* data = new_list_record(-104);
-  data->value = static_cast<std::intptr_t>(length);
-  data->info = reinterpret_cast<std::uintptr_t>(bytes);
+  data->parst = static_cast<std::int32_t>(length);
+  data->value = reinterpret_cast<std::intptr_t>(bytes);
   restore_list_tail(1, previous);
   m.segments[1].size += static_cast<std::int32_t>(length);
+  if (prom_copy) {
+    // Strings in data under PROMable code: the label names the copy in
+    // segment 2, which the start-up code fills from segment 1.
+    am->segment = 2;
+    am->value = m.segments[2].size;
+    previous = switch_to_segment(2);
+    new_list_record(-3)->left = am;
+    CvmRecord* space = new_list_record(kCvmReserve);
+    space->parst = 2;
+    space->aux = m.segments[1].size;
+    space->value = static_cast<std::intptr_t>(length);
+    restore_list_tail(2, previous);
+    m.segments[2].size += static_cast<std::int32_t>(length);
+  }
   if (reuse) s.literals.emplace(std::string_view(bytes, length), am);
   return am;
 }
@@ -428,27 +472,6 @@ int string_literal_elem(const char* bytes, std::size_t length) {
   Element* e = push_element(kAddressElement, type);
   e->am = am;
   return 0;
-}
-
-int type_class(const Type* type) {
-  const Type* t = unqualified_type(type);
-  switch (t->kind) {
-    case kChar: return 2;
-    case kUChar: return 1;
-    case kShort: return 4;
-    case kUShort: return 3;
-    case kLong: return 8;
-    case kULong: return 7;
-    case kInt: return 6;
-    case kUInt: return 5;
-    case kFloat: return 9;
-    case kDouble: return 10;
-    case kLongDouble: return 11;
-    case kUnion: return 13;
-    case kStruct: return 14;
-    case kFunction: case kArray: case kDefaultPointer: return 12;
-    default: return t->kind >= 16 && t->kind <= 31 ? 12 : 0;
-  }
 }
 
 int args_description() {
@@ -653,6 +676,10 @@ int call_expr(Operator* designator_start) {
   }
   if (type->kind != kFunction) return expression_error(115);
   FunctionDescriptor* f = descriptor(type);
+  const bool named = callee->kind == kAddressElement && callee->am != nullptr;
+  if (named && (f->flags & 0x10) != 0 && run().cfe.interrupt_func_option <= 0) return expression_error(69);
+  if (FunctionDescriptor* caller = run().declarations.current_function)
+    caller->flags |= named ? 0x20000u : 0x40000u;
   Operator* begin = push_operator(kCallBeginOp, callee, nullptr, nullptr);
   move_operators(begin->prev, designator_start);
   s.call_types.push_back(const_cast<Type*>(type));
@@ -692,6 +719,11 @@ int index_expr() {
   Type* element_type = get_indirection_M16(base->type);
   const std::uint32_t size = type_size(element_type);
   const bool sub_array = unqualified_type(element_type)->kind == kArray;
+  if (is_integral_constant(index) && unqualified_type(base->type)->kind == kArray && cfe().global_typecheck) {
+    const std::int64_t subscript = normalized_value(index->value, parst_of(index->type));
+    const std::int32_t count = dimension(unqualified_type(base->type))->count;
+    if (subscript < 0 || (count > 0 && subscript >= count)) report_warning_M00(28);
+  }
   if (is_integral_constant(index) && base->kind == kAddressElement && base->am != nullptr) {
     Am* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     *copy = *base->am;

@@ -248,6 +248,74 @@ int get_elem_mem_M16(const Element* e) {
   return e->address_parst != 0 ? e->address_parst : kErrorType;
 }
 
+int pointed_object_comp(const Type* a, const Type* b) {
+  for (;;) {
+    a = unqualified_type(a);
+    b = unqualified_type(b);
+    if (a == b || a == nullptr || b == nullptr || a->kind == kErrorType || b->kind == kErrorType) return 0;
+    if (a->kind != b->kind) {
+      // Pointer kinds of one size and enumerations meet their own kind only.
+      return a->kind == kVoid || b->kind == kVoid ? 0 : 1;
+    }
+    switch (a->kind) {
+      case kArray: {
+        const std::int32_t da = dimension(a)->count, db = dimension(b)->count;
+        if (da != 0 && db != 0 && da != db) return 1;
+        a = dimension(a)->element;
+        b = dimension(b)->element;
+        continue;
+      }
+      case kStruct: case kUnion: case kEnum: return 1;  // not the same declaration
+      case kFunction: {
+        const FunctionDescriptor* fa = descriptor(a);
+        const FunctionDescriptor* fb = descriptor(b);
+        if ((fa->flags & fb->flags & 0x2) != 0) {
+          const ParameterNode* pa = fa->parameters;
+          const ParameterNode* pb = fb->parameters;
+          for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next)
+            if (pa->storage != pb->storage || pointed_object_comp(pa->type, pb->type) != 0) return 1;
+          if (pa != nullptr || pb != nullptr) return 1;
+        }
+        a = fa->return_type;
+        b = fb->return_type;
+        // void stands for any object only as a pointee, not as a result.
+        if ((unqualified_type(a)->kind == kVoid) != (unqualified_type(b)->kind == kVoid)) return 1;
+        continue;
+      }
+      default:
+        if (is_pointer_parst(a->kind)) {
+          a = next_type(a);
+          b = next_type(b);
+          continue;
+        }
+        return 0;  // one simple type
+    }
+  }
+}
+
+Type* pointer_compat(const Element* left, const Element* right, bool report) {
+  Type* l = unqualified_type(left->type)->kind == kArray || unqualified_type(left->type)->kind == kFunction
+                ? arr_to_ptr_M16(left) : left->type;
+  Type* r = unqualified_type(right->type)->kind == kArray || unqualified_type(right->type)->kind == kFunction
+                ? arr_to_ptr_M16(right) : right->type;
+  const Type* lt = unqualified_type(l);
+  const Type* rt = unqualified_type(r);
+  if (lt->kind == kErrorType || rt->kind == kErrorType) return simple_type(kErrorType);
+  if (!is_pointer_parst(lt->kind) || !is_pointer_parst(rt->kind)) {
+    if (report) expression_error(127);
+    return nullptr;
+  }
+  if (parst_size(lt->kind) != parst_size(rt->kind)) {
+    expression_error(127);
+    return nullptr;
+  }
+  if (pointed_object_comp(next_type(lt), next_type(rt)) != 0) {
+    if (report) expression_error(127);
+    return nullptr;
+  }
+  return create_pointer_M18(next_type(lt), lt->kind == kDefaultPointer ? default_data_pointer() : lt->kind);
+}
+
 void assign_convert(Element* e, Type* type) {
   const int from = parst_of(e->type);
   const int to = parst_of(type);
@@ -285,6 +353,10 @@ int comp_test_M20(Element* e, Type* type, int mode) {
     }
     const int kind = unqualified_type(e->type)->kind;
     if (!is_pointer_parst(kind) && kind != kArray && kind != kFunction) return 1;
+    Element target{};
+    target.kind = kVariableElement;
+    target.type = type;
+    if (to != kArray && pointer_compat(&target, e, false) == nullptr) return 1;
     if (mode != 0 && e->kind != kConstantElement && is_pointer_parst(kind) && kind != to) {
       Element* result = push_element(kComputedElement, type);
       push_operator(kConvertOp, e, nullptr, result);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "compiler/frontend/cvm.h"
+#include "compiler/frontend/run_context.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -13,7 +15,7 @@ namespace {
 constexpr const char* kFixture =
     "int x, i, a, b, c; unsigned u; char ch; long l; int *p; int arr[10];\n"
     "struct s {char m; int n;} st;\n"
-    "int f(int, int, int); void g(void);\n"
+    "int f(int, int, int); void g(void); int (*fp)(int);\n"
     "void t(int q)";
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -54,6 +56,12 @@ TEST(CompilerExpressions, StrengthReductionsOfConstantOperands) {
       {"x*0", {"-177 3 0 x", "-178 3 0 0", "-151 3 0 0", "-190 3 0 0"}},
       {"x-3", {"-177 3 0 x", "-178 3 0 -3", "-149 3 0 0", "-190 3 0 0"}},
       {"3+x", {"-177 3 0 x", "-178 3 0 3", "-149 3 0 0", "-190 3 0 0"}},
+      // The constants of a sum are added once, at its end.
+      {"a + 1 + b + 2", {"-177 3 0 a", "-177 3 0 b", "-149 3 0 0", "-178 3 0 3", "-149 3 0 0", "-190 3 0 0"}},
+      {"a - 1 - b - 2", {"-177 3 0 a", "-177 3 0 b", "-150 3 0 0", "-178 3 0 -3", "-149 3 0 0", "-190 3 0 0"}},
+      // A wider term after a constant keeps the order: a + 1 wraps in int.
+      {"a + 1 + l", {"-177 3 0 a", "-178 3 0 1", "-149 3 0 0", "-170 3 5 0", "-177 5 0 l", "-149 5 0 0",
+                     "-190 5 0 0"}},
   };
   for (const auto& c : cases) EXPECT_EQ(joined(cvm_of(c.expression)), joined(c.cvm)) << c.expression;
 }
@@ -74,16 +82,61 @@ TEST(CompilerExpressions, AssignmentsStoreConvertedValues) {
   EXPECT_TRUE(has_op(cvm_of("arr[x] = 1"), "-194"));
 }
 
+TEST(CompilerExpressions, ValuesStoredNarrowerAreComputedNarrower) {
+  // Plain char is unsigned char (parst 2): the addition is made in it.
+  EXPECT_EQ(joined(cvm_of("ch = ch + 1")),
+            joined({"-177 2 0 ch", "-178 2 0 1", "-149 2 0 0", "-184 2 0 ch", "-190 2 0 0"}));
+  EXPECT_EQ(joined(cvm_of("ch = a * b")),
+            joined({"-177 3 0 a", "-170 3 2 0", "-177 3 0 b", "-170 3 2 0", "-151 2 0 0", "-184 2 0 ch",
+                    "-190 2 0 0"}));
+  // A quotient depends on the high bits: it stays in int.
+  EXPECT_TRUE(has_op(cvm_of("ch = a / b"), "-152"));
+  EXPECT_EQ(cvm_of("ch = a / b")[2], "-152 3 0 0");
+  // i = (ch + 1) keeps the addition in the balanced type.
+  EXPECT_EQ(cvm_of("i = ch + 1")[2], "-178 3 0 1");
+}
+
+TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
+  const std::vector<std::string> cvm = cvm_of("l = x ? a : 3");
+  EXPECT_TRUE(has_op(cvm, "-136"));  // jump to the false arm
+  EXPECT_TRUE(has_op(cvm, "-135"));  // the true arm jumps over it
+  EXPECT_EQ(std::count(cvm.begin(), cvm.end(), std::string("-178 3 0 3")), 1) << joined(cvm);
+  EXPECT_EQ(joined(cvm_of("x = 1 ? a : b")), joined({"-177 3 0 a", "-184 3 0 x", "-190 3 0 0"}));
+  // Small constant arms are made in char: no conversion before the store.
+  const std::vector<std::string> small = cvm_of("ch = x ? 1 : 2");
+  EXPECT_FALSE(has_op(small, "-170")) << joined(small);
+  EXPECT_TRUE(has_op(small, "-184"));
+}
+
 TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
   EXPECT_EQ(joined(cvm_of("arr[3]")), joined({"-177 3 0 arr", "-190 3 0 0"}));
   EXPECT_EQ(joined(cvm_of("st.n")), joined({"-177 3 0 st", "-190 3 0 0"}));
 }
 
-TEST(CompilerExpressions, StringLiteralsAreKeptOncePerModule) {
-  ExpressionRun r = compile_expression(std::string(kFixture) + "{ \"abc\"; }\nvoid t2(void)", "\"abc\"");
+TEST(CompilerExpressions, ParameterDescriptions) {
+  // _argt$ gives the class of a type; _args$ two bytes per parameter of
+  // the function (class, size) and a zero.
+  EXPECT_EQ(cvm_of("_argt$(long) + _argt$(st) + _argt$ p")[0], "-178 2 0 34");
+  ExpressionRun r = compile_expression("void t(char c, long l, struct {char a[200];} s)", "_args$");
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
   ASSERT_GE(r.cvm.size(), 2u);
-  EXPECT_EQ(r.cvm[1], "-179 16 0 ?0001");
+  EXPECT_EQ(r.cvm[1].substr(0, 9), "-179 16 0");
+}
+
+// The address loads of a literal in two functions.
+std::vector<std::string> literal_loads(const std::vector<std::string>& options) {
+  ExpressionRun r = compile_expression(std::string(kFixture) + "{ \"abc\"; }\nvoid t2(void)", "\"abc\"", options);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> loads;
+  for (const std::string& line : r.cvm)
+    if (line.rfind("-179 ", 0) == 0) loads.push_back(line);
+  return loads;
+}
+
+TEST(CompilerExpressions, StringLiteralsAreKeptOncePerModule) {
+  EXPECT_EQ(literal_loads({}), (std::vector<std::string>{"-179 16 0 ?0001", "-179 16 0 ?0001"}));
+  // With strings in data every literal is an object of its own.
+  EXPECT_EQ(literal_loads({"-y"}), (std::vector<std::string>{"-179 16 0 ?0001", "-179 16 0 ?0002"}));
 }
 
 TEST(CompilerExpressions, Diagnostics) {
@@ -102,6 +155,10 @@ TEST(CompilerExpressions, Diagnostics) {
       {"*x", "Error[119]: Pointer expression required"},
       {"p + p", "Error[135]"},
       {"st % 2", "Error[116]: Integral expression required"},
+      {"p = &ch", "Error[130]: Incompatible operands of '=' operator"},
+      {"p == &ch", "Error[127]: Incompatible pointers"},
+      {"p - &l", "Error[127]: Incompatible pointers"},
+      {"fp = g", "Error[130]"},
   };
   for (const auto& c : cases) {
     ExpressionRun r = compile_expression(kFixture, c.expression);
@@ -125,6 +182,26 @@ TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
   std::string ok;
   for (int k = 0; k < 60; ++k) ok += "sizeof ";
   EXPECT_EQ(compile_expression(kFixture, ok + "x").status, -1);
+}
+
+TEST(CompilerExpressions, WalkersCountRealRecordsOnly) {
+  using compiler::CvmRecord;
+  CvmRecord records[6] = {};
+  const std::int32_t ops[6] = {-126, -3, -123, -177, -3, -190};
+  for (int k = 0; k < 6; ++k) {
+    records[k].op = ops[k];
+    records[k].next = k < 5 ? &records[k + 1] : nullptr;
+  }
+  records[4].word = -1;  // a removed label
+  // The line marker is an operator record and counts.
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 0), &records[0]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 1), &records[1]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 2), &records[3]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 3), &records[5]);
+  EXPECT_EQ(compiler::find_nth_real_CVM_M26(&records[0], 4), nullptr);
+  compiler::run().module.size_simulation = false;
+  EXPECT_EQ(compiler::next_CVM_M26(&records[1]), &records[3]);  // past the scope record
+  EXPECT_EQ(compiler::next_CVM_M26(&records[3]), &records[5]);  // past the removed label
 }
 
 // The folded constant of an expression statement: its reduced parst and
@@ -179,7 +256,7 @@ TEST(CompilerFolding, IntegerResultsFollowTheTargetWidths) {
       {"(long)(10.0 / 4.0)", "5 0 2"},
       {"(int)-2.5", "3 0 -2"},
       {"2.5 > 2", "2 0 1"},
-      {"3 > 2 ? 10 : 20", "3 0 10"},
+      {"3 > 2 ? 10 : 20", "2 0 10"},  // small constant arms are made in unsigned char
       {"sizeof(long) + sizeof x", "4 0 6"},
   };
   for (const auto& c : cases) EXPECT_EQ(folded(c.expression), c.parst_aux_value) << c.expression;

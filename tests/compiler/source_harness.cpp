@@ -148,7 +148,9 @@ bool names_object(int op) {
 std::string cvm_line(const compiler::CvmRecord* r) {
   std::string value;
   if (names_object(r->op)) {
-    const auto* am = reinterpret_cast<const compiler::Am*>(r->value);
+    // A label record holds its am in the left field.
+    const auto* am = r->op == -3 ? static_cast<const compiler::Am*>(r->left)
+                                 : reinterpret_cast<const compiler::Am*>(r->value);
     value = am != nullptr && am->name != nullptr ? am->name->name : "L";
   } else if (r->op == -132 || r->op == -134) {
     value = "f";
