@@ -49,6 +49,9 @@ void compile_M03() {
   notify_phase(1);
   init_segment_lists_M03();
   start_declarations();
+  // The Z80 code generator's set-up makes every module PROMable, so
+  // initialized data always have their IDATA/CDATA pair.
+  run().cfe.promable = 1;
   init_segment_names();
   check_component_versions();
   run().scanner.end_allowed = true;

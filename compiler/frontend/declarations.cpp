@@ -1363,9 +1363,10 @@ int external_declaration() {
       function_definition(am);
       return 1;
     }
-    if (am != nullptr && explaining()) explain_declaration(am);
-    if (tok() == kAssign) {
-      // Initializers come with the data allocation; until then they are skipped.
+    if (am != nullptr && !is_function && am->type->kind != kErrorType) {
+      alloc_and_init_M21(am, storage == kExtern ? kExtern : am->storage_class, tok() == kAssign);
+    } else if (tok() == kAssign) {
+      if (is_function) report_error_M00(43);
       int depth = 0;
       for (int code = next(); code != kEndOfInputToken; code = next()) {
         if (code == kOpenBrace) ++depth;
@@ -1373,6 +1374,8 @@ int external_declaration() {
         else if (depth == 0 && (code == kComma || code == kSemicolon)) break;
       }
     }
+    // Explained after the initializer, which may complete an array.
+    if (am != nullptr && explaining()) explain_declaration(am);
     first = false;
     if (tok() == kComma) {
       next();

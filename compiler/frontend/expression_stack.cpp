@@ -226,6 +226,16 @@ int finish_statement_expression(int kind) {
       push_operator(kSwitchOp, value, nullptr, nullptr);
       return 0;
     }
+    case 5: {
+      if (comp_test_M20(value, s.initializer_type, 3) != 0) return expression_error(132);
+      value = s.top;
+      const bool named = value->kind == kAddressElement && value->am != nullptr &&
+                         value->am->segment != kFrameSegment;
+      if (value->kind != kConstantElement && !named && value->kind != kErrorElement &&
+          parst_of(value->type) != kErrorType)
+        return expression_error(133);
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -248,11 +258,12 @@ int full_expression(int kind) {
   const char* file = run().scanner.current.file;
   const int column = run().scanner.current.column;
   s.condition_code = 0;
-  const int failed = expression(0, kind == 0 ? 1 : 0);
+  s.constant_context = kind == 5;
+  const int failed = expression(kind >= 5 ? 1 : 0, kind == 0 || kind == 6 ? 1 : 0);
   if (failed != 0) return 1;
   if (kind != 0 && s.error_snapshot == run().diagnostics.error_count && finish_statement_expression(kind) != 0)
     return 1;
-  if (run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor) {
+  if (kind != 5 && run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor) {
     integral_adjust();
     make_CVM_expr_M24(line, file, column);
   }

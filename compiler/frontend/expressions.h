@@ -93,6 +93,7 @@ struct ExpressionState {
   Am* condition_true = nullptr;
   Am* condition_false = nullptr;
   int condition_code = 0;
+  Type* initializer_type = nullptr;  // of a static initializer (kind 5)
   float_record* one = nullptr;
   float_record* minus_one = nullptr;
 };
@@ -102,7 +103,10 @@ struct ExpressionState {
 int constant_expression(std::int32_t& result, int recovery);
 // Kind 0: expression statement; 1 return value; 2 condition jumping to
 // condition_false when zero; 3 condition jumping to condition_true when
-// not zero; 4 switch selector. 0 on success, 1 after a syntax error.
+// not zero; 4 switch selector; 5 static initializer for initializer_type,
+// leaving its value on the stack's top and listing nothing; 6 the
+// assignment of an auto's initializer. 0 on success, 1 after a syntax
+// error.
 int full_expression(int kind);
 
 // The parst used in every CVM operand: int and double reduced to the

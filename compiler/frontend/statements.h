@@ -110,6 +110,10 @@ struct StatementState {
 
 StatementState& statements();
 
+// Gives a declared object (no function) its segment or frame offset and
+// reads its initializer, the current token being '=' when one follows.
+void alloc_and_init_M21(Am* am, unsigned storage, bool initialized);
+
 // Reads a function body from its '{' (the current token) to its '}'.
 void function_body(Am* function);
 

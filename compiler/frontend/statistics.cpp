@@ -22,6 +22,24 @@ struct ModuleSizes {
   long iram = 0;
 };
 
+// Constants are what the module stores (strings, tables, CONST and the
+// CDATA images); static data what it only reserves. User segments count
+// by their reserve-only mark.
+constexpr int kConstantSegments[] = {1, 3, 4, 5, 6, 12, 15, 18, 21, 24, 27, 30, 33};
+constexpr int kStaticSegments[] = {2, 7, 9, 10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32};
+constexpr int kShortAddressSegment = 8;
+
+ModuleSizes module_sizes() {
+  const ModuleState& m = run().module;
+  ModuleSizes sizes;
+  for (int s : kConstantSegments) sizes.constants += m.segments[s].size;
+  for (int s : kStaticSegments) sizes.static_data += m.segments[s].size;
+  for (int s = kFirstUserSegment; s < kSegments; ++s)
+    (m.segments[s].reserve_only ? sizes.static_data : sizes.constants) += m.segments[s].size;
+  sizes.iram = m.segments[kShortAddressSegment].size;
+  return sizes;
+}
+
 template <typename Print>
 void statistics_block(Print print) {
   const CfeData& cfe = run().cfe;
@@ -36,7 +54,7 @@ void statistics_block(Print print) {
   else
     print("\nWarnings: none\n");
   if (d.error_count == 0) {
-    ModuleSizes sizes;
+    const ModuleSizes sizes = module_sizes();
     print("Code size: %ld\n", sizes.code);
     print("Constant size: %ld\n", sizes.constants);
     const char* iram = cfe.iram_keyword;

@@ -60,6 +60,8 @@ SourceRun run_pass(const std::string& source, const std::vector<std::string>& op
     compiler::start_source_pass();
     // The types are there before the first token: #if reads sizeof.
     compiler::init_segment_lists_M03();
+    r.cfe.promable = 1;  // as the compile driver does for the Z80
+    compiler::init_segment_names();
     compiler::start_declarations();
     pull(result);
     compiler::print_statistics_M00();
@@ -231,7 +233,8 @@ struct LabelNames {
 
 std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
   const std::string head = std::to_string(r->op) + " " + std::to_string(r->parst) + " " + std::to_string(r->aux) + " ";
-  if (r->op == -3 || r->op == -135 || r->op == -136 || r->op == -137)
+  if (r->op == -3 || r->op == -135 || r->op == -136 || r->op == -137 || r->op == -107 || r->op == -179 ||
+      r->op == -182)
     return head + names(reinterpret_cast<const compiler::Am*>(r->value));
   if (r->op >= -143 && r->op <= -140)
     return head + names(reinterpret_cast<const compiler::CaseNode*>(r->value)->target);
@@ -243,7 +246,9 @@ std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
     }
     return text;
   }
-  if (r->op == -144 || r->op == -145 || r->op == -146) return head + "-";
+  if (r->op == -144 || r->op == -145 || r->op == -146 || r->op == -114 || r->op == -115 || r->op == -116)
+    return head + "-";
+  if (r->op == -104) return head + std::string(reinterpret_cast<const char*>(r->value), static_cast<std::size_t>(r->parst));
   return cvm_line(r);
 }
 
@@ -251,14 +256,19 @@ std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
 
 ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options,
                                 void (*adjust_target)()) {
+  return compile_segment(source, 0, options, adjust_target);
+}
+
+ExpressionRun compile_segment(const std::string& source, int segment, const std::vector<std::string>& options,
+                              void (*adjust_target)()) {
   ExpressionRun out;
   g_adjust_target = adjust_target;
-  SourceRun r = run_pass(source, options, {}, [&out](SourceRun&) {
+  SourceRun r = run_pass(source, options, {}, [&out, segment](SourceRun&) {
     run().scanner.end_allowed = true;
     compiler::scan_M07();
     compiler::read_external_declarations();
     LabelNames names;
-    for (const compiler::CvmRecord* c = run().module.segments[0].head->next; c != nullptr; c = c->next) {
+    for (const compiler::CvmRecord* c = run().module.segments[segment].head->next; c != nullptr; c = c->next) {
       ++out.records;
       out.cvm.push_back(function_cvm_line(c, names));
     }

@@ -85,6 +85,10 @@ ExpressionRun compile_statements(const std::string& source);
 // on the target record once the options are read.
 ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options = {},
                                 void (*adjust_target)() = nullptr);
+// The same for the list of any segment (data records name their label,
+// string bytes show as text).
+ExpressionRun compile_segment(const std::string& source, int segment, const std::vector<std::string>& options = {},
+                              void (*adjust_target)() = nullptr);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

@@ -55,5 +55,16 @@ runs 0 'int x; int f(void){ if (x) return 1; else return 2; }' - -g
 runs 0 'int x; void f(void){ goto L; L: x = 1; }' - -g
 runs 0 'int f(void){}' -
 
+# Initializers, and the sizes the statistics block shows.
+runs 2 'char s[2]="abc";' 'Error[104]: Initializer "string" exceeds array dimension'
+runs 2 'struct{int a:3;} s={8};' 'Error[93]: Initializer to field of width 3 (bits) out of range'
+runs 0 'char s[]="ab";' 'array of 3' -X
+runs 0 'int a[]={1,2,3};' 'size: 6' -X
+printf 'int x; int y=5;' > x.c
+stats=$("$ucxz80" x.c)
+for line in 'Code size: 0' 'Constant size: 2' 'Static variable size: Data(4) Iram(0)'; do
+  [[ "$stats" == *"$line"* ]] || fail "no '$line' in the statistics: $stats"
+done
+
 [ "$failures" = 0 ] || exit 1
 echo "all statement runs passed"
