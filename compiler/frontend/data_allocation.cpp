@@ -417,8 +417,13 @@ void allocate_auto(Am* am, bool initialized) {
 }
 
 void allocate_static(Am* am, bool initialized, bool define) {
-  const int object_segment = initialized ? kIdata : kUdata;
-  const int data_segment = initialized ? kCdata : kUdata;
+  int object_segment = initialized ? kIdata : kUdata;
+  int data_segment = initialized ? kCdata : kUdata;
+  // A user segment of "#pragma memory" takes the object itself; one that
+  // is only reserved cannot hold initial values.
+  const int user = run().pragmas.user_segment;
+  const bool in_user_segment = user != 0 && !(initialized && segment(user).reserve_only);
+  if (in_user_segment) object_segment = data_segment = user;
   am->segment = object_segment;
   if (!define) return;
   const bool local = run().declarations.block_level > 0;
@@ -444,9 +449,11 @@ void allocate_static(Am* am, bool initialized, bool define) {
     return;
   }
   CvmRecord* previous = switch_to_segment(data_segment);
+  if (in_user_segment) emit_data_label(label);
   const int failed = initialize_in_segment(am->type);
   restore_list_tail(data_segment, previous);
   if (failed != 0) skip_initializer();
+  if (in_user_segment) return;
   // CDATA holds the value; IDATA the object, laid out alike.
   const auto size = static_cast<std::int32_t>(type_size(am->type));
   SegmentEntry& cdata = segment(data_segment);

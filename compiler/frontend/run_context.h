@@ -18,6 +18,7 @@
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/expressions.h"
 #include "compiler/frontend/statements.h"
+#include "compiler/frontend/pragmas.h"
 
 namespace compiler {
 
@@ -38,6 +39,7 @@ struct RunContext {
   ModuleState module;
   ExpressionState expressions;
   StatementState statements;
+  PragmaState pragmas;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

@@ -66,5 +66,16 @@ for line in 'Code size: 0' 'Constant size: 2' 'Static variable size: Data(4) Ira
   [[ "$stats" == *"$line"* ]] || fail "no '$line' in the statistics: $stats"
 done
 
+# Pragmas.
+runs 2 '#pragma codeseg(A)\n#pragma codeseg(A)\nint x;' "Error[31]: Identifier 'codeseg' redeclared"
+runs 2 '#pragma optimize=z(10)\nint x;' 'Error[0]: Invalid syntax'
+runs 0 '#pragma foo\nint x;' -
+runs 1 '#pragma foo\nint x;' "Warning[50]: Unknown #pragma identifier: 'foo'" -g
+runs 2 '#pragma memory=constseg(X):no_init\nint x;' 'Error[21]: Unexpected token found in pre-processor line'
+runs 3 "$(for i in $(seq 51); do printf '#pragma memory=dataseg(D%02d)\\n' "$i"; done)int x;" \
+  "Error[105]: Language feature not implemented: 'Too many user segments'"
+runs 1 'f(void){return 0;}' 'Warning[14]' -g
+runs 0 '#pragma warnings=off\nf(void){return 0;}' - -g
+
 [ "$failures" = 0 ] || exit 1
 echo "all statement runs passed"
