@@ -146,7 +146,25 @@ void narrow_constant(Element* constant, const Element* left, int& result) {
   result = lp;
 }
 
+bool is_leaf(const Element* e) {
+  return e->kind == kConstantElement || e->kind == kVariableElement || e->kind == kAddressElement ||
+         e->kind == kLabelObjectElement;
+}
+
 }  // namespace
+
+// A leaf is loaded when its consumer is translated. When the right operand
+// has code and the left is a leaf, the left is copied in front of that
+// code, so that the left value lies below the right one on the stack.
+void left_first(Element*& left, const Element* right, Operator* anchor) {
+  if (!is_leaf(left) || is_leaf(right) || es().last == anchor) return;
+  Operator* right_end = es().last;
+  Element* copy = push_element(kComputedElement, left->type);
+  copy->am = left->am;
+  push_operator(kCopyOp, left, nullptr, copy);
+  move_operators(right_end, anchor);
+  left = copy;
+}
 
 int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, int operand_typed) {
   Element* right = es().top;
@@ -225,8 +243,8 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
     }
     if (commutative(op)) {
       const bool swap = is_constant(left) ||
-                        (left->kind < kComputedElement &&
-                         (right->kind >= kComputedElement || parst_size(parst_of(right->type)) != parst_size(result)));
+                        (is_leaf(left) &&
+                         (!is_leaf(right) || parst_size(parst_of(right->type)) != parst_size(result)));
       if (swap && !is_constant(right)) {
         std::swap(left, right);
         op = mirrored(op);
@@ -297,6 +315,7 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
     }
   }
   {
+    if (op != kNegateOp && !commutative(op)) left_first(left, right, anchor);
     Type* type = operand_typed != 0 && !is_comparison(op) ? simple_type(result) : truth_type();
     Element* r = push_element(kComputedElement, type);
     r->value = result;
@@ -522,13 +541,11 @@ void apply_cast(Type* target) {
   }
   const int from = parst_of(e->type);
   if ((is_pointer_parst(from) || from == kArray || from == kFunction) && is_pointer_parst(to)) {
-    const Type* source = unqualified_type(e->type);
     const int source_parst = is_pointer_parst(from) ? from : parst_of(arr_to_ptr_M16(e));
     if (parst_size(source_parst) != parst_size(to)) {
       expression_error(127);
       return;
     }
-    (void)source;
     if (e->kind == kAddressElement || source_parst == to) {
       e->type = target;
       return;
@@ -616,6 +633,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
     if (pointer_compat(left, right, true) == nullptr) return 1;
     Type* pointer = unqualified_type(left->type)->kind == kArray ? arr_to_ptr_M16(left) : left->type;
     const std::uint32_t size = type_size(get_indirection_M16(pointer));
+    left_first(left, right, anchor);
     Element* r = push_element(kComputedElement, simple_type(cfe().index_type));
     r->value = parst_of(pointer);
     push_operator(kSubOp, left, right, r);
@@ -652,8 +670,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
       return 0;
     }
     if (is_constant(left)) {
-      Element* r = push_constant(pointer, static_cast<std::int32_t>(left->value + offset));
-      (void)r;
+      push_constant(pointer, static_cast<std::int32_t>(left->value + offset));
       return 0;
     }
     if (offset == 0) {
@@ -673,9 +690,10 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
     if (arithm_oper_M18(index, kMulOp, 0, es().last, 1) != 0) return 1;
     index = es().top;
   }
-  (void)anchor;
+  // p + i loads the index first (-191); p - i needs p below i.
+  if (op == kSubOp) left_first(left, index, anchor);
   Element* r = push_element(kComputedElement, pointer);
-  r->value = left->kind <= kAddressElement ? 0 : 1;
+  r->value = op == kAddOp && is_leaf(left) ? 0 : 1;
   push_operator(op, left, index, r);
   return 0;
 }
@@ -782,7 +800,7 @@ int shift_expr() {
   }
 }
 
-int pointer_comparison(Element* left, int op) {
+int pointer_comparison(Element* left, int op, Operator* anchor) {
   Element* right = es().top;
   if (is_constant(left) && is_constant(right)) {
     right->value = fold_integers(op, static_cast<std::uint32_t>(left->value), static_cast<std::uint32_t>(right->value),
@@ -790,18 +808,23 @@ int pointer_comparison(Element* left, int op) {
     right->type = truth_type();
     return 0;
   }
-  Element* r = push_element(kComputedElement, truth_type());
-  r->value = kDefaultPointer;
   if (is_integral_constant(right) && normalized_value(right->value, parst_of(right->type)) == 0 &&
       (op == kEqualOp || op == kNotEqualOp)) {
+    Element* r = push_element(kComputedElement, truth_type());
+    r->value = kDefaultPointer;
     push_operator(op == kEqualOp ? kNotOp : kTestOp, left, nullptr, r);
     return 0;
   }
+  left_first(left, right, anchor);
+  Element* r = push_element(kComputedElement, truth_type());
+  r->value = kDefaultPointer;
   push_operator(op, left, right, r);
   return 0;
 }
 
-int comparison_level(int (*operand)(), bool equality) {
+// The operand level is a template argument, so that the levels inline.
+template <int (*operand)(), bool equality>
+int comparison_level() {
   if (operand() != 0) return 1;
   for (;;) {
     const int t = token();
@@ -832,7 +855,7 @@ int comparison_level(int (*operand)(), bool equality) {
         op = mirrored(op);
       }
       if (lp && rp && pointer_compat(left, right, true) == nullptr) return 1;
-      if (pointer_comparison(left, op) != 0) return 1;
+      if (pointer_comparison(left, op, anchor) != 0) return 1;
       continue;
     }
     if (type_required_M16(left->type, 2) != 0) return 1;
@@ -840,10 +863,11 @@ int comparison_level(int (*operand)(), bool equality) {
   }
 }
 
-int relational_expr() { return comparison_level(shift_expr, false); }
-int equality_expr() { return comparison_level(relational_expr, true); }
+int relational_expr() { return comparison_level<shift_expr, false>(); }
+int equality_expr() { return comparison_level<relational_expr, true>(); }
 
-int bitwise_level(int (*operand)(), int token_code, int op) {
+template <int (*operand)(), int token_code, int op>
+int bitwise_level() {
   if (operand() != 0) return 1;
   while (token() == token_code) {
     Element* left = es().top;
@@ -855,9 +879,9 @@ int bitwise_level(int (*operand)(), int token_code, int op) {
   return 0;
 }
 
-int and_expr() { return bitwise_level(equality_expr, kTokAmpersand, kAndOp); }
-int exclusive_or_expr() { return bitwise_level(and_expr, kTokCaret, kXorOp); }
-int inclusive_or_expr() { return bitwise_level(exclusive_or_expr, kTokBar, kOrOp); }
+int and_expr() { return bitwise_level<equality_expr, kTokAmpersand, kAndOp>(); }
+int exclusive_or_expr() { return bitwise_level<and_expr, kTokCaret, kXorOp>(); }
+int inclusive_or_expr() { return bitwise_level<exclusive_or_expr, kTokBar, kOrOp>(); }
 
 // ---- logical and conditional operators ----
 
@@ -910,7 +934,8 @@ void materialize(Am* jump_target, std::int32_t through_value, std::int32_t targe
 }
 
 // a && b (and_chain set) or a || b: constants fold in a constant context.
-int logical_level(int (*operand)(), int token_code, bool and_chain) {
+template <int (*operand)(), int token_code, bool and_chain>
+int logical_level() {
   if (operand() != 0) return 1;
   if (token() != token_code) return 0;
   ExpressionState& s = es();
@@ -918,7 +943,7 @@ int logical_level(int (*operand)(), int token_code, bool and_chain) {
   bool decided = false;  // a constant operand decided the value
   bool all_constant = true;
   const int jump = and_chain ? kJumpZeroOp : kJumpNonZeroOp;
-  for (bool first = true;; first = false) {
+  for (;;) {
     Element* value = s.top;
     if (type_required_M16(value->type, 3) != 0) return 1;
     if (is_error(value)) {
@@ -930,7 +955,6 @@ int logical_level(int (*operand)(), int token_code, bool and_chain) {
       if (label == nullptr) label = new_label(and_chain ? 15 : 18);
       condition_jump(jump, label);
     }
-    (void)first;
     if (token() != token_code) break;
     advance();
     if (operand() != 0) return 1;
@@ -948,8 +972,8 @@ int logical_level(int (*operand)(), int token_code, bool and_chain) {
   return 0;
 }
 
-int logical_and_expr() { return logical_level(inclusive_or_expr, kTokAndAnd, true); }
-int logical_or_expr() { return logical_level(logical_and_expr, kTokOrOr, false); }
+int logical_and_expr() { return logical_level<inclusive_or_expr, kTokAndAnd, true>(); }
+int logical_or_expr() { return logical_level<logical_and_expr, kTokOrOr, false>(); }
 
 }  // namespace
 
@@ -1063,15 +1087,12 @@ int conditional_expr() {
   Am* join = new_label(22);
   Element* result = push_element(kComputedElement, type);
   Operator* false_code_end = s.last;
-  Operator* true_end = push_operator(arm_op(true_arm), true_arm, nullptr, result);
+  push_operator(arm_op(true_arm), true_arm, nullptr, result);
   push_operator(kJumpOp, nullptr, nullptr, label_element(join));
   push_operator(kDropOp, result, nullptr, nullptr);
   push_operator(kLabelOp, label_element(false_label), nullptr, nullptr);
-  Operator* true_tail = s.last;
   // true arm code, its copy, jump, drop, false label, then the false arm.
   move_operators(false_code_end, after_true);
-  (void)true_end;
-  (void)true_tail;
   push_operator(arm_op(false_arm), false_arm, nullptr, result);
   push_operator(kLabelOp, label_element(join), nullptr, nullptr);
   Element* joined = push_element(kComputedElement, type);
@@ -1128,7 +1149,6 @@ int assignment_expr() {
       }
     } else {
       if (type_required_M16(value->type, requirement == 3 ? 2 : requirement) != 0) return 1;
-      const int vp = parst_of(value->type);
       if ((op == 37 || op == 38) && is_constant(value)) {
         value->type = simple_type(kUChar);
       } else {
@@ -1143,7 +1163,6 @@ int assignment_expr() {
           else if (op == 34 && is_unsigned_parst(tp) && is_power_of_two(v, k)) op = 39, value->value = static_cast<std::int32_t>(v - 1);
         }
       }
-      (void)vp;
     }
   }
   // The value is evaluated before the target's own code; a leaf value is
@@ -1157,8 +1176,7 @@ int assignment_expr() {
     move_operators(before_value, start);
   }
   Element* result = push_element(kComputedElement, unqualified_type(target_type));
-  Operator* assignment = push_operator(op, value, target, result);
-  (void)assignment;
+  push_operator(op, value, target, result);
   return 0;
 }
 

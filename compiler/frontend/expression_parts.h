@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "compiler/frontend/expressions.h"
+#include "compiler/frontend/run_context.h"
 #include "compiler/frontend/types.h"
 
 namespace compiler {
 
 struct ExpressionState;
-ExpressionState& es();
+inline ExpressionState& es() { return run().expressions; }
 
 // Tokens of the C scanner the parser tests.
 enum ExpressionToken : int {
@@ -24,7 +25,7 @@ enum ExpressionToken : int {
   kTokCloseBracket = 52, kTokSizeof = 62, kTokArgt = 93, kTokArgs = 94,
 };
 
-int token();
+inline int token() { return run().scanner.token.code; }
 int advance();
 
 // The stack.
@@ -45,8 +46,13 @@ void quiet_failure();
 void enter_nesting();
 void leave_nesting();
 
-// Types.
-int parst_of(const Type* type);
+// Types. The parst of a type: its basic type code, through a qualifier,
+// an enumeration's underlying type and a bit-field's storage type.
+int parst_of_node(const Type* type);
+inline int parst_of(const Type* type) {
+  if (type != nullptr && type->kind < kEnum) return type->kind;
+  return parst_of_node(type);
+}
 Type* basic_type(int parst);
 int parst_size(int parst);
 bool is_unsigned_parst(int parst);

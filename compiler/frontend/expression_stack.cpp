@@ -14,8 +14,6 @@
 
 namespace compiler {
 
-ExpressionState& es() { return run().expressions; }
-int token() { return run().scanner.token.code; }
 int advance() { return scan_M07(); }
 
 namespace {
@@ -152,7 +150,7 @@ namespace {
 void finish_value(bool drop) {
   ExpressionState& s = es();
   Element* value = s.top;
-  if (last_producer(value) == nullptr || value->kind < kComputedElement) {
+  if (last_producer(value) == nullptr || value->kind < kComputedElement || value->kind == kLabelObjectElement) {
     Element* copy = push_element(kComputedElement, value->type);
     push_operator(kCopyOp, value, nullptr, copy);
     value = copy;

@@ -13,7 +13,7 @@ CfeData& cfe() { return run().cfe; }
 
 }  // namespace
 
-int parst_of(const Type* type) {
+int parst_of_node(const Type* type) {
   const Type* t = unqualified_type(type);
   if (t == nullptr) return kErrorType;
   if (t->kind == kEnum) return t->next != nullptr ? parst_of(static_cast<const Type*>(t->next)) : kInt;

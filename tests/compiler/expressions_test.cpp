@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kFixture =
     "int x, i, a, b, c; unsigned u; char ch; long l; int *p; int arr[10];\n"
     "struct s {char m; int n;} st;\n"
-    "int f(int, int, int); void g(void); int (*fp)(int);\n"
+    "int f(int, int, int); void g(void); int g2(void); int (*fp)(int);\n"
     "void t(int q)";
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -64,6 +64,17 @@ TEST(CompilerExpressions, StrengthReductionsOfConstantOperands) {
                      "-190 5 0 0"}},
   };
   for (const auto& c : cases) EXPECT_EQ(joined(cvm_of(c.expression)), joined(c.cvm)) << c.expression;
+}
+
+TEST(CompilerExpressions, ALeftLeafIsLoadedBeforeTheRightOperandsCode) {
+  // The tree builder takes the operand pushed first as the left one.
+  EXPECT_EQ(joined(cvm_of("x - g2()")),
+            joined({"-177 3 0 x", "-132 0 0 f", "-133 0 0 g2", "-188 3 0 0", "-150 3 0 0", "-190 3 0 0"}));
+  EXPECT_EQ(cvm_of("10 / g2()")[0], "-178 3 0 10");
+  EXPECT_EQ(cvm_of("x << g2()")[0], "-177 3 0 x");
+  EXPECT_EQ(cvm_of("p - g2()")[0], "-177 16 0 p");
+  // A commutative operator takes the leaf as its right operand instead.
+  EXPECT_EQ(cvm_of("x + g2()")[0], "-132 0 0 f");
 }
 
 TEST(CompilerExpressions, CallsListTheArgumentsLastFirst) {
@@ -182,6 +193,15 @@ TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
   std::string ok;
   for (int k = 0; k < 60; ++k) ok += "sizeof ";
   EXPECT_EQ(compile_expression(kFixture, ok + "x").status, -1);
+  auto conditionals = [](int depth) {
+    std::string text;
+    for (int k = 0; k < depth; ++k) text += "x ? ";
+    text += "1";
+    for (int k = 0; k < depth; ++k) text += " : 2";
+    return text;
+  };
+  EXPECT_EQ(compile_expression(kFixture, conditionals(40)).status, -1);
+  EXPECT_EQ(compile_expression(kFixture, conditionals(41)).status, 3);  // the internal error "Overflow"
 }
 
 TEST(CompilerExpressions, WalkersCountRealRecordsOnly) {
