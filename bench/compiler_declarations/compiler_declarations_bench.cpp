@@ -6,8 +6,7 @@
 //                  of the sorted run);
 //   Structs/N      N struct types of 10 members each, one object each;
 //   Functions/N    N function definitions with 10 block-scope
-//                  declarations each (the front end passes over the
-//                  bodies by balanced braces).
+//                  declarations each, read by the statement parser.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
