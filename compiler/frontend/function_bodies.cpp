@@ -227,11 +227,27 @@ void identifier_statement() {
   expression_statement();
 }
 
+void dispatch(int code);
+
 }  // namespace
 
 void statement() {
+  // Statements nest without braces too (if, else, loops, labels); the
+  // depth is bounded so that no input exhausts the host stack.
   StatementState& s = statements();
-  const int code = tok();
+  if (++s.nesting > kMaxStatementNesting) {
+    cfe().msg_text = "statement nesting deeper than 256";
+    report_error_M00(105);
+    fatal_abort_M00();
+  }
+  dispatch(tok());
+  --s.nesting;
+}
+
+namespace {
+
+void dispatch(int code) {
+  StatementState& s = statements();
   if (code == kIdentifier) return identifier_statement();
   if (is_declaration_keyword(code)) {
     next();
@@ -287,6 +303,8 @@ void statement() {
       expression_statement();
   }
 }
+
+}  // namespace
 
 void compound_statement() {
   StatementState& s = statements();
@@ -414,6 +432,7 @@ namespace {
 void function_begin(Am* function) {
   StatementState& s = statements();
   s.function = function;
+  s.nesting = 0;
   s.descriptor = descriptor(unqualified_type(function->type));
   s.reachable = 1;
   s.labelled = 0;

@@ -88,6 +88,8 @@ struct LoopState {
   int labelled = 0;
 };
 
+inline constexpr int kMaxStatementNesting = 256;
+
 struct StatementState {
   Am* function = nullptr;
   FunctionDescriptor* descriptor = nullptr;
@@ -101,6 +103,7 @@ struct StatementState {
   LoopState loop;
   SwitchState sw;
   std::uint16_t loop_weight = 1;
+  int nesting = 0;  // statements being read
   std::int32_t auto_offset = 0;
   std::int32_t auto_maximum = 0;
   // User labels by name; the entries are dropped at each function end.

@@ -43,6 +43,8 @@ runs 2 'int x; void f(void){ if x) ; }' "Error[47]: '(' expected"
 runs 2 'int x; void f(void){ while (x ; }' "Error[48]: ')' expected"
 runs 2 'int x; void f(void){ switch (x) { case 1 ; } }' "Error[46]: ':' expected"
 runs 3 'int x; void f(void){ while (x) { x++; ' 'Error[4]: Unexpected end of file encountered'
+runs 3 "int x; void f(void){ $(printf 'if (x) %.0s' $(seq 300)) x = 1; }" \
+  "Error[105]: Language feature not implemented: 'statement nesting deeper than 256'"
 runs 3 "void f(void)$(printf '{%.0s' $(seq 51))$(printf '}%.0s' $(seq 51))" 'Error[55]: Too deep block nesting (max is 50)'
 
 runs 1 'int f(void){}' 'Warning[22]: Non-void function: explicit "return" <expression>; expected' -g
