@@ -796,13 +796,12 @@ void pop_declarator_stack(DeclaratorState& s, bool to_paren) {
     p->word = static_cast<std::uint32_t>(kind >= 24 ? cfe().cptr_size[kind - 24]
                                                    : kind == kDefaultPointer ? ds().default_pointer_size
                                                                              : cfe().dptr_size[kind - 16]);
-    // A const or volatile pointer hangs with its qualifier node in front:
-    // the node above checks what the qualifier stands for, so the pointer
-    // is behind it before the two are connected.
+    // A qualified pointer hangs as its qualifier node over the pointer,
+    // and the next declarator part hangs below the pointer.
     if (e.bits & 0x6) {
-      const Type* before = s.innermost;
-      hang(s, new_type(kQualifier, p, e.bits & 0x6));
-      if (s.innermost != before) s.innermost = p;
+      Type* q = new_type(kQualifier, p, e.bits & 0x6);
+      hang(s, q);
+      if (s.innermost == q) s.innermost = p;
     } else {
       hang(s, p);
     }

@@ -308,12 +308,9 @@ void dispatch(int code) {
 
 void compound_statement() {
   StatementState& s = statements();
-  DeclarationState& d = run().declarations;
   const std::int32_t saved_offset = s.auto_offset;
-  const bool saved_seen = s.seen_statement;
   push_block_level();
   next();
-  s.seen_statement = false;
   while (tok() != kCloseBrace && tok() != kEndOfInputToken && external_declaration() != 0) {
   }
   while (tok() != kCloseBrace) {
@@ -328,8 +325,7 @@ void compound_statement() {
     if (sc().tokens_read == before && tok() != kCloseBrace) next();
   }
   pop_block_level();
-  (void)d;
-  s.seen_statement = saved_seen;
+  // Sibling blocks share the frame space.
   s.auto_offset = saved_offset;
 }
 

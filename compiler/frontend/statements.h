@@ -98,7 +98,6 @@ struct StatementState {
   int return_count = 0;
   CvmRecord* last_return = nullptr;
   CvmRecord* pending_info = nullptr;  // the statement-information record being filled
-  bool seen_statement = false;        // in the current block: declarations now are error 81
   bool first_function_done = false;
   LoopState loop;
   SwitchState sw;

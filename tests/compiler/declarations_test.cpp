@@ -44,6 +44,15 @@ TEST(CompilerTypes, EnumerationsTakeTheSmallestFittingType) {
   }
 }
 
+TEST(CompilerTypes, QualifiedPointersBelowOtherPointers) {
+  DeclarationRun r = declare_source("int *const *p; char *const q; int *volatile *const *w;");
+  ASSERT_NE(find(r, "p"), nullptr) << r.console;
+  EXPECT_EQ(find(r, "p")->kinds, (std::vector<int>{16, 16, compiler::kInt}));
+  EXPECT_EQ(find(r, "q")->attribute & 0x2u, 0x2u);  // const
+  EXPECT_EQ(find(r, "w")->kinds, (std::vector<int>{16, 16, 16, compiler::kInt}));
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+}
+
 TEST(CompilerTypes, LayoutOfArraysStructsAndBitFields) {
   DeclarationRun r = declare_source(
       "int a[2][3]; struct {int a:3; int b:5; int c:9;} bits; union {char c; long l;} u; "
