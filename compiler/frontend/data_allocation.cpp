@@ -416,14 +416,38 @@ void allocate_auto(Am* am, bool initialized) {
   if (s.auto_offset > s.auto_maximum) s.auto_maximum = s.auto_offset;
 }
 
+// The segment the object's qualifier word places it in, beside the
+// IDATA/CDATA/UDATA group of its data memory: a user segment, SHORTAD,
+// NO_INIT, or CONST for a const object of the const data memory; 0 none.
+struct Placement {
+  int memory_index = 0;
+  int segment = 0;
+};
+
+Placement placement_of(const Am* am) {
+  Placement p;
+  const std::uint32_t w = am->type->kind == kQualifier ? am->type->word : 0;
+  const std::uint32_t memory = w & 0x1f0;
+  if ((w & 0x3c00) == 0 && memory >= 0x110) p.memory_index = static_cast<int>(3 * ((memory - 0x110) / 16));
+  if (p.memory_index > 21) p.memory_index = 0;
+  if (w & 0x3000) p.segment = run().pragmas.user_segment;
+  else if (w & 0x400) p.segment = 8;
+  else if (w & 0x800) p.segment = 9;
+  else if (memory == static_cast<std::uint32_t>(cfe().attr_const_data_default) && is_const_object(am->type))
+    p.segment = kConstSegment;
+  return p;
+}
+
 void allocate_static(Am* am, bool initialized, bool define) {
-  int object_segment = initialized ? kIdata : kUdata;
-  int data_segment = initialized ? kCdata : kUdata;
-  // A user segment of "#pragma memory" takes the object itself; one that
-  // is only reserved cannot hold initial values.
-  const int user = run().pragmas.user_segment;
-  const bool in_user_segment = user != 0 && !(initialized && segment(user).reserve_only);
-  if (in_user_segment) object_segment = data_segment = user;
+  const Placement place = placement_of(am);
+  int object_segment = (initialized ? kIdata : kUdata) + place.memory_index;
+  int data_segment = (initialized ? kCdata : kUdata) + place.memory_index;
+  // A segment of its own takes the object itself; one that is only
+  // reserved cannot hold initial values.
+  int own = place.segment != 0 ? place.segment : run().pragmas.user_segment;
+  if (own == kConstSegment && !initialized && run().declarations.block_level == 0) own = 0;
+  const bool in_user_segment = own != 0 && !(initialized && segment(own).reserve_only);
+  if (in_user_segment) object_segment = data_segment = own;
   am->segment = object_segment;
   if (!define) return;
   const bool local = run().declarations.block_level > 0;

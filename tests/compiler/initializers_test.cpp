@@ -31,6 +31,9 @@ TEST(CompilerInitializers, DataRecordsByType) {
       {"int x; int y = 5;", kCdata0, {"-111 0 5 0"}},
       {"int x; int y = 5;", kIdata0, {"-3 0 0 y", "-105 11 2 2"}},
       {"int x; int y = 5;", kUdata0, {"-3 0 0 x", "-105 10 2 2"}},
+      // A const object of the const data memory is stored in CONST.
+      {"const int k = 1;", kConst, {"-3 0 0 k", "-111 0 1 0"}},
+      {"const int k = 1;", kIdata0, {}},
       {"char s[3] = \"abc\";", kCdata0, {"-104 3 0 abc"}},
       {"char s[] = \"ab\";", kCdata0, {std::string("-104 3 0 ab") + '\0'}},
       {"int a[5] = {1, 2};", kCdata0, {"-111 0 1 0", "-111 0 2 0", "-106 0 6 0"}},
