@@ -446,6 +446,11 @@ void allocate_static(Am* am, bool initialized, bool define) {
   // reserved cannot hold initial values.
   int own = place.segment != 0 ? place.segment : run().pragmas.user_segment;
   if (own == kConstSegment && !initialized && run().declarations.block_level == 0) own = 0;
+  if (place.segment != 0 && initialized && segment(place.segment).reserve_only) {
+    // A segment that is only reserved holds no initial value.
+    report_error_M00(43);
+    own = 0;
+  }
   const bool in_user_segment = own != 0 && !(initialized && segment(own).reserve_only);
   if (in_user_segment) object_segment = data_segment = own;
   am->segment = object_segment;

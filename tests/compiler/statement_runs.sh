@@ -62,6 +62,8 @@ runs 2 'char s[2]="abc";' 'Error[104]: Initializer "string" exceeds array dimens
 runs 2 'struct{int a:3;} s={8};' 'Error[93]: Initializer to field of width 3 (bits) out of range'
 runs 0 'char s[]="ab";' 'array of 3' -X
 runs 0 'int a[]={1,2,3};' 'size: 6' -X
+runs 2 'iram int x = 5;' 'Error[43]: Object cannot be initialized' -e
+runs 0 'no_init int y; iram int z;' 'Static variable size: Data(2) Iram(2)' -e
 printf 'int x; int y=5;' > x.c
 stats=$("$ucxz80" x.c)
 for line in 'Code size: 0' 'Constant size: 2' 'Static variable size: Data(4) Iram(0)'; do
