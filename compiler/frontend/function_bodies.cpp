@@ -308,10 +308,25 @@ void dispatch(int code) {
 
 void compound_statement() {
   StatementState& s = statements();
+  DeclarationState& d = run().declarations;
   const std::int32_t saved_offset = s.auto_offset;
   push_block_level();
   next();
+  CvmRecord* tail = list_tail();
   while (tok() != kCloseBrace && tok() != kEndOfInputToken && external_declaration() != 0) {
+  }
+  // The debugger's scope of the block stands in front of its declarations'
+  // records: a function's outermost block always has one, an inner one
+  // when it declared names.
+  const int level = d.block_level;
+  const bool declared = d.saved.size() > static_cast<std::size_t>(d.level_marks.back());
+  CvmRecord* scope = nullptr;
+  if (debugging() && (declared || level <= 2)) {
+    ModuleState& m = run().module;
+    CvmRecord* end = m.list_tail;
+    m.list_tail = tail;
+    scope = new_list_record(level < 3 ? -123 : -124);
+    m.list_tail = end == tail ? scope : end;
   }
   while (tok() != kCloseBrace) {
     if (tok() == kEndOfInputToken) {
@@ -324,7 +339,14 @@ void compound_statement() {
     // not move on is skipped, so no input loops.
     if (sc().tokens_read == before && tok() != kCloseBrace) next();
   }
+  if (scope != nullptr && level > 2) append_CVM(-125);
+  const int first_local = d.local_number;
   pop_block_level();
+  if (scope != nullptr) {
+    scope->value = reinterpret_cast<std::intptr_t>(s.function);
+    scope->parst = first_local;
+    scope->aux = d.local_number - 1;
+  }
   // Sibling blocks share the frame space.
   s.auto_offset = saved_offset;
 }

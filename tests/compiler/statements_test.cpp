@@ -88,5 +88,17 @@ TEST(CompilerStatements, IfDropsTheBranchAConstantConditionNeverTakes) {
   for (const auto& c : cases) EXPECT_EQ(joined(body_of(c.source)), joined(c.cvm)) << c.source;
 }
 
+// With debug information a function's outermost block and every inner
+// block that declares names get a scope; blocks without names do not.
+TEST(CompilerStatements, DebugScopesOfBlocks) {
+  const ExpressionRun r =
+      compile_functions("int x; void f(void){ int a; { int b; x = b; } { x = 1; } }", {"-r"});
+  std::vector<std::string> scopes;
+  for (const std::string& line : r.cvm)
+    if (line.rfind("-123 ", 0) == 0 || line.rfind("-124 ", 0) == 0 || line.rfind("-125 ", 0) == 0)
+      scopes.push_back(line.substr(0, 4));
+  EXPECT_EQ(scopes, (std::vector<std::string>{"-123", "-124", "-125"})) << r.console;
+}
+
 }  // namespace
 }  // namespace compiler_test
