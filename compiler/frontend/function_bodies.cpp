@@ -9,6 +9,7 @@
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expression_parts.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/frontend/source_input.h"
 #include "compiler/frontend/statements.h"
 
 namespace compiler {
@@ -59,6 +60,7 @@ void set_end(CvmRecord* r) {
 
 std::int32_t info_line() {
   // Inside an include file the line counts only with -ri.
+  if (include_depth() > 0 && !(cfe().debug_flags & 0x8)) return 0;
   return sc().current.line;
 }
 

@@ -57,6 +57,14 @@ runs 0 'int x; int f(void){ if (x) return 1; else return 2; }' - -g
 runs 0 'int x; void f(void){ goto L; L: x = 1; }' - -g
 runs 0 'int f(void){}' -
 
+# Debug information needs the lines of statements in include files.
+printf 'int x;\nvoid g(void) { x = 1; }\n' > h.h
+runs 2 '#include "h.h"\nvoid f(void) { x = 2; }\n' \
+  'Error[34]: C statement or func-def in #include file, add "i" to the "-r" switch' -r
+runs 0 '#include "h.h"\nvoid f(void) { x = 2; }\n' - -ri
+runs 0 '#include "h.h"\nvoid f(void) { x = 2; }\n' -
+rm -f h.h
+
 # Initializers, and the sizes the statistics block shows.
 runs 2 'char s[2]="abc";' 'Error[104]: Initializer "string" exceeds array dimension'
 runs 2 'struct{int a:3;} s={8};' 'Error[93]: Initializer to field of width 3 (bits) out of range'
