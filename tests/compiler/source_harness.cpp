@@ -248,6 +248,10 @@ std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
   }
   if (r->op == -144 || r->op == -145 || r->op == -146 || r->op == -114 || r->op == -115 || r->op == -116)
     return head + "-";
+  if (r->op == -4)  // kind start-line:column end-line:column
+    return "-4 " + std::to_string(reinterpret_cast<std::intptr_t>(r->left)) + " " + std::to_string(r->info) + ":" +
+           std::to_string(reinterpret_cast<std::intptr_t>(r->right)) + " " + std::to_string(r->parst) + ":" +
+           std::to_string(r->word);
   if (r->op == -104) return head + std::string(reinterpret_cast<const char*>(r->value), static_cast<std::size_t>(r->parst));
   return cvm_line(r);
 }

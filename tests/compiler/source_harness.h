@@ -81,7 +81,8 @@ ExpressionRun compile_statements(const std::string& source);
 // the code segment's list, one line per record as above, except that
 // labels are named "L1", "L2", ... in order of first mention, the tests of
 // a switch show their target label as value, and a switch table
-// "value:label ..." ending with the default label. The adjustment runs
+// "value:label ..." ending with the default label; a statement-information
+// record as "-4 kind line:column line:column" (start, end). The adjustment runs
 // on the target record once the options are read.
 ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options = {},
                                 void (*adjust_target)() = nullptr);
