@@ -57,6 +57,7 @@ void compile_M03() {
   run().scanner.end_allowed = true;
   scan_M07();
   read_external_declarations();
+  emit_static_temp_area();
   append_CVM(kCvmEndOfModule);
   number_symbols_M03();
   if (run().module.function_count > kMaxFunctionNumbers) {

@@ -390,6 +390,11 @@ void allocate_auto(Am* am, bool initialized) {
   const auto size = static_cast<std::int32_t>(type_size(am->type));
   am->segment = cfe().static_autos ? kTempSegment : kFrameSegment;
   am->value = s.auto_offset;
+  if (cfe().static_autos) {
+    // With -d the autos live in one static area that functions share.
+    am->storage_class = kStatic;
+    if (s.static_temp_area == nullptr) s.static_temp_area = new_label(kTempSegment, 0);
+  }
   if (!initialized) {
     if (size == 0 && t->kind != kErrorType) {
       cfe().msg_text = am->name->name;
@@ -501,6 +506,16 @@ void allocate_static(Am* am, bool initialized, bool define) {
 }
 
 }  // namespace
+
+void emit_static_temp_area() {
+  StatementState& s = statements();
+  const std::int32_t size = segment(kTempSegment).size;
+  if (size == 0 || s.static_temp_area == nullptr) return;
+  CvmRecord* previous = switch_to_segment(kTempSegment);
+  emit_data_label(s.static_temp_area);
+  data_record(-105, kTempSegment, size, size);
+  restore_list_tail(kTempSegment, previous);
+}
 
 void alloc_and_init_M21(Am* am, unsigned storage, bool initialized) {
   switch (storage) {

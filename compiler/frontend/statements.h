@@ -105,6 +105,7 @@ struct StatementState {
   int nesting = 0;  // statements being read
   std::int32_t auto_offset = 0;
   std::int32_t auto_maximum = 0;
+  Am* static_temp_area = nullptr;  // heads the TEMP area of -d autos, made once
   // User labels by name; the entries are dropped at each function end.
   std::unordered_map<const SymbolNode*, UserLabel> user_labels;
   std::uint32_t user_label_order = 0;
@@ -115,6 +116,9 @@ StatementState& statements();
 // Gives a declared object (no function) its segment or frame offset and
 // reads its initializer, the current token being '=' when one follows.
 void alloc_and_init_M21(Am* am, unsigned storage, bool initialized);
+
+// At the module's end: the TEMP area of -d autos, when it has a size.
+void emit_static_temp_area();
 
 // Reads a function body from its '{' (the current token) to its '}'.
 void function_body(Am* function);
