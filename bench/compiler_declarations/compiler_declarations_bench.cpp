@@ -6,9 +6,7 @@
 //                  of the sorted run);
 //   Structs/N      N struct types of 10 members each, one object each;
 //   Functions/N    N function definitions with 10 block-scope
-//                  declarations each (the front end passes over the
-//                  bodies by balanced braces and stops at the end,
-//                  as function code is not compiled yet).
+//                  declarations each, read by the statement parser.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

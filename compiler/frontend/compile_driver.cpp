@@ -50,11 +50,15 @@ void compile_M03() {
   notify_phase(1);
   init_segment_lists_M03();
   start_declarations();
+  // The Z80 code generator's set-up makes every module PROMable, so
+  // initialized data always have their IDATA/CDATA pair.
+  run().cfe.promable = 1;
   init_segment_names();
   check_component_versions();
   run().scanner.end_allowed = true;
   scan_M07();
   read_external_declarations();
+  emit_static_temp_area();
   append_CVM(kCvmEndOfModule);
   number_symbols_M03();
   if (run().module.function_count > kMaxFunctionNumbers) {

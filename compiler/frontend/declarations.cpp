@@ -1,7 +1,7 @@
 // Declarations: specifiers, declarators, struct/union/enum bodies, the
 // symbol table with its block levels and saved bindings, redeclaration
-// rules and the head of a function definition. Function bodies are
-// skipped by balanced braces.
+// rules and the head of a function definition, whose body the statement
+// parser reads.
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
@@ -1204,15 +1204,6 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
 
 // ---- function definitions ----
 
-void skip_body() {
-  // The body is read as a balanced run of braces.
-  int depth = 0;
-  for (int code = tok(); code != kEndOfInputToken; code = next()) {
-    if (code == kOpenBrace) ++depth;
-    else if (code == kCloseBrace && --depth == 0) break;
-  }
-}
-
 void function_definition(Am* am) {
   DeclarationState& d = ds();
   FunctionDescriptor* f = descriptor(unqualified_type(am->type));
@@ -1225,10 +1216,13 @@ void function_definition(Am* am) {
     report_error_M00(50);
     skip_to_sync_M00(0);
   }
-  push_block_level();
-  if (d.body_reader != nullptr) d.body_reader();
-  else skip_body();
-  pop_block_level();
+  if (d.body_reader != nullptr) {
+    push_block_level();
+    d.body_reader();
+    pop_block_level();
+  } else {
+    function_body(am);
+  }
   pop_block_level();
   d.current_function = nullptr;
   run().scanner.end_allowed = true;
@@ -1369,10 +1363,10 @@ int external_declaration() {
       function_definition(am);
       return 1;
     }
-    if (am != nullptr && explaining()) explain_declaration(am);
-    if (am != nullptr && !is_function) alloc_and_init_M21(am, storage, tok() == kAssign);
-    if (tok() == kAssign) {
-      // Initializers come with the data allocation; until then they are skipped.
+    if (am != nullptr && !is_function && am->type->kind != kErrorType) {
+      alloc_and_init_M21(am, storage == kExtern ? kExtern : am->storage_class, tok() == kAssign);
+    } else if (tok() == kAssign) {
+      if (is_function) report_error_M00(43);
       int depth = 0;
       for (int code = next(); code != kEndOfInputToken; code = next()) {
         if (code == kOpenBrace) ++depth;
@@ -1380,6 +1374,8 @@ int external_declaration() {
         else if (depth == 0 && (code == kComma || code == kSemicolon)) break;
       }
     }
+    // Explained after the initializer, which may complete an array.
+    if (am != nullptr && explaining()) explain_declaration(am);
     first = false;
     if (tok() == kComma) {
       next();

@@ -413,8 +413,7 @@ constexpr Directive kDirectives[] = {
     {"line", false, line_directive},
     {"include", false, include_directive},
     {"message", false, message_directive},
-    // The pragmas come with the segment and option state they change.
-    {"pragma", false, skip_line},
+    {"pragma", false, do_pragma},
 };
 
 }  // namespace

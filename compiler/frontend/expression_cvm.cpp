@@ -378,6 +378,11 @@ void translate(Operator* o) {
       return;
     }
     case kJumpOp: emit(-135, 0, 0, reinterpret_cast<std::intptr_t>(r->am)); return;
+    case kSwitchOp:
+      // The selector's value, which the switch's tests or table consume.
+      load_argument(l, true, nullptr);
+      emit(-190, reduced(l->type));
+      return;
     case kReturnOp:
       load_argument(l, true, o);
       if (parst_of(r->type) != kVoid) emit(-189, reduced(r->type));

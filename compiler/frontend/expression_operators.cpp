@@ -895,6 +895,8 @@ Am* new_label(int kind) {
   return am;
 }
 
+}  // namespace
+
 Element* label_element(Am* label) {
   Element* e = push_element(kAddressElement, simple_type(kVoid));
   e->am = label;
@@ -911,6 +913,8 @@ void condition_jump(int jump, Am* label) {
   }
   push_operator(jump, value, nullptr, label_element(label));
 }
+
+namespace {
 
 // The 0/1 value of a logical expression whose jumps go to its labels: the
 // value of falling through, a jump over the other value, the labels.

@@ -93,6 +93,11 @@ Type* pointer_compat(const Element* left, const Element* right, bool report);
 // The class of a type that _args$ and _argt$ give.
 int type_class(const Type* type);
 
+// A label operand for the jump and label operators.
+Element* label_element(Am* label);
+// Makes the top a value and lists the jump (op 42 or 43) on it.
+void condition_jump(int jump, Am* label);
+
 // Grammar levels.
 int expression(int single, int discard);
 int assignment_expr();

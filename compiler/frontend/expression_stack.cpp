@@ -177,6 +177,69 @@ int expression(int single, int discard) {
   return 0;
 }
 
+namespace {
+
+bool is_true_constant(const Element* e) {
+  if (is_float_parst(parst_of(e->type))) return !is_zero_float_G03(e->real);
+  return normalized_value(e->value, parst_of(e->type)) != 0;
+}
+
+// What a statement does with its expression's value: the condition's
+// jump, the returned value, the switch selector.
+int finish_statement_expression(int kind) {
+  ExpressionState& s = es();
+  Element* value = s.top;
+  switch (kind) {
+    case 1: {
+      const FunctionDescriptor* f = run().declarations.current_function;
+      Type* target = f != nullptr ? f->return_type : simple_type(kInt);
+      if (comp_test_M20(value, target, 2) != 0) return expression_error(131);
+      value = s.top;
+      Element* object = push_element(kAddressElement, target);
+      object->am = f != nullptr ? f->hidden_return : nullptr;
+      Element* result = push_element(kComputedElement, target);
+      push_operator(kReturnOp, value, object, result);
+      return 0;
+    }
+    case 2: case 3: {
+      if (type_required_M16(value->type, 3) != 0) return 1;
+      const bool jump_when_zero = kind == 2;
+      Am* target = jump_when_zero ? s.condition_false : s.condition_true;
+      if (is_constant(value) && value->kind != kErrorElement && parst_of(value->type) != kErrorType) {
+        const bool jumps = is_true_constant(value) != jump_when_zero;
+        s.condition_code = jumps ? 1 : -1;
+        if (jumps) push_operator(kJumpOp, nullptr, nullptr, label_element(target));
+        return 0;
+      }
+      condition_jump(jump_when_zero ? kJumpZeroOp : kJumpNonZeroOp, target);
+      return 0;
+    }
+    case 4: {
+      if (type_required_M16(value->type, 0) != 0) return 1;
+      if (is_constant(value) || last_producer(value) == nullptr) {
+        Element* copy = push_element(kComputedElement, value->type);
+        push_operator(kCopyOp, value, nullptr, copy);
+        value = copy;
+      }
+      push_operator(kSwitchOp, value, nullptr, nullptr);
+      return 0;
+    }
+    case 5: {
+      if (comp_test_M20(value, s.initializer_type, 3) != 0) return expression_error(132);
+      value = s.top;
+      const bool named = value->kind == kAddressElement && value->am != nullptr &&
+                         value->am->segment != kFrameSegment;
+      if (value->kind != kConstantElement && !named && value->kind != kErrorElement &&
+          parst_of(value->type) != kErrorType)
+        return expression_error(133);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 int full_expression(int kind) {
   start_stack();
   ExpressionState& s = es();
@@ -192,9 +255,13 @@ int full_expression(int kind) {
   const std::int32_t line = run().scanner.current.line;
   const char* file = run().scanner.current.file;
   const int column = run().scanner.current.column;
-  const int failed = expression(0, kind == 0 ? 1 : 0);
+  s.condition_code = 0;
+  s.constant_context = kind == 5;
+  const int failed = expression(kind >= 5 ? 1 : 0, kind == 0 || kind == 6 ? 1 : 0);
   if (failed != 0) return 1;
-  if (run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor) {
+  if (kind != 0 && s.error_snapshot == run().diagnostics.error_count && finish_statement_expression(kind) != 0)
+    return 1;
+  if (kind != 5 && run().diagnostics.error_count == 0 && s.error_snapshot == 0 && s.last != s.anchor) {
     integral_adjust();
     make_CVM_expr_M24(line, file, column);
   }

@@ -87,6 +87,13 @@ struct ExpressionState {
   // The module's string literals, by their bytes (kept in the arena).
   std::unordered_map<std::string_view, Am*> literals;
   int next_label = 0;
+  // A statement's condition (kinds 2 and 3) jumps to one of these and
+  // leaves its constant code: 0 not constant, -1 the jump is never taken,
+  // 1 it always is.
+  Am* condition_true = nullptr;
+  Am* condition_false = nullptr;
+  int condition_code = 0;
+  Type* initializer_type = nullptr;  // of a static initializer (kind 5)
   float_record* one = nullptr;
   float_record* minus_one = nullptr;
 };
@@ -94,7 +101,12 @@ struct ExpressionState {
 // 0 on success, 1 after an error. The value is that of the constant, or
 // after an error the next of the failure values 999, 1000, ...
 int constant_expression(std::int32_t& result, int recovery);
-// Kind 0: expression statement. 0 on success, 1 after a syntax error.
+// Kind 0: expression statement; 1 return value; 2 condition jumping to
+// condition_false when zero; 3 condition jumping to condition_true when
+// not zero; 4 switch selector; 5 static initializer for initializer_type,
+// leaving its value on the stack's top and listing nothing; 6 the
+// assignment of an auto's initializer. 0 on success, 1 after a syntax
+// error.
 int full_expression(int kind);
 
 // The parst used in every CVM operand: int and double reduced to the

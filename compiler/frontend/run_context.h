@@ -18,6 +18,8 @@
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/expressions.h"
 #include "compiler/frontend/object_writer.h"
+#include "compiler/frontend/statements.h"
+#include "compiler/frontend/pragmas.h"
 
 namespace compiler {
 
@@ -38,6 +40,8 @@ struct RunContext {
   ModuleState module;
   ExpressionState expressions;
   ObjectWriterState object;
+  StatementState statements;
+  PragmaState pragmas;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

@@ -23,18 +23,22 @@ struct ModuleSizes {
   long iram = 0;
 };
 
+// Constants are what the module stores (strings, tables, CONST and the
+// CDATA images); static data what it only reserves. User segments count
+// by their reserve-only mark.
 constexpr int kConstantSegments[] = {1, 3, 4, 5, 6, 12, 15, 18, 21, 24, 27, 30, 33};
 constexpr int kStaticSegments[] = {2, 7, 9, 10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32};
+constexpr int kShortAddressSegment = 8;
 
 ModuleSizes module_sizes() {
   const ModuleState& m = run().module;
   ModuleSizes sizes;
   sizes.code = run().object.code_size;
-  for (int i : kConstantSegments) sizes.constants += m.segments[i].size;
-  for (int i : kStaticSegments) sizes.static_data += m.segments[i].size;
-  for (int i = kFirstUserSegment; i < kSegments; ++i)
-    (m.segments[i].reserve_only ? sizes.static_data : sizes.constants) += m.segments[i].size;
-  sizes.iram = m.segments[8].size;
+  for (int s : kConstantSegments) sizes.constants += m.segments[s].size;
+  for (int s : kStaticSegments) sizes.static_data += m.segments[s].size;
+  for (int s = kFirstUserSegment; s < kSegments; ++s)
+    (m.segments[s].reserve_only ? sizes.static_data : sizes.constants) += m.segments[s].size;
+  sizes.iram = m.segments[kShortAddressSegment].size;
   return sizes;
 }
 

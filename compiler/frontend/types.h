@@ -24,6 +24,8 @@ enum TypeKind : int {
 
 inline constexpr int kSimpleTypes = 41;
 
+struct CvmRecord;
+
 struct Type {
   int kind;
   void* next;
@@ -95,6 +97,7 @@ struct Am : Binding {
   bool referenced;
   LocationRecord* position;    // with -x: where it was declared
   LocationRecord* references;  // with -x: where it was used
+  CvmRecord* label_cvm;        // of a label am, once its label is listed
 };
 
 // Made when a block-level binding is undone; the function's locals list

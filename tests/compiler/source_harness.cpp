@@ -1,5 +1,7 @@
 #include "source_harness.h"
 
+#include <unordered_map>
+
 #include "compiler/codegen/target_cfe_data.h"
 #include "compiler/frontend/compiler_run.h"
 #include "compiler/frontend/cvm.h"
@@ -9,6 +11,7 @@
 #include "compiler/frontend/preprocessor.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
+#include "compiler/frontend/statements.h"
 #include "compiler/frontend/target_record.h"
 #include "compiler/frontend/types.h"
 #include "compiler_test_host.h"
@@ -20,6 +23,7 @@ using compiler::run;
 
 // The run up to the first token, as main_M00 makes it.
 bool g_one_directory = false;
+void (*g_adjust_target)() = nullptr;
 bool g_directory_made = false;
 
 template <typename Pull>
@@ -49,12 +53,15 @@ SourceRun run_pass(const std::string& source, const std::vector<std::string>& op
     compiler::make_argument_list_M00(static_cast<int>(argv.size()), argv.data());
     compiler::parse_options_M00();
     compiler::modify_cfe_data(&r.cfe);
+    if (g_adjust_target != nullptr) g_adjust_target();
     compiler::init_keywords();
     compiler::init_preprocessor();
     compiler::apply_deferred_options_M00();
     compiler::start_source_pass();
     // The types are there before the first token: #if reads sizeof.
     compiler::init_segment_lists_M03();
+    r.cfe.promable = 1;  // as the compile driver does for the Z80
+    compiler::init_segment_names();
     compiler::start_declarations();
     pull(result);
     compiler::print_statistics_M00();
@@ -123,6 +130,7 @@ DeclarationRun declare_source(const std::string& source, const std::vector<std::
     }
     if (after != nullptr) after();
   });
+  g_adjust_target = nullptr;
   out.status = r.status;
   out.console = r.console;
   return out;
@@ -211,6 +219,69 @@ ExpressionRun compile_expression(const std::string& fixture, const std::string& 
 void keep_one_scratch_directory() { g_one_directory = true; }
 
 ExpressionRun compile_statements(const std::string& source) { return statement_pass(source, {}, false); }
+
+namespace {
+
+struct LabelNames {
+  std::unordered_map<const compiler::Am*, int> numbers;
+  std::string operator()(const compiler::Am* am) {
+    if (am == nullptr) return "?";
+    if (am->name != nullptr) return am->name->name;
+    auto [it, fresh] = numbers.try_emplace(am, static_cast<int>(numbers.size()) + 1);
+    return "L" + std::to_string(it->second);
+  }
+};
+
+std::string function_cvm_line(const compiler::CvmRecord* r, LabelNames& names) {
+  const std::string head = std::to_string(r->op) + " " + std::to_string(r->parst) + " " + std::to_string(r->aux) + " ";
+  if (r->op == -3 || r->op == -135 || r->op == -136 || r->op == -137 || r->op == -107 || r->op == -179 ||
+      r->op == -182)
+    return head + names(reinterpret_cast<const compiler::Am*>(r->value));
+  if (r->op >= -143 && r->op <= -140)
+    return head + names(reinterpret_cast<const compiler::CaseNode*>(r->value)->target);
+  if (r->op == -138 || r->op == -139) {
+    std::string text = head;
+    for (auto* c = reinterpret_cast<const compiler::CaseRecord*>(r->value); c != nullptr; c = c->next) {
+      const auto* label = static_cast<const compiler::Am*>(c->label->left);
+      text += c->next != nullptr ? std::to_string(c->value) + ":" + names(label) + " " : "default:" + names(label);
+    }
+    return text;
+  }
+  if (r->op == -144 || r->op == -145 || r->op == -146 || r->op == -114 || r->op == -115 || r->op == -116)
+    return head + "-";
+  if (r->op == -4)  // kind start-line:column end-line:column
+    return "-4 " + std::to_string(reinterpret_cast<std::intptr_t>(r->left)) + " " + std::to_string(r->info) + ":" +
+           std::to_string(reinterpret_cast<std::intptr_t>(r->right)) + " " + std::to_string(r->parst) + ":" +
+           std::to_string(r->word);
+  if (r->op == -104) return head + std::string(reinterpret_cast<const char*>(r->value), static_cast<std::size_t>(r->parst));
+  return cvm_line(r);
+}
+
+}  // namespace
+
+ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options,
+                                void (*adjust_target)()) {
+  return compile_segment(source, 0, options, adjust_target);
+}
+
+ExpressionRun compile_segment(const std::string& source, int segment, const std::vector<std::string>& options,
+                              void (*adjust_target)()) {
+  ExpressionRun out;
+  g_adjust_target = adjust_target;
+  SourceRun r = run_pass(source, options, {}, [&out, segment](SourceRun&) {
+    run().scanner.end_allowed = true;
+    compiler::scan_M07();
+    compiler::read_external_declarations();
+    LabelNames names;
+    for (const compiler::CvmRecord* c = run().module.segments[segment].head->next; c != nullptr; c = c->next) {
+      ++out.records;
+      out.cvm.push_back(function_cvm_line(c, names));
+    }
+  });
+  out.status = r.status;
+  out.console = r.console;
+  return out;
+}
 
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options,
                             const Files& files) {

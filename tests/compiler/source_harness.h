@@ -77,6 +77,19 @@ void keep_one_scratch_directory();
 // A source whose function bodies hold expression statements only; the
 // CVM records are counted, not kept.
 ExpressionRun compile_statements(const std::string& source);
+// The whole source through the real statement parser; the CVM records of
+// the code segment's list, one line per record as above, except that
+// labels are named "L1", "L2", ... in order of first mention, the tests of
+// a switch show their target label as value, and a switch table
+// "value:label ..." ending with the default label; a statement-information
+// record as "-4 kind line:column line:column" (start, end). The adjustment runs
+// on the target record once the options are read.
+ExpressionRun compile_functions(const std::string& source, const std::vector<std::string>& options = {},
+                                void (*adjust_target)() = nullptr);
+// The same for the list of any segment (data records name their label,
+// string bytes show as text).
+ExpressionRun compile_segment(const std::string& source, int segment, const std::vector<std::string>& options = {},
+                              void (*adjust_target)() = nullptr);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

@@ -1,6 +1,7 @@
 // Fuzz target: the compiler's source pass over one C source: the line
-// reader, the preprocessor's tokens and directives, macro expansion, the
-// scanner, the list file and the preprocessor output.
+// reader, the preprocessor's tokens and directives with the pragmas, macro
+// expansion, the scanner, declarations, function bodies with their
+// statements, initializers, the list file and the preprocessor output.
 //
 // The input is the source. A whole compile run reads it with the options
 // "-S -K -n in.i"; when the input's first byte is odd, also with
