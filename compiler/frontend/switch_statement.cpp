@@ -82,8 +82,6 @@ CaseRecord* insert_case(std::int32_t value, int fall_in, CvmRecord* label) {
   return r;
 }
 
-Am* label_am(const CvmRecord* label) { return static_cast<Am*>(label->left); }
-
 }  // namespace
 
 void case_label() {

@@ -40,6 +40,8 @@ road 'int x; static char buffer[300]; long l;\n'
 road 'int x; const int c; char big[2];\n'
 road 'int x;\n' -b
 road 'int x;\n' -mb
+road 'int x; int y=5; char s[]="ab"; long t[3]={1,2}; static int *p=&x;\n'
+road 'int x; int y=5; char s[]="ab";\n' -mb
 
 # A failed compile leaves neither output.
 rm -rf c && mkdir c && printf 'int x; int x;\n' > c/p.c

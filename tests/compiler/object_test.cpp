@@ -157,10 +157,11 @@ TEST(CompilerObject, NothingIsLeftAfterAnErrorAFatalStopOrAWriteError) {
   EXPECT_FALSE(out.object_exists);
   EXPECT_FALSE(out.asm_exists);
 
-  out = compile_program("int y = 5;\n");
-  EXPECT_EQ(out.status, 3);
-  EXPECT_NE(out.console.find("'initializer'"), std::string::npos) << out.console;
+  out = compile_program("int y = 5;\nchar s[2] = \"abc\";\n", {"-a", "prog.s01"});
+  EXPECT_EQ(out.status, 2);
+  EXPECT_NE(out.console.find("Error[104]"), std::string::npos) << out.console;
   EXPECT_FALSE(out.object_exists);
+  EXPECT_FALSE(out.asm_exists);
 
   out = compile_program(kProgram, {"-o", "/dev/full."});
   EXPECT_EQ(out.status, 3);
