@@ -6,7 +6,10 @@
 #
 #   run_targets.sh DIR RUNS TARGET...
 # DIR holds the fuzz_<target> programs. ARTIFACTS (default DIR/artifacts)
-# receives the logs and the failing inputs.
+# receives the logs and the failing inputs. At most FUZZ_JOBS targets (default
+# one per processor) run at a time, the slowest first: a target is one
+# process, so the run lasts at least as long as its slowest target alone,
+# and that target should have a processor of its own from the start.
 set -u
 dir=${1:?fuzz program directory}
 runs=${2:?number of inputs}
@@ -25,37 +28,50 @@ max_len_of() {
   esac
 }
 
-pids=()
-names=()
+# The targets that take longest for their inputs.
+slowest_first=(compiler_source encoder_records)
+ordered=()
+for target in "${slowest_first[@]}"; do
+  for given in "$@"; do
+    [ "$given" = "$target" ] && ordered+=("$target")
+  done
+done
 for target in "$@"; do
+  [[ " ${slowest_first[*]} " == *" $target "* ]] || ordered+=("$target")
+done
+
+jobs=${FUZZ_JOBS:-$(nproc)}
+corpora=$(mktemp -d) || exit 1
+trap 'rm -rf "$corpora"' EXIT
+for target in "${ordered[@]}"; do
   program="$dir/fuzz_$target"
   [ -x "$program" ] || { echo "no $program"; exit 1; }
-  corpus=$(mktemp -d)
-  mkdir -p "$artifacts/$target"
+  corpus=$corpora/$target
+  mkdir -p "$corpus" "$artifacts/$target"
+  rm -f "$artifacts/$target.status"
   inputs=()
   for d in "$here/seeds/$target" "$here/regressions/$target"; do
     [ -d "$d" ] && inputs+=("$d")
   done
   limit=()
   [ "$(max_len_of "$target")" = 0 ] || limit=(-max_len="$(max_len_of "$target")")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n
+  done
   (
     cd "$corpus" || exit 1
     # A fixed seed: the same inputs on every CI run, so a failure repeats.
     "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
       -artifact_prefix="$artifacts/$target/" "$corpus" "${inputs[@]}" \
       >"$artifacts/$target.log" 2>&1
-    status=$?
-    rm -rf "$corpus"
-    exit $status
+    echo $? >"$artifacts/$target.status"
   ) &
-  pids+=($!)
-  names+=("$target")
 done
+wait
 
 failures=0
-for i in "${!pids[@]}"; do
-  target=${names[$i]}
-  if wait "${pids[$i]}"; then
+for target in "$@"; do
+  if [ "$(cat "$artifacts/$target.status" 2>/dev/null)" = 0 ]; then
     speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$artifacts/$target.log" | grep -o '[0-9]*$')
     echo "fuzz_$target: $runs inputs, ${speed:-?} inputs/s"
   else
