@@ -28,8 +28,9 @@ max_len_of() {
   esac
 }
 
-# The targets that take longest for their inputs.
-slowest_first=(compiler_source encoder_records)
+# The targets that take longest for their inputs, slowest first (their
+# rates under AddressSanitizer, measured side by side).
+slowest_first=(assembler compiler_source c_expression linker_loader)
 ordered=()
 for target in "${slowest_first[@]}"; do
   for given in "$@"; do
