@@ -271,7 +271,16 @@ void dump_fill_A23(std::int32_t value, std::int32_t repeat) {
       left -= 4;
       continue;
     }
-    for (std::size_t i = 0; i < records; ++i) std::memcpy(staging.data + staging.asked + i * sizeof record, record, sizeof record);
+    // The records are alike: one is written, then what is written so far
+    // is copied behind itself, so a buffer of them costs a few block copies.
+    std::uint8_t* const out = staging.data + staging.asked;
+    const std::size_t total = records * sizeof record;
+    std::memcpy(out, record, sizeof record);
+    for (std::size_t done = sizeof record; done < total;) {
+      const std::size_t chunk = std::min(done, total - done);
+      std::memcpy(out + done, out, chunk);
+      done += chunk;
+    }
     staging.asked += records * sizeof record;
     count(static_cast<std::int32_t>(records) * 4);
     left -= static_cast<std::int32_t>(records) * 4;

@@ -1,5 +1,7 @@
 #include "assembler/object_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "assembler/files.h"
@@ -56,6 +58,21 @@ void put_byte(std::uint8_t byte) {
   file.crc = toolshared::crc16_update(file.crc, byte);
 }
 
+// A machine record's bytes, copied into the pending block a piece at a
+// time with the CRC taken over each piece: a module can hold megabytes of
+// fill records.
+void put_bytes(const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    if (pending.count == kPendingSize) flush_pending();
+    const std::size_t piece = std::min(count, kPendingSize - pending.count);
+    std::memcpy(pending.bytes + pending.count, bytes, piece);
+    pending.count += piece;
+    file.crc = toolshared::crc16_update(file.crc, bytes, piece);
+    bytes += piece;
+    count -= piece;
+  }
+}
+
 void put_word(std::uint16_t value) {
   put_byte(static_cast<std::uint8_t>(value >> 8));
   put_byte(static_cast<std::uint8_t>(value));
@@ -92,7 +109,7 @@ void put_VORDA_on_file_A23(ChainRecord* module_start, bool ends_source) {
   for (ChainRecord* r = module_start; r != nullptr; r = r->next) {
     if (!is_machine_record(r)) continue;
     const auto* m = static_cast<const MachineRecord*>(r);
-    for (std::int32_t i = 0; i < m->tag; ++i) put_byte(m->bytes[i]);
+    if (m->tag > 0) put_bytes(m->bytes, static_cast<std::size_t>(m->tag));
     if (begins_with(m, t_beg_lib, t_beg_pgm)) put_auxiliary_records();
     if (begins_with(m, t_end_abs, t_end_rel, t_end)) break;
   }
