@@ -108,7 +108,7 @@ void put_VORDA_on_file_A23(ChainRecord* module_start, bool ends_source) {
   for (ChainRecord* r = module_start; r != nullptr; r = r->next) {
     if (!is_machine_record(r)) continue;
     const auto* m = static_cast<const MachineRecord*>(r);
-    put_bytes(m->bytes, static_cast<std::size_t>(m->tag));
+    if (m->tag > 0) put_bytes(m->bytes, static_cast<std::size_t>(m->tag));
     if (begins_with(m, t_beg_lib, t_beg_pgm)) put_auxiliary_records();
     if (begins_with(m, t_end_abs, t_end_rel, t_end)) break;
   }

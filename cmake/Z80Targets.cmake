@@ -86,18 +86,56 @@ function(z80_add_child_directories)
   endforeach()
 endfunction()
 
-# z80_link_time_optimised(<target> COMPILE|LINK)
-# Optimised GCC builds only. COMPILE gives a static library's objects the
-# compiler's own code beside their machine code (fat objects, so that every
-# other program and the sanitizer builds link them as usual); LINK optimises
-# a program or shared library across those objects, with at most four jobs.
-function(z80_link_time_optimised target mode)
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+# Link-time optimisation, in optimised GCC builds only: a few deliverables
+# are optimised across the files of the libraries they are made of, while
+# every other program (the tests, the benchmarks) links the plain libraries
+# with an ordinary, fast link.
+function(z80_uses_link_time_optimisation result)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# z80_link_time_optimised_copy(<name> <library>...)
+# A static library <name> of the libraries' sources compiled to the
+# compiler's own code only (-flto), one archive so that calls between the
+# libraries in both directions resolve; it links what the libraries link
+# outside the group. Without link-time optimisation <name> stands for the
+# libraries themselves.
+function(z80_link_time_optimised_copy name)
+  z80_uses_link_time_optimisation(lto)
+  if(NOT lto)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
     return()
   endif()
-  if(mode STREQUAL "COMPILE")
-    target_compile_options(${target} PRIVATE -flto=4 -ffat-lto-objects)
-  else()
+  set(sources)
+  set(outside)
+  foreach(library ${ARGN})
+    get_target_property(more ${library} SOURCES)
+    list(APPEND sources ${more})
+    get_target_property(links ${library} LINK_LIBRARIES)
+    foreach(link ${links})
+      if(link AND NOT link IN_LIST ARGN)
+        list(APPEND outside ${link})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -flto=4)
+  target_link_libraries(${name} PUBLIC ${outside})
+endfunction()
+
+# z80_link_time_optimised(<target>)
+# Optimises a program or shared library across the objects of the
+# link-time optimised copies it links, with at most four jobs.
+function(z80_link_time_optimised target)
+  z80_uses_link_time_optimisation(lto)
+  if(lto)
     target_link_options(${target} PRIVATE -flto=4)
   endif()
 endfunction()

@@ -38,9 +38,11 @@ inline constexpr std::array<std::uint16_t, 256> kCrc16TableA = make_crc16_reflec
 static_assert(kCrc16TableB[1] == 0x8005);
 
 // One step of the object modules' CRC-16: the register shifted by a byte,
-// the data byte entering in reflected order.
+// the data byte entering in reflected order. The tables are read through
+// data(): an object can be megabytes, and the step should stay a few
+// instructions in unoptimised and instrumented builds too.
 constexpr std::uint16_t crc16_step(std::uint16_t reg, std::uint8_t byte) {
-  return static_cast<std::uint16_t>(((reg << 8) & 0xFFFF) ^ kCrc16TableA[byte] ^ kCrc16TableB[reg >> 8]);
+  return static_cast<std::uint16_t>(((reg << 8) & 0xFFFF) ^ kCrc16TableA.data()[byte] ^ kCrc16TableB.data()[reg >> 8]);
 }
 
 }  // namespace toolshared

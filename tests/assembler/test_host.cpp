@@ -1,12 +1,8 @@
 #include "test_host.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "assembler/run.h"
 #include "assembler/run_profile.h"
@@ -165,23 +161,5 @@ int run_assembler(const std::vector<std::string>& words) {
   }
   return -1;
 }
-
-std::string enter_scratch_directory() {
-  static int counter = 0;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("asm_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  return dir.string();
-}
-
-void write_file(const std::string& name, const std::string& text) {
-  std::filesystem::path path(name);
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream(name, std::ios::binary) << text;
-}
-
-bool file_exists(const std::string& name) { return std::filesystem::exists(name); }
 
 }  // namespace assembler_test

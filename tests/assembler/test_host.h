@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runtime/tool_host.h"
+#include "tests/support/scratch/scratch_directory.h"
+#include "tests/support/scratch/test_files.h"
 
 namespace assembler_test {
 
@@ -35,9 +37,10 @@ tool_host_table test_host_table();
 // returns the exit status.
 int run_assembler(const std::vector<std::string>& words);
 
-// A fresh directory for the test's files; the working directory moves there.
-std::string enter_scratch_directory();
-void write_file(const std::string& name, const std::string& text);
-bool file_exists(const std::string& name);
+// A fresh directory for the test's files, removed when the test ends; the
+// working directory moves there.
+inline std::string enter_scratch_directory() { return test_support::enter_scratch_directory("asm_test"); }
+using test_support::file_exists;
+using test_support::write_file;
 
 }  // namespace assembler_test

@@ -13,7 +13,7 @@
 using object_test::assemble;
 using object_test::contains_line;
 using object_test::object_of;
-using object_test::read_text;
+using object_test::read_file;
 using object_test::record_lines;
 
 namespace {
@@ -132,7 +132,7 @@ TEST(ObjectModule, LongDataLineGoesOnInContinuationRecords) {
   const auto records = record_lines(file);
   EXPECT_EQ(std::count(records.begin(), records.end(), "38 00 00 00 00"), 1020);
   EXPECT_EQ(run.console.find("Internal"), std::string::npos) << run.console;
-  EXPECT_NE(read_text(run.dir + "/t.lst").find("Bytes: 4080"), std::string::npos);
+  EXPECT_NE(read_file(run.dir + "/t.lst").find("Bytes: 4080"), std::string::npos);
 }
 
 TEST(ObjectModule, FilledAlignmentAndAsegOrigins) {
@@ -166,7 +166,7 @@ TEST(ObjectModule, EveryModuleHasItsCrcAndTheFileOneFinalByte) {
   EXPECT_EQ(file.modules[1].name, "MB");
   EXPECT_TRUE(file.final_byte);
   EXPECT_NE(run.console.find("\nModules:   2\n"), std::string::npos) << run.console;
-  EXPECT_TRUE(contains_line(read_text(run.dir + "/t.lst"), "#     Modules:        2      #"));
+  EXPECT_TRUE(contains_line(read_file(run.dir + "/t.lst"), "#     Modules:        2      #"));
 }
 
 // The library form: every module carries its own PUBLIC and EXTERN records,
@@ -196,7 +196,7 @@ TEST(ObjectModule, EveryLibraryModuleDeclaresItsSymbols) {
 TEST(Listing, HeaderLinesAndSummaryBox) {
   const auto run = assemble({" NAME T", " LD A,5", " END"}, "-S -c# -l t.lst");
   ASSERT_EQ(run.status, 0) << run.console;
-  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
   const std::string hashes(79, '#');
   EXPECT_EQ(list.substr(0, 80), hashes + "\n");
   std::string product = "#     Vyr Systems Z80/64180 Assembler V2.11D/DOS 28/Nov/1990  13:37:00";
@@ -220,27 +220,27 @@ TEST(Listing, HeaderLinesAndSummaryBox) {
 
 TEST(Listing, CodeColumnAndContinuationLines) {
   const auto star = assemble({" DEFB 1,2,3,4,5,6", " END"}, "-S -c# -N -l t.lst");
-  EXPECT_TRUE(contains_line(read_text(star.dir + "/t.lst"), "      1    000000 01020304* DEFB 1,2,3,4,5,6"));
+  EXPECT_TRUE(contains_line(read_file(star.dir + "/t.lst"), "      1    000000 01020304* DEFB 1,2,3,4,5,6"));
   const auto more = assemble({" DEFB 1,2,3,4,5,6", " END"}, "-S -c# -N -cO -l t.lst");
-  const std::string list = read_text(more.dir + "/t.lst");
+  const std::string list = read_file(more.dir + "/t.lst");
   EXPECT_TRUE(contains_line(list, "      1    000000 01020304  DEFB 1,2,3,4,5,6"));
   EXPECT_TRUE(contains_line(list, "                  0506    "));
   const auto ext = assemble({" EXTERN EXT", " JP EXT", " END"}, "-S -c# -N -l t.lst");
-  EXPECT_TRUE(contains_line(read_text(ext.dir + "/t.lst"), "      2    000000 C3....    JP EXT"));
+  EXPECT_TRUE(contains_line(read_file(ext.dir + "/t.lst"), "      2    000000 C3....    JP EXT"));
   const auto equ = assemble({"VA EQU 1234H", " END"}, "-S -c# -N -l t.lst");
-  EXPECT_TRUE(contains_line(read_text(equ.dir + "/t.lst"), "      1    001234          VA EQU 1234H"));
+  EXPECT_TRUE(contains_line(read_file(equ.dir + "/t.lst"), "      1    001234          VA EQU 1234H"));
 }
 
 TEST(Listing, CycleColumn) {
   const auto run = assemble({" NOP", " CALL 1234H", " END"}, "-S -c# -N -cI -l t.lst");
-  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
   EXPECT_TRUE(contains_line(list, "      1           1 000000 00        NOP")) << list;
   EXPECT_TRUE(contains_line(list, "      2           5 000001 CD3412    CALL 1234H")) << list;
   const auto total = assemble({" NOP", " CALL 1234H", " NOP", " END"}, "-S -c# -N -cC -l t.lst");
-  EXPECT_TRUE(contains_line(read_text(total.dir + "/t.lst"), "      3           6 000004 00        NOP"));
+  EXPECT_TRUE(contains_line(read_file(total.dir + "/t.lst"), "      3           6 000004 00        NOP"));
   // No counts in a module with diagnostics.
   const auto diagnosed = assemble({"X NOP", "X NOP", " END"}, "-S -c# -N -cI -l t.lst");
-  EXPECT_TRUE(contains_line(read_text(diagnosed.dir + "/t.lst"), "      1             000000 00       X NOP"));
+  EXPECT_TRUE(contains_line(read_file(diagnosed.dir + "/t.lst"), "      1             000000 00       X NOP"));
 }
 
 // The module's diagnostics come first; in the body a statement with an error
@@ -250,7 +250,7 @@ TEST(Listing, CycleColumn) {
 TEST(Listing, CircularEquatesListBothErrorsOnTheirCreatingLine) {
   const auto run = assemble({"VA EQU VB", "VB EQU VA", " END"}, "-S -c# -N -l t.lst");
   EXPECT_EQ(run.status, 2) << run.console;
-  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
   const std::string margin(27, ' ');
   const std::string diagnostics = margin + "VA EQU VB\n" + margin + "---------^\n" + margin +
                                   "\"t.s01\",1  Error[64]: Extern or unsolved expression\n" + margin +
@@ -267,7 +267,7 @@ TEST(Listing, PageHeaders) {
   std::vector<std::string> lines(14, " NOP");
   lines.push_back(" END");
   const auto run = assemble(lines, "-S -c# -N -p10 -l t.lst");
-  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
   const std::string page1 = std::string(37, ' ') + "- t -" + std::string(26, ' ') + "  Page    1";
   EXPECT_EQ(list.substr(0, page1.size() + 2), page1 + "\n\n");
   EXPECT_NE(list.find("\f" + std::string(37, ' ') + "- t -" + std::string(26, ' ') + "  Page    2\n"),
@@ -282,7 +282,7 @@ TEST(Listing, LongSourceLinesBreakAtTheListWidth) {
   std::string comment = " NOP ;";
   for (int i = 0; i < 12; ++i) comment += " wordy";
   const auto run = assemble({comment, " END"}, "-S -c# -N -l t.lst");
-  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
   std::istringstream in(list);
   int lines_over = 0;
   for (std::string l; std::getline(in, l);)
@@ -293,7 +293,7 @@ TEST(Listing, LongSourceLinesBreakAtTheListWidth) {
 
 TEST(Listing, SymbolTables) {
   const auto run = assemble({"VA EQU 5", " EXTERN XU", " END"}, "-S -c# -N -x -l t.lst");
-  const std::string list = read_text(run.dir + "/t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
   EXPECT_TRUE(contains_line(list, "Segment             Type \tMode"));
   EXPECT_TRUE(contains_line(list, std::string(40, '-')));
   EXPECT_TRUE(contains_line(list, "Label               Mode   Type                   Segment    Value/Offset"));

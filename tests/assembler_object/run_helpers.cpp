@@ -2,22 +2,17 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/scratch/scratch_directory.h"
 
 namespace object_test {
 
 Run assemble(const std::vector<std::string>& lines, const std::string& options) {
-  static int counter = 0;
   Run run;
-  run.dir = (std::filesystem::temp_directory_path() /
-             ("qelz80_object_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
-                .string();
-  std::filesystem::remove_all(run.dir);
-  std::filesystem::create_directories(run.dir);
+  run.dir = test_support::make_scratch_directory("qelz80_object");
   {
     std::ofstream source(run.dir + "/t.s01", std::ios::binary);
     for (const std::string& line : lines) source << line << '\n';
@@ -26,15 +21,8 @@ Run assemble(const std::vector<std::string>& lines, const std::string& options) 
                               options + " t.s01 > console.txt 2>&1";
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.console = read_text(run.dir + "/console.txt");
+  run.console = test_support::read_file(run.dir + "/console.txt");
   return run;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 r01::File object_of(const Run& run, const char* name) { return r01::read_r01_file(run.dir + "/" + name); }

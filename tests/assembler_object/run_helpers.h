@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch/test_files.h"
 #include "tests/support_r01/r01_reader.h"
 
 namespace object_test {
@@ -16,10 +17,11 @@ struct Run {
 };
 
 // Writes t.s01 (lines joined with '\n', a final '\n' added) into a fresh
-// directory and runs qelz80 there with the options and "t.s01".
+// directory, removed when the test ends, and runs qelz80 there with the
+// options and "t.s01".
 Run assemble(const std::vector<std::string>& lines, const std::string& options);
 
-std::string read_text(const std::string& path);
+using test_support::read_file;
 // The object of the run, read back.
 r01::File object_of(const Run& run, const char* name = "t.r01");
 // The records of the first module as hex lines.

@@ -1,7 +1,6 @@
 #include "target_run.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <sstream>
 
 #include "simulator/engine/library_routines.h"
+#include "tests/support/scratch/scratch_directory.h"
+#include "tests/support/scratch/test_files.h"
 
 namespace c_runtime {
 
@@ -194,31 +195,10 @@ std::string driver_source(const std::vector<Case>& cases) {
   return s.str();
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
 
-// One scratch directory per run, named by process and sequence, removed
-// when the run is done.
-struct ScratchDirectory {
-  std::string path;
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-std::string scratch() {
-  static int counter = 0;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("c_runtime_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
+// One scratch directory per run, removed when the test ends.
+std::string scratch() { return test_support::make_scratch_directory("c_runtime"); }
 
 int shell(const std::string& command) {
   const int raw = std::system(command.c_str());
@@ -228,8 +208,7 @@ int shell(const std::string& command) {
 }  // namespace
 
 int link_driver(const std::string& source, const Variant& v, std::string& log) {
-  const ScratchDirectory scratch_dir{scratch()};
-  const std::string& dir = scratch_dir.path;
+  const std::string dir = scratch();
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << source;
@@ -269,8 +248,7 @@ bool build(const std::string& dir, const Variant& v, std::string& log) {
 
 std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, std::string& log) {
   std::vector<Result> results(cases.size());
-  const ScratchDirectory scratch_dir{scratch()};
-  const std::string& dir = scratch_dir.path;
+  const std::string dir = scratch();
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << driver_source(cases);
@@ -320,8 +298,7 @@ std::vector<Result> run_cases(const std::vector<Case>& cases, const Variant& v, 
 }
 
 long long run_cycles(const std::vector<std::string>& main_lines, const Variant& v, std::string& log) {
-  const ScratchDirectory scratch_dir{scratch()};
-  const std::string& dir = scratch_dir.path;
+  const std::string dir = scratch();
   {
     std::ofstream out(dir + "/driver.s01", std::ios::binary);
     out << "        NAME    driver\n        PUBLIC  main\n        EXTERN  exit\n        RSEG    RCODE\nmain:\n";

@@ -1,12 +1,8 @@
 #include "compiler_test_host.h"
 
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "compiler/frontend/compiler_run.h"
 #include "compiler/frontend/run_profile.h"
@@ -172,49 +168,5 @@ int run_compiler(const std::vector<std::string>& words) {
   }
   return -1;
 }
-
-namespace {
-
-// One scratch directory at a time: the previous one goes when the next is
-// made, the last one when the process ends.
-std::string g_scratch;
-
-void remove_scratch() {
-  if (g_scratch.empty()) return;
-  std::error_code ignored;
-  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-  std::filesystem::remove_all(g_scratch, ignored);
-  g_scratch.clear();
-}
-
-}  // namespace
-
-std::string enter_scratch_directory() {
-  static int counter = 0;
-  if (counter == 0) std::atexit(remove_scratch);
-  remove_scratch();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("ucx_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  g_scratch = dir.string();
-  return g_scratch;
-}
-
-void write_file(const std::string& name, const std::string& text) {
-  std::filesystem::path path(name);
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream(name, std::ios::binary) << text;
-}
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool file_exists(const std::string& name) { return std::filesystem::exists(name); }
 
 }  // namespace compiler_test

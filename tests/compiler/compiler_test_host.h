@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "runtime/tool_host.h"
+#include "tests/support/scratch/scratch_directory.h"
+#include "tests/support/scratch/test_files.h"
 
 namespace compiler_test {
 
@@ -35,10 +37,11 @@ TestHost& test_host();
 // given to the exit slot.
 int run_compiler(const std::vector<std::string>& words);
 
-// A fresh directory for the test's files; the working directory moves there.
-std::string enter_scratch_directory();
-void write_file(const std::string& name, const std::string& text);
-std::string read_file(const std::string& name);
-bool file_exists(const std::string& name);
+// A fresh directory for the test's files, removed when the test ends; the
+// working directory moves there.
+inline std::string enter_scratch_directory() { return test_support::enter_scratch_directory("ucx_test"); }
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::write_file;
 
 }  // namespace compiler_test

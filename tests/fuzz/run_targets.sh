@@ -10,7 +10,9 @@
 # ends each target after that many seconds: the inputs come in the same
 # order on every machine (fixed seed), a slower machine just stops earlier
 # in the sequence, so the run's length stays bounded whatever a target's
-# speed.
+# speed. At most FUZZ_JOBS targets run at a time (default: all of them, so
+# that with FUZZ_SECONDS the whole run lasts about that long), the slowest
+# first.
 set -u
 dir=${1:?fuzz program directory}
 runs=${2:?number of inputs}
@@ -29,13 +31,28 @@ max_len_of() {
   esac
 }
 
-pids=()
-names=()
+# The targets that take longest for their inputs, slowest first (their
+# rates under AddressSanitizer, measured side by side).
+slowest_first=(assembler compiler_source c_expression linker_loader)
+ordered=()
+for target in "${slowest_first[@]}"; do
+  for given in "$@"; do
+    [ "$given" = "$target" ] && ordered+=("$target")
+  done
+done
 for target in "$@"; do
+  [[ " ${slowest_first[*]} " == *" $target "* ]] || ordered+=("$target")
+done
+
+jobs=${FUZZ_JOBS:-$#}
+corpora=$(mktemp -d) || exit 1
+trap 'rm -rf "$corpora"' EXIT
+for target in "${ordered[@]}"; do
   program="$dir/fuzz_$target"
   [ -x "$program" ] || { echo "no $program"; exit 1; }
-  corpus=$(mktemp -d)
-  mkdir -p "$artifacts/$target"
+  corpus=$corpora/$target
+  mkdir -p "$corpus" "$artifacts/$target"
+  rm -f "$artifacts/$target.status"
   inputs=()
   for d in "$here/seeds/$target" "$here/regressions/$target"; do
     [ -d "$d" ] && inputs+=("$d")
@@ -43,24 +60,23 @@ for target in "$@"; do
   limit=()
   [ "$(max_len_of "$target")" = 0 ] || limit=(-max_len="$(max_len_of "$target")")
   [ "${FUZZ_SECONDS:-0}" = 0 ] || limit+=(-max_total_time="$FUZZ_SECONDS")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n
+  done
   (
     cd "$corpus" || exit 1
     # A fixed seed: the same inputs on every CI run, so a failure repeats.
     "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
       -artifact_prefix="$artifacts/$target/" "$corpus" "${inputs[@]}" \
       >"$artifacts/$target.log" 2>&1
-    status=$?
-    rm -rf "$corpus"
-    exit $status
+    echo $? >"$artifacts/$target.status"
   ) &
-  pids+=($!)
-  names+=("$target")
 done
+wait
 
 failures=0
-for i in "${!pids[@]}"; do
-  target=${names[$i]}
-  if wait "${pids[$i]}"; then
+for target in "$@"; do
+  if [ "$(cat "$artifacts/$target.status" 2>/dev/null)" = 0 ]; then
     speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$artifacts/$target.log" | grep -o '[0-9]*$')
     done_runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$artifacts/$target.log" | grep -o '[0-9]*$')
     echo "fuzz_$target: ${done_runs:-?} inputs, ${speed:-?} inputs/s"

@@ -1,21 +1,14 @@
-// A fresh directory per test, removed afterwards.
+// A fresh directory per test, removed when the test ends (kept when it
+// failed): the shared scratch-directory layer under its GUI tests' name.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
+#include "tests/support/scratch/scratch_directory.h"
 
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ide_gui_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ScratchDirectory() : path_(test_support::make_scratch_directory("ide_gui")) {}
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 

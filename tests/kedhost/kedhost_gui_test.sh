@@ -1,33 +1,9 @@
 #!/usr/bin/env bash
 # kedhost gui: the GUI library's text, number, value, profile and process
 # helpers; compares the whole standard output and the exit status.
-set -u
-build=${Z80_BUILD:?Z80_BUILD names the build directory}
-host=$build/bin/kedhost
-if [ ! -x "$host" ]; then
-  echo "kedhost not built"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-# check NAME STATUS EXPECTED kedhost-gui-arguments...
-check() {
-  local name=$1 want_status=$2 want=$3
-  shift 3
-  local got status
-  got=$("$host" gui "$@" 2>"$work/stderr")
-  status=$?
-  if [ "$got" != "$want" ] || [ "$status" != "$want_status" ]; then
-    echo "FAIL $name: exit status $status, expected $want_status"
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  /'
-    sed 's/^/  stderr: /' "$work/stderr"
-    failures=$((failures + 1))
-  fi
-}
+needs_plugin=0
+. "$(dirname "$0")/kedhost_cases.sh"
+check_prefix=(gui)
 
 check "find whole word" 0 "7" find abc 'x_abc1 abc' 0 case word
 check "find backward" 0 "3" find ab 'ab ab ab' 5 case back

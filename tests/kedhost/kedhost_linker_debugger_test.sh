@@ -3,24 +3,9 @@
 # words, single options, stored settings with their resets, the dialog
 # checks of the debugger's simulator page, and runs of the real linker and
 # simulator in a scratch project.
-set -u
 set -f
-build=${Z80_BUILD:?Z80_BUILD names the build directory}
+. "$(dirname "$0")/kedhost_cases.sh"
 source_dir=${Z80_SOURCE:?Z80_SOURCE names the source directory}
-host=$build/bin/kedhost
-if [ ! -x "$host" ] || [ ! -f "$build/lib/libkedz80.so" ]; then
-  echo "kedhost or libkedz80.so not built"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
 
 # words_are NAME SECTION "WORDS" kedhost-options...: the exact words, one
 # per line, compared as a line joined by blanks.
@@ -143,14 +128,6 @@ secondary() {
 [ "$(secondary 1 19)" = "00 00 00 00" ] || fail "secondary name with debug info: $(secondary 1 19)"
 
 # Typed numbers on the processing page.
-dialog_case() {
-  local name=$1 want=$2
-  shift 2
-  local ids got
-  ids=$(printf '%s\n' "$want" | grep -oE '^[0-9]+ ' | tr -d ' ' | paste -sd'|')
-  got=$("$host" "$@" 2>&1 | grep -E "^(messagebox|validate|stores)|^(${ids:-none}) ")
-  [ "$got" = "$want" ] || { fail "$name"; diff <(echo "$want") <(echo "$got") | sed 's/^/  /'; }
-}
 dialog_case "a filler wider than 32 bits" "messagebox: The value in this field must be an integer of 32 bits or less.
 validate: false
 30292 edit enabled=1 text=0x1FFFFFFFF focus selall

@@ -2,37 +2,7 @@
 # kedhost with configurations: settings files, damaged settings, option
 # values on the command line, command-line words and option pages on a
 # headless dialog.
-set -u
-build=${Z80_BUILD:?Z80_BUILD names the build directory}
-host=$build/bin/kedhost
-if [ ! -x "$host" ] || [ ! -f "$build/lib/libkedz80.so" ]; then
-  echo "kedhost or libkedz80.so not built"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-
-# check NAME STATUS EXPECTED kedhost-arguments...
-check() {
-  local name=$1 want_status=$2 want=$3
-  shift 3
-  local got status
-  got=$("$host" "$@" 2>"$work/stderr")
-  status=$?
-  if [ "$got" != "$want" ] || [ "$status" != "$want_status" ]; then
-    fail "$name: exit status $status, expected $want_status"
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  /'
-    sed 's/^/  stderr: /' "$work/stderr"
-  fi
-}
+. "$(dirname "$0")/kedhost_cases.sh"
 
 # bytes FILE: the file as upper-case hex pairs on one line.
 bytes() { od -An -tx1 -v "$1" | tr -d '\n' | sed 's/^ //; s/  */ /g' | tr a-f A-F; }

@@ -1,33 +1,6 @@
 #!/usr/bin/env bash
 # Runs kedhost and compares its whole standard output and exit status.
-set -u
-build=${Z80_BUILD:?Z80_BUILD names the build directory}
-host=$build/bin/kedhost
-plugin=$build/lib/libkedz80.so
-if [ ! -x "$host" ] || [ ! -f "$plugin" ]; then
-  echo "kedhost or libkedz80.so not built"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-# check NAME STATUS EXPECTED kedhost-arguments...
-check() {
-  local name=$1 want_status=$2 want=$3
-  shift 3
-  local got status
-  got=$("$host" "$@" 2>"$work/stderr")
-  status=$?
-  if [ "$got" != "$want" ] || [ "$status" != "$want_status" ]; then
-    echo "FAIL $name: exit status $status, expected $want_status"
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  /'
-    sed 's/^/  stderr: /' "$work/stderr"
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/kedhost_cases.sh"
 
 check "info" 0 "KedInterfaceVersion 5
 SupportsContextHelp false

@@ -2,39 +2,10 @@
 # The compiler's and the assembler's option sections through kedhost: the
 # words of new configurations, the words of single options, and the checks
 # of typed numbers on their pages.
-set -u
 # Words such as -M[] are data, never patterns.
 set -f
-build=${Z80_BUILD:?Z80_BUILD names the build directory}
-host=$build/bin/kedhost
-if [ ! -x "$host" ] || [ ! -f "$build/lib/libkedz80.so" ]; then
-  echo "kedhost or libkedz80.so not built"
-  exit 77
-fi
+. "$(dirname "$0")/kedhost_cases.sh"
 unset PORTATION_TEST_EXE_DLL
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-
-# check NAME STATUS EXPECTED kedhost-arguments...: the whole output.
-check() {
-  local name=$1 want_status=$2 want=$3
-  shift 3
-  local got status
-  got=$("$host" "$@" 2>"$work/stderr")
-  status=$?
-  if [ "$got" != "$want" ] || [ "$status" != "$want_status" ]; then
-    fail "$name: exit status $status, expected $want_status"
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  /'
-    sed 's/^/  stderr: /' "$work/stderr"
-  fi
-}
 
 # has NAME SECTION "WORDS IN ORDER" "ABSENT WORDS" kedhost-options...: the
 # words of the section hold the first list in that order (others may come
@@ -130,18 +101,6 @@ check "an optimisation level that no item has" 1 "" --set UCXZ80:OptLevel=12 wor
   fail "the saved include paths are not \$TOOLKIT_DIR\$\\inc\\: $("$host" dump "$work/new.bin" | grep IIncludes)"
 
 # Typed numbers on the list page.
-# dialog_case NAME "EXPECTED LINES" kedhost-arguments...: the message box,
-# validation and store lines and the lines of the controls named in the
-# expected text.
-dialog_case() {
-  local name=$1 want=$2
-  shift 2
-  local ids got
-  ids=$(printf '%s\n' "$want" | grep -oE '^[0-9]+ ' | tr -d ' ' | paste -sd'|')
-  got=$("$host" "$@" 2>&1 | grep -E "^(messagebox|validate|stores)|^(${ids:-none}) ")
-  [ "$got" = "$want" ] || { fail "$name"; diff <(echo "$want") <(echo "$got") | sed 's/^/  /'; }
-}
-
 dialog_case "page length out of range" "messagebox: The value in this field must be an integer between 10 and 150.
 validate: false
 1103 edit enabled=1 text=9 focus selall

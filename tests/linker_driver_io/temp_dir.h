@@ -1,45 +1,31 @@
-// A fresh working directory for a test, removed afterwards.
+// A fresh working directory for a test: the shared scratch-directory layer
+// (removed when the test ends, kept when it failed); the working directory
+// moves back when the object goes.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/scratch/scratch_directory.h"
+#include "tests/support/scratch/test_files.h"
 
 namespace linker_io_test {
 
 class TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/tovik_io_XXXXXX";
-    path_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~TempDir() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(path_);
-  }
+  TempDir() : old_(std::filesystem::current_path()), path_(test_support::enter_scratch_directory("tovik_io")) {}
+  ~TempDir() { std::filesystem::current_path(old_); }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
 
-  void write(const std::string& name, const std::string& text) const {
-    std::filesystem::path file(name);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    std::ofstream(name, std::ios::binary) << text;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void write(const std::string& name, const std::string& text) const { test_support::write_file(name, text); }
+  static std::string read(const std::string& name) { return test_support::read_file(name); }
 
  private:
-  std::string path_;
   std::filesystem::path old_;
+  std::string path_;
 };
 
 }  // namespace linker_io_test

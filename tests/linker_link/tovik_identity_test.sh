@@ -6,6 +6,9 @@
 # a change of representation or order inside the linker shows here as a
 # changed byte. The scratch directory's name is written as a fixed text of
 # its length first, since the map and the debug output name the inputs.
+# The layout of the map follows the length of those names, so the scratch
+# directory is made where its name has the same length on every machine.
+export TMPDIR=/tmp
 . "${Z80_SOURCE:?}/tests/support/tovik_cases.sh"
 qelz80="$Z80_BUILD/bin/qelz80"
 export SOURCE_DATE_EPOCH=1700000000

@@ -21,5 +21,6 @@ else
   [ -x "$runner" ] || { echo "rimz80-run not built"; exit 1; }
   ours=(--rimz80-run "$runner")
 fi
-exec "$checker" --z80dasm "$z80dasm" --aliases "$source/tests/simulator_disasm/z80dasm_aliases.txt" \
+# Not exec: the shell stays, so that its trap removes the scratch directory.
+"$checker" --z80dasm "$z80dasm" --aliases "$source/tests/simulator_disasm/z80dasm_aliases.txt" \
   --work "$work" "${ours[@]}"
