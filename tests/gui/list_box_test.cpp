@@ -1,5 +1,6 @@
 #include "ide/gui/list_select.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
