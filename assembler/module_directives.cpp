@@ -92,7 +92,11 @@ void start_module(IdentNode* label, bool program) {
   get_next_token();
   skip_blanks();
   if (token_code() == kOpenParenToken) {
+    // Making the label enters its name; the option's parser starts at the
+    // '(' just read and needs it as the current identifier.
+    IdentNode* paren = current_ident();
     IdentNode* option = new_internal_label_A08(false, 0);
+    set_current_ident(paren);
     m.option_label = option;
     if (LabelRecord* l = label_of(option)) {
       ExpressionNode* e = init_expression_A08(&l->expression, 1, option->am);

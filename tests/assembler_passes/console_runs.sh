@@ -188,4 +188,43 @@ lacks 'INTERNAL'
 run ' LD HL,MA / MA MACRO /  NOP /  ENDM /  END' 2
 has "Error[84]: Illegal symbol type in symbol 'MA'" 1
 
+# Damaged and unusual label and directive lines: each gets its numbered
+# diagnostic (or none, where the line is sound), never an internal error.
+# The byte 01h starts a name of its own, so START followed by it is two
+# labels, as AA:BB and an indented BB: after AA: are. Each label keeps its
+# value, and the listing shows such a line once, with its code.
+for source in $'START\x01 /  JP START /  END' $'START\x01 NOP /  JP START /  END' \
+              'AA:BB NOP /  JP AA /  JP BB /  END' 'AA: BB: NOP /  JP AA /  JP BB /  END' \
+              ' MODULE X (1) /  NOP /  END'; do
+  run "$source" 0
+  lacks 'INTERNAL'
+done
+printf '%s\n' ' NOP' 'AA:BB NOP' 'CC: DD: NOP' ' JP AA' ' JP BB' ' JP CC' ' JP DD' ' END' > t.s01
+"$qelz80" -S -L t.s01 >/dev/null 2>&1
+out=$(cat t.lst 2>/dev/null)
+has '000001 00       AA:BB NOP' 1
+has '000002 00       CC: DD: NOP' 1
+has 'C30100' 2
+has 'C30200' 2
+rm -f t.lst t.r01
+# A label on a directive that re-opens a segment is not defined there.
+run ' RSEG CODE /  LD IX,X / X RSEG CODE /  END' 2
+has "Error[50]: Undefined symbol:'X'" 1
+lacks 'INTERNAL'
+# Re-opening the current segment leaves the bad line before it alone.
+run ' RSEG CD / X _ /  RSEG CD /  LD (X),A /  END' 2
+has 'Error[40]: Bad instruction' 1
+lacks 'INTERNAL'
+run ' MODULE ((' 3
+has 'Error[0]: Invalid syntax' 1
+lacks 'INTERNAL'
+# A segment alignment must be a number when the object is written.
+for source in 'X RSEG SEGN(X) /  END' ' EXTERN EXT1 /  RSEG SEGN(EXT1) /  NOP /  END' \
+              ' RSEG SEGN(LABZ) / LABZ NOP /  END'; do
+  run "$source" 2
+  has 'Error[53]: Expression must be absolute' 1
+  lacks 'INTERNAL'
+done
+run ' RSEG SEGN(K) /  NOP / K EQU 2 /  END' 0
+
 exit $((failures > 0))
