@@ -238,6 +238,16 @@ AmBlock* new_instance(IdentNode* node) {
   return am;
 }
 
+// The uses of a name met only in operands before its first DEFL keep the
+// instance they were read with, which no statement gives a value: they are
+// reported as undefined symbols, not left unsolved.
+void leave_forward_uses_undefined(LabelRecord* old) {
+  if (old == nullptr) return;
+  if ((old->flags & (kLabelEquate | kLabelOnStatement | kLabelPublic | kLabelExtern)) != 0) return;
+  old->flags |= kLabelNotYetDefined;
+  old->definition_record = nullptr;
+}
+
 }  // namespace
 
 void new_module_A10(IdentNode* label) { start_module(label, false); }
@@ -339,8 +349,9 @@ int redefine_label_A10(IdentNode* label, bool redefinable) {
     return 0;
   }
   AmBlock* old_am = label->am;
-  const LabelRecord* old = am_pointer<LabelRecord>(old_am);
+  LabelRecord* old = am_pointer<LabelRecord>(old_am);
   label->am = new_instance(label);
+  leave_forward_uses_undefined(old);
   if (define_equate_A10(label, old_am, redefinable) == 0) return 0;
   LabelRecord* l = label_of(label);
   if (redefinable) l->expression->limit &= ~static_cast<std::uint16_t>(kLimitChecked);

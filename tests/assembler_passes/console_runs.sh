@@ -227,4 +227,22 @@ for source in 'X RSEG SEGN(X) /  END' ' EXTERN EXT1 /  RSEG SEGN(EXT1) /  NOP / 
 done
 run ' RSEG SEGN(K) /  NOP / K EQU 2 /  END' 0
 
+# A storage count the parser refuses reserves nothing and leaves the
+# offsets after it final.
+run 'X DEFS R /  .IF N /  .ELSE /  LD IX,X /  END' 2
+has 'Error[0]: Invalid syntax' 1
+lacks 'INTERNAL'
+# Uses of a name before its first DEFL have no value: undefined symbols.
+for directive in DEFL ASSIGN; do
+  run " LD IX,X / X $directive 1 / X $directive 2 /  LD IX,X /  END" 2
+  has "\"t.s01\",1  Error[50]: Undefined symbol:'X'" 1
+  lacks 'INTERNAL'
+done
+run 'X DEFL 5 / X DEFL X+1 /  LD IX,X /  END' 0
+# .IF on a value not yet known runs the offset passes within pass 1; the
+# labels it leaves provisional are settled later for every use.
+run ' JR 8 / X .IF FF /  .ENDIF /  LD (X),A /  END' 2
+has 'Error[54]: Expression can not be forward' 1
+lacks 'INTERNAL'
+
 exit $((failures > 0))
