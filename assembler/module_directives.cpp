@@ -350,6 +350,10 @@ int redefine_label_A10(IdentNode* label, bool redefinable) {
   }
   AmBlock* old_am = label->am;
   LabelRecord* old = am_pointer<LabelRecord>(old_am);
+  // A label on a statement that is no equate keeps that definition (the
+  // statement driver has reported the duplicate): the statement's record
+  // names the identifier, and a new instance would take its value from it.
+  if ((old->flags & kLabelOnStatement) != 0 && (old->flags & kLabelEquate) == 0) return 0;
   label->am = new_instance(label);
   leave_forward_uses_undefined(old);
   if (define_equate_A10(label, old_am, redefinable) == 0) return 0;

@@ -239,6 +239,11 @@ for directive in DEFL ASSIGN; do
   lacks 'INTERNAL'
 done
 run 'X DEFL 5 / X DEFL X+1 /  LD IX,X /  END' 0
+# DEFL after the label stood on a statement is the duplicate, and the
+# statement's value stays.
+run ' LD IX,X / X NOP / X DEFL 3 /  LD IX,X /  END' 2
+has "Error[42]: Duplicate label:'X'" 1
+lacks 'INTERNAL'
 # .IF on a value not yet known runs the offset passes within pass 1; the
 # labels it leaves provisional are settled later for every use.
 run ' JR 8 / X .IF FF /  .ENDIF /  LD (X),A /  END' 2
