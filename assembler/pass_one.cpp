@@ -72,6 +72,18 @@ void define_label(LabelField& field) {
   l->flags &= ~static_cast<std::uint32_t>(kLabelNotYetDefined);
 }
 
+// The label field took the label as defined; a directive that put it on
+// no record and gave it no value (PUBLIC, EXTERN, LOCAL, a segment opened
+// again) leaves it without one, and its uses are reported as undefined.
+void leave_unplaced_label_undefined(IdentNode* label) {
+  LabelRecord* l = label != nullptr ? label_of(label) : nullptr;
+  if (l == nullptr) return;
+  constexpr std::uint32_t kHasValue = kLabelOnStatement | kLabelEquate | kLabelRedefinable | kLabelExtern;
+  if ((l->flags & kHasValue) != 0) return;
+  l->flags |= kLabelNotYetDefined;
+  l->definition_record = nullptr;
+}
+
 void run_directive(IdentNode* directive, const LabelField& field) {
   IdentNode* label = field.duplicate && !equate_directive(directive) ? nullptr : field.label;
   call_callback_A14(3, reinterpret_cast<std::intptr_t>(directive));
@@ -87,6 +99,7 @@ void run_directive(IdentNode* directive, const LabelField& field) {
   StatementRecord* r = current_statement_A08();
   if (r != nullptr && (r->kind == kUnclassified || (r->kind == kBadInstruction && r == own)))
     dump_asm_op_A08(kDirective, directive, single_label_list(field.duplicate ? nullptr : label));
+  if (!field.duplicate) leave_unplaced_label_undefined(label);
 }
 
 void run_instruction(IdentNode* mnemonic, const LabelField& field) {

@@ -129,16 +129,6 @@ void open_segment_start_record(std::int32_t number, IdentNode* name, IdentNode* 
   }
 }
 
-// A directive that re-opens a segment defines no label: the label field
-// took the name as defined, so its uses would be left without a value.
-// Undefined again, they are reported as undefined symbols.
-void leave_label_undefined(IdentNode* label) {
-  LabelRecord* l = label != nullptr ? label_of(label) : nullptr;
-  if (l == nullptr || (l->flags & kLabelRedefinable) != 0) return;
-  l->flags |= kLabelNotYetDefined;
-  l->definition_record = nullptr;
-}
-
 }  // namespace
 
 void scan_segment(int kind, IdentNode* label) {
@@ -164,7 +154,6 @@ void scan_segment(int kind, IdentNode* label) {
       fatal_exit_A01();
     }
     existing = static_cast<std::int32_t>(am->value);
-    leave_label_undefined(label);
     kill_backend_struct_A08();
     switch_segment_A09(existing);
     if (segment_A09(existing)->kind != kind) {

@@ -207,10 +207,14 @@ has '000002 00       CC: DD: NOP' 1
 has 'C30100' 2
 has 'C30200' 2
 rm -f t.lst t.r01
-# A label on a directive that re-opens a segment is not defined there.
-run ' RSEG CODE /  LD IX,X / X RSEG CODE /  END' 2
-has "Error[50]: Undefined symbol:'X'" 1
-lacks 'INTERNAL'
+# A label on a directive that puts it on no record (a segment opened again,
+# PUBLIC, EXTERN, LOCAL) is not defined there.
+for source in ' RSEG CODE /  LD IX,X / X RSEG CODE /  END' ' LD IX,X / X PUBLIC XX /  LD IX,X / XX NOP /  END' \
+              'X EXTERN XX /  LD IX,X /  END'; do
+  run "$source" 2
+  has "Error[50]: Undefined symbol:'X'" 1
+  lacks 'INTERNAL'
+done
 # Re-opening the current segment leaves the bad line before it alone.
 run ' RSEG CD / X _ /  RSEG CD /  LD (X),A /  END' 2
 has 'Error[40]: Bad instruction' 1
