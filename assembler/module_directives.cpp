@@ -243,7 +243,7 @@ AmBlock* new_instance(IdentNode* node) {
 // reported as undefined symbols, not left unsolved.
 void leave_forward_uses_undefined(LabelRecord* old) {
   if (old == nullptr) return;
-  if ((old->flags & (kLabelEquate | kLabelOnStatement | kLabelPublic | kLabelExtern)) != 0) return;
+  if ((old->flags & (kLabelEquate | kLabelOnStatement)) != 0) return;
   old->flags |= kLabelNotYetDefined;
   old->definition_record = nullptr;
 }
@@ -350,19 +350,20 @@ int redefine_label_A10(IdentNode* label, bool redefinable) {
   }
   AmBlock* old_am = label->am;
   LabelRecord* old = am_pointer<LabelRecord>(old_am);
-  // A label on a statement that is no equate keeps that definition (the
-  // statement driver has reported the duplicate): the statement's record
-  // names the identifier, and a new instance would take its value from it.
+  // The records that name the identifier (its declaration, the statement it
+  // stands on) reach whatever instance it has: a PUBLIC or EXTERN label, and
+  // one on a statement that is no equate (the statement driver has reported
+  // the duplicate), keep the definition they have.
+  if ((old->flags & (kLabelPublic | kLabelExtern)) != 0) {
+    user_error_A01(kExternOrPublic, nullptr);
+    return 0;
+  }
   if ((old->flags & kLabelOnStatement) != 0 && (old->flags & kLabelEquate) == 0) return 0;
   label->am = new_instance(label);
   leave_forward_uses_undefined(old);
   if (define_equate_A10(label, old_am, redefinable) == 0) return 0;
   LabelRecord* l = label_of(label);
   if (redefinable) l->expression->limit &= ~static_cast<std::uint16_t>(kLimitChecked);
-  if ((old->flags & (kLabelPublic | kLabelExtern)) != 0) {
-    user_error_A01(kExternOrPublic, nullptr);
-    return 0;
-  }
   if (redefinable) {
     l->flags |= kLabelRedefinable;
     l->flags &= ~static_cast<std::uint32_t>(kLabelMade);

@@ -243,6 +243,12 @@ for directive in DEFL ASSIGN; do
   lacks 'INTERNAL'
 done
 run 'X DEFL 5 / X DEFL X+1 /  LD IX,X /  END' 0
+# A PUBLIC or EXTERN name is not redefined by DEFL or ASSIGN.
+for source in ' PUBLIC X / X DEFL 1 /  END' ' EXTERN X / X ASSIGN 1 /  LD HL,X /  END' ' PUBLIC X /  CALL X / X DEFL /  END'; do
+  run "$source" 2
+  has 'Error[62]: Illegal operation on extern or public symbol' 1
+  lacks 'INTERNAL'
+done
 # DEFL after the label stood on a statement is the duplicate, and the
 # statement's value stays.
 run ' LD IX,X / X NOP / X DEFL 3 /  LD IX,X /  END' 2
