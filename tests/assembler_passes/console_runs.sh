@@ -260,4 +260,11 @@ run ' JR 8 / X .IF FF /  .ENDIF /  LD (X),A /  END' 2
 has 'Error[54]: Expression can not be forward' 1
 lacks 'INTERNAL'
 
+# A jump into a circular definition keeps its size; the cycle is the error.
+for jump in 'CALL X' 'JR X' 'JP Z,X'; do
+  run "Y EQU X /  $jump / X ORG Y /  END" 2
+  has 'Error[52]: EXTERN not allowed' 1
+  lacks 'INTERNAL'
+done
+
 exit $((failures > 0))
