@@ -153,8 +153,12 @@ void dump_storage_A09(IdentNode* label, int unit_code, ExpressionNode* count, in
   StorageList* block = new_storage_block_A10(0, r);
   if (count == nullptr) {
     count = init_expression_A08(nullptr, 1, nullptr);
-    parse_operand_expression_A07(count, 0, 1);
-    evaluate_expression_A08(count, 0);
+    // A count the parser refused has had its error; left open, it would
+    // keep every offset after it provisional.
+    if (parse_operand_expression_A07(count, 0, 1) == 0)
+      evaluate_expression_A08(count, 0);
+    else
+      count = new_constant_expression_A08(0);
   }
   block->count = count;
   block->unit = static_cast<std::uint16_t>(size_in_bytes_B00(unit_code));

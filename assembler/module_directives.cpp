@@ -92,8 +92,8 @@ void start_module(IdentNode* label, bool program) {
   get_next_token();
   skip_blanks();
   if (token_code() == kOpenParenToken) {
-    // Making the option's label looks a name up; the '(' stays the token
-    // the expression starts with.
+    // Making the label enters its name; the option's parser starts at the
+    // '(' just read and needs it as the current identifier.
     IdentNode* paren = current_ident();
     IdentNode* option = new_internal_label_A08(false, 0);
     set_current_ident(paren);
@@ -238,6 +238,16 @@ AmBlock* new_instance(IdentNode* node) {
   return am;
 }
 
+// The uses of a name met only in operands before its first DEFL keep the
+// instance they were read with, which no statement gives a value: they are
+// reported as undefined symbols, not left unsolved.
+void leave_forward_uses_undefined(LabelRecord* old) {
+  if (old == nullptr) return;
+  if ((old->flags & (kLabelEquate | kLabelOnStatement)) != 0) return;
+  old->flags |= kLabelNotYetDefined;
+  old->definition_record = nullptr;
+}
+
 }  // namespace
 
 void new_module_A10(IdentNode* label) { start_module(label, false); }
@@ -339,15 +349,21 @@ int redefine_label_A10(IdentNode* label, bool redefinable) {
     return 0;
   }
   AmBlock* old_am = label->am;
-  const LabelRecord* old = am_pointer<LabelRecord>(old_am);
-  label->am = new_instance(label);
-  if (define_equate_A10(label, old_am, redefinable) == 0) return 0;
-  LabelRecord* l = label_of(label);
-  if (redefinable) l->expression->limit &= ~static_cast<std::uint16_t>(kLimitChecked);
+  LabelRecord* old = am_pointer<LabelRecord>(old_am);
+  // The records that name the identifier (its declaration, the statement it
+  // stands on) reach whatever instance it has: a PUBLIC or EXTERN label, and
+  // one on a statement that is no equate (the statement driver has reported
+  // the duplicate), keep the definition they have.
   if ((old->flags & (kLabelPublic | kLabelExtern)) != 0) {
     user_error_A01(kExternOrPublic, nullptr);
     return 0;
   }
+  if ((old->flags & kLabelOnStatement) != 0 && (old->flags & kLabelEquate) == 0) return 0;
+  label->am = new_instance(label);
+  leave_forward_uses_undefined(old);
+  if (define_equate_A10(label, old_am, redefinable) == 0) return 0;
+  LabelRecord* l = label_of(label);
+  if (redefinable) l->expression->limit &= ~static_cast<std::uint16_t>(kLimitChecked);
   if (redefinable) {
     l->flags |= kLabelRedefinable;
     l->flags &= ~static_cast<std::uint32_t>(kLabelMade);

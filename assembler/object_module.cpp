@@ -18,7 +18,6 @@
 #include "assembler/object_tags.h"
 #include "assembler/option_state.h"
 #include "assembler/passes.h"
-#include "assembler/run_state.h"
 #include "assembler/segments.h"
 #include "assembler/statement_parts.h"
 
@@ -27,6 +26,7 @@ namespace {
 
 using namespace object;
 
+constexpr int kMustBeAbsolute = 53;
 constexpr int kUnsolvedExpression = 64;
 constexpr int kPublicNotInLabelField = 67;
 constexpr int kFirstStatementCallback = 5;
@@ -82,18 +82,37 @@ void dump_module_header(std::int32_t code) {
   dump_name_A23(module_state_A03().name != nullptr ? module_state_A03().name : "");
 }
 
+bool has_error(const StatementRecord* s) { return s->line != nullptr && s->line->severity >= kErrorSeverity; }
+
+// The record of the directive that gave a segment its alignment.
+StatementRecord* alignment_statement(const ChainRecord* from, const ExpressionNode* alignment) {
+  for (const ChainRecord* c = from; c != nullptr; c = c->next) {
+    if (!is_statement(c)) continue;
+    auto* s = static_cast<StatementRecord*>(const_cast<ChainRecord*>(c));
+    if (s->kind == kSegmentPart && s->alignment == alignment) return s;
+  }
+  return nullptr;
+}
+
+// The object carries an alignment as a number: one that is relocatable,
+// external or (after its undefined symbol was reported) open is refused
+// at its directive, and the segment is declared unaligned.
+void refuse_alignment(const MarkerRecord* marker, const ExpressionNode* alignment) {
+  StatementRecord* at = alignment_statement(marker, alignment);
+  if (at != nullptr && has_error(at)) return;
+  user_error_pass2_A01(at != nullptr ? 2 : 0, at, kMustBeAbsolute, kOperandColumn);
+}
+
 void dump_segment_declaration(const MarkerRecord* marker) {
   const SegmentRecord* segment = segment_A09(marker->segment);
   if (segment == nullptr) return;
   dump_type_records();
-  const bool solved = segment->alignment != nullptr && segment->alignment->state == kAbsolute;
-  // An alignment that names an undefined symbol has had its error; the
-  // object of a run with errors is not kept, so the segment is declared
-  // unaligned rather than stopping the run as if the assembler were at fault.
-  if (!solved && counters().module_errors == 0) {
+  if (segment->alignment == nullptr) {
     internal_error_AI00("gen_declaration_code_A23", "alignment unsolved", marker->segment, 0);
     return;
   }
+  const bool solved = segment->alignment->state == kAbsolute;
+  if (!solved) refuse_alignment(marker, segment->alignment);
   dump_byte(t_seg);
   dump_byte(solved ? segment->alignment->value : 0);
   put_word(marker->segment - 2);
@@ -261,8 +280,6 @@ bool symbol_kind(const LabelRecord* label, SymbolKind* out) {
   internal_error_AI00("gen_asm_code in A23", "Illegal usage", static_cast<int>(flags), 0);
   return false;
 }
-
-bool has_error(const StatementRecord* s) { return s->line != nullptr && s->line->severity >= kErrorSeverity; }
 
 // A PUBLIC value the object module cannot carry (external or unsolved,
 // typically through an EXTERN declared after the equate) would be written

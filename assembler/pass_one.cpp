@@ -22,6 +22,9 @@ namespace {
 
 enum Message : int { kBadInstructionMessage = 40, kBadLabel = 41, kDuplicateLabel = 42 };
 
+// The listing flag of a record whose line the listing prints with a later one.
+constexpr std::uint32_t kListedByNextRecord = 0x1000;
+
 // The equate directives decide about a repeated label themselves.
 bool equate_directive(const IdentNode* directive) {
   static constexpr const char* kEquates[] = {"EQU", "=", "DEFINE", "DEFL", "ASSIGN"};
@@ -69,18 +72,34 @@ void define_label(LabelField& field) {
   l->flags &= ~static_cast<std::uint32_t>(kLabelNotYetDefined);
 }
 
+// The label field took the label as defined; a directive that put it on
+// no record and gave it no value (PUBLIC, EXTERN, LOCAL, a segment opened
+// again) leaves it without one, and its uses are reported as undefined.
+void leave_unplaced_label_undefined(IdentNode* label) {
+  LabelRecord* l = label != nullptr ? label_of(label) : nullptr;
+  if (l == nullptr) return;
+  constexpr std::uint32_t kHasValue = kLabelOnStatement | kLabelEquate | kLabelRedefinable | kLabelExtern;
+  if ((l->flags & kHasValue) != 0) return;
+  l->flags |= kLabelNotYetDefined;
+  l->definition_record = nullptr;
+}
+
 void run_directive(IdentNode* directive, const LabelField& field) {
   IdentNode* label = field.duplicate && !equate_directive(directive) ? nullptr : field.label;
   call_callback_A14(3, reinterpret_cast<std::intptr_t>(directive));
   // Back-end directives (OPT) mark their own statement: never leave them the
   // record of the instruction before.
-  set_backend_statement_AI00(current_statement_A08());
+  StatementRecord* own = current_statement_A08();
+  set_backend_statement_AI00(own);
   DirectiveHandler handler = conditional_body_A10(directive->am->number);
   if (handler == nullptr) handler = reinterpret_cast<DirectiveHandler>(directive->am->value);
   if (handler != nullptr) handler(label);
+  // A directive that re-opens a segment leaves that segment's last record
+  // current; a bad instruction there is an earlier line's, with its labels.
   StatementRecord* r = current_statement_A08();
-  if (r != nullptr && (r->kind == kUnclassified || r->kind == kBadInstruction))
+  if (r != nullptr && (r->kind == kUnclassified || (r->kind == kBadInstruction && r == own)))
     dump_asm_op_A08(kDirective, directive, single_label_list(field.duplicate ? nullptr : label));
+  if (!field.duplicate) leave_unplaced_label_undefined(label);
 }
 
 void run_instruction(IdentNode* mnemonic, const LabelField& field) {
@@ -127,6 +146,17 @@ bool operation_field(int code, const LabelField& field) {
   return true;
 }
 
+// A label followed by another one stands alone; the next label's statement
+// gets a record of its own, since classifying this one again would leave
+// the first label on no record and so without a value. Both records hold
+// the same line: the listing shows it once, with the later record's code.
+void close_label_alone(LabelField& field) {
+  record_alone(kLabelAlone, nullptr, field.duplicate ? nullptr : field.label);
+  current_statement_A08()->listing_flags |= kListedByNextRecord;
+  new_avm_record_A08(0);
+  field = LabelField{};
+}
+
 // One statement; false when the input has ended.
 bool statement() {
   ScannerFlags& flags = scanner_flags();
@@ -148,12 +178,17 @@ bool statement() {
       if (!blank(code) && !end_of_line(code) && !end_of_input(code) && !is_comment_token(code)) {
         // Another label right behind this one.
         if (code == kLabelKind) {
-          record_alone(kLabelAlone, nullptr, field.duplicate ? nullptr : field.label);
-          field = LabelField{};
+          close_label_alone(field);
           continue;
         }
       }
       while (blank(code)) code = get_next_token();
+      // An indented "name:" after the label is one more label.
+      if (flags.label_field && code == kLabelKind && label_of(current_ident()) != nullptr) {
+        close_label_alone(field);
+        statement_columns().label = scanner().token_column;
+        continue;
+      }
       return operation_field(code, field);
     }
     if (blank(code)) {

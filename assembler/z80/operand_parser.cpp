@@ -233,14 +233,17 @@ void start_expression() {
 }
 
 // The finished expression: typed, evaluated and, while open, listed as
-// unsolved. The next primary starts a fresh node.
+// unsolved. A directive that runs the offset passes within pass 1 (.IF on
+// a value not yet known) leaves labels provisional: an expression on one of
+// them is listed too, so that its final value is taken later.
+// The next primary starts a fresh node.
 ExpressionNode* finish_expression() {
   ExpressionNode* e = p.current;
   p.current = nullptr;
   if (e == nullptr) return nullptr;
   if (e->postfix != nullptr) {
     evaluate_expression_A08(e, 0);
-    if (e->state == kOpen) mark_or_get_unsolved_A08(0, e);
+    if (e->state == kOpen || e->state == kProvisional) mark_or_get_unsolved_A08(0, e);
     release_constant_list_A08(e);
   }
   return e;

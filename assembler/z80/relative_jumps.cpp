@@ -60,6 +60,10 @@ int get_size_of_disp(StatementRecord* s, ExpressionNode* target, bool relative, 
     }
     case kComplex:
       return kCannotTell;
+    // A target still open once undefined symbols have taken their value is
+    // part of a circular definition, which the offset passes report later.
+    case kOpen:
+      return kCannotTell;
     default:
       internal_error_AI00("get_size_of_disp (B05)", "Illegal case", target->state, 0);
       return kCannotTell;

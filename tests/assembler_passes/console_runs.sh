@@ -188,4 +188,83 @@ lacks 'INTERNAL'
 run ' LD HL,MA / MA MACRO /  NOP /  ENDM /  END' 2
 has "Error[84]: Illegal symbol type in symbol 'MA'" 1
 
+# Damaged and unusual label and directive lines: each gets its numbered
+# diagnostic (or none, where the line is sound), never an internal error.
+# The byte 01h starts a name of its own, so START followed by it is two
+# labels, as AA:BB and an indented BB: after AA: are. Each label keeps its
+# value, and the listing shows such a line once, with its code.
+for source in $'START\x01 /  JP START /  END' $'START\x01 NOP /  JP START /  END' \
+              'AA:BB NOP /  JP AA /  JP BB /  END' 'AA: BB: NOP /  JP AA /  JP BB /  END' \
+              ' MODULE X (1) /  NOP /  END'; do
+  run "$source" 0
+  lacks 'INTERNAL'
+done
+printf '%s\n' ' NOP' 'AA:BB NOP' 'CC: DD: NOP' ' JP AA' ' JP BB' ' JP CC' ' JP DD' ' END' > t.s01
+"$qelz80" -S -L t.s01 >/dev/null 2>&1
+out=$(cat t.lst 2>/dev/null)
+has '000001 00       AA:BB NOP' 1
+has '000002 00       CC: DD: NOP' 1
+has 'C30100' 2
+has 'C30200' 2
+rm -f t.lst t.r01
+# A label on a directive that puts it on no record (a segment opened again,
+# PUBLIC, EXTERN, LOCAL) is not defined there.
+for source in ' RSEG CODE /  LD IX,X / X RSEG CODE /  END' ' LD IX,X / X PUBLIC XX /  LD IX,X / XX NOP /  END' \
+              'X EXTERN XX /  LD IX,X /  END'; do
+  run "$source" 2
+  has "Error[50]: Undefined symbol:'X'" 1
+  lacks 'INTERNAL'
+done
+# Re-opening the current segment leaves the bad line before it alone.
+run ' RSEG CD / X _ /  RSEG CD /  LD (X),A /  END' 2
+has 'Error[40]: Bad instruction' 1
+lacks 'INTERNAL'
+run ' MODULE ((' 3
+has 'Error[0]: Invalid syntax' 1
+lacks 'INTERNAL'
+# A segment alignment must be a number when the object is written.
+for source in 'X RSEG SEGN(X) /  END' ' EXTERN EXT1 /  RSEG SEGN(EXT1) /  NOP /  END' \
+              ' RSEG SEGN(LABZ) / LABZ NOP /  END'; do
+  run "$source" 2
+  has 'Error[53]: Expression must be absolute' 1
+  lacks 'INTERNAL'
+done
+run ' RSEG SEGN(K) /  NOP / K EQU 2 /  END' 0
+
+# A storage count the parser refuses reserves nothing and leaves the
+# offsets after it final.
+run 'X DEFS R /  .IF N /  .ELSE /  LD IX,X /  END' 2
+has 'Error[0]: Invalid syntax' 1
+lacks 'INTERNAL'
+# Uses of a name before its first DEFL have no value: undefined symbols.
+for directive in DEFL ASSIGN; do
+  run " LD IX,X / X $directive 1 / X $directive 2 /  LD IX,X /  END" 2
+  has "\"t.s01\",1  Error[50]: Undefined symbol:'X'" 1
+  lacks 'INTERNAL'
+done
+run 'X DEFL 5 / X DEFL X+1 /  LD IX,X /  END' 0
+# A PUBLIC or EXTERN name is not redefined by DEFL or ASSIGN.
+for source in ' PUBLIC X / X DEFL 1 /  END' ' EXTERN X / X ASSIGN 1 /  LD HL,X /  END' ' PUBLIC X /  CALL X / X DEFL /  END'; do
+  run "$source" 2
+  has 'Error[62]: Illegal operation on extern or public symbol' 1
+  lacks 'INTERNAL'
+done
+# DEFL after the label stood on a statement is the duplicate, and the
+# statement's value stays.
+run ' LD IX,X / X NOP / X DEFL 3 /  LD IX,X /  END' 2
+has "Error[42]: Duplicate label:'X'" 1
+lacks 'INTERNAL'
+# .IF on a value not yet known runs the offset passes within pass 1; the
+# labels it leaves provisional are settled later for every use.
+run ' JR 8 / X .IF FF /  .ENDIF /  LD (X),A /  END' 2
+has 'Error[54]: Expression can not be forward' 1
+lacks 'INTERNAL'
+
+# A jump into a circular definition keeps its size; the cycle is the error.
+for jump in 'CALL X' 'JR X' 'JP Z,X'; do
+  run "Y EQU X /  $jump / X ORG Y /  END" 2
+  has 'Error[52]: EXTERN not allowed' 1
+  lacks 'INTERNAL'
+done
+
 exit $((failures > 0))

@@ -124,11 +124,8 @@ void counts(int, int) {}
 // 36th actual, a segment switch back to a name that a closed module left as
 // a plain symbol ("No segment"), and a unary-only operator that the grammar
 // takes as binary between two primaries, whose folding fails (" DEFB 7~1",
-// "Not an Operator"). Any other one is a finding when Z80_FUZZ_STRICT is
-// set. Without it the run goes on, because the assembler still has open
-// internal errors on damaged source lines (a label line ending in the byte
-// 01h, "Expr not solved"; "yylex (B03) / Illegal delimiter"); CI's fixed
-// run would stop at them instead of looking for crashes and leaks.
+// "Not an Operator"). Any other one is a finding: bad source gets a
+// numbered diagnostic.
 struct IntendedInternalError {
   const char* function;  // null: any
   const char* diagnostic;
@@ -152,8 +149,6 @@ int message(int kind, const char* format, ...) {
       return 0;
     }
   }
-  static const bool strict = std::getenv("Z80_FUZZ_STRICT") != nullptr;
-  if (!strict) return 0;
   std::fprintf(stderr, "internal error: %s: %s\n", function, diagnostic);
   std::abort();
 }
