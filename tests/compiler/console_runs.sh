@@ -2,16 +2,9 @@
 # End-to-end runs of the console compiler: the usage, command-line and file
 # errors with their exact text and exit status, the files a run creates,
 # command files and the RORU80 and C_INCLUDE variables.
-set -u
-ucxz80="$Z80_BUILD/bin/ucxz80"
-[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$0")/compiler_cases.sh"
 printf 'int x;\n' > x.c
 cp x.c x.orig
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # refused TEXT ARGS...: exit 3 with exactly "\nTEXT\n", no object, x.c unchanged.
 refused() {

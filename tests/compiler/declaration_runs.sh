@@ -1,14 +1,7 @@
 #!/bin/bash
 # End-to-end runs of the console compiler on declarations: the -X
 # explanations and the declaration diagnostics with their exit status.
-set -u
-ucxz80="$Z80_BUILD/bin/ucxz80"
-[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/compiler_cases.sh"
 
 # explains SOURCE LINES...: the -X output holds the lines in this order.
 explains() {

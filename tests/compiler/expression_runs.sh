@@ -2,14 +2,7 @@
 # End-to-end runs of the console compiler on constant expressions: integer
 # typing and folding seen through array sizes under -X, #if and #elif
 # lines, and the diagnostics of constant contexts with their exit status.
-set -u
-ucxz80="$Z80_BUILD/bin/ucxz80"
-[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/compiler_cases.sh"
 
 # sized 'DECLARATIONS' N: the last array of the source is "array of N".
 sized() {

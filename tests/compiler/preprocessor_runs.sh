@@ -2,14 +2,7 @@
 # End-to-end runs of the console compiler's source pass: the preprocessor
 # output, source diagnostics with their exit status, the list file, CRLF
 # sources.
-set -u
-ucxz80="$Z80_BUILD/bin/ucxz80"
-[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/compiler_cases.sh"
 
 # output SOURCE EXPECTED [OPTIONS...]: out.i without blanks and line ends.
 output() {

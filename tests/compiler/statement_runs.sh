@@ -2,14 +2,7 @@
 # End-to-end runs of the console compiler on function bodies: the
 # statement diagnostics with their exit status, the "-g" warnings of
 # returns and unreachable code.
-set -u
-ucxz80="$Z80_BUILD/bin/ucxz80"
-[ -x "$ucxz80" ] || { echo "no $ucxz80"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/compiler_cases.sh"
 
 # A module with a function definition still ends, once the bodies are read,
 # with the fatal stop below instead of an object: the bodies' own
