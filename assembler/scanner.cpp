@@ -14,6 +14,7 @@
 #include "assembler/source_reader.h"
 #include "assembler/token_codes.h"
 #include "assembler/token_front_end.h"
+#include "runtime/toolshared/char_text.h"
 
 namespace assembler {
 namespace {
@@ -431,7 +432,7 @@ int Lexer::other(int c) {
   advance_char();
   if (f_.preprocessor_line) return kColonToken;
   if (c >= 128) return kContinue;
-  user_error_A01(15, char_text(c));
+  user_error_A01(15, toolshared::char_text(c));
   return kContinue;
 }
 

@@ -13,6 +13,7 @@
 #include "assembler/source_reader.h"
 #include "assembler/token_codes.h"
 #include "assembler/token_helpers.h"
+#include "runtime/toolshared/char_text.h"
 
 namespace assembler {
 namespace {
@@ -174,26 +175,6 @@ void clear_token_flag(int count) {
   fe.tokens_in_line = count;
 }
 
-const char* char_text(int c) {
-  static char text[8];
-  switch (c) {
-    case 0: return "\\0";
-    case 7: return "\\a";
-    case 8: return "\\b";
-    case 9: return "\\t";
-    case 10: return "\\n";
-    case 11: return "\\v";
-    case 12: return "\\f";
-    case 13: return "\\r";
-    default: break;
-  }
-  if (c >= 32 && c <= 126)
-    std::snprintf(text, sizeof text, "%c", c);
-  else
-    std::snprintf(text, sizeof text, "\\x%02x", static_cast<unsigned>(c) & 0xFFu);
-  return text;
-}
-
 const char* line_number_text() {
   static char text[16];
   std::snprintf(text, sizeof text, "%1d", static_cast<int>(position_line()));
@@ -208,7 +189,7 @@ const char* file_name_text() {
     char piece[12] = {};
     std::size_t n = 0;
     if (*p == '\\' || *p == '"') piece[n++] = '\\';
-    const char* shown = char_text(static_cast<unsigned char>(*p));
+    const char* shown = toolshared::char_text(static_cast<unsigned char>(*p));
     for (; *shown != '\0'; ++shown) piece[n++] = *shown;
     if (used + n > kFileTextLimit) break;
     std::memcpy(text + used, piece, n);

@@ -29,8 +29,6 @@ int tokens_in_line();
 IdentNode* last_plain_identifier();
 void clear_token_flag(int count);
 
-// Printable text of a character for messages (one shared buffer).
-const char* char_text(int c);
 // The texts of __LINE__ and __FILE__.
 const char* line_number_text();
 const char* file_name_text();

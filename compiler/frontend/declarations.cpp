@@ -860,6 +860,32 @@ void parameter_list(FunctionDescriptor* d, bool definition_possible) {
   if (tok() == kCloseParen) next();
 }
 
+// The storage class and type specifiers that begin a parameter's
+// declaration: only "register" is a parameter's storage class (another is
+// error 54), and a missing type is error 29.
+struct ParameterSpecifiers {
+  int storage = 0;
+  Specifiers spec;
+};
+
+ParameterSpecifiers parameter_specifiers() {
+  ParameterSpecifiers p;
+  if (tok() == kRegisterKw) {
+    p.storage = kRegister;
+    next();
+  } else if (is_storage_keyword(tok())) {
+    report_error_M00(54);
+    next();
+  }
+  p.spec.storage = p.storage;
+  int storage_seen = 0;
+  if (!type_specifiers(false, true, p.spec, &storage_seen)) {
+    report_error_M00(29);
+    p.spec.base = simple_type(kErrorType);
+  }
+  return p;
+}
+
 void prototype_parameters(FunctionDescriptor* d, bool record_names) {
   DeclarationState& s = ds();
   d->flags |= 0x2;
@@ -882,21 +908,7 @@ void prototype_parameters(FunctionDescriptor* d, bool record_names) {
       next();
       break;
     }
-    int storage = 0;
-    if (tok() == kRegisterKw) {
-      storage = kRegister;
-      next();
-    } else if (is_storage_keyword(tok())) {
-      report_error_M00(54);
-      next();
-    }
-    Specifiers spec;
-    spec.storage = storage;
-    int storage_seen = 0;
-    if (!type_specifiers(false, true, spec, &storage_seen)) {
-      report_error_M00(29);
-      spec.base = simple_type(kErrorType);
-    }
+    auto [storage, spec] = parameter_specifiers();
     SymbolNode* name = nullptr;
     Type* t = declarator(&name, kPrototypeParameter, spec, 2, false);
     if (t == nullptr) t = simple_type(kErrorType);
@@ -936,21 +948,7 @@ void kr_parameter_declarations(FunctionDescriptor* d) {
     return;
   }
   while (tok() != kOpenBrace && tok() != kEndOfInputToken) {
-    int storage = 0;
-    if (tok() == kRegisterKw) {
-      storage = kRegister;
-      next();
-    } else if (is_storage_keyword(tok())) {
-      report_error_M00(54);
-      next();
-    }
-    Specifiers spec;
-    spec.storage = storage;
-    int storage_seen = 0;
-    if (!type_specifiers(false, true, spec, &storage_seen)) {
-      report_error_M00(29);
-      spec.base = simple_type(kErrorType);
-    }
+    auto [storage, spec] = parameter_specifiers();
     for (;;) {
       SymbolNode* name = nullptr;
       Type* t = declarator(&name, kOrdinary, spec, 0, false);

@@ -345,9 +345,7 @@ namespace {
 
 int unary_oper(int op, int requirement) {
   advance();
-  enter_nesting();
-  if (cast_expr() != 0) return 1;
-  leave_nesting();
+  if (nested(cast_expr) != 0) return 1;
   Element* e = es().top;
   if (type_required_M16(e->type, requirement) != 0) return 1;
   if (is_error(e)) return 0;
@@ -398,9 +396,7 @@ int unary_oper(int op, int requirement) {
 
 int indirection() {
   advance();
-  enter_nesting();
-  if (cast_expr() != 0) return 1;
-  leave_nesting();
+  if (nested(cast_expr) != 0) return 1;
   Element* e = es().top;
   if (is_error(e)) return 0;
   if (!is_pointer_like(e->type, 2)) return expression_error(119);
@@ -425,9 +421,7 @@ int indirection() {
 
 int address_of() {
   advance();
-  enter_nesting();
-  if (cast_expr() != 0) return 1;
-  leave_nesting();
+  if (nested(cast_expr) != 0) return 1;
   Element* e = es().top;
   if (is_error(e)) return 0;
   Operator* producer = last_producer(e);
@@ -484,9 +478,7 @@ int sizeof_expr(bool argt) {
     }
   }
   if (type == nullptr) {
-    enter_nesting();
-    if (unary_expr() != 0) return 1;
-    leave_nesting();
+    if (nested(unary_expr) != 0) return 1;
     type = s.top->type;
   }
   cut_operators(remembered);
@@ -507,9 +499,7 @@ int sizeof_expr(bool argt) {
 
 int incdec_prefix(int op) {
   advance();
-  enter_nesting();
-  if (unary_expr() != 0) return 1;
-  leave_nesting();
+  if (nested(unary_expr) != 0) return 1;
   Element* e = es().top;
   if (type_required_M16(e->type, 3) != 0) return 1;
   if (is_error(e)) return 0;
@@ -563,9 +553,7 @@ int unary_expr() {
     case kTokAmpersand: return address_of();
     case kTokPlus: {
       advance();
-      enter_nesting();
-      if (cast_expr() != 0) return 1;
-      leave_nesting();
+      if (nested(cast_expr) != 0) return 1;
       return type_required_M16(es().top->type, 2);
     }
     case kTokMinus: return unary_oper(kNegateOp, 2);
@@ -591,9 +579,7 @@ int cast_expr() {
   advance();
   if (parst_of(target) == kErrorType) return 1;
   if (parst_of(target) != kVoid && type_required_M16(target, 3) != 0) return 1;
-  enter_nesting();
-  if (cast_expr() != 0) return 1;
-  leave_nesting();
+  if (nested(cast_expr) != 0) return 1;
   const int from = unqualified_type(es().top->type)->kind;
   if (parst_of(target) != kVoid && from != kArray && from != kFunction && type_required_M16(es().top->type, 3) != 0)
     return 1;
@@ -1110,9 +1096,7 @@ int assignment_expr() {
   Element* target = es().top;
   if (is_error(target)) {
     advance();
-    enter_nesting();
-    if (assignment_expr() != 0) return 1;
-    leave_nesting();
+    if (nested(assignment_expr) != 0) return 1;
     return 0;
   }
   if (!modifiable_lvalue(target)) return expression_error(122);
@@ -1120,9 +1104,7 @@ int assignment_expr() {
   int op = kOps[t - kTokFirstAssignment];
   advance();
   Operator* before_value = es().last;
-  enter_nesting();
-  if (assignment_expr() != 0) return 1;
-  leave_nesting();
+  if (nested(assignment_expr) != 0) return 1;
   Element* value = es().top;
   if (is_error(value)) return 0;
   Type* target_type = target->type;

@@ -45,6 +45,9 @@ int expression_error(int n);
 void quiet_failure();
 void enter_nesting();
 void leave_nesting();
+// One nesting level around a reader of an operand: its status, with the
+// level given back when it succeeds.
+int nested(int (*read)());
 
 // Types. The parst of a type: its basic type code, through a qualifier,
 // an enumeration's underlying type and a bit-field's storage type.

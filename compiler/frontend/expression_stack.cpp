@@ -141,6 +141,13 @@ void enter_nesting() {
 
 void leave_nesting() { --es().nesting; }
 
+int nested(int (*read)()) {
+  enter_nesting();
+  if (read() != 0) return 1;
+  leave_nesting();
+  return 0;
+}
+
 // ---- entry points ----
 
 namespace {

@@ -11,6 +11,7 @@
 #include "compiler/frontend/run_context.h"
 #include "platform/clock.h"
 #include "runtime/toolshared/date_time_texts.h"
+#include "runtime/toolshared/char_text.h"
 
 namespace compiler {
 namespace {
@@ -61,7 +62,7 @@ const char* file_text() {
       text[out++] = '\\';
       text[out++] = static_cast<char>(c);
     } else if (c < 32 || c > 126) {
-      const char* rendered = render_char(c);
+      const char* rendered = toolshared::char_text(c);
       std::size_t length = std::strlen(rendered);
       std::memcpy(text + out, rendered, length);
       out += length;

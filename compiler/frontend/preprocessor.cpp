@@ -8,6 +8,7 @@
 #include "compiler/frontend/host.h"
 #include "compiler/frontend/preprocessor.h"
 #include "compiler/frontend/run_context.h"
+#include "runtime/toolshared/char_text.h"
 
 namespace compiler {
 namespace {
@@ -179,7 +180,7 @@ int pre_process_M02() {
     if (kind != kPpOther) return kind;
     int code = punctuation_code(s.character);
     if (code >= 0) return code;
-    run().cfe.msg_text = render_char(s.character);
+    run().cfe.msg_text = toolshared::char_text(s.character);
     report_error_M00(8);
   }
 }

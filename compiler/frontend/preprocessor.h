@@ -122,7 +122,6 @@ void release_buffer(TextBuffer* buffer);
 void expand_macro(SymbolNode* macro, bool with_arguments);
 // Appends the current token's text (a name with its mark for kind 201).
 void token_to_text(std::string& out, int kind);
-const char* render_char(int c);
 
 void save_pragma_defaults();
 

@@ -5,6 +5,7 @@
 #include "compiler/frontend/preprocessor.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
+#include "runtime/toolshared/char_text.h"
 
 namespace compiler {
 namespace {
@@ -49,7 +50,7 @@ std::size_t convert_literal(std::string& literal) {
     if (c != '\\') {
       unsigned char u = static_cast<unsigned char>(c);
       if ((u < 32 || u == 127) && cfe.global_typecheck) {
-        cfe.msg_text = render_char(u);
+        cfe.msg_text = toolshared::char_text(u);
         report_warning_M00(34);
       }
       literal[out++] = c;
@@ -83,7 +84,7 @@ std::size_t convert_literal(std::string& literal) {
       literal[out++] = static_cast<char>(hex & 0xFF);
       continue;
     }
-    cfe.msg_text = render_char(static_cast<unsigned char>(e));
+    cfe.msg_text = toolshared::char_text(static_cast<unsigned char>(e));
     report_warning_M00(6);
     literal[out++] = e;
   }

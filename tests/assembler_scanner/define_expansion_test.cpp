@@ -10,6 +10,7 @@
 #include "assembler/token_front_end.h"
 #include "scanner_harness.h"
 #include "test_host.h"
+#include "runtime/toolshared/char_text.h"
 
 namespace {
 
@@ -147,11 +148,11 @@ TEST(CommandLineDefines, DefineAndUndefine) {
 }
 
 TEST(CharText, PrintableAndEscapedForms) {
-  EXPECT_STREQ(assembler::char_text('A'), "A");
-  EXPECT_STREQ(assembler::char_text(9), "\\t");
-  EXPECT_STREQ(assembler::char_text(0), "\\0");
-  EXPECT_STREQ(assembler::char_text(2), "\\x02");
-  EXPECT_STREQ(assembler::char_text(200), "\\xc8");
+  EXPECT_STREQ(toolshared::char_text('A'), "A");
+  EXPECT_STREQ(toolshared::char_text(9), "\\t");
+  EXPECT_STREQ(toolshared::char_text(0), "\\0");
+  EXPECT_STREQ(toolshared::char_text(2), "\\x02");
+  EXPECT_STREQ(toolshared::char_text(200), "\\xc8");
 }
 
 }  // namespace
