@@ -1049,7 +1049,9 @@ int conditional_expr() {
       }
     }
     if (is_constant(arm)) {
-      Element* e = push_constant(type, arm->value);
+      // The arm keeps its own type until converted: an integer arm of a
+      // floating result has no floating image yet.
+      Element* e = push_constant(arm->type, arm->value);
       e->real = arm->real;
       if (is_arithmetic_parst(parst_of(type))) convert_constant(e, type);
       e->type = type;

@@ -117,6 +117,10 @@ TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
   const std::vector<std::string> small = cvm_of("ch = x ? 1 : 2");
   EXPECT_FALSE(has_op(small, "-170")) << joined(small);
   EXPECT_TRUE(has_op(small, "-184"));
+  // A constant integer arm chosen for a floating result becomes a floating
+  // constant before the store converts it back, and the other way round.
+  EXPECT_EQ(joined(cvm_of("l = 1 ? 2 : 3.0")), joined(cvm_of("l = 2")));
+  EXPECT_EQ(joined(cvm_of("x = 0 ? 2.5 : 3")), joined(cvm_of("x = 3")));
 }
 
 TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
