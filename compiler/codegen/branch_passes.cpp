@@ -272,7 +272,12 @@ int remove_unneeded_branches_P63(FlowGraph* graph) {
   for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
     if (jumps_to_next(graph, n)) {
       FlowNode* following = n->next;
+      // What fell into the jump now falls into its label; threading walks
+      // that arc when a later jump leads here.
+      FlowNode* into = n->pred_count == 1 && n->pred[0] == prev_code_node_P61(n->prev) ? n->pred[0] : nullptr;
+      FlowNode* label = next_code_node_P61(n->next);
       discard_node_P61(graph, n, true);
+      if (into && !has_arc(into->succ, into->succ_count, label)) add_flow_P61(graph, into, label);
       changed = 1;
       if (following == root(graph)) return 1;
       n = following;

@@ -41,6 +41,7 @@ done <<'CASES'
 -z7|A|JP L1 / LD A,1 / L1: / L2: / JP Z,L2 / RET|L1: /  JR Z,L1 /  RET
 -z7|A|JP L3 / L1: / LD A,1 / L3: / JP L4 / L2: / LD A,2 / L4: / JP Z,L1 / RET| JR L3 / L1: /  LD A,1 / L3: /  JR Z,L1 /  RET
 -z4|A|LD A,1 / L1: / L2: / DJNZ L2 / RET| LD A,1 / L1: /  DJNZ L1 /  RET
+-z7|none|L1: / JP L2 / L2: / JP L3 / L3: / JP L1|L1: /  JR L1
 -z3|A|JP Z,L0 / LD A,1 / JP L1 / L0: / LD A,2 / L1: / RET| JR Z,L0 /  LD A,1 /  JR L1 / L0: /  LD A,2 / L1: /  RET
 -z3|HL|PUSH BC / POP BC / ADD HL,HL / INC HL / INC HL / INC HL / RET| PUSH BC /  POP BC /  ADD HL,HL /  INC HL /  INC HL /  INC HL /  RET
 -z9|A|FUNC f1 / LD (s1),A / LD HL,4660 / LD (g),HL / INC A / RET / FUNC f2 / LD (s2),A / LD HL,4660 / LD (g),HL / INC A / RET|f1: /  LD (s1),A / ?L0: /  LD HL,4660 /  LD (g),HL /  INC A /  RET / f2: /  LD (s2),A /  JP ?L0
