@@ -4,6 +4,7 @@
 
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
@@ -106,6 +107,8 @@ void init_target_P00() {
   reset_codegen_state();
   codegen_state().dispatch = kDispatch;
   reset_encoder_state();
+  // The encoder's operand helpers (pointer steps) emit through instruction building.
+  encoder_state().emit_instr = [](int16_t opcode, const asm_rec* a, const asm_rec* b) { emit_instr_P50(opcode, a, b); };
   FrontEndWords& w = *fe().words;
   set_up_memory_model();
   if (w.opt_level > 8) w.target_flags |= 0x8;
