@@ -6,6 +6,10 @@
 
 #include "compiler/codegen/registers.h"
 
+namespace compiler {
+struct CvmRecord;
+}
+
 namespace codegen {
 
 struct RegRef;
@@ -34,7 +38,7 @@ int16_t parst_bits(int16_t parst);
 namespace codegen {
 
 struct Pref;
-struct Cvm;
+using Cvm = compiler::CvmRecord;
 
 // Moves a voper into the group of a requirement: the operand placement
 // installs it for the run.

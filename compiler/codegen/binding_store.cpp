@@ -74,7 +74,7 @@ Voper* load_var_voper_P20(const void* variable, const Cvm* cvm) {
   if (!v) return nullptr;
   ++v->refs;
   v->test_condition = -1;
-  const auto* address = cvm ? static_cast<const AddressRecord*>(cvm->descriptor) : nullptr;
+  const auto* address = cvm ? static_cast<const AddressRecord*>(cvm_pointer(cvm)) : nullptr;
   if (address) {
     const bool had_uses = v->uses_left != 0;
     if (!had_uses) v->uses_left = address->uses;

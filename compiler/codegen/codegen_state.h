@@ -16,9 +16,13 @@
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 
+namespace compiler {
+struct CvmRecord;
+}
+
 namespace codegen {
 
-struct Cvm;
+using Cvm = compiler::CvmRecord;
 struct Pref;
 using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
 using MoveToPrefFn = Voper* (*)(Voper* v, Pref* pref);

@@ -170,8 +170,8 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
       for (c = first; c;) {
         s.current_cvm = c;
         if (c->op == kCvmLineMarker) {
-          if (const auto* line = static_cast<const LineRecord*>(c->descriptor)) {
-            fe().words->current_line = line->line;
+          if (const auto* line = static_cast<const LineRecord*>(cvm_pointer(c))) {
+            fe().words->current_line = static_cast<int32_t>(line->line);
             fe().words->current_file = line->file;
           }
         } else if (c->op == kCvmLabel) {

@@ -8,20 +8,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/frontend/cvm.h"
+
 namespace codegen {
 
-// The intermediate-code record, one doubly linked list per module.
-struct Cvm {
-  Cvm* next;        // in a call's argument list: the argument before it
-  Cvm* prev;        // in a statement tree: the parent
-  int32_t op;       // -3 label, -126 line marker, -130 to -236 the dispatched operations
-  Cvm* left;        // first operand; of a label CVM the label am
-  Cvm* right;       // second operand or list head; of a call its arguments, last first
-  int16_t weight;
-  int16_t parst;
-  int32_t value;
-  void* descriptor;  // constant value, address record, line record, target label, case list
-};
+// The intermediate-code record is the front end's: one layout for the
+// whole compiler. The code generator reads its fields through these names:
+// an operator's operands are CVMs, `value` is the op's datum (a constant,
+// or a pointer to an address record, line record, label am or floating
+// value), `aux` the second number (a step, an offset, a source parst).
+using Cvm = compiler::CvmRecord;
+inline Cvm* cvm_left(const Cvm* c) { return static_cast<Cvm*>(c->left); }
+inline Cvm* cvm_right(const Cvm* c) { return static_cast<Cvm*>(c->right); }
+inline void* cvm_pointer(const Cvm* c) { return reinterpret_cast<void*>(c->value); }
+inline int32_t cvm_constant(const Cvm* c) { return static_cast<int32_t>(c->value); }
+inline void set_cvm_pointer(Cvm* c, const void* p) { c->value = reinterpret_cast<intptr_t>(p); }
 constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
 
 // The operand record of a direct-address (-179) or relative-address (-182)
@@ -35,10 +36,11 @@ struct AddressRecord {
   int16_t reg_count;
 };
 
-// The line record of a line marker.
+// The line record of a line marker: the first two words of the front
+// end's source-position record.
 struct LineRecord {
   const char* file;
-  int32_t line;
+  intptr_t line;
 };
 
 // The front end's words of a compile run.

@@ -572,7 +572,7 @@ TEST_F(CodegenBinding, StoringANewValue) {
   harness::CvmList cvms;
   Cvm* load = cvms.tree(-179);
   AddressRecord address = {7, 4, x->variable, 0, 0, 0};
-  load->descriptor = &address;
+  set_cvm_pointer(load, &address);
   x->uses_left = 0;
   EXPECT_EQ(load_var_voper_P20(x->variable, load), x);
   EXPECT_EQ(x->refs, 2);

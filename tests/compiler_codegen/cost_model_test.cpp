@@ -20,7 +20,7 @@ class CodegenCost : public CodegenRun {
     am->object.kind = 1;
     address = {3, 3, am, 0, 0, 0};
     Cvm* load = cvms.tree(-179);
-    load->descriptor = &address;
+    set_cvm_pointer(load, &address);
     Cvm* parent = cvms.tree(op, load, right, value);
     parent->parst = op_parst;
     statement = cvms.tree(-190, parent);
@@ -31,7 +31,7 @@ class CodegenCost : public CodegenRun {
   }
   Cvm* constant(int32_t v) {
     Cvm* c = cvms.tree(-178);
-    c->descriptor = reinterpret_cast<void*>(static_cast<intptr_t>(v));
+    c->value = v;
     return c;
   }
   void letters(const char* l) {
