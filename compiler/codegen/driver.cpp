@@ -229,6 +229,8 @@ Voper* execute_cvm_with_pref_P20(Cvm* cvm, const Pref& pref, int16_t parst, int1
 }
 
 void start_function_P00() {
+  codegen_state().case_chains.clear();
+  codegen_state().cleanup_used_de = false;
   reset_super_asm_P50();
   init_pseudo_variables_P04();
   reset_reg_descs_P32();
