@@ -79,4 +79,27 @@ int remove_call_arguments(int32_t pushed, int16_t result_reg, bool version3) {
   return clean_up;
 }
 
+Voper* gen_CVM_expr_stmt_P03(Cvm* cvm, const Pref& pref) {
+  start_cvm_expression_P20();
+  // A new statement: no register variable counts as assigned in it yet.
+  for (Voper* v = find_next_voper_P30(nullptr); v; v = find_next_voper_P30(v))
+    if (v->home_ref) v->flags &= static_cast<uint16_t>(~VF_ASSIGNED);
+  release_voper_P20(execute_cvm_P20(cvm_left(cvm), pref));
+  bool& used_de = codegen_state().cleanup_used_de;
+  if (used_de) {
+    used_de = false;
+    flush_reg_P20(R_HL);
+  }
+  end_cvm_expression_P20();
+  return nullptr;
+}
+
+Voper* gen_CVM_comma_P03(Cvm* cvm, const Pref& pref) {
+  for (Cvm* c = cvm_right(cvm); c; c = c->next) {
+    const Pref effect = {const_group(grp_empty), 0, 4, static_cast<int16_t>(c->parst), nullptr};
+    release_voper_P20(execute_cvm_P20(c, effect));
+  }
+  return execute_cvm_P20(cvm_left(cvm), pref);
+}
+
 }  // namespace codegen

@@ -26,4 +26,9 @@ void uncache_call_visible_vopers();
 // or L, 0 for the others (A or none; BC, DE or C of a version-3 call).
 int remove_call_arguments(int32_t pushed, int16_t result_reg, bool version3);
 
+// The expression statement (-190) and the comma expression (-234): values
+// computed for their effect.
+Voper* gen_CVM_expr_stmt_P03(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_comma_P03(Cvm* cvm, const Pref& pref);
+
 }  // namespace codegen

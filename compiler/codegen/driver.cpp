@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "compiler/codegen/calls.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/instruction_building.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   std::array<CvmRoutine, kCvmSlots> t{};
   for (CvmRoutine& r : t) r = gen_CVM_error_P19;
+  auto at = [&t](int32_t op) -> CvmRoutine& { return t[static_cast<size_t>(kFirstCvmOp - op)]; };
+  at(-190) = gen_CVM_expr_stmt_P03;
+  at(-234) = gen_CVM_comma_P03;
   // -131 intrinsic_P40, -134 gen_CVM_call_ind_P03, -135 gen_CVM_jump_P11,
   // -136/-137 gen_CVM_jump_true_false_P11, -138 gen_CVM_s_switch_P13,
   // -139 gen_CVM_v_switch_P13, -140..-143 gen_CVM_case_P13,

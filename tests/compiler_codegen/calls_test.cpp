@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "builders.h"
 #include "routine_fixture.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calls.h"
@@ -126,6 +127,59 @@ TEST_F(CodegenCalls, RemovingStackedArguments) {
   EXPECT_EQ(remove_call_arguments(0, R_BC, true), 0);  // a version-3 result in BC
   EXPECT_EQ(failure([] { remove_call_arguments(2, R_BC, false); }), "gen_CVM_call_ind_P03: bad return reg 1");
   EXPECT_EQ(failure([] { remove_call_arguments(2, R_E, true); }), "version3_compability_call - P03: bad return reg 6");
+}
+
+// A stand-in operand: it records the pref it gets and yields a value in HL
+// unless no value is wanted.
+std::vector<std::string> probed;
+Voper* probe(Cvm* cvm, const Pref& pref) {
+  probed.push_back(std::to_string(cvm->parst) + "/" + std::to_string(pref.usage));
+  if (pref.usage == 4) return nullptr;
+  RegRef* hl = nullptr;
+  get_reg_P20(R_HL, &hl, nullptr);
+  return make_reg_voper_P20(hl, nullptr, 3);
+}
+constexpr int32_t kProbe = -235;
+
+TEST_F(CodegenCalls, CommaYieldsItsLastOperand) {
+  probed.clear();
+  set_cvm_routine(kProbe, probe);
+  harness::CvmList list;
+  Cvm* a = list.tree(kProbe);
+  a->parst = 1;
+  Cvm* b = list.tree(kProbe);
+  b->parst = 5;
+  a->next = b;
+  Cvm* last = list.tree(kProbe);
+  last->parst = 3;
+  Cvm* comma = list.tree(-234, last, a);
+  Pref want = {const_group(grp_HL), 0, 1, 3, nullptr};
+  Voper* v = execute_cvm_P20(comma, want);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->loc[0]->reg, R_HL);
+  EXPECT_EQ(probed, (std::vector<std::string>{"1/4", "5/4", "3/1"}));
+  release_voper_P20(v);
+}
+
+TEST_F(CodegenCalls, ExpressionStatement) {
+  probed.clear();
+  set_cvm_routine(kProbe, probe);
+  harness::CvmList list;
+  Cvm* value = list.tree(kProbe);
+  value->parst = 3;
+  Cvm* stmt = list.tree(-190, value);
+  Voper* regvar = cached("r", R_IY, AK_REG);
+  regvar->flags |= VF_ASSIGNED;
+  // The value is released at once: nothing stays locked in HL.
+  EXPECT_EQ(execute_cvm_P20(stmt, {nullptr, 0, 1, 3, nullptr}), nullptr);
+  EXPECT_EQ(reg_priority_of_P32(R_HL), 0u);
+  EXPECT_EQ(regvar->flags & VF_ASSIGNED, 0);
+  // After arguments were removed through DE, no copy stays cached in HL.
+  Voper* copy = cached("x", R_HL, AK_DIRECT);
+  codegen_state().cleanup_used_de = true;
+  EXPECT_EQ(execute_cvm_P20(list.tree(-190, list.tree(kProbe)), {nullptr, 0, 4, 0, nullptr}), nullptr);
+  EXPECT_FALSE(codegen_state().cleanup_used_de);
+  EXPECT_EQ(copy->loc[0]->kind, AK_DIRECT);
 }
 
 }  // namespace
