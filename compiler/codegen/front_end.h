@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/function_records.h"
 
 namespace codegen {
 
@@ -26,15 +27,9 @@ inline void set_cvm_pointer(Cvm* c, const void* p) { c->value = reinterpret_cast
 constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
 
 // The operand record of a direct-address (-179) or relative-address (-182)
-// load: the object and what the optimizer knows of it.
-struct AddressRecord {
-  int32_t uses;    // taken over as a voper's uses_left
-  int32_t uses_2;  // and uses_left_2
-  const void* object;
-  uint32_t flags;  // 0x800 register variable; 0x10000 with a frame copy
-  int16_t reg;     // of a register variable
-  int16_t reg_count;
-};
+// load is the front end's: its load count becomes a voper's uses_left, its
+// 16-bit word uses_left_2.
+using AddressRecord = compiler::AddressRecord;
 
 // The line record of a line marker: the first two words of the front
 // end's source-position record.
