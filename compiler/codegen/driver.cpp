@@ -4,6 +4,8 @@
 
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_entry.h"
+#include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
@@ -26,6 +28,12 @@ namespace {
 constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   std::array<CvmRoutine, kCvmSlots> t{};
   for (CvmRoutine& r : t) r = gen_CVM_error_P19;
+  auto slot = [&t](int32_t op, CvmRoutine r) { t[static_cast<size_t>(kFirstCvmOp - op)] = r; };
+  slot(-144, gen_CVM_enter_P03);
+  slot(-145, gen_CVM_return_P03);
+  slot(-146, gen_CVM_leave_P03);
+  slot(-209, gen_CVM_nop_P03);
+  slot(-210, gen_CVM_monitor_nops_P03);
   // -131 intrinsic_P40, -134 gen_CVM_call_ind_P03, -135 gen_CVM_jump_P11,
   // -136/-137 gen_CVM_jump_true_false_P11, -138 gen_CVM_s_switch_P13,
   // -139 gen_CVM_v_switch_P13, -140..-143 gen_CVM_case_P13,
@@ -91,6 +99,7 @@ void restart_clean_up() {
   free_all_vopers_P30();
   reset_cvm_expression_P20();
   reset_reg_state_P20();
+  undo_label_refs_P11();
 }
 
 }  // namespace

@@ -132,6 +132,34 @@ struct ObjectInfo {
   bool address_taken;     // a pointer to the object may exist
 };
 
+// One entry of a function's variable list (parameters first, then locals):
+// its am, offset word (locals from 100000000, parameters negative), kind
+// word (0 frame, 1 parameter, 3 register) and reduced parst.
+struct FunctionVariable {
+  const void* am;
+  int32_t offset;
+  int32_t kind;
+  int16_t parst;
+};
+
+// What the code generator reads of a function's entry record (-144).
+struct FunctionFacts {
+  const char* name;
+  int32_t frame_size;    // bytes of locals
+  int32_t has_params;
+  const void* return_label;
+  int32_t return_count;  // return statements of the function
+  uint32_t attr;         // memory attribute word (0x210 non-banked, 0x220 banked)
+  uint32_t flags;        // information flags: 0x8 monitor, 0x10 interrupt, ...
+  int32_t using_value;   // the interrupt modifier bits given with "using"
+  bool is_static;
+  bool has_ellipsis;
+  int16_t result_parst;  // reduced; 33 union, 34 struct, 0 void
+  const void* result_pointer_am;  // the hidden result address of a struct result
+  const FunctionVariable* vars;
+  int32_t var_count;
+};
+
 struct FrontEndServices {
   FrontEndWords* words;
   GlobalHooks* global;
@@ -159,6 +187,13 @@ struct FrontEndServices {
   ObjectInfo (*object_info)(const void* am);
   void (*mark_object_tracked)(const void* am);  // sets bit 15 of the flag word
   void (*report_error)(int number);
+  // Error 154 with the code generator's own text.
+  void (*report_error_text)(int number, const char* text);
+  FunctionFacts (*function_facts)(const Cvm* enter);
+  // The am of a run-time library routine's symbol, marked as referenced.
+  const void* (*ref_library_symbol)(int code);
+  // Changes only the default code segment name.
+  void (*set_code_segment_name)(const char* name);
   void (*fatal_abort)();
 };
 
