@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_record.h"
 #include "compiler/codegen/live_dead.h"
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/reg_desc.h"
@@ -88,6 +89,7 @@ struct CodegenState {
   RegInfoState reg_info;
   LiveState live;
   MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
+  FrameState frame;  // the function being generated
 };
 
 CodegenState& codegen_state();

@@ -180,8 +180,8 @@ void update_cost_P17(RegvarUse* use) {
   const Cvm* load = use->use_cvm;
   const Cvm* parent = load ? load->prev : nullptr;
   const auto* address = load ? static_cast<const AddressRecord*>(cvm_pointer(load)) : nullptr;
-  if (!parent || !address || !address->object) return;
-  const ObjectInfo variable = front_end().object_info(address->object);
+  if (!parent || !address || !address->am) return;
+  const ObjectInfo variable = front_end().object_info(address->am);
   if (variable.kind == -2 || variable.parst == 0 || variable.parst >= 32 || parst_bits(variable.parst) >= 32 ||
       variable.byte_size >= 4)
     return;

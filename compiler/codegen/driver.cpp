@@ -5,7 +5,9 @@
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
@@ -28,9 +30,12 @@ namespace {
 constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   std::array<CvmRoutine, kCvmSlots> t{};
   for (CvmRoutine& r : t) r = gen_CVM_error_P19;
-  auto at = [&t](int32_t op) -> CvmRoutine& { return t[static_cast<size_t>(kFirstCvmOp - op)]; };
-  at(-190) = gen_CVM_expr_stmt_P03;
-  at(-234) = gen_CVM_comma_P03;
+  auto slot = [&t](int32_t op, CvmRoutine r) { t[static_cast<size_t>(kFirstCvmOp - op)] = r; };
+  slot(-144, gen_CVM_enter_P03);
+  slot(-145, gen_CVM_return_P03);
+  slot(-146, gen_CVM_leave_P03);
+  slot(-209, gen_CVM_nop_P03);
+  slot(-210, gen_CVM_monitor_nops_P03);
   // -131 intrinsic_P40, -134 gen_CVM_call_ind_P03, -135 gen_CVM_jump_P11,
   // -136/-137 gen_CVM_jump_true_false_P11, -138 gen_CVM_s_switch_P13,
   // -139 gen_CVM_v_switch_P13, -140..-143 gen_CVM_case_P13,
@@ -52,6 +57,9 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   // -211/-212 gen_CVM_notneg_asg_P01, -213/-214 gen_CVM_bit_post_inc_P09,
   // -215/-216 gen_CVM_bit_pre_incdec_P09, -217..-228 the bit-field assignments,
   // -229/-230 gen_CVM_q_mark_P11, -232 gen_CVM_jump_list_P11, -234 gen_CVM_comma_P03.
+  // Calls, conditions, jumps, switches, addition and subtraction.
+  slot(-190, gen_CVM_expr_stmt_P03);
+  slot(-234, gen_CVM_comma_P03);
   return t;
 }();
 
@@ -96,6 +104,7 @@ void restart_clean_up() {
   free_all_vopers_P30();
   reset_cvm_expression_P20();
   reset_reg_state_P20();
+  undo_label_refs_P11();
 }
 
 }  // namespace

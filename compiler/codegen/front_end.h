@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/function_records.h"
 
 namespace codegen {
 
@@ -26,15 +27,9 @@ inline void set_cvm_pointer(Cvm* c, const void* p) { c->value = reinterpret_cast
 constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
 
 // The operand record of a direct-address (-179) or relative-address (-182)
-// load: the object and what the optimizer knows of it.
-struct AddressRecord {
-  int32_t uses;    // taken over as a voper's uses_left
-  int32_t uses_2;  // and uses_left_2
-  const void* object;
-  uint32_t flags;  // 0x800 register variable; 0x10000 with a frame copy
-  int16_t reg;     // of a register variable
-  int16_t reg_count;
-};
+// load is the front end's: its load count becomes a voper's uses_left, its
+// 16-bit word uses_left_2.
+using AddressRecord = compiler::AddressRecord;
 
 // The line record of a line marker: the first two words of the front
 // end's source-position record.
@@ -137,6 +132,34 @@ struct ObjectInfo {
   bool address_taken;     // a pointer to the object may exist
 };
 
+// One entry of a function's variable list (parameters first, then locals):
+// its am, offset word (locals from 100000000, parameters negative), kind
+// word (0 frame, 1 parameter, 3 register) and reduced parst.
+struct FunctionVariable {
+  const void* am;
+  int32_t offset;
+  int32_t kind;
+  int16_t parst;
+};
+
+// What the code generator reads of a function's entry record (-144).
+struct FunctionFacts {
+  const char* name;
+  int32_t frame_size;    // bytes of locals
+  int32_t has_params;
+  const void* return_label;
+  int32_t return_count;  // return statements of the function
+  uint32_t attr;         // memory attribute word (0x210 non-banked, 0x220 banked)
+  uint32_t flags;        // information flags: 0x8 monitor, 0x10 interrupt, ...
+  int32_t using_value;   // the interrupt modifier bits given with "using"
+  bool is_static;
+  bool has_ellipsis;
+  int16_t result_parst;  // reduced; 33 union, 34 struct, 0 void
+  const void* result_pointer_am;  // the hidden result address of a struct result
+  const FunctionVariable* vars;
+  int32_t var_count;
+};
+
 struct FrontEndServices {
   FrontEndWords* words;
   GlobalHooks* global;
@@ -164,6 +187,13 @@ struct FrontEndServices {
   ObjectInfo (*object_info)(const void* am);
   void (*mark_object_tracked)(const void* am);  // sets bit 15 of the flag word
   void (*report_error)(int number);
+  // Error 154 with the code generator's own text.
+  void (*report_error_text)(int number, const char* text);
+  FunctionFacts (*function_facts)(const Cvm* enter);
+  // The am of a run-time library routine's symbol, marked as referenced.
+  const void* (*ref_library_symbol)(int code);
+  // Changes only the default code segment name.
+  void (*set_code_segment_name)(const char* name);
   void (*fatal_abort)();
 };
 

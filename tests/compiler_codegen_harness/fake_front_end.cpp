@@ -1,5 +1,7 @@
 #include "fake_front_end.h"
 
+#include "compiler/codegen/library_table.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -131,6 +133,20 @@ void make_cvm_op(int32_t op, int32_t size, int32_t value, const void* am, void*)
 }
 
 void report_error(int number) { recorder().errors.push_back(number); }
+void report_error_text(int number, const char* text) {
+  recorder().errors.push_back(number);
+  recorder().error_texts.push_back(text);
+}
+// The entry record of a harness function carries its facts in `value`.
+codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
+  return *static_cast<const codegen::FunctionFacts*>(codegen::cvm_pointer(enter));
+}
+const void* ref_library_symbol(int code) {
+  return symbol(codegen::get_library_info_P50(code).name);
+}
+void set_code_segment_name(const char* name) {
+  if (recorder().code_segment == "CODE") recorder().code_segment = name;
+}
 [[noreturn]] void fatal_abort() { throw FatalAbort{}; }
 
 }  // namespace
@@ -173,6 +189,10 @@ void reset_fake_front_end() {
   s.mark_object_tracked = mark_object_tracked;
   s.report_error = report_error;
   s.fatal_abort = fatal_abort;
+  s.report_error_text = report_error_text;
+  s.function_facts = function_facts;
+  s.ref_library_symbol = ref_library_symbol;
+  s.set_code_segment_name = set_code_segment_name;
   codegen::bind_front_end(s);
 }
 
