@@ -9,6 +9,7 @@
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/super_asm.h"
+#include "compiler/codegen/switch_statement.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
 #include "compiler/codegen/allocation.h"
@@ -60,6 +61,9 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   // Calls, conditions, jumps, switches, addition and subtraction.
   slot(-190, gen_CVM_expr_stmt_P03);
   slot(-234, gen_CVM_comma_P03);
+  slot(-138, gen_CVM_s_switch_P13);
+  slot(-139, gen_CVM_v_switch_P13);
+  for (int32_t op = -140; op >= -143; --op) slot(op, gen_CVM_case_P13);
   return t;
 }();
 

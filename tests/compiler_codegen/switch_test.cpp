@@ -3,7 +3,10 @@
 #include <climits>
 #include <vector>
 
+#include "builders.h"
 #include "routine_fixture.h"
+#include "compiler/codegen/binding.h"
+#include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/switch_statement.h"
 
 namespace {
@@ -11,16 +14,65 @@ namespace {
 using namespace codegen;
 using codegen_test::RoutineRun;
 
-class CodegenSwitch : public RoutineRun {};
-
-// A case list of these values, ascending, with the default entry last.
+// A case list of these values, ascending, with the default entry last;
+// each entry has a label of its own ("C<value>", the default "DEF").
 struct CaseList {
   explicit CaseList(const std::vector<int32_t>& values) : entries(values.size() + 1) {
-    for (size_t i = 0; i < values.size(); ++i) entries[i].value = values[i];
+    for (size_t i = 0; i < values.size(); ++i) {
+      entries[i].value = values[i];
+      entries[i].label = harness::new_local_label("C" + std::to_string(values[i]));
+    }
+    entries.back().label = harness::new_local_label("DEF");
     for (size_t i = 0; i + 1 < entries.size(); ++i) entries[i].next = &entries[i + 1];
+  }
+  // The case code: each label followed by a return.
+  void place_labels(FlowGraph* graph) {
+    for (CaseEntry& e : entries) {
+      insert_label_P61(graph, e.label);
+      emit_instr_P50(op::RET, nullptr, nullptr);
+    }
   }
   CaseEntry* head() { return &entries.front(); }
   std::vector<CaseEntry> entries;
+};
+
+// A stand-in for the switch value: it lands in the first register of the
+// pref's group, and the test sees which group was asked for.
+constexpr int32_t kValue = -235;
+LocMask asked_for = 0;
+Voper* value_in_group(Cvm* cvm, const Pref& pref) {
+  asked_for = pref.group->alt[0];
+  int r = 0;
+  while (!(asked_for & bit(r))) ++r;
+  RegRef* lo = nullptr;
+  RegRef* hi = nullptr;
+  get_reg_P20(r, &lo, r >= R_BCHL && r <= R_BCDE ? &hi : nullptr);
+  return make_reg_voper_P20(lo, hi, static_cast<int16_t>(cvm->parst));
+}
+
+class CodegenSwitch : public RoutineRun {
+ protected:
+  void SetUp() override {
+    RoutineRun::SetUp();
+    set_cvm_routine(kValue, value_in_group);
+  }
+  Cvm* value(int16_t parst) {
+    Cvm* v = list.tree(kValue);
+    v->parst = parst;
+    return v;
+  }
+  Cvm* table_switch(int32_t op, int16_t parst, CaseList& cases) {
+    Cvm* c = list.tree(op, value(parst));
+    c->parst = parst;
+    set_cvm_pointer(c, cases.head());
+    return c;
+  }
+  const SwitchNodeInfo* switch_node() {
+    for (FlowNode* n = graph->head.next; n != &graph->head; n = n->next)
+      if (n->kind == SWITCH_NODE) return static_cast<const SwitchNodeInfo*>(n->payload);
+    return nullptr;
+  }
+  harness::CvmList list;
 };
 
 TEST_F(CodegenSwitch, BoundsAndTableSizes) {
@@ -70,6 +122,80 @@ TEST_F(CodegenSwitch, ChainConstants) {
     EXPECT_EQ(t.never, c.never) << c.what;
     if (!c.never) {
       EXPECT_EQ(t.k, c.k) << c.what;
+    }
+  }
+}
+
+TEST_F(CodegenSwitch, DenseCharTable) {
+  CaseList cases({1, 2, 5});
+  EXPECT_EQ(execute_cvm_P20(table_switch(-138, 2, cases), {nullptr, 0, 4, 0, nullptr}), nullptr);
+  EXPECT_EQ(asked_for, bit(R_E));
+  EXPECT_EQ(reg_priority_of_P32(R_HL), 0u);
+  ASSERT_NE(switch_node(), nullptr);
+  EXPECT_EQ(switch_node()->switch_kind, 1);
+  EXPECT_EQ(switch_node()->bytes, 15u);
+  cases.place_labels(graph);
+  // First value, entry count, the default, then a label per value 1 to 5.
+  const std::string text = code();
+  EXPECT_EQ(text.substr(0, text.find("C1:") + 4),
+            "CALL\t?C_S_SWITCH_L06\nDEFB\t1\nDEFW\t5\nDEFW\tDEF\nDEFW\tC1\nDEFW\tC2\nDEFW\tDEF\nDEFW\tDEF\n"
+            "DEFW\tC5\nC1:\n");
+}
+
+TEST_F(CodegenSwitch, ValueTables) {
+  struct Case {
+    int16_t parst;
+    LocMask value_regs;
+    const char* routine;
+    uint32_t bytes;
+  };
+  const std::vector<Case> cases = {
+      {1, bit(R_E), "CALL\t?C_V_SWITCH_L06\n", 13},
+      {4, bit(R_DE), "CALL\t?S_V_SWITCH_L06\n", 16},
+      {6, bit(R_BCDE), "CALL\t?L_V_SWITCH_L06\n", 22},
+  };
+  for (const Case& c : cases) {
+    begin_function();
+    harness::recorder().lines.clear();
+    CaseList values({-1, 0, 100});
+    execute_cvm_P20(table_switch(-139, c.parst, values), {nullptr, 0, 4, 0, nullptr});
+    EXPECT_EQ(asked_for, c.value_regs) << c.parst;
+    ASSERT_NE(switch_node(), nullptr);
+    EXPECT_EQ(switch_node()->switch_kind, 2);
+    EXPECT_EQ(switch_node()->bytes, c.bytes) << c.parst;
+    values.place_labels(graph);
+    EXPECT_EQ(code().substr(0, std::string(c.routine).size()), c.routine);
+  }
+  begin_function();
+  CaseList bad({1});
+  EXPECT_EQ(failure([&] { execute_cvm_P20(table_switch(-139, 7, bad), {nullptr, 0, 4, 0, nullptr}); }),
+            "gen_CVM_v_switch_P13: bad parst 7");
+}
+
+TEST_F(CodegenSwitch, TooLargeTable) {
+  CaseList wide({-5, 65019});
+  EXPECT_THROW(execute_cvm_P20(table_switch(-138, 6, wide), {nullptr, 0, 4, 0, nullptr}), harness::FatalAbort);
+  EXPECT_EQ(harness::recorder().error_texts, (std::vector<std::string>{"Too large switch table"}));
+  begin_function();
+  CaseList widest({INT32_MIN, INT32_MAX});
+  EXPECT_THROW(execute_cvm_P20(table_switch(-138, 6, widest), {nullptr, 0, 4, 0, nullptr}), harness::FatalAbort);
+  begin_function();
+  CaseList fits({0, 65023});
+  execute_cvm_P20(table_switch(-138, 4, fits), {nullptr, 0, 4, 0, nullptr});
+  ASSERT_NE(switch_node(), nullptr);
+  EXPECT_EQ(switch_node()->bytes, 2u + 2 * 65024 + 4);
+}
+
+TEST_F(CodegenSwitch, RegisterVariableInDERestarts) {
+  for (int r : {R_DE, R_E}) {
+    begin_function();
+    codegen_state().alloc.regvar_mask = bit(r);
+    CaseList cases({1, 2});
+    try {
+      execute_cvm_P20(table_switch(-138, 2, cases), {nullptr, 0, 4, 0, nullptr});
+      ADD_FAILURE() << "no restart";
+    } catch (const CodegenRestart& restart) {
+      EXPECT_EQ(restart.reg, 2);
     }
   }
 }
