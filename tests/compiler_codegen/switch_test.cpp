@@ -1,6 +1,8 @@
 // Switch statements: the case list's bounds, the table sizes and the
 // constants of test chains, whose extreme cases fold at compile time.
 #include <climits>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "builders.h"
@@ -198,6 +200,102 @@ TEST_F(CodegenSwitch, RegisterVariableInDERestarts) {
       EXPECT_EQ(restart.reg, 2);
     }
   }
+}
+
+// A test chain: each test's node links it with its neighbours and the
+// chain's shared record; only the first test has the switch value.
+class Chain {
+ public:
+  Chain(harness::CvmList& list, Cvm* value) : list_(list), value_(value) {}
+  Cvm* test(int32_t op, int32_t k, const void* target) {
+    nodes_.push_back(CaseTestNode{nullptr, tests_.empty() ? nullptr : tests_.back(), target, &shared_});
+    Cvm* c = list_.tree(op, tests_.empty() ? value_ : nullptr);
+    c->parst = value_->parst;
+    c->aux = k;
+    set_cvm_pointer(c, &nodes_.back());
+    if (!tests_.empty()) static_cast<CaseTestNode*>(cvm_pointer(tests_.back()))->next_test = c;
+    tests_.push_back(c);
+    return c;
+  }
+  void run() {
+    for (Cvm* c : tests_) EXPECT_EQ(execute_cvm_P20(c, {nullptr, 0, 4, 0, nullptr}), nullptr);
+  }
+
+ private:
+  harness::CvmList& list_;
+  Cvm* value_;
+  int shared_ = 0;
+  std::deque<CaseTestNode> nodes_;
+  std::vector<Cvm*> tests_;
+};
+
+struct ChainRun {
+  const char* what;
+  int16_t parst;
+  std::vector<std::pair<int32_t, int32_t>> tests;  // op, constant
+  const char* code;
+};
+
+TEST_F(CodegenSwitch, TestChains) {
+  const std::vector<ChainRun> runs = {
+      {"int with a less-than test: the sign flipped once", 3, {{-141, 5}, {-142, 7}},
+       "LD\tA,B\nXOR\t128\nLD\tB,A\nLD\tHL,32763\nADD\tHL,BC\nJR\tNC,T\nLD\tHL,32775\nAND\tA\n"
+       "SBC\tHL,BC\nJR\tZ,T\n"},
+      {"int == 0 by byte logic", 4, {{-142, 0}}, "LD\tA,C\nOR\tB\nJR\tZ,T\n"},
+      {"unsigned long > 5", 6, {{-140, 5}},
+       "LD\tHL,65530\nADD\tHL,DE\nLD\tHL,65535\nADC\tHL,BC\nJR\tC,T\n"},
+      {"char tests", 1, {{-143, 3}, {-142, -1}}, "CP\t3\nJR\tNZ,T\nCP\t255\nJR\tZ,T\n"},
+      {"signed char below the smallest and above the largest: no code", 1, {{-141, -128}, {-140, 127}, {-140, 2}},
+       "XOR\t128\nCP\t131\nJR\tNC,T\n"},
+      {"long != by halves", 5, {{-143, 0x12345678}},
+       "LD\tHL,4660\nAND\tA\nSBC\tHL,BC\nJR\tNZ,T\nLD\tHL,22136\nAND\tA\nSBC\tHL,DE\nJR\tNZ,T\n"},
+      {"long == by halves", 6, {{-142, 0x12345678}},
+       "LD\tHL,4660\nAND\tA\nSBC\tHL,BC\nJR\tNZ,?L2\nLD\tHL,22136\nAND\tA\nSBC\tHL,DE\nJR\tZ,T\n?L2:\n"},
+      {"long == 0xFFFFFF00 by byte logic", 6, {{-142, static_cast<int32_t>(0xFFFFFF00)}},
+       "LD\tA,255\nXOR\tE\nAND\tD\nAND\tC\nAND\tB\nINC\tA\nJR\tZ,T\n"},
+  };
+  for (const ChainRun& r : runs) {
+    begin_function();
+    harness::recorder().lines.clear();
+    harness::recorder().next_label_number = 1;
+    harness::FakeAm* target = harness::new_local_label("T");
+    Chain chain(list, value(r.parst));
+    int jumps = 0;
+    for (const auto& [op, k] : r.tests) {
+      chain.test(op, k, target);
+      ++jumps;
+    }
+    target->ref_count = jumps;
+    chain.run();
+    insert_label_P61(graph, target);
+    emit_instr_P50(op::RET, nullptr, nullptr);
+    EXPECT_EQ(code(), std::string(r.code) + "T:\nRET\n") << r.what;
+  }
+}
+
+TEST_F(CodegenSwitch, ChainReferencesFollowTheJumps) {
+  harness::FakeAm* target = harness::new_local_label("T");
+  target->ref_count = 3;
+  Chain chain(list, value(2));
+  chain.test(-140, 255, target);  // never: no jump
+  chain.test(-141, 0, target);    // never
+  chain.test(-142, 9, target);
+  chain.run();
+  EXPECT_EQ(target->ref_count, 1);
+  begin_function();
+  harness::FakeAm* other = harness::new_local_label("U");
+  other->ref_count = 1;
+  Chain halves(list, value(5));
+  halves.test(-143, 0x12345678, other);  // two jumps to it
+  halves.run();
+  EXPECT_EQ(other->ref_count, 2);
+  EXPECT_EQ(failure([&] {
+              Cvm* bad = list.tree(-140, value(7));
+              bad->parst = 7;
+              set_cvm_pointer(bad, &bad);
+              execute_cvm_P20(bad, {nullptr, 0, 4, 0, nullptr});
+            }),
+            "gen_CVM_case_P13: bad parst 7");
 }
 
 }  // namespace
