@@ -7,6 +7,7 @@
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/jumps.h"
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/switch_statement.h"
@@ -64,6 +65,10 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-138, gen_CVM_s_switch_P13);
   slot(-139, gen_CVM_v_switch_P13);
   for (int32_t op = -140; op >= -143; --op) slot(op, gen_CVM_case_P13);
+  slot(-135, gen_CVM_jump_P11);
+  slot(-136, gen_CVM_jump_true_false_P11);
+  slot(-137, gen_CVM_jump_true_false_P11);
+  slot(-232, gen_CVM_jump_list_P11);
   return t;
 }();
 
