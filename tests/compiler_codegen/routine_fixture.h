@@ -6,6 +6,7 @@
 
 #include "codegen_fixture.h"
 #include "compiler/codegen/allocation.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/spill.h"
@@ -13,6 +14,22 @@
 #include "compiler/codegen/voper.h"
 
 namespace codegen_test {
+
+// A stand-in for an operand's evaluation: the value lands in the first
+// register of the pref's group (a 32-bit pair as its two words), and
+// `asked_for` tells which group the routine asked for.
+inline codegen::LocMask asked_for = 0;
+inline codegen::Voper* value_in_group(codegen::Cvm* cvm, const codegen::Pref& pref) {
+  using namespace codegen;
+  asked_for = pref.group->alt[0];
+  int r = 0;
+  while (!(asked_for & bit(r))) ++r;
+  RegRef* lo = nullptr;
+  RegRef* hi = nullptr;
+  get_reg_P20(r, &lo, r >= R_BCHL && r <= R_BCDE ? &hi : nullptr);
+  return make_reg_voper_P20(lo, hi, static_cast<int16_t>(cvm->parst));
+}
+constexpr int32_t kValueOp = -235;  // an op slot no routine has
 
 class RoutineRun : public CodegenRun {
  protected:

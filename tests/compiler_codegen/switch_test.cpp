@@ -38,19 +38,9 @@ struct CaseList {
   std::vector<CaseEntry> entries;
 };
 
-// A stand-in for the switch value: it lands in the first register of the
-// pref's group, and the test sees which group was asked for.
-constexpr int32_t kValue = -235;
-LocMask asked_for = 0;
-Voper* value_in_group(Cvm* cvm, const Pref& pref) {
-  asked_for = pref.group->alt[0];
-  int r = 0;
-  while (!(asked_for & bit(r))) ++r;
-  RegRef* lo = nullptr;
-  RegRef* hi = nullptr;
-  get_reg_P20(r, &lo, r >= R_BCHL && r <= R_BCDE ? &hi : nullptr);
-  return make_reg_voper_P20(lo, hi, static_cast<int16_t>(cvm->parst));
-}
+using codegen_test::asked_for;
+using codegen_test::value_in_group;
+constexpr int32_t kValue = codegen_test::kValueOp;
 
 class CodegenSwitch : public RoutineRun {
  protected:
