@@ -9,6 +9,9 @@
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/jumps.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
+#include "compiler/codegen/placement.h"
+#include "compiler/codegen/stores.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/codegen/switch_statement.h"
 #include "compiler/codegen/target_hooks.h"
@@ -38,6 +41,13 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-146, gen_CVM_leave_P03);
   slot(-209, gen_CVM_nop_P03);
   slot(-210, gen_CVM_monitor_nops_P03);
+  slot(-178, gen_CVM_load_const_P04);
+  slot(-179, gen_CVM_load_dir_addr_P04);
+  slot(-182, gen_CVM_load_rel_addr_P04);
+  slot(-193, gen_CVM_load_ind_P04);
+  slot(-199, gen_CVM_block_copy_P04);
+  slot(-189, gen_CVM_store_fret_P05);
+  slot(-194, gen_CVM_store_ind_P05);
   // -131 intrinsic_P40, -134 gen_CVM_call_ind_P03, -135 gen_CVM_jump_P11,
   // -136/-137 gen_CVM_jump_true_false_P11, -138 gen_CVM_s_switch_P13,
   // -139 gen_CVM_v_switch_P13, -140..-143 gen_CVM_case_P13,
@@ -149,6 +159,7 @@ void init_target_P00() {
   // The alternate-register alternatives follow the "-u" letters read before.
   init_reg_groups_P20();
   init_voper_lists_P30();
+  install_placement_P19();
   init_regvar_services_P30();
   set_regvar_classes_P20();
 }

@@ -109,7 +109,7 @@ void entry_routine_prologue() {
       codegen_state().fp_reg = R_IX;
       if (f.frame_size > kLargestFrame) user_fatal("Too large stack frame");
       call_library_P03(kEntAutoDirect, kEntAuto, -1, nullptr, 0);
-      const asm_rec size = const_op_P50(-f.frame_size & 0xFFFF, 16);
+      const asm_rec size = const_op_P50(static_cast<int16_t>(-f.frame_size), 16);  // the 16-bit image of -F
       s.frame_size_word = emit_instr_P50(op::DEFINE, &size, nullptr);
       f.saved_by_entry = 1;
       f.prologue_kills |= bit(R_DE);

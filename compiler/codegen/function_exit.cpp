@@ -149,7 +149,7 @@ void leave_by_return() {
 void alloc_frame_P03(int32_t n) {
   if (n > 8) {
     take_scratch(R_HL);
-    const asm_rec size = const_op_P50(-n & 0xFFFF, 16);
+    const asm_rec size = const_op_P50(static_cast<int16_t>(-n), 16);
     frame_state().frame_size_word = emit(op::LD, kOpHL, size);
     emit(op::ADD, kOpHL, kOpSP);
     emit(op::LD, kOpSP, kOpHL);

@@ -1,0 +1,513 @@
+// Operand placement. Every CVM routine ends by moving its voper to the
+// consumer's requirement: into a register of a group (or two for a 32-bit
+// value), to an addressable location through a pointer, or into the flags.
+#include "compiler/codegen/placement.h"
+
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/binding.h"
+#include "compiler/codegen/calling_convention.h"
+#include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/driver.h"
+#include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/variables.h"
+#include "compiler/codegen/voper.h"
+#include "compiler/encoder/operands.h"
+
+namespace codegen {
+
+namespace {
+
+[[noreturn]] void fail(const char* function, const char* text, int32_t p0 = 0, int32_t p1 = 0) {
+  internal_error_P20(function, text, p0, p1);
+}
+
+void emit(int16_t opcode, const asm_rec& a) { emit_instr_P50(opcode, &a, nullptr); }
+void emit(int16_t opcode, const asm_rec& a, const asm_rec& b) { emit_instr_P50(opcode, &a, &b); }
+bool legal(int16_t opcode, const asm_rec& a, const asm_rec& b) { return instr_is_legal_P50(opcode, &a, &b) != 0; }
+
+constexpr LocMask kPointerPairs = bit(R_HL) | bit(R_BC) | bit(R_DE);
+constexpr LocMask kByteRegsMask = bit(R_B) | bit(R_C) | bit(R_D) | bit(R_E) | bit(R_H) | bit(R_L);
+
+LocMask group_union(const RegGroup* g) {
+  LocMask m = 0;
+  if (g)
+    for (int i = 0; i < g->count; ++i) m |= g->alt[i];
+  return m;
+}
+
+bool is_byte_reg(int r) { return (r >= R_B && r <= R_L) || r == R_A || (r >= R_IYH && r <= R_IXL); }
+
+// Another voper may still point through the register that a sequence
+// steps: it forgets its copy first.
+void free_pointer_for_step(int r) { uncache_regs_P20(bit(r)); }
+
+void load_word_through(int16_t dest, int16_t pointer) {
+  free_pointer_for_step(pointer);
+  const asm_rec at = {AK_INDIRECT, pointer, 0, 0, nullptr, nullptr, 0, 0};
+  const asm_rec lo = static_reg(low_P50(dest)), hi = static_reg(high_P50(dest));
+  if (legal(op::LD, lo, at)) {
+    emit(op::LD, lo, at);
+    emit(op::INC, static_reg(pointer));
+    emit(op::LD, hi, at);
+    return;
+  }
+  ScratchRegister a;
+  a.take(R_A);
+  emit(op::LD, kOpA, at);
+  emit(op::LD, lo, kOpA);
+  emit(op::INC, static_reg(pointer));
+  emit(op::LD, kOpA, at);
+  emit(op::LD, hi, kOpA);
+  a.give_back();
+}
+
+void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
+  const asm_rec d = static_reg(dest);
+  if (src.kind == AK_FRAME_ADDR) {
+    ScratchRegister hl;
+    if (dest != R_HL) hl.take(R_HL);
+    emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(src.value), kSizeSpOffset));
+    emit(op::ADD, kOpHL, kOpSP);
+    if (dest != R_HL) {
+      emit(op::LD, d, kOpHL);
+      hl.give_back();
+    }
+    return;
+  }
+  if (src.kind == AK_REG && ((src.reg == R_DE && dest == R_HL) || (src.reg == R_HL && dest == R_DE)) &&
+      !(codegen_state().alloc.regvar_mask & bit(src.reg)) && !v->home[0]) {
+    emit(op::EX, kOpDE, kOpHL);
+    return;
+  }
+  if (src.kind & AK_PUSHED_BIT) {
+    emit(op::POP, d);
+    codegen_state().spill.push_depth -= 2;
+    return;
+  }
+  if (src.kind == AK_INDIRECT && (src.reg == R_HL || src.reg == R_BC || src.reg == R_DE)) {
+    if (src.reg == R_HL && dest == R_HL) {
+      ScratchRegister r;
+      r.take(find_free_reg_P20(bit(R_B) | bit(R_C) | bit(R_D) | bit(R_E) | bit(R_A), kTempLevel, true));
+      if (r.reg == R_NONE) r.take(R_A);
+      emit(op::LD, static_reg(r.reg), src);
+      emit(op::INC, kOpHL);
+      emit(op::LD, kOpH, src);
+      emit(op::LD, kOpL, static_reg(r.reg));
+      r.give_back();
+      return;
+    }
+    if (src.reg == dest) {
+      ScratchRegister hl;
+      hl.take(R_HL);
+      emit(op::LD, kOpHL, static_reg(src.reg));
+      load_word_through(dest, R_HL);
+      hl.give_back();
+      return;
+    }
+    load_word_through(dest, src.reg);
+    return;
+  }
+  if (legal(op::LD, d, src)) {
+    emit(op::LD, d, src);
+    return;
+  }
+  if (src.kind == AK_INDIRECT) {  // (IX+d) into IX or IY
+    ScratchRegister pair;
+    pair.take(find_free_reg_P20(kPointerPairs, kTempLevel, true));
+    emit(op::LD, static_reg(pair.reg), src);
+    emit(op::LD, d, static_reg(pair.reg));
+    pair.give_back();
+    return;
+  }
+  fail("move_to_data - p19", "strange LD16", src.kind, dest);
+}
+
+// The byte forms: a volatile object and an SFR are read exactly once, a byte
+// of memory never through the wider LD pair,(nn).
+int16_t move_byte(int16_t dest, const asm_rec& src, const Pref* pref) {
+  const asm_rec d = static_reg(dest);
+  if (src.kind == AK_PORT) {
+    if (dest == R_A) {
+      in_from_port_P50(src);
+      return dest;
+    }
+    ScratchRegister a;
+    a.take(R_A);
+    in_from_port_P50(src);
+    emit(op::LD, d, kOpA);
+    a.give_back();
+    return dest;
+  }
+  if (dest == R_A && src.kind == AK_IMMEDIATE && is_pure_const(src.flags) && (src.value & 0xFF) == 0) {
+    emit(op::XOR, kOpA, kOpA);
+    return dest;
+  }
+  if (legal(op::LD, d, src)) {
+    emit(op::LD, d, src);
+    return dest;
+  }
+  if (!legal(op::LD, kOpA, src)) fail("move_to_data - p19", "strange LD8 1", src.kind, dest);
+  if (possible_to_get_reg_P20(R_A) && (group_union(pref->group) & bit(R_A))) {
+    emit(op::LD, kOpA, src);
+    return R_A;
+  }
+  ScratchRegister a;
+  a.take(R_A);
+  emit(op::LD, kOpA, src);
+  emit(op::LD, d, kOpA);
+  a.give_back();
+  return dest;
+}
+
+void make_register_part(Voper* v, int part, int16_t reg) {
+  asm_rec* a = v->loc[part];
+  a->kind = AK_REG;
+  a->reg = reg;
+  a->value = 0;
+  a->flags = 0;
+  a->flags2 = 0;
+  a->var_byte = nullptr;
+  a->expr = nullptr;
+  get_reg_P20(reg, &v->loc_ref[part], nullptr);
+}
+
+bool pref_wants_index(const Pref* pref) {
+  if (pref->usage == 2 || pref->usage == 3) return true;
+  const LocMask m = group_union(pref->group);
+  return (m & (bit(BIT_IND_IX) | bit(BIT_IND_IY) | bit(BIT_PUSHED) | kWordPlusByteRegs | bit(R_IY) | bit(R_IX))) != 0;
+}
+
+int16_t pointer_register_for(const Pref* pref) {
+  const LocMask m = group_union(pref->group);
+  LocMask want = 0;
+  if (m & bit(BIT_IND_HL)) want |= bit(R_HL);
+  if (m & bit(BIT_IND_DE)) want |= bit(R_DE);
+  if (m & bit(BIT_IND_BC)) want |= bit(R_BC);
+  if (!want) want = kPointerPairs;
+  return find_free_reg_P20(want, kTempLevel, true);
+}
+
+Voper* hook(Voper* v, Pref* pref) { return move_to_pref_P19(pref, v); }
+
+}  // namespace
+
+ConstGroup group_of_size(int bits) {
+  switch (bits) {
+    case 8: return grp_A_or_r8;
+    case 16: return grp_r16;
+    case 32: return grp_r32;
+    default: internal_error_P20("group_of_size - p19", "bad size", bits, 0);
+  }
+}
+
+namespace {
+
+}  // namespace
+
+void ScratchRegister::take(int16_t r) {
+  reg = r;
+  if (possible_to_get_reg_P20(r)) {
+    get_reg_P20(r, &ref, nullptr);
+  } else {
+    pushed = true;
+    emit(op::PUSH, static_reg(push_form(r)));
+    codegen_state().spill.push_depth += 2;
+  }
+}
+
+void ScratchRegister::give_back() {
+  if (pushed) {
+    emit(op::POP, static_reg(push_form(reg)));
+    codegen_state().spill.push_depth -= 2;
+  } else {
+    release_reg_P20(&ref);
+  }
+}
+
+int16_t ScratchRegister::push_form(int r) {
+  if (r == R_A) return R_AF;
+  return sizeof_reg_P20(r) == 8 ? reg_parent_P20(r) : static_cast<int16_t>(r);
+}
+
+uint64_t registers_of_size(int bits) {
+  switch (bits) {
+    case 8: return kByteRegsMask | bit(R_A);
+    case 16: return kPointerPairs;
+    case 24: return kPointerPairs | kByteRegsMask | bit(R_A);
+    default: return bit(R_BCHL) | bit(R_DEHL) | bit(R_BCDE);
+  }
+}
+
+void install_placement_P19() { set_move_to_pref_hook(hook); }
+
+Voper* move_to_pref_P19(Pref* pref, Voper* v) {
+  if (!v || pref->usage == 4) return v;
+  if (v->flags & VF_VOLATILE)
+    for (int i = 0; i < 2; ++i) {
+      if (v->loc[i]) v->loc[i]->flags2 |= 0x100;
+      if (v->home[i]) v->home[i]->flags2 |= 0x100;
+    }
+  if (pref->flags & 1) v = make_vop_temp_P20(v, pref, false);
+  if (pref->usage == 5) v = do_indirection_P19(v, pref);
+  switch (pref->usage) {
+    case 1:
+      if (vop_member_of_pref_P20(v, pref)) return (pref->flags & 1) ? make_vop_temp_P20(v, pref, false) : v;
+      return move_to_data(pref, v);
+    case 2: return move_to_logical_zero(pref, v);
+    case 3: {
+      Pref data = *pref;
+      data.usage = 1;
+      data.group = nullptr;
+      v = move_to_data(&data, v);
+      const int16_t top = v->parts > 1 ? v->loc[1]->reg : v->loc[0]->reg;
+      const int16_t byte = sizeof_reg_P20(top) == 8 ? top : high_P50(top);
+      emit(op::BIT, const_op_P50(7, 8), static_reg(byte));
+      v->test_condition = CC_NZ;
+      return v;
+    }
+    default: fail("move_to_pref_P19", "unknown usage", pref->usage);
+  }
+}
+
+Voper* move_to_data(Pref* pref, Voper* v) {
+  const int bits = parst_size_bits(v->parst);
+  if ((bits > 16 && !(pref->flags & 0x10)) || v->refs > 1) v = make_vop_temp_P20(v, pref, false);
+  Pref own = *pref;
+  if (!own.group) own.group = const_group(group_of_size(bits));
+  release_vop_regs_P20(v);
+  int16_t second = R_NONE;
+  const int16_t dest = find_regs_from_group_P20(v, own.group, &second);
+  if (dest == R_NONE) fail("move_to_data - p19", "no register", v->parst);
+  if (second != R_NONE) return move_to_data_2reg(&own, v, dest, second);
+  asm_rec* src = v->loc[0];
+  if (dest >= BIT_IND_HL && dest <= BIT_IND_IY) {
+    if (src->kind != AK_INDIRECT) fail("move_to_data - p19", "ind <-- not ind", src->kind);
+    const int16_t to = indreg_to_reg_P20(dest, true);
+    if (src->reg != to) {
+      if ((src->reg == R_DE && to == R_HL) || (src->reg == R_HL && to == R_DE)) emit(op::EX, kOpDE, kOpHL);
+      else emit(op::LD, static_reg(to), static_reg(src->reg));
+      src->reg = to;
+    }
+    get_reg_P20(to, &v->loc_ref[0], nullptr);
+    return v;
+  }
+  if (dest == BIT_PUSHED) fail("move_to_data - p19", "push not supported", v->parst);
+  if (bits > 16) fail("move_to_data - p19", "bad vop size", bits);
+  int16_t placed = dest;
+  if (is_byte_reg(dest)) {
+    if (bits != 8) fail("move_to_data - p19", "not 8 size", bits);
+    placed = move_byte(dest, *src, &own);
+  } else {
+    if (bits != 16) fail("move_to_data - p19", "not 16 size", bits);
+    move_word(dest, *src, v);
+  }
+  make_register_part(v, 0, placed);
+  v->parts = 1;
+  return v;
+}
+
+Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
+  if (low == high) fail("move_to_data_2reg - p19", "same register", low);
+  asm_rec* p0 = v->loc[0];
+  asm_rec* p1 = v->parts > 1 ? v->loc[1] : nullptr;
+  const asm_rec lo = static_reg(low), hi = static_reg(high);
+  if (p1 && p0->kind == AK_REG && p1->kind == AK_REG) {
+    const int16_t r0 = p0->reg, r1 = p1->reg;
+    if (r0 == high && r1 == low) {
+      if ((low == R_HL && high == R_DE) || (low == R_DE && high == R_HL)) {
+        emit(op::EX, kOpDE, kOpHL);
+      } else {
+        emit(op::PUSH, lo);
+        emit(op::LD, lo, hi);
+        emit(op::POP, hi);
+      }
+    } else if (r1 == low) {  // the high part first, out of the way
+      emit(op::LD, hi, static_reg(r1));
+      if (r0 != low) emit(op::LD, lo, static_reg(r0));
+    } else {
+      if (r0 != low) emit(op::LD, lo, static_reg(r0));
+      if (r1 != high) emit(op::LD, hi, static_reg(r1));
+    }
+  } else if (p1 && (p0->kind & AK_PUSHED_BIT) && (p1->kind & AK_PUSHED_BIT)) {
+    emit(op::POP, lo);
+    emit(op::POP, hi);
+  } else if (!p1 && p0->kind == AK_INDIRECT && (p0->reg == R_HL || p0->reg == R_BC || p0->reg == R_DE)) {
+    // A 32-bit value through a pointer pair, lowest byte first.
+    if (p0->reg != R_HL) {
+      if (p0->reg == R_DE) emit(op::EX, kOpDE, kOpHL);
+      else emit(op::LD, kOpHL, static_reg(p0->reg));
+    }
+    free_pointer_for_step(R_HL);
+    const int16_t word = low == R_HL ? static_cast<int16_t>(high == R_DE ? R_BC : R_DE) : low;
+    const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
+    emit(op::LD, static_reg(low_P50(word)), at);
+    emit(op::INC, kOpHL);
+    emit(op::LD, static_reg(high_P50(word)), at);
+    emit(op::INC, kOpHL);
+    if (sizeof_reg_P20(high) == 8) {
+      emit(op::LD, hi, at);
+    } else {
+      emit(op::LD, static_reg(low_P50(high)), at);
+      emit(op::INC, kOpHL);
+      emit(op::LD, static_reg(high_P50(high)), at);
+    }
+    if (word != low) {
+      if (word == R_DE) emit(op::EX, kOpDE, kOpHL);
+      else emit(op::LD, kOpHL, static_reg(word));
+    }
+    if (!v->loc[1]) v->loc[1] = new_asm_rec_P30();
+    p1 = v->loc[1];
+  } else if (p1 && p0->kind != AK_REG && p1->kind != AK_REG) {
+    if (sizeof_reg_P20(high) == 8 && !legal(op::LD, hi, *p1)) {
+      ScratchRegister a;
+      a.take(R_A);
+      emit(op::LD, kOpA, *p1);
+      emit(op::LD, hi, kOpA);
+      a.give_back();
+    } else {
+      emit(op::LD, hi, *p1);
+    }
+    emit(op::LD, lo, *p0);
+  } else {
+    fail("move_to_data_2reg - p19", "cannot deal with this", p0->kind, p1 ? p1->kind : -1);
+  }
+  make_register_part(v, 0, low);
+  make_register_part(v, 1, high);
+  v->parts = 2;
+  return v;
+}
+
+Voper* do_indirection_P19(Voper* v, Pref* pref) {
+  asm_rec* a = v->loc[0];
+  bool split = false;
+  const int bits = parst_size_bits(pref->parst);
+  if (a->kind == AK_INDIRECT || a->kind == AK_DIRECT || (a->kind & AK_PUSHED_BIT)) {
+    // The pointer lies in memory: it comes into a pointer pair first.
+    Pref p16;
+    const int16_t r = pointer_register_for(pref);
+    RegGroup* g = r == R_NONE ? const_group(grp_r16) : new_single_group_P20(static_cast<uint32_t>(bit(r)));
+    init_pref_P20(&p16, g, 1, 16);
+    v->parst = 16;
+    v = move_to_data(&p16, v);
+    if (r != R_NONE) free_group_P20(g);
+    a = v->loc[0];
+  }
+  switch (a->kind) {
+    case AK_REG:
+      if (v->home[0] || (v->flags & VF_ALIAS)) {
+        v = make_vop_temp_P20(v, pref, false);
+        a = v->loc[0];
+      }
+      a->kind = AK_INDIRECT;
+      a->value = 0;
+      a->flags = 0;
+      split = a->reg == R_IX || a->reg == R_IY;
+      break;
+    case AK_IMMEDIATE: {
+      const LocMask m = group_union(pref->group);
+      const bool direct_allowed = !pref->group || (m & bit(BIT_DIRECT));
+      const bool general = (m & (kWordPlusByteRegs | bit(R_IY) | bit(R_IX))) != 0;
+      if (!direct_allowed && ((pref->flags & 2) || !general)) {
+        RegRef* ref = nullptr;
+        const int16_t p = pointer_register_for(pref);
+        if (p == R_NONE) fail("do_indirection_P19", "no pointer register");
+        get_reg_P20(p, &ref, nullptr);
+        emit(op::LD, static_reg(p), *a);
+        a->kind = AK_INDIRECT;
+        a->reg = p;
+        a->value = 0;
+        a->expr = nullptr;
+        a->flags = 0;
+        v->loc_ref[0] = ref;
+      } else {
+        a->kind = AK_DIRECT;
+        a->flags = (a->expr ? VK_RELOC : VK_CONST) | SIZE_16;
+        split = true;
+      }
+      break;
+    }
+    case AK_FRAME_ADDR: {
+      const int32_t o = a->value;
+      if (is_out_of_IX_range_P03(o, pref->parst, 0) || codegen_state().fp_reg == R_NO_REG || !pref_wants_index(pref)) {
+        RegRef* ref = nullptr;
+        get_reg_P20(R_HL, &ref, nullptr);
+        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(o), kSizeSpOffset));
+        emit(op::ADD, kOpHL, kOpSP);
+        a->kind = AK_INDIRECT;
+        a->reg = R_HL;
+        a->value = 0;
+        a->flags = 0;
+        v->loc_ref[0] = ref;
+      } else {
+        a->kind = AK_INDIRECT;
+        a->reg = static_cast<int16_t>(codegen_state().fp_reg);
+        a->flags = 0x22000;
+        split = true;
+      }
+      break;
+    }
+    default: fail("do_indirection_P19", "bad EA", a->kind);
+  }
+  v->parst = pref->parst;
+  v->parts = 1;
+  if (split && bits > 16) {
+    if (!v->loc[1]) v->loc[1] = new_asm_rec_P30();
+    copy_asm_rec_P30(v->loc[1], a);
+    v->loc[1]->value += 2;
+    if (a->var_byte)
+      v->loc[1]->var_byte = get_variable_byte_P04(static_cast<VariableByte*>(const_cast<void*>(a->var_byte)), 2);
+    v->loc_ref[1] = nullptr;
+    v->parts = 2;
+  }
+  pref->usage = 1;
+  return v;
+}
+
+Voper* move_to_logical_zero(Pref* pref, Voper* v) {
+  asm_rec* a = v->loc[0];
+  if (a->kind == AK_IMMEDIATE && is_pure_const(a->flags) && (v->parts == 1 || is_pure_const(v->loc[1]->flags))) {
+    const bool zero = a->value == 0 && (v->parts == 1 || v->loc[1]->value == 0);
+    v->test_condition = zero ? 11 : 10;
+    return v;
+  }
+  if (a->kind != AK_REG) {
+    Pref data = *pref;
+    data.usage = 1;
+    data.group = nullptr;
+    data.flags = 0;
+    v = move_to_data(&data, v);
+    a = v->loc[0];
+  }
+  const int bits = parst_size_bits(v->parst);
+  if (bits == 8) {
+    emit(op::TEST, static_reg(a->reg));
+  } else {
+    RegRef* ref = nullptr;
+    const bool own_a = a->reg != R_A && !(v->parts > 1 && v->loc[1]->reg == R_A);
+    if (own_a) get_reg_P20(R_A, &ref, nullptr);
+    if (v->parts > 1 && v->loc[1]->reg == R_A) {  // a 24-bit value with its high byte in A
+      emit(op::OR, kOpA, static_reg(low_P50(a->reg)));
+      emit(op::OR, kOpA, static_reg(high_P50(a->reg)));
+    } else if (v->parst == 8) {  // a float is zero when its upper 16 bits are
+      emit(op::LD, kOpA, static_reg(low_P50(v->loc[1]->reg)));
+      emit(op::OR, kOpA, static_reg(high_P50(v->loc[1]->reg)));
+    } else {
+      emit(op::LD, kOpA, static_reg(low_P50(a->reg)));
+      emit(op::OR, kOpA, static_reg(high_P50(a->reg)));
+      if (v->parts > 1) {
+        const int16_t r1 = v->loc[1]->reg;
+        if (sizeof_reg_P20(r1) == 8) {
+          emit(op::OR, kOpA, static_reg(r1));
+        } else {
+          emit(op::OR, kOpA, static_reg(low_P50(r1)));
+          emit(op::OR, kOpA, static_reg(high_P50(r1)));
+        }
+      }
+    }
+    if (own_a) release_reg_P20(&ref);
+  }
+  v->test_condition = CC_NZ;
+  return v;
+}
+
+}  // namespace codegen
