@@ -26,6 +26,14 @@ void uncache_call_visible_vopers();
 // or L, 0 for the others (A or none; BC, DE or C of a version-3 call).
 int remove_call_arguments(int32_t pushed, int16_t result_reg, bool version3);
 
+struct FunctionFacts;
+
+Voper* gen_CVM_call_ind_P03(Cvm* cvm, const Pref& pref);
+// A direct call of a static function that a plain CALL reaches in the
+// banked model.
+bool is_near_call_P03(const Cvm* target, const FunctionFacts& callee);
+bool is_banked_call_P03(const Cvm* target, const FunctionFacts& callee);
+
 // The expression statement (-190) and the comma expression (-234): values
 // computed for their effect.
 Voper* gen_CVM_expr_stmt_P03(Cvm* cvm, const Pref& pref);

@@ -70,6 +70,7 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   // -215/-216 gen_CVM_bit_pre_incdec_P09, -217..-228 the bit-field assignments,
   // -229/-230 gen_CVM_q_mark_P11, -232 gen_CVM_jump_list_P11, -234 gen_CVM_comma_P03.
   // Calls, conditions, jumps, switches, addition and subtraction.
+  slot(-134, gen_CVM_call_ind_P03);
   slot(-190, gen_CVM_expr_stmt_P03);
   slot(-234, gen_CVM_comma_P03);
   slot(-138, gen_CVM_s_switch_P13);

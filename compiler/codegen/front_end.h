@@ -190,6 +190,10 @@ struct FrontEndServices {
   // Error 154 with the code generator's own text.
   void (*report_error_text)(int number, const char* text);
   FunctionFacts (*function_facts)(const Cvm* enter);
+  // What a call (-134) knows of its callee: the name of one called
+  // directly, its attribute word and information flags (0x2 declared with
+  // a prototype), static, ellipsis and the result's reduced parst.
+  FunctionFacts (*callee_facts)(const Cvm* call);
   // The am of a run-time library routine's symbol, marked as referenced.
   const void* (*ref_library_symbol)(int code);
   // Changes only the default code segment name.

@@ -183,3 +183,145 @@ TEST_F(CodegenCalls, ExpressionStatement) {
 }
 
 }  // namespace
+
+#include "function_builder.h"
+#include "compiler/codegen/flow_graph.h"
+
+namespace {
+
+using codegen_test::code_text;
+using codegen_test::TestFunction;
+
+class CodegenCallSites : public codegen_test::CodegenRun {
+ protected:
+  // A callee declared with a prototype, returning that parst.
+  FunctionFacts* callee(const char* name, int16_t result, uint32_t flags = 0x2) {
+    facts.push_back(std::make_unique<FunctionFacts>());
+    FunctionFacts* f = facts.back().get();
+    f->name = name;
+    f->attr = 0x210;
+    f->flags = flags;
+    f->result_parst = result;
+    return f;
+  }
+  Cvm* argument(TestFunction& t, int16_t parst, int64_t value) {
+    Cvm* a = t.cvms.tree(-186, t.constant(parst, value));
+    a->parst = parst;
+    return a;
+  }
+  Cvm* call(TestFunction& t, FunctionFacts* f, Cvm* target, const std::vector<Cvm*>& args) {
+    Cvm* c = t.cvms.tree(-134, target, args.empty() ? nullptr : t.cvms.arguments(args));
+    c->parst = f->result_parst;
+    set_cvm_pointer(c, f);
+    return c;
+  }
+  Cvm* direct(TestFunction& t, const char* name) { return t.address(-179, harness::symbol(name), 24); }
+  std::string compile(TestFunction& t) {
+    try {
+      gen_function_code_P00(t.cvms.first(), t.cvms.last());
+    } catch (const harness::InternalError& e) {
+      return e.report();
+    }
+    return code_text();
+  }
+  std::vector<std::unique_ptr<FunctionFacts>> facts;
+};
+
+// The lines in order, each found after the one before.
+::testing::AssertionResult in_order(const std::string& code, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& l : lines) {
+    const size_t found = code.find(l + "\n", at);
+    if (found == std::string::npos) return ::testing::AssertionFailure() << "no \"" << l << "\" after " << at << " in\n" << code;
+    at = found + l.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(CodegenCallSites, RegisterArguments) {
+  TestFunction g(3);
+  g.enter();
+  FunctionFacts* f = callee("f", 3);
+  g.returns(call(g, f, direct(g, "f"), {argument(g, 3, 1), argument(g, 3, 2)}), 3);
+  g.finish();
+  // The second argument (evaluated first, the list runs last first) in BC.
+  EXPECT_TRUE(in_order(compile(g), {"\tLD\tBC,2", "\tLD\tDE,1", "\tCALL\tf", "\tRET"}));
+}
+
+// The call's target operand carries the type code and the call's marks.
+TEST_F(CodegenCallSites, TargetOperand) {
+  TestFunction g(3);
+  FunctionFacts* f = callee("f", 3);
+  Cvm* s = g.cvms.tree(-187, g.address(-179, harness::symbol("s")));
+  Cvm* c = call(g, f, direct(g, "f"), {s});
+  s->aux = 4;
+  s->value = 16;
+  start_function_P00();
+  FlowGraph* graph = new_graph_P61();
+  codegen_state().current_graph = graph;
+  release_voper_P20(execute_cvm_P20(c, {const_group(grp_HL), 0, 1, 3, nullptr}));
+  const instr_rec* target = nullptr;
+  for (FlowNode* n = graph->head.next; n != &graph->head; n = n->next)
+    if (n->kind == CODE_NODE && static_cast<CodeNodeInfo*>(n->payload)->instr->opcode == op::CALL)
+      target = static_cast<CodeNodeInfo*>(n->payload)->instr;
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->op[0].kind, AK_DIRECT);
+  EXPECT_EQ(target->op[0].extra, 0x1000);  // an int result; a struct first argument puts nothing in registers
+  EXPECT_EQ(target->op[0].flags2 & 0x480, 0x80u);  // arguments pushed, not banked
+}
+
+TEST_F(CodegenCallSites, ThroughAPointer) {
+  TestFunction h(3);
+  h.enter();
+  harness::FakeAm* fp = h.global("fp", 16, 2);
+  h.returns(call(h, callee(nullptr, 3), h.read(-179, fp, 16), {}), 3);
+  h.finish();
+  EXPECT_TRUE(in_order(compile(h), {"\tLD\tHL,(fp)", "\tCALL\t?CALL_IND_L09"}));
+}
+
+TEST_F(CodegenCallSites, VoidCallStatement) {
+  TestFunction w;
+  w.enter();
+  w.statement(-190, call(w, callee("k", 0), direct(w, "k"), {}));
+  w.finish();
+  EXPECT_EQ(compile(w), "\tCALL\tk\n\tRET\n");
+}
+
+TEST_F(CodegenCallSites, StructArgumentCopiedToTheStack) {
+  TestFunction t(3);
+  t.enter();
+  harness::FakeAm* s = t.global("s", 34, 6);
+  Cvm* arg = t.cvms.tree(-187, t.address(-179, s));
+  arg->parst = 34;
+  arg->aux = 6;
+  arg->value = 16;  // the address's parst
+  t.returns(call(t, callee("f", 3), direct(t, "f"), {arg}), 3);
+  t.finish();
+  EXPECT_TRUE(in_order(compile(t), {"\tLD\tDE,s", "\tLD\tHL,-6", "\tADD\tHL,SP", "\tLD\tSP,HL", "\tEX\tDE,HL",
+                                    "\tLD\tBC,6", "\tLDIR", "\tCALL\tf", "\tPOP\tAF", "\tPOP\tAF", "\tPOP\tAF"}));
+}
+
+TEST_F(CodegenCallSites, UserErrors) {
+  TestFunction q(3);
+  q.enter();
+  Cvm* format = q.address(-179, harness::symbol("msg"));
+  Cvm* arg = q.cvms.tree(-186, format);
+  arg->parst = 16;
+  q.statement(-190, call(q, callee("printf", 3, 0), direct(q, "printf"), {arg}));
+  q.returns(q.constant(3, 0), 3);
+  q.finish();
+  // Reported, and the call is compiled all the same.
+  EXPECT_TRUE(in_order(compile(q), {"\tLD\tDE,msg", "\tCALL\tprintf"}));
+  EXPECT_EQ(harness::recorder().error_texts,
+            (std::vector<std::string>{"You must #include <stdio.h> if you call printf/scanf"}));
+  start(3);
+  TestFunction p(3);
+  p.enter();
+  harness::FakeAm* fp = p.global("fp", 16, 2);
+  p.returns(call(p, callee(nullptr, 3, 0x2 | 0x200000), p.read(-179, fp, 16), {}), 3);
+  p.finish();
+  EXPECT_THROW(gen_function_code_P00(p.cvms.first(), p.cvms.last()), harness::FatalAbort);
+  EXPECT_EQ(harness::recorder().error_texts.back(), "Cannot call version 3 functions via function pointer");
+}
+
+}  // namespace

@@ -141,6 +141,14 @@ void report_error_text(int number, const char* text) {
 codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
   return *static_cast<const codegen::FunctionFacts*>(codegen::cvm_pointer(enter));
 }
+// A harness call carries its callee's facts in `value` (none: a void
+// function declared with a prototype).
+codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
+  if (const void* facts = codegen::cvm_pointer(call)) return *static_cast<const codegen::FunctionFacts*>(facts);
+  codegen::FunctionFacts none = {};
+  none.flags = 0x2;
+  return none;
+}
 const void* ref_library_symbol(int code) {
   return symbol(codegen::get_library_info_P50(code).name);
 }
@@ -191,6 +199,7 @@ void reset_fake_front_end() {
   s.fatal_abort = fatal_abort;
   s.report_error_text = report_error_text;
   s.function_facts = function_facts;
+  s.callee_facts = callee_facts;
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
   codegen::bind_front_end(s);
