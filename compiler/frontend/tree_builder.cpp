@@ -541,17 +541,10 @@ CvmRecord* reduce_jump_after(CvmRecord* j) {
   CvmRecord* r = j->next;
   drop_condition(j);
   // The first label and the first value up to the closing jump.
+  // Nothing jumps to the first label, so the first value is never reached.
   while (r != nullptr && r->op != kOpJump) {
     CvmRecord* next = r->next;
-    if (is_label(r)) {
-      // Jumps into the dropped arm would lose their target.
-      CvmRecord* n = r;
-      r = next;
-      delete_label(n);
-      continue;
-    }
-    if (has_side_effects(r)) illegal(r->op);
-    delete_statement(r);
+    delete_any(r);
     r = next;
   }
   if (r == nullptr) illegal(0);

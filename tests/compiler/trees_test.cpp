@@ -162,6 +162,34 @@ TEST(CompilerTrees, CopiesReferToTheirOwnLabels) {
   EXPECT_EQ(g_copy.references, 2);
 }
 
+// v = g() || b with b's test turned into a jump: the shape of an operand
+// of || that is always true. The construct reduces to its second value,
+// and the condition it drops keeps its call.
+void always_true_second_operand(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  int jumps = 0;
+  for (CvmRecord* r = enter->next; r != nullptr && r->op != kOpFunctionEnd; r = r->next) {
+    if (r->op != kOpJumpIfNotZero || ++jumps != 2) continue;
+    CvmRecord* load = r->prev;  // b's load goes; the jump no longer tests
+    load->prev->next = r;
+    r->prev = load->prev;
+    r->op = kOpJump;
+    return;
+  }
+}
+
+TEST(CompilerTrees, AReducedConditionalKeepsTheEffectsOfItsCondition) {
+  set_tree_preparation(always_true_second_operand);
+  TreeRun r = compile_trees("int b, v; int g(void); void t(void) { v = g() || b; }", TreeStop::kAfterBuild);
+  set_tree_preparation(nullptr);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-126 ", 0) != 0 && line != "-145 0 0 -" && line.rfind("function", 0) != 0) body.push_back(line);
+  EXPECT_EQ(joined(body), joined({"-190 3 0 0", "  l -134 3 0 {flags 0x0}", "    l -179 24 0 g", "-190 3 0 0",
+                                  "  l -194 3 0 0", "    l -179 16 0 v", "    r -170 3 2 0", "      l -178 2 0 1"}));
+}
+
 TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
   using optimizer::function_flags;
   using optimizer::pipeline_steps;
