@@ -80,6 +80,8 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-136, gen_CVM_jump_true_false_P11);
   slot(-137, gen_CVM_jump_true_false_P11);
   slot(-232, gen_CVM_jump_list_P11);
+  slot(-229, gen_CVM_q_mark_P11);
+  slot(-230, gen_CVM_q_mark_P11);
   return t;
 }();
 
