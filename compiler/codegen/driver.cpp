@@ -11,6 +11,7 @@
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/loads.h"
 #include "compiler/codegen/mul_div.h"
+#include "compiler/codegen/shifts.h"
 #include "compiler/codegen/placement.h"
 #include "compiler/codegen/stores.h"
 #include "compiler/codegen/super_asm.h"
@@ -56,6 +57,8 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   // -147/-148 gen_CVM_notneg_P07, -149 gen_CVM_add_P02, -150 gen_CVM_sub_P02,
   // -151 gen_CVM_mul_P02, -152/-153 gen_CVM_divmod_P02, -154 gen_CVM_ptr_diff_P09,
   // -155/-157/-167/-168/-169 gen_CVM_asg_commutative_P01,
+  // -156/-158/-159 gen_CVM_asg_non_commutative_P01, -160 gen_CVM_R_shift_P02,
+  // -161 gen_CVM_L_shift_P02, -162/-163 gen_CVM_shift_asg_P01,
   // -164..-166 gen_CVM_andxor_P02, -170 gen_CVM_cast_P06, -171..-176 gen_CVM_cmp_P08,
   // -178 gen_CVM_load_const_P04, -179 gen_CVM_load_dir_addr_P04,
   // -180 gen_CVM_store_bits_P09, -181 gen_CVM_load_bits_P09,
@@ -83,6 +86,8 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-151, gen_CVM_mul_P02);
   slot(-152, gen_CVM_divmod_P02);
   slot(-153, gen_CVM_divmod_P02);
+  slot(-160, gen_CVM_R_shift_P02);
+  slot(-161, gen_CVM_L_shift_P02);
   return t;
 }();
 
