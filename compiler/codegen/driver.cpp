@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
@@ -88,6 +89,7 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-153, gen_CVM_divmod_P02);
   slot(-160, gen_CVM_R_shift_P02);
   slot(-161, gen_CVM_L_shift_P02);
+  for (int32_t op = -164; op >= -166; --op) slot(op, gen_CVM_andxor_P02);
   return t;
 }();
 

@@ -12,6 +12,22 @@
 
 namespace codegen_test {
 
+// A value wanted on the stack stands there as its two pushed words.
+inline codegen::Voper* value_or_pushed(codegen::Cvm* cvm, const codegen::Pref& pref) {
+  using namespace codegen;
+  if (!(pref.group->alt[0] & bit(BIT_PUSHED))) return value_in_group(cvm, pref);
+  asked_for = pref.group->alt[0];
+  Voper* v = new_temp_voper_P20();
+  v->parst = static_cast<int16_t>(cvm->parst);
+  v->parts = 2;
+  if (!v->loc[1]) v->loc[1] = new_asm_rec_P30();
+  for (int i = 0; i < 2; ++i) {
+    v->loc[i]->kind = AK_PUSHED_BIT | AK_REG;
+    v->loc[i]->reg = i ? R_BC : R_HL;
+  }
+  return v;
+}
+
 inline codegen::Voper* stay_in_place(codegen::Voper* v, codegen::Pref*) { return v; }
 
 class OperatorRun : public RoutineRun {
@@ -21,7 +37,7 @@ class OperatorRun : public RoutineRun {
     install();
   }
   void install() {
-    codegen::set_cvm_routine(kValueOp, value_in_group);
+    codegen::set_cvm_routine(kValueOp, value_or_pushed);
     codegen::set_move_to_pref_hook(stay_in_place);
   }
   // A fresh module: optimisation level, speed, processor (1: HD64180).
