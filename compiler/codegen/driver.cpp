@@ -4,6 +4,7 @@
 
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
@@ -90,6 +91,7 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-160, gen_CVM_R_shift_P02);
   slot(-161, gen_CVM_L_shift_P02);
   for (int32_t op = -164; op >= -166; --op) slot(op, gen_CVM_andxor_P02);
+  slot(-170, gen_CVM_cast_P06);
   return t;
 }();
 
