@@ -9,6 +9,7 @@
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/jumps.h"
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/loads.h"
@@ -92,6 +93,7 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-161, gen_CVM_L_shift_P02);
   for (int32_t op = -164; op >= -166; --op) slot(op, gen_CVM_andxor_P02);
   slot(-170, gen_CVM_cast_P06);
+  slot(-131, intrinsic_P40);
   return t;
 }();
 
@@ -120,6 +122,7 @@ void install_optimizer_hooks(int level) {
     r->function_info_hook = r->function_info_hook_2 = function_info_hook_P00;
     r->optimizer_query = optimizer_query_hook_P00;
     r->update_cost = update_cost_P17;
+    r->intrinsic_effects = intrinsic_effects_P40;
     // The services and the cost table come with the register descriptors;
     // the intrinsic effects with the intrinsics.
   }
@@ -161,6 +164,7 @@ void init_target_P00() {
                                                                               : w.default_data_attrs[1];
   if (fe().global) fe().global->post_opt = post_opt_P50;
   init_super_asm_P50(w.processor_option);
+  init_intrinsics_P40();
   encoder_state().simulation_depth = 0;
   w.promable_option = 1;
   if (TargetHookSlots* h = fe().hooks) {
