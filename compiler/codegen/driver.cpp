@@ -8,6 +8,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
+#include "compiler/codegen/inc_dec.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/jumps.h"
@@ -94,6 +95,12 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   for (int32_t op = -164; op >= -166; --op) slot(op, gen_CVM_andxor_P02);
   slot(-170, gen_CVM_cast_P06);
   slot(-131, intrinsic_P40);
+  slot(-147, gen_CVM_notneg_P07);
+  slot(-148, gen_CVM_notneg_P07);
+  slot(-195, gen_CVM_post_incdec_P07);
+  slot(-196, gen_CVM_post_incdec_P07);
+  slot(-197, gen_CVM_pre_incdec_P07);
+  slot(-198, gen_CVM_pre_incdec_P07);
   return t;
 }();
 
