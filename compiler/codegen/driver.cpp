@@ -2,14 +2,22 @@
 
 #include <array>
 
+#include "compiler/codegen/bitwise.h"
+#include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/compare.h"
+#include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
+#include "compiler/codegen/inc_dec.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/jumps.h"
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/loads.h"
+#include "compiler/codegen/mul_div.h"
+#include "compiler/codegen/shifts.h"
 #include "compiler/codegen/placement.h"
 #include "compiler/codegen/stores.h"
 #include "compiler/codegen/super_asm.h"
@@ -80,6 +88,29 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-136, gen_CVM_jump_true_false_P11);
   slot(-137, gen_CVM_jump_true_false_P11);
   slot(-232, gen_CVM_jump_list_P11);
+  slot(-229, gen_CVM_q_mark_P11);
+  slot(-230, gen_CVM_q_mark_P11);
+  for (int32_t op = -171; op >= -176; --op) slot(op, gen_CVM_cmp_P08);
+  slot(-149, gen_CVM_add_P02);
+  slot(-204, gen_CVM_add_P02);
+  slot(-150, gen_CVM_sub_P02);
+  slot(-205, gen_CVM_sub_P02);
+  slot(-154, gen_CVM_sub_P02);
+  // Multiplication, division and remainder.
+  slot(-151, gen_CVM_mul_P02);
+  slot(-152, gen_CVM_divmod_P02);
+  slot(-153, gen_CVM_divmod_P02);
+  slot(-160, gen_CVM_R_shift_P02);
+  slot(-161, gen_CVM_L_shift_P02);
+  for (int32_t op = -164; op >= -166; --op) slot(op, gen_CVM_andxor_P02);
+  slot(-170, gen_CVM_cast_P06);
+  slot(-131, intrinsic_P40);
+  slot(-147, gen_CVM_notneg_P07);
+  slot(-148, gen_CVM_notneg_P07);
+  slot(-195, gen_CVM_post_incdec_P07);
+  slot(-196, gen_CVM_post_incdec_P07);
+  slot(-197, gen_CVM_pre_incdec_P07);
+  slot(-198, gen_CVM_pre_incdec_P07);
   return t;
 }();
 
@@ -108,6 +139,7 @@ void install_optimizer_hooks(int level) {
     r->function_info_hook = r->function_info_hook_2 = function_info_hook_P00;
     r->optimizer_query = optimizer_query_hook_P00;
     r->update_cost = update_cost_P17;
+    r->intrinsic_effects = intrinsic_effects_P40;
     // The services and the cost table come with the register descriptors;
     // the intrinsic effects with the intrinsics.
   }
@@ -149,6 +181,7 @@ void init_target_P00() {
                                                                               : w.default_data_attrs[1];
   if (fe().global) fe().global->post_opt = post_opt_P50;
   init_super_asm_P50(w.processor_option);
+  init_intrinsics_P40();
   encoder_state().simulation_depth = 0;
   w.promable_option = 1;
   if (TargetHookSlots* h = fe().hooks) {

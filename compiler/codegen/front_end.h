@@ -52,6 +52,7 @@ struct FrontEndWords {
   int32_t default_pointer_attr = 0;
   int32_t current_line = 0;
   const char* current_file = nullptr;
+  int32_t intrinsics_available = 0;  // 1 once the intrinsic names are entered
 };
 
 // A label am as the flow graph reads it (the front end's record behind it).
@@ -102,6 +103,7 @@ struct RegvarHooks {
   int (*optimizer_query)();
   int (*allow_narrowing)(Cvm* tree, void* ignored, int16_t size);
   uint16_t target_options;  // bit 15: narrowing through allow_narrowing
+  int (*intrinsic_effects)(Cvm* call);  // 1: an effect of its own; 2: may write memory
 };
 // The front end's hook slots that the code generator fills.
 struct TargetHookSlots {
@@ -199,6 +201,8 @@ struct FrontEndServices {
   // Changes only the default code segment name.
   void (*set_code_segment_name)(const char* name);
   void (*fatal_abort)();
+  // Enters a built-in function name with its number in the scanner's table.
+  void (*add_keyword)(const char* name, int number);
 };
 
 void bind_front_end(const FrontEndServices& services);

@@ -156,6 +156,9 @@ void set_code_segment_name(const char* name) {
   if (recorder().code_segment == "CODE") recorder().code_segment = name;
 }
 [[noreturn]] void fatal_abort() { throw FatalAbort{}; }
+void add_keyword(const char* name, int number) {
+  recorder().keywords.push_back(std::string(name) + " " + std::to_string(number));
+}
 
 }  // namespace
 
@@ -202,6 +205,7 @@ void reset_fake_front_end() {
   s.callee_facts = callee_facts;
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
+  s.add_keyword = add_keyword;
   codegen::bind_front_end(s);
 }
 

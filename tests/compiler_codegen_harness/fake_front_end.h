@@ -51,6 +51,7 @@ struct Recorder {
   std::vector<int> errors;
   std::vector<std::string> error_texts;  // of error 154, in order
   std::string code_segment = "CODE";
+  std::vector<std::string> keywords;  // add_keyword: "name number"
   std::vector<std::string> cvm_ops;  // make_CVM_op_M30: "op size value name"
   std::map<std::string, std::unique_ptr<FakeAm>> symbols;
   std::vector<std::unique_ptr<FakeAm>> labels_made;
