@@ -42,14 +42,23 @@ bool is_byte_reg(int r) { return (r >= R_B && r <= R_L) || r == R_A || (r >= R_I
 // steps: it forgets its copy first.
 void free_pointer_for_step(int r) { uncache_regs_P20(bit(r)); }
 
-void load_word_through(int16_t dest, int16_t pointer) {
+// The variable byte `n` bytes further on, or none.
+const void* next_variable_byte(const void* byte, int n) {
+  return byte ? get_variable_byte_P04(static_cast<VariableByte*>(const_cast<void*>(byte)), n) : nullptr;
+}
+
+// A word through a pointer pair that steps from the low byte to the high;
+// each access names the byte of the object it reads.
+void load_word_through(int16_t dest, int16_t pointer, const void* var_byte) {
   free_pointer_for_step(pointer);
-  const asm_rec at = {AK_INDIRECT, pointer, 0, 0, nullptr, nullptr, 0, 0};
+  const asm_rec at = {AK_INDIRECT, pointer, 0, 0, nullptr, var_byte, 0, 0};
+  asm_rec at_next = at;
+  at_next.var_byte = next_variable_byte(var_byte, 1);
   const asm_rec lo = static_reg(low_P50(dest)), hi = static_reg(high_P50(dest));
   if (legal(op::LD, lo, at)) {
     emit(op::LD, lo, at);
     emit(op::INC, static_reg(pointer));
-    emit(op::LD, hi, at);
+    emit(op::LD, hi, at_next);
     return;
   }
   ScratchRegister a;
@@ -57,7 +66,7 @@ void load_word_through(int16_t dest, int16_t pointer) {
   emit(op::LD, kOpA, at);
   emit(op::LD, lo, kOpA);
   emit(op::INC, static_reg(pointer));
-  emit(op::LD, kOpA, at);
+  emit(op::LD, kOpA, at_next);
   emit(op::LD, hi, kOpA);
   a.give_back();
 }
@@ -92,7 +101,10 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
       if (r.reg == R_NONE) r.take(R_A);
       emit(op::LD, static_reg(r.reg), src);
       emit(op::INC, kOpHL);
-      emit(op::LD, kOpH, src);
+      // The stepped pointer reaches the object's next byte.
+      asm_rec next = src;
+      next.var_byte = next_variable_byte(src.var_byte, 1);
+      emit(op::LD, kOpH, next);
       emit(op::LD, kOpL, static_reg(r.reg));
       r.give_back();
       return;
@@ -101,11 +113,11 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
       ScratchRegister hl;
       hl.take(R_HL);
       emit(op::LD, kOpHL, static_reg(src.reg));
-      load_word_through(dest, R_HL);
+      load_word_through(dest, R_HL, src.var_byte);
       hl.give_back();
       return;
     }
-    load_word_through(dest, src.reg);
+    load_word_through(dest, src.reg, src.var_byte);
     return;
   }
   if (legal(op::LD, d, src)) {

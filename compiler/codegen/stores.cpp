@@ -39,6 +39,15 @@ asm_rec byte_of(const asm_rec& d, int i) {
   return b;
 }
 
+// Byte i of an object reached through HL stepped i times: the operand stays
+// (HL), the variable byte it names moves on, so that the register-content
+// and dead-store passes see which byte each access touches.
+asm_rec stepped_byte_of(const asm_rec& d, int i) {
+  asm_rec b = byte_of(d, i);
+  b.value = d.value;
+  return b;
+}
+
 // Which bytes of a constant come from one scratch register (bit i: byte i),
 // and the byte it holds; 0 when every byte is stored as an immediate.
 uint32_t scratch_bytes(const uint8_t* b, int n, uint8_t* value) {
@@ -107,7 +116,7 @@ void store_constant_bytes(const asm_rec& d, const Voper* source, int bits, const
   const bool through_hl = d.kind == AK_INDIRECT && d.reg == R_HL;
   int steps = 0;
   for (int i = 0; i < n; ++i) {
-    const asm_rec at = through_hl ? d : byte_of(d, i);
+    const asm_rec at = through_hl ? stepped_byte_of(d, i) : byte_of(d, i);
     if (from_scratch & (1u << i)) emit(op::LD, at, static_reg(s.reg));
     else emit(op::LD, at, const_op_P50(b[i], 8));
     if (through_hl && i + 1 < n) {
@@ -175,7 +184,7 @@ void store_bytes(const asm_rec& d, const Voper* source, int bits, const Voper* d
   const bool through_hl = d.kind == AK_INDIRECT && d.reg == R_HL;
   int steps = 0;
   for (int i = 0; i < n; ++i) {
-    emit(op::LD, through_hl ? d : byte_of(d, i), static_reg(regs[i]));
+    emit(op::LD, through_hl ? stepped_byte_of(d, i) : byte_of(d, i), static_reg(regs[i]));
     if (through_hl && i + 1 < n) {
       emit(op::INC, kOpHL);
       ++steps;
