@@ -71,12 +71,20 @@ void load_word_through(int16_t dest, int16_t pointer, const void* var_byte) {
   a.give_back();
 }
 
+// The SP-relative offset of a frame object's address for LD HL,n: it keeps
+// the operand's frame-offset mark, so that the register-saving pushes placed
+// before the frame later move it as they move every other frame access.
+asm_rec sp_offset_of(const asm_rec& frame_address) {
+  return const_op_P50(sp_displacement_P03(frame_address.value),
+                      kSizeSpOffset | static_cast<int>(frame_address.flags2 & 0x18));
+}
+
 void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
   const asm_rec d = static_reg(dest);
   if (src.kind == AK_FRAME_ADDR) {
     ScratchRegister hl;
     if (dest != R_HL) hl.take(R_HL);
-    emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(src.value), kSizeSpOffset));
+    emit(op::LD, kOpHL, sp_offset_of(src));
     emit(op::ADD, kOpHL, kOpSP);
     if (dest != R_HL) {
       emit(op::LD, d, kOpHL);
@@ -174,6 +182,10 @@ int16_t move_byte(int16_t dest, const asm_rec& src, const Pref* pref) {
 
 void make_register_part(Voper* v, int part, int16_t reg) {
   asm_rec* a = v->loc[part];
+  // The value has left its old place: the voper itself must not count as
+  // a holder of the register it is given, or taking it would spill it.
+  a->kind = AK_NONE;
+  get_reg_P20(reg, &v->loc_ref[part], nullptr);
   a->kind = AK_REG;
   a->reg = reg;
   a->value = 0;
@@ -181,7 +193,6 @@ void make_register_part(Voper* v, int part, int16_t reg) {
   a->flags2 = 0;
   a->var_byte = nullptr;
   a->expr = nullptr;
-  get_reg_P20(reg, &v->loc_ref[part], nullptr);
 }
 
 bool pref_wants_index(const Pref* pref) {
@@ -457,17 +468,16 @@ Voper* push_to_top_of_stack(Voper* v, Pref* pref) {
     case AK_INDIRECT: words = push_indirect(v, pref, busy); break;
     case AK_FRAME_ADDR: {
       if (p1) fail("push_to_top_of_stack - P19", "frame vop too large", v->parts);
-      const int32_t offset = p0->value;
       if (possible_to_get_reg_P20(R_HL)) {
         RegRef* ref = nullptr;
         get_reg_P20(R_HL, &ref, nullptr);
-        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(offset), kSizeSpOffset));
+        emit(op::LD, kOpHL, sp_offset_of(*p0));
         emit(op::ADD, kOpHL, kOpSP);
         push_pair(R_HL);
         release_reg_P20(&ref);
       } else {
         push_pair(R_HL);
-        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(offset), kSizeSpOffset));
+        emit(op::LD, kOpHL, sp_offset_of(*p0));
         emit(op::ADD, kOpHL, kOpSP);
         emit(op::EX, kOpIndSP, kOpHL);
       }
@@ -692,6 +702,8 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
   } else {
     fail("move_to_data_2reg - p19", "cannot deal with this", p0->kind, p1 ? p1->kind : -1);
   }
+  v->loc[0]->kind = AK_NONE;
+  v->loc[1]->kind = AK_NONE;
   make_register_part(v, 0, low);
   make_register_part(v, 1, high);
   v->parts = 2;
@@ -752,7 +764,7 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
       if (is_out_of_IX_range_P03(o, pref->parst, 0) || codegen_state().fp_reg == R_NO_REG || !pref_wants_index(pref)) {
         RegRef* ref = nullptr;
         get_reg_P20(R_HL, &ref, nullptr);
-        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(o), kSizeSpOffset));
+        emit(op::LD, kOpHL, sp_offset_of(*a));
         emit(op::ADD, kOpHL, kOpSP);
         a->kind = AK_INDIRECT;
         a->reg = R_HL;

@@ -15,6 +15,7 @@
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/loads.h"
 #include "compiler/codegen/placement.h"
+#include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
@@ -204,6 +205,23 @@ ConstGroup value_registers(int bits) {
   }
 }
 
+// The second operand of a store evaluated while the first one waits in
+// its registers: logged in the spill stack, so that a register the second
+// one needs (HL to reach a frame object through SP) can be taken from it,
+// and brought back afterwards.
+Voper* second_operand(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
+  set_register_priority_P20(*first, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
+  log_spill_voper_P21(*first);
+  Voper* second = execute_cvm_P20(cvm, *pref);
+  if (logout_spill_voper_P21(first)) {
+    push_spilled_parts_P21(*first);
+    spill_done_P21();
+    restore_spilled_voper_stack_P21(*first, first_pref, pref, &second);
+  }
+  set_register_priority_P20(*first, kLockedLevel);
+  return second;
+}
+
 }  // namespace
 
 Voper* gen_CVM_store_fret_P05(Cvm* cvm, const Pref& pref) {
@@ -254,12 +272,12 @@ Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
     value_group->alt[0] &= ~(bit(R_HL) | bit(R_H) | bit(R_L) | bit(R_BCHL) | bit(R_DEHL));
     if (bits == 32) value_group->alt[0] |= bit(R_BCHL);
     source = execute_cvm_P20(value, vp);
-    destination = execute_cvm_P20(address, dp);
+    destination = second_operand(&source, &vp, address, &dp);
   } else {
     destination = execute_cvm_P20(address, dp);
     RegGroup* avoid = restricted_group_vop_P20(value_group, destination, false);
     if (avoid) vp.group = avoid;
-    source = execute_cvm_P20(value, vp);
+    source = second_operand(&destination, &dp, value, &vp);
   }
   Voper* result = store_P05(destination, source, pref, parst);
   free_group_P20(place);

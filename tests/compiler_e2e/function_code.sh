@@ -97,7 +97,8 @@ refused 'int f(void){char big[63489]; big[0]=1; return big[0];}' "Z80/64180 spec
 # Programs of such functions, run in the simulator at each entry form and
 # optimisation (at -s9 the frame goes through SP): parameters in registers
 # and on the stack, results of every size, globals, pointers, locals in a
-# frame, one beyond (IX+d) reach, and a struct copy. Each prints its line.
+# frame, one beyond (IX+d) reach, longs stored through pointers and into
+# frames, and struct copies. Each prints ABCDEFG.
 cat > m.c <<'C'
 int putchar(int c);
 int g;
@@ -149,8 +150,33 @@ void main(void) {
   putchar(10);
 }
 C
-for program in m p; do
-  for options in "" -s3 -s9 -z9 -ur; do
+cat > r.c <<'C'
+int putchar(int c);
+union { char c[2]; int i; } w;
+union { long l; int i[2]; } u;
+struct S { char b[10]; } s1 = {{'x', 'C'}}, s2;
+volatile char vc = 'A';
+long gl;
+int arr[4] = {1, 2, 'F', 4};
+char cc(char a) { char x; x = a; return x; }
+long lloc(long a) { long x[2]; x[1] = a; return x[1]; }
+void wl(long *p, long v) { *p = v; }
+void scopy(struct S *d, struct S *s) { *d = *s; }
+int byidx(int *p) { return p[2]; }
+int after_long(int a, long b, int c) { return c; }
+void main(void) {
+  w.i = 0; w.c[0] = vc; putchar(w.i);
+  w.i = 0; w.c[0] = cc('B'); putchar(w.i);
+  scopy(&s2, &s1); w.i = 0; w.c[0] = s2.b[1]; putchar(w.i);
+  u.l = lloc(0x00440000L); putchar(u.i[1]);
+  wl(&gl, 0x00000045L); u.l = gl; putchar(u.i[0]);
+  putchar(byidx(arr));
+  putchar(after_long(1, 2L, 'G'));
+  putchar(10);
+}
+C
+for program in m p r; do
+  for options in "" -s3 -s6 -s9 -z6 -z9 -ur; do
     rm -f $program.r01 $program.d01
     out=$("$ucxz80" $options $program.c 2>&1) || { fail "$program.c $options: $out"; continue; }
     "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" $program.r01 "$lib/clz80l.r01" -rt -o $program > link.out ||
