@@ -22,6 +22,10 @@ namespace codegen {
 
 namespace {
 
+// The bank byte of a relocatable address: 8 bits, part selector 16 (bits
+// 16-23 of the address).
+constexpr uint32_t kRelocBankByte = 0x21010;
+
 [[noreturn]] void fail(const char* function, const char* text, int32_t p0 = 0, int32_t p1 = 0) {
   internal_error_P20(function, text, p0, p1);
 }
@@ -147,6 +151,12 @@ Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref) {
     a->value = 0;
     a->expr = object;
     a->flags = VK_RELOC | SIZE_16;
+    if (v->parst == 25) {
+      // A banked address: the 16-bit address and its bank byte (bits 16-23).
+      copy_asm_rec_P30(v->loc[1], a);
+      v->loc[1]->flags = kRelocBankByte;
+      v->parts = 2;
+    }
     return finish(v, pref);
   }
   if (Voper* c = cached(object, cvm, wanted)) {

@@ -175,16 +175,24 @@ void main(void) {
   putchar(10);
 }
 C
-for program in m p r; do
-  for options in "" -s3 -s6 -s9 -z6 -z9 -ur; do
-    rm -f $program.r01 $program.d01
-    out=$("$ucxz80" $options $program.c 2>&1) || { fail "$program.c $options: $out"; continue; }
-    "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" $program.r01 "$lib/clz80l.r01" -rt -o $program > link.out ||
-      { fail "$program.c $options: link: $(cat link.out)"; continue; }
-    run=$("$bin/rimz80-run" $program.d01 -BATCH stdout 2>&1)
-    [ "$run" = "ABCDEFG" ] || fail "$program.c $options: the program printed: $run"
+# The large model, and the banked one, where every call goes through the
+# bank-switching routine.
+while read -r model board library; do
+  [ "$model" = - ] && model=
+  for program in m p r; do
+    for options in "" -s3 -s6 -s9 -z6 -z9 -ur; do
+      rm -f $program.r01 $program.d01
+      out=$("$ucxz80" $model $options $program.c 2>&1) || { fail "$program.c $model $options: $out"; continue; }
+      "$bin/tovik" -f "$lib/$board.xcl" "$lib/cstartup.r01" $program.r01 "$lib/$library.r01" -rt -o $program \
+        > link.out || { fail "$program.c $model $options: link: $(cat link.out)"; continue; }
+      run=$(timeout 60 "$bin/rimz80-run" $program.d01 -BATCH stdout 2>&1 </dev/null)
+      [ "$run" = "ABCDEFG" ] || fail "$program.c $model $options: the program printed: $run"
+    done
   done
-done
+done <<'MODELS'
+- lnkz80 clz80l
+-mb lnkz80b clz80b
+MODELS
 
 [ "$failures" = 0 ] && echo "all function checks passed"
 exit $((failures > 0))
