@@ -175,23 +175,27 @@ void main(void) {
   putchar(10);
 }
 C
-# The large model, and the banked one, where every call goes through the
-# bank-switching routine.
-while read -r model board library; do
+# The large model and the banked one, where every call goes through the
+# bank-switching routine, for the Z80 and the HD64180.
+while read -r processor model board startup library; do
   [ "$model" = - ] && model=
+  [ "$processor" = - ] && processor=
+  model="$processor $model"
   for program in m p r; do
     for options in "" -s3 -s6 -s9 -z6 -z9 -ur; do
       rm -f $program.r01 $program.d01
       out=$("$ucxz80" $model $options $program.c 2>&1) || { fail "$program.c $model $options: $out"; continue; }
-      "$bin/tovik" -f "$lib/$board.xcl" "$lib/cstartup.r01" $program.r01 "$lib/$library.r01" -rt -o $program \
+      "$bin/tovik" -f "$lib/$board.xcl" "$lib/$startup.r01" $program.r01 "$lib/$library.r01" -rt -o $program \
         > link.out || { fail "$program.c $model $options: link: $(cat link.out)"; continue; }
-      run=$(timeout 60 "$bin/rimz80-run" $program.d01 -BATCH stdout 2>&1 </dev/null)
+      run=$(timeout 60 "$bin/rimz80-run" $program.d01 -BATCH stdout $processor 2>&1 </dev/null)
       [ "$run" = "ABCDEFG" ] || fail "$program.c $model $options: the program printed: $run"
     done
   done
 done <<'MODELS'
-- lnkz80 clz80l
--mb lnkz80b clz80b
+- - lnkz80 cstartup clz80l
+- -mb lnkz80b cstartup clz80b
+-v1 - lnk64 cstartup64 cl64180l
+-v1 -mb lnk64b cstartup64 cl64180b
 MODELS
 
 [ "$failures" = 0 ] && echo "all function checks passed"
