@@ -6,6 +6,10 @@
 
 #include "compiler/codegen/registers.h"
 
+namespace compiler {
+struct CvmRecord;
+}
+
 namespace codegen {
 
 struct RegRef;
@@ -34,7 +38,7 @@ int16_t parst_bits(int16_t parst);
 namespace codegen {
 
 struct Pref;
-struct Cvm;
+using Cvm = compiler::CvmRecord;
 
 // Moves a voper into the group of a requirement: the operand placement
 // installs it for the run.
@@ -43,7 +47,6 @@ void set_move_to_pref_hook(MoveToPrefFn move);
 
 void init_pref_P20(Pref* pref, RegGroup* group, int16_t usage, int16_t parst);
 RegGroup* restricted_group_vop_P20(const RegGroup* group, const Voper* v, bool must);
-bool is_out_of_IX_range_P03(int32_t offset, int16_t parst);
 void uncache_regs_P20(LocMask mask);
 void uncache_vopers_P20(const Voper* except);
 void invalidate_voper_P20(Voper* v);

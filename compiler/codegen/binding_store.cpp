@@ -74,11 +74,11 @@ Voper* load_var_voper_P20(const void* variable, const Cvm* cvm) {
   if (!v) return nullptr;
   ++v->refs;
   v->test_condition = -1;
-  const auto* address = cvm ? static_cast<const AddressRecord*>(cvm->descriptor) : nullptr;
+  const auto* address = cvm ? static_cast<const AddressRecord*>(cvm_pointer(cvm)) : nullptr;
   if (address) {
     const bool had_uses = v->uses_left != 0;
-    if (!had_uses) v->uses_left = address->uses;
-    if (!(had_uses && v->uses_left_2 != 0)) v->uses_left_2 = static_cast<int16_t>(address->uses_2);
+    if (!had_uses) v->uses_left = address->load_count;
+    if (!(had_uses && v->uses_left_2 != 0)) v->uses_left_2 = static_cast<int16_t>(address->word);
   }
   return v;
 }

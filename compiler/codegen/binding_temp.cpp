@@ -4,6 +4,7 @@
 // cached copies.
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
+#include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/reg_desc.h"
@@ -40,12 +41,6 @@ void set_move_to_pref_hook(MoveToPrefFn move) { codegen_state().move_to_pref = m
 
 void init_pref_P20(Pref* pref, RegGroup* group, int16_t usage, int16_t parst) {
   *pref = {group, 0, usage, parst, nullptr};
-}
-
-bool is_out_of_IX_range_P03(int32_t offset, int16_t parst) {
-  if (codegen_state().fp_reg == R_NO_REG) return true;
-  const int32_t n = parst_bits(parst) / 8;
-  return offset < -128 + (n - 1) || offset > 115 - (n - 1);
 }
 
 RegGroup* restricted_group_vop_P20(const RegGroup* group, const Voper* v, bool must) {
@@ -260,7 +255,7 @@ int vop_member_of_pref_P20(Voper* v, Pref* pref) {
       case AK_FRAME_ADDR:
         if (group_has_bit_P20(BIT_FRAME_ADDR, group)) return 1;
         if (on_fp(a) && codegen_state().fp_reg == R_IX && group_has_bit_P20(BIT_IND_IX, group) &&
-            !is_out_of_IX_range_P03(a->value, pref->parst) && pref->usage == 5) {
+            !is_out_of_IX_range_P03(a->value, pref->parst, 0) && pref->usage == 5) {
           a->kind = AK_INDIRECT;
           pref->usage = 1;
           return 1;

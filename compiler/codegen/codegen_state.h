@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_record.h"
 #include "compiler/codegen/live_dead.h"
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/reg_desc.h"
@@ -16,9 +18,13 @@
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 
+namespace compiler {
+struct CvmRecord;
+}
+
 namespace codegen {
 
-struct Cvm;
+using Cvm = compiler::CvmRecord;
 struct Pref;
 using CvmRoutine = Voper* (*)(Cvm* cvm, const Pref& pref);
 using MoveToPrefFn = Voper* (*)(Voper* v, Pref* pref);
@@ -38,6 +44,14 @@ struct RegisterModelState {
 // The instruction records that module-end collection shares, one per form.
 constexpr int kSharedInstrs = 19;
 
+// A switch test chain under way: where its value is kept from test to test.
+struct CaseChainState {
+  const void* chain;  // the chain's shared record
+  int16_t low, high;  // the value's registers (high: of a 32-bit value's high word)
+  int bits;
+  bool flipped;       // the sign bit was flipped for unsigned tests
+};
+
 struct CodegenState {
   FlowGraph* current_graph = nullptr;
   void* current_cvm = nullptr;
@@ -45,6 +59,10 @@ struct CodegenState {
   int32_t de_regvars_allowed = 1;
   int32_t iy_regvars_allowed = 1;
   int32_t cvm_depth = 0;
+  // Set when the arguments of a call with its result in HL were removed
+  // through DE; the expression statement then frees HL.
+  bool cleanup_used_de = false;
+  std::vector<CaseChainState> case_chains;
   // Instruction building.
   char model_symbol[32] = {};  // the run-time-model symbol
   int32_t level_pass_flags = 0;  // pass_flags after the level defaults and the switch variable
@@ -71,6 +89,7 @@ struct CodegenState {
   RegInfoState reg_info;
   LiveState live;
   MoveToPrefFn move_to_pref = nullptr;  // installed by the operand placement
+  FrameState frame;  // the function being generated
 };
 
 CodegenState& codegen_state();

@@ -33,7 +33,7 @@ bool has(uint32_t letter) { return (encoder_state().z80_ext_flags & letter) != 0
 int16_t with_u(int16_t yes, int16_t no) { return has(EXT_UNDOCUMENTED) ? yes : no; }
 
 bool is_constant(const Cvm* c) { return c && c->op == kConstantOp; }
-int32_t constant_of(const Cvm* c) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(c->descriptor)); }
+int32_t constant_of(const Cvm* c) { return cvm_constant(c); }
 
 // Exactly one bit set, or exactly one clear, within `bits`.
 bool single_bit(uint32_t v, int bits) {
@@ -63,7 +63,7 @@ struct Answer {
 Answer inc_dec(const Cvm* parent, bool word) {
   const int32_t op = parent->op;
   const bool inc = op == -195 || op == -197, post = op == -195 || op == -196;
-  const int32_t step = word ? parent->value : 1;
+  const int32_t step = word ? parent->aux : 1;
   const Cvm* grand = parent->prev;
   const bool statement = grand && grand->op == -190;
   auto pick = [inc](int16_t i, int16_t d) { return inc ? i : d; };
@@ -142,12 +142,12 @@ Answer answer_for(const Cvm* parent, bool word) {
     case -211: return {{-4, -2, -2, -8, -3, -5, -6}, kAllClasses};
     case -194: return {{-3, -2, 0, -5, -3, -2, -2}, kAllClasses};
     case -193: {
-      const int32_t k = parent->value;
-      if (!parent->right && k >= -109 && k <= 110) return {offset_load(k), kWordClasses, true};
+      const int32_t k = parent->aux;
+      if (!cvm_right(parent) && k >= -109 && k <= 110) return {offset_load(k), kWordClasses, true};
       return {{-2, -1, 0, -4, -3, -2, -2}, kAllClasses};
     }
     case -169: case -168: case -167:
-      if (is_constant(parent->right) && single_bit(static_cast<uint32_t>(constant_of(parent->right)), parst_bits(parent->parst)))
+      if (is_constant(cvm_right(parent)) && single_bit(static_cast<uint32_t>(constant_of(cvm_right(parent))), parst_bits(parent->parst)))
         return {{-1, 3, 1, -1, with_u(3, 5), 1, 1}, kAllClasses};
       return {{-4, -2, -2, -7, with_u(-1, 1), -3, -3}, kAllClasses};
     case -159: case -158: return {{-4, -2, 0, -4, -4, -4, -4}, kAllClasses};
@@ -155,12 +155,12 @@ Answer answer_for(const Cvm* parent, bool word) {
       if (front_end().words && front_end().words->processor_option == 1) return {{-4, -2, -1, -4, -4, -4, -4}, kAllClasses};
       return {{-3, -1, 1, -4, -4, -4, -4}, kAllClasses};
     case -156:
-      if (is_constant(parent->right)) return {{-4, -2, 0, -6, -6, -3, -4}, kAllClasses};
+      if (is_constant(cvm_right(parent))) return {{-4, -2, 0, -6, -6, -3, -4}, kAllClasses};
       return {{-4, -2, 0, -4, 0, 0, -2}, kAllClasses};
     case -155: return {{-4, -2, -2, -7, -7, -4, -5}, kAllClasses};
     case -198: case -197: case -196: case -195: return inc_dec(parent, word);
-    case -163: return {shift_163(parent->right), kAllClasses};
-    case -162: return {shift_162(parent->right, parent->parst), kAllClasses};
+    case -163: return {shift_163(cvm_right(parent)), kAllClasses};
+    case -162: return {shift_162(cvm_right(parent), parent->parst), kAllClasses};
     default: return {kUnchanged, 0};
   }
 }
@@ -179,9 +179,9 @@ void update_cost_P17(RegvarUse* use) {
   use->class_mask = 0;
   const Cvm* load = use->use_cvm;
   const Cvm* parent = load ? load->prev : nullptr;
-  const auto* address = load ? static_cast<const AddressRecord*>(load->descriptor) : nullptr;
-  if (!parent || !address || !address->object) return;
-  const ObjectInfo variable = front_end().object_info(address->object);
+  const auto* address = load ? static_cast<const AddressRecord*>(cvm_pointer(load)) : nullptr;
+  if (!parent || !address || !address->am) return;
+  const ObjectInfo variable = front_end().object_info(address->am);
   if (variable.kind == -2 || variable.parst == 0 || variable.parst >= 32 || parst_bits(variable.parst) >= 32 ||
       variable.byte_size >= 4)
     return;

@@ -2,9 +2,26 @@
 
 #include <array>
 
+#include "compiler/codegen/bitwise.h"
+#include "compiler/codegen/add_sub.h"
+#include "compiler/codegen/calls.h"
+#include "compiler/codegen/compare.h"
+#include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_entry.h"
+#include "compiler/codegen/inc_dec.h"
+#include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/intrinsics.h"
+#include "compiler/codegen/jumps.h"
+#include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
+#include "compiler/codegen/mul_div.h"
+#include "compiler/codegen/shifts.h"
+#include "compiler/codegen/placement.h"
+#include "compiler/codegen/stores.h"
 #include "compiler/codegen/super_asm.h"
+#include "compiler/codegen/switch_statement.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
 #include "compiler/codegen/allocation.h"
@@ -26,6 +43,19 @@ namespace {
 constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   std::array<CvmRoutine, kCvmSlots> t{};
   for (CvmRoutine& r : t) r = gen_CVM_error_P19;
+  auto slot = [&t](int32_t op, CvmRoutine r) { t[static_cast<size_t>(kFirstCvmOp - op)] = r; };
+  slot(-144, gen_CVM_enter_P03);
+  slot(-145, gen_CVM_return_P03);
+  slot(-146, gen_CVM_leave_P03);
+  slot(-209, gen_CVM_nop_P03);
+  slot(-210, gen_CVM_monitor_nops_P03);
+  slot(-178, gen_CVM_load_const_P04);
+  slot(-179, gen_CVM_load_dir_addr_P04);
+  slot(-182, gen_CVM_load_rel_addr_P04);
+  slot(-193, gen_CVM_load_ind_P04);
+  slot(-199, gen_CVM_block_copy_P04);
+  slot(-189, gen_CVM_store_fret_P05);
+  slot(-194, gen_CVM_store_ind_P05);
   // -131 intrinsic_P40, -134 gen_CVM_call_ind_P03, -135 gen_CVM_jump_P11,
   // -136/-137 gen_CVM_jump_true_false_P11, -138 gen_CVM_s_switch_P13,
   // -139 gen_CVM_v_switch_P13, -140..-143 gen_CVM_case_P13,
@@ -47,6 +77,40 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   // -211/-212 gen_CVM_notneg_asg_P01, -213/-214 gen_CVM_bit_post_inc_P09,
   // -215/-216 gen_CVM_bit_pre_incdec_P09, -217..-228 the bit-field assignments,
   // -229/-230 gen_CVM_q_mark_P11, -232 gen_CVM_jump_list_P11, -234 gen_CVM_comma_P03.
+  // Calls, conditions, jumps, switches, addition and subtraction.
+  slot(-134, gen_CVM_call_ind_P03);
+  slot(-190, gen_CVM_expr_stmt_P03);
+  slot(-234, gen_CVM_comma_P03);
+  slot(-138, gen_CVM_s_switch_P13);
+  slot(-139, gen_CVM_v_switch_P13);
+  for (int32_t op = -140; op >= -143; --op) slot(op, gen_CVM_case_P13);
+  slot(-135, gen_CVM_jump_P11);
+  slot(-136, gen_CVM_jump_true_false_P11);
+  slot(-137, gen_CVM_jump_true_false_P11);
+  slot(-232, gen_CVM_jump_list_P11);
+  slot(-229, gen_CVM_q_mark_P11);
+  slot(-230, gen_CVM_q_mark_P11);
+  for (int32_t op = -171; op >= -176; --op) slot(op, gen_CVM_cmp_P08);
+  slot(-149, gen_CVM_add_P02);
+  slot(-204, gen_CVM_add_P02);
+  slot(-150, gen_CVM_sub_P02);
+  slot(-205, gen_CVM_sub_P02);
+  slot(-154, gen_CVM_sub_P02);
+  // Multiplication, division and remainder.
+  slot(-151, gen_CVM_mul_P02);
+  slot(-152, gen_CVM_divmod_P02);
+  slot(-153, gen_CVM_divmod_P02);
+  slot(-160, gen_CVM_R_shift_P02);
+  slot(-161, gen_CVM_L_shift_P02);
+  for (int32_t op = -164; op >= -166; --op) slot(op, gen_CVM_andxor_P02);
+  slot(-170, gen_CVM_cast_P06);
+  slot(-131, intrinsic_P40);
+  slot(-147, gen_CVM_notneg_P07);
+  slot(-148, gen_CVM_notneg_P07);
+  slot(-195, gen_CVM_post_incdec_P07);
+  slot(-196, gen_CVM_post_incdec_P07);
+  slot(-197, gen_CVM_pre_incdec_P07);
+  slot(-198, gen_CVM_pre_incdec_P07);
   return t;
 }();
 
@@ -75,6 +139,7 @@ void install_optimizer_hooks(int level) {
     r->function_info_hook = r->function_info_hook_2 = function_info_hook_P00;
     r->optimizer_query = optimizer_query_hook_P00;
     r->update_cost = update_cost_P17;
+    r->intrinsic_effects = intrinsic_effects_P40;
     // The services and the cost table come with the register descriptors;
     // the intrinsic effects with the intrinsics.
   }
@@ -91,6 +156,7 @@ void restart_clean_up() {
   free_all_vopers_P30();
   reset_cvm_expression_P20();
   reset_reg_state_P20();
+  undo_label_refs_P11();
 }
 
 }  // namespace
@@ -106,6 +172,8 @@ void init_target_P00() {
   reset_codegen_state();
   codegen_state().dispatch = kDispatch;
   reset_encoder_state();
+  // The encoder's operand helpers (pointer steps) emit through instruction building.
+  encoder_state().emit_instr = [](int16_t opcode, const asm_rec* a, const asm_rec* b) { emit_instr_P50(opcode, a, b); };
   FrontEndWords& w = *fe().words;
   set_up_memory_model();
   if (w.opt_level > 8) w.target_flags |= 0x8;
@@ -113,6 +181,7 @@ void init_target_P00() {
                                                                               : w.default_data_attrs[1];
   if (fe().global) fe().global->post_opt = post_opt_P50;
   init_super_asm_P50(w.processor_option);
+  init_intrinsics_P40();
   encoder_state().simulation_depth = 0;
   w.promable_option = 1;
   if (TargetHookSlots* h = fe().hooks) {
@@ -124,6 +193,7 @@ void init_target_P00() {
   // The alternate-register alternatives follow the "-u" letters read before.
   init_reg_groups_P20();
   init_voper_lists_P30();
+  install_placement_P19();
   init_regvar_services_P30();
   set_regvar_classes_P20();
 }
@@ -167,8 +237,8 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
       for (c = first; c;) {
         s.current_cvm = c;
         if (c->op == kCvmLineMarker) {
-          if (const auto* line = static_cast<const LineRecord*>(c->descriptor)) {
-            fe().words->current_line = line->line;
+          if (const auto* line = static_cast<const LineRecord*>(cvm_pointer(c))) {
+            fe().words->current_line = static_cast<int32_t>(line->line);
             fe().words->current_file = line->file;
           }
         } else if (c->op == kCvmLabel) {
@@ -226,6 +296,8 @@ Voper* execute_cvm_with_pref_P20(Cvm* cvm, const Pref& pref, int16_t parst, int1
 }
 
 void start_function_P00() {
+  codegen_state().case_chains.clear();
+  codegen_state().cleanup_used_de = false;
   reset_super_asm_P50();
   init_pseudo_variables_P04();
   reset_reg_descs_P32();

@@ -8,37 +8,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/frontend/cvm.h"
+#include "compiler/frontend/function_records.h"
+
 namespace codegen {
 
-// The intermediate-code record, one doubly linked list per module.
-struct Cvm {
-  Cvm* next;        // in a call's argument list: the argument before it
-  Cvm* prev;        // in a statement tree: the parent
-  int32_t op;       // -3 label, -126 line marker, -130 to -236 the dispatched operations
-  Cvm* left;        // first operand; of a label CVM the label am
-  Cvm* right;       // second operand or list head; of a call its arguments, last first
-  int16_t weight;
-  int16_t parst;
-  int32_t value;
-  void* descriptor;  // constant value, address record, line record, target label, case list
-};
+// The intermediate-code record is the front end's: one layout for the
+// whole compiler. The code generator reads its fields through these names:
+// an operator's operands are CVMs, `value` is the op's datum (a constant,
+// or a pointer to an address record, line record, label am or floating
+// value), `aux` the second number (a step, an offset, a source parst).
+using Cvm = compiler::CvmRecord;
+inline Cvm* cvm_left(const Cvm* c) { return static_cast<Cvm*>(c->left); }
+inline Cvm* cvm_right(const Cvm* c) { return static_cast<Cvm*>(c->right); }
+inline void* cvm_pointer(const Cvm* c) { return reinterpret_cast<void*>(c->value); }
+inline int32_t cvm_constant(const Cvm* c) { return static_cast<int32_t>(c->value); }
+inline void set_cvm_pointer(Cvm* c, const void* p) { c->value = reinterpret_cast<intptr_t>(p); }
 constexpr int32_t kCvmLabel = -3, kCvmLineMarker = -126;
 
 // The operand record of a direct-address (-179) or relative-address (-182)
-// load: the object and what the optimizer knows of it.
-struct AddressRecord {
-  int32_t uses;    // taken over as a voper's uses_left
-  int32_t uses_2;  // and uses_left_2
-  const void* object;
-  uint32_t flags;  // 0x800 register variable; 0x10000 with a frame copy
-  int16_t reg;     // of a register variable
-  int16_t reg_count;
-};
+// load is the front end's: its load count becomes a voper's uses_left, its
+// 16-bit word uses_left_2.
+using AddressRecord = compiler::AddressRecord;
 
-// The line record of a line marker.
+// The line record of a line marker: the first two words of the front
+// end's source-position record.
 struct LineRecord {
   const char* file;
-  int32_t line;
+  intptr_t line;
 };
 
 // The front end's words of a compile run.
@@ -55,6 +52,7 @@ struct FrontEndWords {
   int32_t default_pointer_attr = 0;
   int32_t current_line = 0;
   const char* current_file = nullptr;
+  int32_t intrinsics_available = 0;  // 1 once the intrinsic names are entered
 };
 
 // A label am as the flow graph reads it (the front end's record behind it).
@@ -105,6 +103,7 @@ struct RegvarHooks {
   int (*optimizer_query)();
   int (*allow_narrowing)(Cvm* tree, void* ignored, int16_t size);
   uint16_t target_options;  // bit 15: narrowing through allow_narrowing
+  int (*intrinsic_effects)(Cvm* call);  // 1: an effect of its own; 2: may write memory
 };
 // The front end's hook slots that the code generator fills.
 struct TargetHookSlots {
@@ -135,6 +134,34 @@ struct ObjectInfo {
   bool address_taken;     // a pointer to the object may exist
 };
 
+// One entry of a function's variable list (parameters first, then locals):
+// its am, offset word (locals from 100000000, parameters negative), kind
+// word (0 frame, 1 parameter, 3 register) and reduced parst.
+struct FunctionVariable {
+  const void* am;
+  int32_t offset;
+  int32_t kind;
+  int16_t parst;
+};
+
+// What the code generator reads of a function's entry record (-144).
+struct FunctionFacts {
+  const char* name;
+  int32_t frame_size;    // bytes of locals
+  int32_t has_params;
+  const void* return_label;
+  int32_t return_count;  // return statements of the function
+  uint32_t attr;         // memory attribute word (0x210 non-banked, 0x220 banked)
+  uint32_t flags;        // information flags: 0x8 monitor, 0x10 interrupt, ...
+  int32_t using_value;   // the interrupt modifier bits given with "using"
+  bool is_static;
+  bool has_ellipsis;
+  int16_t result_parst;  // reduced; 33 union, 34 struct, 0 void
+  const void* result_pointer_am;  // the hidden result address of a struct result
+  const FunctionVariable* vars;
+  int32_t var_count;
+};
+
 struct FrontEndServices {
   FrontEndWords* words;
   GlobalHooks* global;
@@ -162,7 +189,20 @@ struct FrontEndServices {
   ObjectInfo (*object_info)(const void* am);
   void (*mark_object_tracked)(const void* am);  // sets bit 15 of the flag word
   void (*report_error)(int number);
+  // Error 154 with the code generator's own text.
+  void (*report_error_text)(int number, const char* text);
+  FunctionFacts (*function_facts)(const Cvm* enter);
+  // What a call (-134) knows of its callee: the name of one called
+  // directly, its attribute word and information flags (0x2 declared with
+  // a prototype), static, ellipsis and the result's reduced parst.
+  FunctionFacts (*callee_facts)(const Cvm* call);
+  // The am of a run-time library routine's symbol, marked as referenced.
+  const void* (*ref_library_symbol)(int code);
+  // Changes only the default code segment name.
+  void (*set_code_segment_name)(const char* name);
   void (*fatal_abort)();
+  // Enters a built-in function name with its number in the scanner's table.
+  void (*add_keyword)(const char* name, int number);
 };
 
 void bind_front_end(const FrontEndServices& services);

@@ -136,6 +136,10 @@ void Uses::call(const asm_rec& x, FlowNode* node) {
     const int result = (t >> 12) & 0xF;
     if (result > 8) internal_error_M30("create_use_P54", "illegal return no", t & 0xF000, 0);
     for (int r : kResultDef[result]) def |= reg_bit(r);
+    // A C call made through a run-time routine (a banked call, a call
+    // through a pointer) also reads the routine's own inputs: the target
+    // address in HL, and A with its bank.
+    if (code > 0 && code <= kLastLibraryCode) use |= get_library_info_P50(code).in_mask & kRegisterBits;
     return;
   }
   if (code <= 0 || code > kLastLibraryCode) return;

@@ -7,11 +7,15 @@
 
 #include "compiler/codegen/registers.h"
 
+namespace compiler {
+struct CvmRecord;
+}
+
 namespace codegen {
 
 struct FlowGraph;
 struct Voper;
-struct Cvm;
+using Cvm = compiler::CvmRecord;
 struct VariableRec;
 
 // What a record stands for: an object's am, or one of the pseudo-variables

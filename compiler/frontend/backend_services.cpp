@@ -64,6 +64,9 @@ int expression_kind(std::uint32_t kind, int group, int size, int variant) {
 
 }  // namespace
 
+GlobalHooks& global_X00() { return run().object.global; }
+RegvarHooks& regvar_X00() { return run().object.regvar; }
+
 void dump_rel_object_M30(Am* am, std::uint32_t kind, std::int32_t value) {
   if (simulating()) return;
   const int group = static_cast<int>((kind >> 16) & 0xFFF);
@@ -170,7 +173,7 @@ Am* new_label_M30(int segment, int kind) {
     label = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     std::memset(static_cast<void*>(label), 0, sizeof(Am));
     label->scope_level = -2;
-    label->label_number = ++s.label_count;
+    label->label_number = ++run().expressions.next_label;  // one numbering with the front end's labels
   }
   label->segment = segment;
   label->value = 0;

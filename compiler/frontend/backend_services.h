@@ -14,6 +14,10 @@ namespace compiler {
 struct Am;
 struct LibraryRoutine;
 
+// The hook records of the back-end pass and of the register services.
+GlobalHooks& global_X00();
+RegvarHooks& regvar_X00();
+
 // Object output.
 void dump_rel_object_M30(Am* am, std::uint32_t kind_word, std::int32_t value);
 CvmRecord* dump_rel_obj_M30(Am* am, int record_kind, std::int32_t value);
@@ -82,6 +86,13 @@ int get_model_code_P00();
 int module_library_symbol_P00();
 void init_library_table();
 void post_opt_P50(CvmRecord* module_end);
+// The code generator's parameter and function-information hooks in
+// regvar_X00 (they map no parameter to a register).
+void bind_register_hooks_P00();
+// The code generator's function generation: the function's trees from its
+// entry record (value: its FuncInfo) to its function-end record. Until the
+// code generator is bound it places one RET per function.
+void gen_function_code_P00(CvmRecord* enter, CvmRecord* end);
 int no_listing_hook_P50(void* instruction, int kind, int flag);
 
 // The back-end pass over the code segment, and the end of the module.

@@ -571,8 +571,11 @@ TEST_F(CodegenBinding, StoringANewValue) {
   // Loading the variable again finds its voper with one more reference.
   harness::CvmList cvms;
   Cvm* load = cvms.tree(-179);
-  AddressRecord address = {7, 4, x->variable, 0, 0, 0};
-  load->descriptor = &address;
+  AddressRecord address = {};
+  address.load_count = 7;
+  address.word = 4;
+  address.am = static_cast<compiler::Am*>(const_cast<void*>(x->variable));
+  set_cvm_pointer(load, &address);
   x->uses_left = 0;
   EXPECT_EQ(load_var_voper_P20(x->variable, load), x);
   EXPECT_EQ(x->refs, 2);

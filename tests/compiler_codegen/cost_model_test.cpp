@@ -18,9 +18,12 @@ class CodegenCost : public CodegenRun {
     am->object.parst = var_parst;
     am->object.byte_size = var_parst == 5 || var_parst == 6 ? 4 : var_parst <= 2 ? 1 : 2;
     am->object.kind = 1;
-    address = {3, 3, am, 0, 0, 0};
+    address = {};
+    address.load_count = 3;
+    address.word = 3;
+    address.am = reinterpret_cast<compiler::Am*>(am);
     Cvm* load = cvms.tree(-179);
-    load->descriptor = &address;
+    set_cvm_pointer(load, &address);
     Cvm* parent = cvms.tree(op, load, right, value);
     parent->parst = op_parst;
     statement = cvms.tree(-190, parent);
@@ -31,7 +34,7 @@ class CodegenCost : public CodegenRun {
   }
   Cvm* constant(int32_t v) {
     Cvm* c = cvms.tree(-178);
-    c->descriptor = reinterpret_cast<void*>(static_cast<intptr_t>(v));
+    c->value = v;
     return c;
   }
   void letters(const char* l) {

@@ -56,7 +56,7 @@ Voper* leave_routine(Cvm*, const Pref&) {
   return nullptr;
 }
 
-Voper* restart_with(Cvm* c, const Pref&) { throw CodegenRestart{c->value}; }
+Voper* restart_with(Cvm* c, const Pref&) { throw CodegenRestart{static_cast<int>(c->value)}; }
 Voper* returns_voper(Cvm*, const Pref&) { return reinterpret_cast<Voper*>(&attempts); }
 
 class CodegenDriver : public CodegenRun {
@@ -198,7 +198,7 @@ TEST_F(CodegenDriver, StatementRoutinesReturnNothing) {
 TEST_F(CodegenDriver, LabelsAndLineMarkersOfTheWalk) {
   harness::CvmList cvms;
   LineRecord line = {"t.c", 42};
-  cvms.add(kCvmLineMarker)->descriptor = &line;
+  set_cvm_pointer(cvms.add(kCvmLineMarker), &line);
   cvms.label(harness::new_local_label("L7"));
   cvms.add(kOpLeave);
   Cvm* end = nullptr;

@@ -11,7 +11,7 @@
 
 namespace harness {
 
-codegen::Cvm* CvmList::add(int32_t op, int32_t value) {
+codegen::Cvm* CvmList::add(int32_t op, intptr_t value) {
   codegen::Cvm c = {};
   c.op = op;
   c.value = value;
@@ -27,16 +27,16 @@ codegen::Cvm* CvmList::add(int32_t op, int32_t value) {
 
 codegen::Cvm* CvmList::label(FakeAm* am) {
   codegen::Cvm* c = add(codegen::kCvmLabel);
-  c->left = reinterpret_cast<codegen::Cvm*>(am);
+  c->left = am;
   return c;
 }
 
-codegen::Cvm* CvmList::tree(int32_t op, codegen::Cvm* left, codegen::Cvm* right, int32_t value) {
+codegen::Cvm* CvmList::tree(int32_t op, codegen::Cvm* left, codegen::Cvm* right, int32_t aux) {
   codegen::Cvm c = {};
   c.op = op;
   c.left = left;
   c.right = right;
-  c.value = value;
+  c.aux = aux;
   operands_.push_back(c);
   codegen::Cvm* p = &operands_.back();
   if (left) left->prev = p;

@@ -15,11 +15,12 @@ namespace harness {
 // A module's CVM list, linked in order; records live as long as the list.
 class CvmList {
  public:
-  codegen::Cvm* add(int32_t op, int32_t value = 0);
+  // `value` is the record's datum (a constant, a restart register).
+  codegen::Cvm* add(int32_t op, intptr_t value = 0);
   codegen::Cvm* label(FakeAm* am);
   // An operand subtree record (not in the module list): its parent is set
-  // as `prev` of its operands.
-  codegen::Cvm* tree(int32_t op, codegen::Cvm* left = nullptr, codegen::Cvm* right = nullptr, int32_t value = 0);
+  // as `prev` of its operands; `aux` is its second number (a step, an offset).
+  codegen::Cvm* tree(int32_t op, codegen::Cvm* left = nullptr, codegen::Cvm* right = nullptr, int32_t aux = 0);
   // A call's argument list, given in source order: linked last argument
   // first through `next`; gives its head.
   codegen::Cvm* arguments(const std::vector<codegen::Cvm*>& in_source_order);

@@ -1,5 +1,7 @@
 #include "fake_front_end.h"
 
+#include "compiler/codegen/library_table.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -131,7 +133,32 @@ void make_cvm_op(int32_t op, int32_t size, int32_t value, const void* am, void*)
 }
 
 void report_error(int number) { recorder().errors.push_back(number); }
+void report_error_text(int number, const char* text) {
+  recorder().errors.push_back(number);
+  recorder().error_texts.push_back(text);
+}
+// The entry record of a harness function carries its facts in `value`.
+codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
+  return *static_cast<const codegen::FunctionFacts*>(codegen::cvm_pointer(enter));
+}
+// A harness call carries its callee's facts in `value` (none: a void
+// function declared with a prototype).
+codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
+  if (const void* facts = codegen::cvm_pointer(call)) return *static_cast<const codegen::FunctionFacts*>(facts);
+  codegen::FunctionFacts none = {};
+  none.flags = 0x2;
+  return none;
+}
+const void* ref_library_symbol(int code) {
+  return symbol(codegen::get_library_info_P50(code).name);
+}
+void set_code_segment_name(const char* name) {
+  if (recorder().code_segment == "CODE") recorder().code_segment = name;
+}
 [[noreturn]] void fatal_abort() { throw FatalAbort{}; }
+void add_keyword(const char* name, int number) {
+  recorder().keywords.push_back(std::string(name) + " " + std::to_string(number));
+}
 
 }  // namespace
 
@@ -173,6 +200,12 @@ void reset_fake_front_end() {
   s.mark_object_tracked = mark_object_tracked;
   s.report_error = report_error;
   s.fatal_abort = fatal_abort;
+  s.report_error_text = report_error_text;
+  s.function_facts = function_facts;
+  s.callee_facts = callee_facts;
+  s.ref_library_symbol = ref_library_symbol;
+  s.set_code_segment_name = set_code_segment_name;
+  s.add_keyword = add_keyword;
   codegen::bind_front_end(s);
 }
 

@@ -49,6 +49,9 @@ struct FatalAbort {};
 struct Recorder {
   std::vector<Line> lines;  // one per reserve_code_space
   std::vector<int> errors;
+  std::vector<std::string> error_texts;  // of error 154, in order
+  std::string code_segment = "CODE";
+  std::vector<std::string> keywords;  // add_keyword: "name number"
   std::vector<std::string> cvm_ops;  // make_CVM_op_M30: "op size value name"
   std::map<std::string, std::unique_ptr<FakeAm>> symbols;
   std::vector<std::unique_ptr<FakeAm>> labels_made;

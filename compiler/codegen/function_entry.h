@@ -1,0 +1,32 @@
+// The CVMs that frame a function: entry (-144), return (-145) and end
+// (-146), the two debugger NOP marks (-209, -210), and the pieces of the
+// prologue and epilogue they share.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/codegen/front_end.h"
+
+namespace codegen {
+
+struct FlowGraph;
+struct Pref;
+struct Voper;
+
+Voper* gen_CVM_enter_P03(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_return_P03(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_leave_P03(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_nop_P03(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_monitor_nops_P03(Cvm* cvm, const Pref& pref);
+
+void gen_prologue_P03();
+void gen_epilogue_P03();
+void alloc_frame_P03(int32_t n);
+void free_frame_P03(int32_t n);
+bool is_C_task_P03();
+bool is_interrupt_function_P03();
+
+// Debugger register code of a register variable's register; 0 for none.
+int32_t lokar_register_code(int reg);
+
+}  // namespace codegen

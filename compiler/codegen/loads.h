@@ -1,0 +1,21 @@
+// Loads: constants, the addresses of static and automatic objects and the
+// objects themselves, reads through a pointer, and the block copy.
+#pragma once
+
+#include "compiler/codegen/front_end.h"
+
+namespace codegen {
+
+struct Pref;
+struct Voper;
+
+Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref);
+Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref);
+
+// CVM -179 or -182, or -204/-205 of such a load and a constant.
+bool is_address_operand_P04(const Cvm* cvm);
+
+}  // namespace codegen

@@ -1,0 +1,45 @@
+// Operand placement: moving a voper to what its consumer asks for (a
+// register of a group, the stack, an addressable location, or the flags),
+// with indirection through a pointer voper and the zero test.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/codegen/registers.h"
+#include "compiler/encoder/instr_rec.h"
+
+namespace codegen {
+
+struct Pref;
+struct RegRef;
+struct Voper;
+
+// A scratch register for the length of a sequence: taken from the
+// allocator, or saved by PUSH (PUSH AF for A) when none can be had.
+struct ScratchRegister {
+  int16_t reg = 254;
+  RegRef* ref = nullptr;
+  bool pushed = false;
+  void take(int16_t r);
+  void give_back();
+  static int16_t push_form(int r);
+};
+
+Voper* move_to_pref_P19(Pref* pref, Voper* v);
+Voper* move_to_data(Pref* pref, Voper* v);
+Voper* move_to_data_2reg(Pref* pref, Voper* v, int16_t low, int16_t high);
+Voper* do_indirection_P19(Voper* v, Pref* pref);
+// The voper's value on the stack (the pref's parst gives the size; pref flag
+// 4 puts a byte in the high byte of its word): a new voper of pushed parts,
+// the high word pushed first; the old one is released.
+Voper* push_to_top_of_stack(Voper* v, Pref* pref);
+Voper* move_to_logical_zero(Pref* pref, Voper* v);
+
+// The byte registers and pairs that hold a value of that many bits.
+uint64_t registers_of_size(int bits);
+// The constant group of the registers that hold a value of 8, 16 or 32 bits.
+ConstGroup group_of_size(int bits);
+// Installs the placement for the run (the binding layer calls it back).
+void install_placement_P19();
+
+}  // namespace codegen
