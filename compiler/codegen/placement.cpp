@@ -3,12 +3,15 @@
 // value), to an addressable location through a pointer, or into the flags.
 #include "compiler/codegen/placement.h"
 
+#include "compiler/codegen/stack_push.h"
+
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/stack_push.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
@@ -291,7 +294,7 @@ Voper* move_to_data(Pref* pref, Voper* v) {
     get_reg_P20(to, &v->loc_ref[0], nullptr);
     return v;
   }
-  if (dest == BIT_PUSHED) fail("move_to_data - p19", "push not supported", v->parst);
+  if (dest == BIT_PUSHED) return push_to_top_of_stack(v, &own);
   if (bits > 16) fail("move_to_data - p19", "bad vop size", bits);
   int16_t placed = dest;
   if (is_byte_reg(dest)) {
