@@ -64,7 +64,7 @@ in_order "unsigned a<b" "${tab}AND${tab}A" "${tab}SBC${tab}HL,"
 compile 'long z(long a){if(a==0)return 1;return 0;}'
 in_order "long == 0" "${tab}OR${tab}D" "${tab}OR${tab}C" "${tab}OR${tab}B"
 compile 'long l(long a,long b){if(a<b)return 1;return 0;}'
-in_order "long <" "${tab}PUSH${tab}BC" "${tab}PUSH${tab}DE" "${tab}CALL${tab}?SL_CMP_L03"
+in_order "long <" "${tab}PUSH${tab}HL" "${tab}PUSH${tab}HL" "${tab}CALL${tab}?SL_CMP_L03"
 
 # Addition and subtraction.
 compile 'int inc(int i){return i+1;}'
