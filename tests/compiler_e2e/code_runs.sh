@@ -55,9 +55,9 @@ in_order "global after a call" "${tab}CALL${tab}s" "(g)"
 compile 'int lt(int a,int b){if(a<b)return 1;return 0;}' -s3
 in_order "a<b -s3" "${tab}OR${tab}128" "${tab}SBC${tab}HL," "${tab}JP${tab}PO," "${tab}XOR${tab}H"
 lacks "a<b -s3" "${tab}CALL"
-compile 'int a,b; int lt(void){if(a<b)return 1;return 0;}'
+compile 'int lt(int a,int b){if(a<b)return 1;return 0;}'
 in_order "a<b" "${tab}CALL${tab}?SS_CMP_L02"
-compile 'int lt(int a){if(a<5)return 1;return 0;}' -s3
+compile 'int lt(int a,int b){if(a<5)return 1;return 0;}' -s3
 in_order "a<5 -s3" "${tab}LD${tab}BC,32773" "${tab}XOR${tab}H" "${tab}SBC${tab}HL,BC"
 compile 'unsigned lt(unsigned a,unsigned b){if(a<b)return 1;return 0;}'
 in_order "unsigned a<b" "${tab}AND${tab}A" "${tab}SBC${tab}HL,"
