@@ -72,6 +72,9 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
   if (required) {
     get_required_regs_P20(&lp, &rp, &r1, &r2);
     if (r1 == R_NO_REG) internal_error_P20("binop_P19", "no common reg", 0, 0);
+    // Whoever holds the shared registers gives them up first.
+    for (int16_t r : {r1, r2})
+      if (r != R_NO_REG && r != R_NONE) spill_reg_users_P21(r);
   }
   const bool left_first = first_operand_P19(left, lp, right, rp, flags & kBinopLeftAddress) != 0;
   Cvm* c1 = left_first ? left : right;

@@ -75,8 +75,16 @@ struct Shift {
     leave_variable_bytes(value);
     return result_to_pref(value, pref);
   }
-  Voper* by_routine(int code) {
+  // The routine takes its count in count_reg: a constant count is loaded
+  // there (a count of 255 already shifts every bit out).
+  Voper* by_routine(int code, int16_t count_reg) {
+    RegRef* loaded = nullptr;
+    if (constant()) {
+      get_reg_P20(count_reg, &loaded, nullptr);
+      emit_reg_const(op::LD, count_reg, n > 255 ? 255 : n, 8);
+    }
     call_library_P03(code, 0, -1, nullptr, 0);
+    if (loaded) release_reg_P20(&loaded);
     uncache_voper_P20(count);
     return done();
   }
@@ -132,7 +140,7 @@ Voper* left_byte(Shift& s) {
     insert_label_P61(codegen_state().current_graph, skip);
     return s.done();
   }
-  return s.by_routine(1);
+  return s.by_routine(1, R_B);
 }
 
 Voper* left_word(Shift& s) {
@@ -175,7 +183,7 @@ Voper* left_word(Shift& s) {
   }
   if (!s.constant() || (n > t1 && n < 9) || n > t2) {
     s.evaluate(grp_DE, 1, grp_B, 1);
-    return s.by_routine(13);
+    return s.by_routine(13, R_B);
   }
   s.evaluate(grp_HL, 1);
   int32_t k = n;
@@ -242,7 +250,7 @@ Voper* left_long(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_P16, 1, grp_A, 1);
-  return s.by_routine(30);
+  return s.by_routine(30, R_A);
 }
 
 // In place: SHR r, or in A the rotates and a mask for an unsigned value.
@@ -278,7 +286,7 @@ Voper* right_byte(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_A, 1, grp_B, 0);
-  return s.by_routine(is_signed ? 3 : 2);
+  return s.by_routine(is_signed ? 3 : 2, R_B);
 }
 
 Voper* right_word(Shift& s) {
@@ -311,7 +319,7 @@ Voper* right_word(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_DE, 1, grp_B, 1);
-  return s.by_routine(s.parst == 3 ? 15 : 14);
+  return s.by_routine(s.parst == 3 ? 15 : 14, R_B);
 }
 
 Voper* right_long(Shift& s) {
@@ -354,7 +362,7 @@ Voper* right_long(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_P16, 1, grp_A, 0);
-  return s.by_routine(s.parst == 5 ? 32 : 31);
+  return s.by_routine(s.parst == 5 ? 32 : 31, R_A);
 }
 
 }  // namespace
