@@ -13,6 +13,11 @@ namespace codegen {
 
 // The constant operand (left first) and the other one; false when neither
 // operand is a constant.
+// Ops -149 and -204 (pointer plus integer).
+Voper* gen_CVM_add_P02(Cvm* cvm, const Pref& pref);
+// Ops -150, -205 (pointer minus integer) and -154 (pointer minus pointer).
+Voper* gen_CVM_sub_P02(Cvm* cvm, const Pref& pref);
+
 bool constant_operand_P02(const Cvm* cvm, int32_t* value, Cvm** other);
 
 Voper* do_add_w_itself(Cvm* cvm, const Pref& pref);

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "compiler/codegen/bitwise.h"
+#include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/compare.h"
 #include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
@@ -86,6 +88,14 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-136, gen_CVM_jump_true_false_P11);
   slot(-137, gen_CVM_jump_true_false_P11);
   slot(-232, gen_CVM_jump_list_P11);
+  slot(-229, gen_CVM_q_mark_P11);
+  slot(-230, gen_CVM_q_mark_P11);
+  for (int32_t op = -171; op >= -176; --op) slot(op, gen_CVM_cmp_P08);
+  slot(-149, gen_CVM_add_P02);
+  slot(-204, gen_CVM_add_P02);
+  slot(-150, gen_CVM_sub_P02);
+  slot(-205, gen_CVM_sub_P02);
+  slot(-154, gen_CVM_sub_P02);
   // Multiplication, division and remainder.
   slot(-151, gen_CVM_mul_P02);
   slot(-152, gen_CVM_divmod_P02);

@@ -4,11 +4,14 @@
 
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
+#include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/conditions.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/placement.h"
+#include "compiler/codegen/registers.h"
 #include "compiler/codegen/voper.h"
 
 namespace codegen {
@@ -17,6 +20,39 @@ namespace {
 
 void check_no_value(const Pref& pref, const char* function) {
   if (!(pref.usage & 4)) internal_error_P20(function, "can't use this", pref.usage, 0);
+}
+
+const void* label_of(const Cvm* label_cvm, const char* function) {
+  if (!label_cvm || label_cvm->op != kCvmLabel) internal_error_P20(function, "bad label", label_cvm ? label_cvm->op : 0, 0);
+  return label_cvm->left;
+}
+
+void place_forced(const void* label) {
+  FlowGraph* g = codegen_state().current_graph;
+  insert_label_P61(g, label);
+  force_insert_latest_label_P61(g);
+}
+
+bool is_const_group(const RegGroup* g) {
+  for (int i = 0; i < kConstGroups; ++i)
+    if (g == const_group(static_cast<ConstGroup>(i))) return true;
+  return false;
+}
+
+// Where both values of a ?: meet: by the result's size, or a register of
+// the caller's group of that size.
+RegGroup* meeting_group(const Pref& pref, int16_t parst) {
+  if (pref.usage == 5) return const_group(grp_HL);
+  int r = 0;
+  switch (parst_size_bits(parst)) {
+    case 0: return nullptr;
+    case 8: r = R_A; break;
+    case 16: r = R_HL; break;
+    case 24: return const_group(grp_HL_A);
+    case 32: r = R_BCHL; break;
+    default: internal_error_P20("gen_CVM_q_mark_P11", "bad parst size", parst, 0);
+  }
+  return group_for_reg_P20(pref.group, r);
 }
 
 }  // namespace
@@ -74,6 +110,48 @@ Voper* gen_CVM_jump_list_P11(Cvm* cvm, const Pref& pref) {
     }
   }
   return execute_cvm_P20(cvm_left(cvm), pref);
+}
+
+Voper* gen_CVM_q_mark_P11(Cvm* cvm, const Pref& pref) {
+  Cvm* first = cvm_right(cvm);
+  Cvm* second = first ? first->next : nullptr;
+  Cvm* labels = second ? second->next : nullptr;
+  const void* l1 = label_of(labels, "gen_CVM_q_mark_P11");
+  const void* l2 = label_of(labels->next, "gen_CVM_q_mark_P11");
+  const void* l3 = label_of(labels->next->next, "gen_CVM_q_mark_P11");
+  const bool if_false = cvm->op == -229;
+  Pref condition = condition_pref(if_false ? l2 : l1, if_false);
+  Voper* c = execute_cvm_P20(cvm_left(cvm), condition);
+  int cc = c ? c->test_condition : CC_UNSET;
+  if (cc == CC_UNSET) cc = CC_NZ;
+  const bool second_reached = conditional_jump(cc, l2, if_false) != CC_NEVER;
+  release_voper_P20(c);
+  insert_label_behind(condition, if_false ? l2 : l1);
+  if (front_end().label_info(l1).ref_count > 0) place_forced(l1);
+
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  RegGroup* meet = pref.usage == 4 ? nullptr : meeting_group(pref, parst);
+  const Pref value = {meet, 0, static_cast<int16_t>(pref.usage == 4 ? 4 : 1), parst, nullptr};
+  release_voper_P20(execute_cvm_P20(first, value));
+  uncache_vopers_P20(nullptr);
+  jump_to_label_P50(l3);
+  if (second_reached) place_forced(l2);
+  Voper* v = execute_cvm_P20(second, value);
+  Pref temp = value;
+  if (pref.usage == 4) {
+    release_voper_P20(v);
+    v = nullptr;
+  } else {
+    v = make_vop_temp_P20(v, &temp, false);
+  }
+  uncache_vopers_P20(v);
+  if (front_end().label_info(l3).ref_count == 0) add_label_refs_P11(l3, 1);
+  place_forced(l3);
+  if (meet && !is_const_group(meet)) free_group_P20(meet);
+  if (pref.usage == 4) return nullptr;
+  Pref caller = pref;
+  if (pref.usage == 5) v = do_indirection_P19(v, &caller);
+  return move_to_pref_P19(&caller, v);
 }
 
 }  // namespace codegen

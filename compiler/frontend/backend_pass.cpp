@@ -183,19 +183,6 @@ void finish_module_M03() {
 int get_model_code_P00() { return run().cfe.memory_model + 16; }
 int module_library_symbol_P00() { return 0; }
 
-void init_library_table() {
-  CfeData& c = run().cfe;
-  // The run-time model every module of this processor and memory model needs.
-  static char symbol[32];
-  std::snprintf(symbol, sizeof symbol, "?CL%s%c_4_06_L00", c.processor_option == 1 ? "64180" : "Z80",
-                c.memory_model == 1 ? 'B' : 'L');
-  fill_xl_entry_M03(nullptr, 0);
-  fill_xl_entry_M03(arena_copy_text(symbol), 0);
-  if (c.opt_level > 8) c.aux_flags |= 0x8;
-  object_writer().global.post_opt = post_opt_P50;
-  bind_register_hooks_P00();
-}
-
 void post_opt_P50(CvmRecord*) {}
 int no_listing_hook_P50(void*, int, int) { return 0; }
 

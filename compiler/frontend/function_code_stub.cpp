@@ -1,7 +1,5 @@
-// Stand-ins for the code generator's function entries until it is bound:
-// every function gets one RET at its entry label, so modules with
-// functions assemble and link; the register hooks map no parameter to a
-// register. The real code generator replaces this file's definitions.
+// The register hooks of regvar_X00 until the optimizer's register
+// distribution is bound: they map no parameter to a register.
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
 
@@ -23,16 +21,6 @@ void bind_register_hooks_P00() {
   r.optimizer_query = optimizer_query_hook_P00;
   r.reg_var_list = nullptr;
   if (run().cfe.opt_level > 7) r.target_options |= kTargetNarrowing;
-}
-
-void gen_function_code_P00(CvmRecord*, CvmRecord* end) {
-  // The byte stands before the function end, behind the function's trees,
-  // so the entry label (before the entry record) names it.
-  set_current_CVM_M30(end->prev);
-  reserve_code_space_M30();
-  put_asm_string_M30("\tRET");
-  dump_rel_object_M30(nullptr, 0x10000, 0xC9);
-  end_machine_rec_M30();
 }
 
 }  // namespace compiler

@@ -16,6 +16,15 @@
 namespace compiler {
 namespace {
 
+// One case of a table switch as the code generator reads it, in value
+// order, the default last.
+struct SwitchCaseEntry {
+  SwitchCaseEntry* next;
+  Am* label;
+  void* shared;
+  std::int32_t value;
+};
+
 TreeState& ts() { return tree_state(); }
 const CfeData& cfe() { return run().cfe; }
 
@@ -935,8 +944,18 @@ void step(CvmRecord* c) {
     case -139: case -138: {
       unary_step(c);
       c->info = 0;
-      for (const auto* k = reinterpret_cast<const CaseRecord*>(c->value); k != nullptr; k = k->next)
+      // The code generator reads the case list as case entries: the label
+      // am in place of the label CVM, and a word pair it may write.
+      SwitchCaseEntry* head = nullptr;
+      SwitchCaseEntry** tail = &head;
+      for (const auto* k = reinterpret_cast<const CaseRecord*>(c->value); k != nullptr; k = k->next) {
         setup_label(c, label_am(k->label));
+        auto* e = static_cast<SwitchCaseEntry*>(arena_alloc_M00(sizeof(SwitchCaseEntry)));
+        *e = SwitchCaseEntry{nullptr, label_am(k->label), nullptr, k->value};
+        *tail = e;
+        tail = &e->next;
+      }
+      c->value = reinterpret_cast<std::intptr_t>(head);
       return;
     }
     case kOpJumpIfNotZero: case kOpJumpIfZero:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "builders.h"
+#include "function_builder.h"
 #include "routine_fixture.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/conditions.h"
@@ -113,6 +114,55 @@ TEST_F(CodegenJumps, JumpList) {
   set_cvm_pointer(tail, target);
   Cvm* jump_list = list.tree(-232, tail, first);
   EXPECT_EQ(run(jump_list), "JR\tC,L\nU:\nJR\tNZ,L\nJR\tL\nL:\nRET\n");
+}
+
+using codegen_test::TestFunction;
+
+TEST_F(CodegenJumps, ConditionalExpression) {
+  struct Case {
+    int16_t parst;
+    int16_t cc;
+    const char* code;
+  };
+  const std::vector<Case> cases = {
+      // The first value, a jump to the end, the second value, both in A.
+      {1, CC_Z, "\tJR\tNZ,?L3\n\tLD\tA,1\n\tJR\t?L4\n?L3:\n\tLD\tA,2\n?L4:\n\tRET\n"},
+      {3, CC_C, "\tJR\tNC,?L3\n\tLD\tHL,1\n\tJR\t?L4\n?L3:\n\tLD\tHL,2\n?L4:\n\tRET\n"},
+      // The condition never holds: always the second value.
+      {3, CC_NEVER, "\tJR\t?L3\n\tLD\tHL,1\n\tJR\t?L4\n?L3:\n\tLD\tHL,2\n?L4:\n\tRET\n"},
+  };
+  for (const Case& c : cases) {
+    start(3);
+    set_cvm_routine(kCondition, condition);
+    TestFunction f(c.parst);
+    f.enter();
+    harness::recorder().next_label_number = 2;
+    harness::FakeAm* l1 = harness::new_local_label("");
+    harness::FakeAm* l2 = harness::new_local_label("");
+    harness::FakeAm* l3 = harness::new_local_label("");
+    l1->ref_count = 0;
+    l3->ref_count = 0;
+    Cvm* cond = f.cvms.tree(kCondition);
+    cond->aux = c.cc;
+    Cvm* values[5] = {f.constant(c.parst, 1), f.constant(c.parst, 2), f.cvms.tree(kCvmLabel), f.cvms.tree(kCvmLabel),
+                      f.cvms.tree(kCvmLabel)};
+    values[2]->left = l1;
+    values[3]->left = l2;
+    values[4]->left = l3;
+    for (int i = 0; i < 4; ++i) values[i]->next = values[i + 1];
+    Cvm* q = f.cvms.tree(-229, cond, values[0]);
+    q->parst = c.parst;
+    f.returns(q, c.parst);
+    f.finish();
+    try {
+      gen_function_code_P00(f.cvms.first(), f.cvms.last());
+    } catch (const harness::InternalError& e) {
+      ADD_FAILURE() << e.report();
+    }
+    std::string text;
+    for (const auto& l : harness::recorder().lines) text += l.label.empty() ? l.text + "\n" : l.label + ":\n";
+    EXPECT_EQ(text, c.code) << c.parst << " " << c.cc;
+  }
 }
 
 }  // namespace

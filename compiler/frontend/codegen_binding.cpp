@@ -1,0 +1,231 @@
+// The code generator bound to this front end: its output services are the
+// object writer's, its labels, CVM walk, memory and diagnostics the back
+// end's, and what it reads of functions and objects comes from the am and
+// type records. The module set-up registers the run-time library; each
+// function's trees go to the code generator's driver.
+#include <cstring>
+#include <vector>
+
+#include "compiler/codegen/driver.h"
+#include "compiler/codegen/front_end.h"
+#include "compiler/codegen/super_asm.h"
+#include "compiler/encoder/front_end_output.h"
+#include "compiler/frontend/arena.h"
+#include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/diagnostics.h"
+#include "compiler/frontend/function_records.h"
+#include "compiler/frontend/object_writer.h"
+#include "compiler/frontend/run_context.h"
+#include "compiler/frontend/types.h"
+
+namespace compiler {
+namespace {
+
+struct CodegenBinding {
+  codegen::FrontEndWords words;
+  codegen::GlobalHooks global = {};
+  codegen::RegvarHooks regvar = {};
+  codegen::TargetHookSlots hooks = {};
+  std::vector<codegen::FunctionVariable> vars;  // of the function being generated
+};
+
+CodegenBinding& binding() {
+  static CodegenBinding b;
+  return b;
+}
+
+Am* am_of(const void* p) { return static_cast<Am*>(const_cast<void*>(p)); }
+
+// ---- output ----
+
+void dump_rel_object(const void* expr, std::uint32_t kind_word, std::int32_t value) {
+  dump_rel_object_M30(am_of(expr), kind_word, value);
+}
+void put_asm_char(char c) { put_asm_char_M30(c); }
+const char* get_am_name(const void* am) { return get_am_name_M30(static_cast<const Am*>(am)); }
+void internal_error(const char* function, const char* diagnostic, std::int32_t p0, std::int32_t p1) {
+  internal_error_M30(function, diagnostic, p0, p1);
+}
+
+// ---- labels and the CVM walk ----
+
+const void* new_label(int a, int b) { return new_label_M30(a, b); }
+
+codegen::LabelInfo label_info(const void* p) {
+  const Am* am = static_cast<const Am*>(p);
+  const CvmRecord* defining = am->label_cvm;
+  const std::int16_t state = defining != nullptr && defining->word == 0 ? 0 : -1;
+  return {am->scope_level, am->label_number, am->ref_count, defining, state};
+}
+void set_label_ref_count(const void* am, std::int32_t count) { am_of(am)->ref_count = count; }
+void set_am_value(const void* am, std::int32_t value) { am_of(am)->value = value; }
+void insert_label_rec(const void* am) { insert_label_rec_M30(am_of(am)); }
+codegen::Cvm* next_cvm(codegen::Cvm* cvm) { return next_CVM_M26(cvm); }
+void* get_current_cvm() { return get_current_CVM_M30(); }
+void set_current_cvm(void* cvm) { set_current_CVM_M30(static_cast<CvmRecord*>(cvm)); }
+void make_cvm_op(std::int32_t op, std::int32_t size, std::int32_t value, const void* am, void* extra) {
+  make_CVM_op_M30(op, size, value, am_of(am), extra);
+}
+
+// ---- what the code generator reads of ams ----
+
+const FunctionDescriptor* descriptor_of(const Am* am) {
+  const Type* t = am != nullptr ? unqualified_type(am->type) : nullptr;
+  return t != nullptr && t->kind == kFunction ? descriptor(t) : nullptr;
+}
+
+codegen::FunctionAmInfo function_info(const void* p) {
+  const FunctionDescriptor* d = descriptor_of(static_cast<const Am*>(p));
+  return d != nullptr ? codegen::FunctionAmInfo{d->code_memory, d->flags} : codegen::FunctionAmInfo{0, 0};
+}
+
+codegen::ObjectInfo object_info(const void* p) {
+  const Am* am = static_cast<const Am*>(p);
+  codegen::ObjectInfo o = {};
+  const Type* type = am->type;
+  const Type* plain = unqualified_type(type);
+  if (plain != nullptr) {
+    const int kind = reduce_parst_M30(plain->kind);
+    o.parst = static_cast<std::int16_t>(kind < 32 || kind == kUnion || kind == kStruct ? kind : 0);
+    o.byte_size = type_size(plain);
+  }
+  o.kind = static_cast<std::int32_t>(am->storage_class);
+  o.value = am->value;
+  o.flags = am->use_count;
+  o.is_volatile = type != nullptr && type->kind == kQualifier && (type->word & 0x4) != 0;
+  o.is_sfr = is_sfr_type_M30(type) != 0;
+  o.address_taken = (am->use_count & 0x8000) != 0;
+  return o;
+}
+
+void mark_object_tracked(const void*) {}
+
+void report_error(int number) { report_error_M30(number); }
+void report_error_text(int, const char* text) { target_error_M30(text, false); }
+void fatal_abort() { fatal_abort_M30(); }
+void* allocate(std::size_t bytes) { return arena_alloc_M00(bytes); }
+
+const void* ref_library_symbol(int code) {
+  LibraryRoutine* routine = ref_library_symbol_M30(code);
+  return routine != nullptr ? routine->am : nullptr;
+}
+
+void set_code_segment_name(const char* name) {
+  if (std::strcmp(get_code_segment_name_M30(), "CODE") == 0) set_code_segment_name_M30(name);
+}
+
+// The entry record's FuncInfo and descriptor as the frame code reads them:
+// the parameters first (their offset words negative), then the locals.
+codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
+  const FuncInfo* info = function_info(enter);
+  const FunctionDescriptor* d = info->function_type;
+  CodegenBinding& b = binding();
+  b.vars.clear();
+  for (const CvmRecord* p = info->params; p != nullptr; p = p->next) {
+    const AddressRecord* r = address_record(p);
+    Am* am = r != nullptr ? r->am : nullptr;
+    // Argument 0 stands for the hidden result address (the descriptor
+    // names it); a parameter proper has a negative offset word.
+    if (am == nullptr || am->value >= 0) continue;
+    const Type* t = unqualified_type(am->type);
+    const int parst = t != nullptr ? reduce_parst_M30(t->kind) : 0;
+    b.vars.push_back({am, am->value, p->op == kOpStructArgument ? 0 : 1, static_cast<std::int16_t>(parst)});
+  }
+  for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next) {
+    if (l->storage_class < 0) continue;
+    const Am* am = static_cast<const Am*>(l->object);
+    const Type* t = unqualified_type(am->type);
+    const int parst = t != nullptr ? reduce_parst_M30(t->kind) : 0;
+    b.vars.push_back({am, am->value, 0, static_cast<std::int16_t>(parst)});
+  }
+  codegen::FunctionFacts f = {};
+  f.name = info->function_am != nullptr ? get_am_name_M30(info->function_am) : "";
+  f.frame_size = info->frame_size;
+  f.has_params = 0;
+  for (const codegen::FunctionVariable& v : b.vars)
+    if (v.offset < 100000000) f.has_params = 1;
+  f.return_label = d != nullptr ? d->exit_label : nullptr;
+  f.return_count = d != nullptr ? d->return_count : 0;
+  f.attr = d != nullptr ? d->code_memory : 0;
+  f.flags = info->function_flags;
+  f.using_value = d != nullptr ? d->bank : 0;
+  f.is_static = info->function_am != nullptr && info->function_am->storage_class == kStatic;
+  f.has_ellipsis = (info->flags & kFuncInfoEllipsis) != 0;
+  const int result = reduce_parst_M30(info->result_parst);
+  f.result_parst = static_cast<std::int16_t>(result == kVoid ? 0 : result);
+  f.result_pointer_am = d != nullptr ? d->hidden_return : nullptr;
+  f.vars = b.vars.data();
+  f.var_count = static_cast<std::int32_t>(b.vars.size());
+  return f;
+}
+
+// A call's FuncInfo (mapped by the optimizer) with its callee's descriptor.
+codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
+  const FuncInfo* info = function_info(call);
+  codegen::FunctionFacts f = {};
+  if (info == nullptr) return f;
+  const FunctionDescriptor* d = info->function_type;
+  const Am* am = info->function_am;
+  f.name = am != nullptr ? get_am_name_M30(am) : "";
+  f.attr = d != nullptr ? d->code_memory : 0;
+  f.flags = info->function_flags;
+  f.is_static = am != nullptr && am->storage_class == kStatic;
+  f.has_ellipsis = (info->flags & kFuncInfoEllipsis) != 0;
+  const int result = reduce_parst_M30(info->result_parst);
+  f.result_parst = static_cast<std::int16_t>(result == kVoid ? 0 : result);
+  f.result_pointer_am = d != nullptr ? d->hidden_return : nullptr;
+  return f;
+}
+
+void post_opt(CvmRecord*) { codegen::post_opt_P50(); }
+
+}  // namespace
+
+void init_library_table() {
+  CfeData& c = run().cfe;
+  CodegenBinding& b = binding();
+  b.words = codegen::FrontEndWords();
+  b.words.opt_level = c.opt_level;
+  b.words.optimize_for_speed = c.opt_speed != 0 ? 1 : 0;
+  b.words.memory_model = c.memory_model;
+  b.words.processor_option = c.processor_option;
+  b.words.target_flags = c.aux_flags;
+  codegen::bind_front_end_output({dump_rel_object, reserve_code_space_M30, put_asm_string_M30, put_asm_char,
+                                  put_asm_number_M30, get_am_name, internal_error});
+  codegen::FrontEndServices s = {};
+  s.words = &b.words;
+  s.global = &b.global;
+  s.regvar = &b.regvar;
+  s.hooks = &b.hooks;
+  s.allocate = allocate;
+  s.new_label = new_label;
+  s.label_info = label_info;
+  s.set_label_ref_count = set_label_ref_count;
+  s.set_am_value = set_am_value;
+  s.insert_label_rec = insert_label_rec;
+  s.end_machine_rec = end_machine_rec_M30;
+  s.next_cvm = next_cvm;
+  s.get_current_cvm = get_current_cvm;
+  s.set_current_cvm = set_current_cvm;
+  s.fill_xl_entry = fill_xl_entry_M30;
+  s.function_info = function_info;
+  s.make_cvm_op = make_cvm_op;
+  s.object_info = object_info;
+  s.mark_object_tracked = mark_object_tracked;
+  s.report_error = report_error;
+  s.fatal_abort = fatal_abort;
+  s.report_error_text = report_error_text;
+  s.function_facts = function_facts;
+  s.ref_library_symbol = ref_library_symbol;
+  s.set_code_segment_name = set_code_segment_name;
+  s.callee_facts = callee_facts;
+  codegen::bind_front_end(s);
+  codegen::init_target_P00();
+  c.aux_flags = b.words.target_flags;
+  object_writer().global.post_opt = post_opt;
+  bind_register_hooks_P00();
+}
+
+void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }
+
+}  // namespace compiler
