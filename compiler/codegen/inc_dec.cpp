@@ -196,7 +196,7 @@ bool is_wide_step(const Object& o) { return o.pointer && o.step != 1; }
 
 }  // namespace
 
-Voper* incdec_will_not_use(Cvm* cvm, const Pref& pref, int16_t opcode) {
+Voper* incdec_will_not_use(Cvm* cvm, const Pref&, int16_t opcode) {
   Object o = locate(cvm);
   const bool up = opcode == op::INC;
   RegRef* r1 = nullptr;
@@ -306,7 +306,6 @@ Voper* incdec_will_not_use(Cvm* cvm, const Pref& pref, int16_t opcode) {
   }
   if (r1) release_reg_P20(&r1);
   if (r2) release_reg_P20(&r2);
-  (void)pref;
   return unused_result(o);
 }
 

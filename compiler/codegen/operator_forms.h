@@ -1,4 +1,4 @@
-// Small pieces the operator routines share: emitting register forms, the
+// Helpers the operator routines share: emitting register forms, the
 // operand requirement of a temporary, and the module words they consult.
 #pragma once
 
