@@ -21,6 +21,7 @@ namespace {
   internal_error_P20(function, text, p0, p1);
 }
 
+void emit(int16_t opcode) { emit_instr_P50(opcode, nullptr, nullptr); }
 void emit(int16_t opcode, const asm_rec& a) { emit_instr_P50(opcode, &a, nullptr); }
 void emit(int16_t opcode, const asm_rec& a, const asm_rec& b) { emit_instr_P50(opcode, &a, &b); }
 bool legal(int16_t opcode, const asm_rec& a, const asm_rec& b) { return instr_is_legal_P50(opcode, &a, &b) != 0; }
@@ -189,7 +190,315 @@ int16_t pointer_register_for(const Pref* pref) {
 
 Voper* hook(Voper* v, Pref* pref) { return move_to_pref_P19(pref, v); }
 
+// ---- pushes ----
+
+void push_pair(int16_t pair) {
+  emit(op::PUSH, static_reg(pair));
+  codegen_state().spill.push_depth += 2;
+}
+
+bool is_alternate(int r) { return r >= R_HL_ALT && r <= R_L_ALT; }
+int16_t main_set_name(int r) { return static_cast<int16_t>(r - (R_HL_ALT - R_HL)); }
+int16_t pair_of(int r) { return r == R_A ? static_cast<int16_t>(R_AF) : reg_parent_P20(r); }
+
+constexpr LocMask kHighBytes = bit(R_B) | bit(R_D) | bit(R_H) | bit(R_A);
+constexpr LocMask kLowBytes = bit(R_C) | bit(R_E) | bit(R_L);
+
+// Every register the voper's parts are in or point through: they were
+// released for the move but still hold the value until it is pushed, so no
+// scratch register of the sequence may be one of them.
+LocMask source_registers(const Voper* v) {
+  LocMask m = 0;
+  for (int i = 0; i < v->parts && i < 2; ++i) {
+    const asm_rec* a = v->loc[i];
+    if ((a->kind == AK_REG || a->kind == AK_INDIRECT) && a->reg < R_SP) m |= all_part_regs_P20(a->reg);
+  }
+  return m;
+}
+
+// One word whose bytes `load` puts into the register it is given: into a
+// free pair (or byte register) among the candidates, pushed; without one,
+// HL is saved, loaded and exchanged with its saved copy on the stack.
+template <class Load>
+void push_through(LocMask candidates, LocMask busy, int16_t fallback, Load load) {
+  const int16_t t = find_free_reg_P20(candidates & ~busy, kTempLevel, true);
+  if (t != R_NONE) {
+    RegRef* ref = nullptr;
+    get_reg_P20(t, &ref, nullptr);
+    load(t);
+    push_pair(sizeof_reg_P20(t) == 8 ? pair_of(t) : t);
+    release_reg_P20(&ref);
+    return;
+  }
+  push_pair(R_HL);
+  load(fallback);
+  emit(op::EX, kOpIndSP, kOpHL);
+}
+
+// A byte that is in a register, in the high or the low byte of the pushed word.
+void push_byte_register(int16_t r, bool high, LocMask busy) {
+  if (is_alternate(r)) {
+    const int16_t m = main_set_name(r);
+    emit(op::EXX);
+    if (((high ? kHighBytes : kLowBytes) & bit(m)) != 0) {
+      push_pair(reg_parent_P20(m));
+    } else {
+      // The main set is exchanged away: HL of the alternate set is the scratch.
+      emit(op::LD, static_reg(high ? R_H : R_L), static_reg(m));
+      push_pair(R_HL);
+    }
+    emit(op::EXX);
+    return;
+  }
+  const bool index_half = r >= R_IYH && r <= R_IXL;
+  const bool in_place = high ? (r == R_B || r == R_D || r == R_H || r == R_A || r == R_IYH || r == R_IXH)
+                             : (r == R_C || r == R_E || r == R_L || r == R_IYL || r == R_IXL);
+  if (in_place) {
+    push_pair(pair_of(r));
+    return;
+  }
+  LocMask candidates = high ? kHighBytes : kLowBytes;
+  if (index_half) candidates &= ~(bit(R_H) | bit(R_L));
+  push_through(candidates, busy, high ? R_H : R_L, [&](int16_t t) { emit(op::LD, static_reg(t), static_reg(r)); });
+}
+
+// A byte of memory or a constant: a direct address is read through A.
+void push_byte_operand(const asm_rec& src, bool high, LocMask busy) {
+  if (src.kind == AK_DIRECT && high && possible_to_get_reg_P20(R_A) && !(busy & bit(R_A))) {
+    RegRef* ref = nullptr;
+    get_reg_P20(R_A, &ref, nullptr);
+    emit(op::LD, kOpA, src);
+    push_pair(R_AF);
+    release_reg_P20(&ref);
+    return;
+  }
+  LocMask candidates = high ? kHighBytes : kLowBytes;
+  if (src.kind == AK_DIRECT) candidates &= ~bit(R_A);
+  push_through(candidates, busy, high ? R_H : R_L, [&](int16_t t) {
+    if (legal(op::LD, static_reg(t), src)) {
+      emit(op::LD, static_reg(t), src);
+      return;
+    }
+    ScratchRegister a;
+    a.take(R_A);
+    emit(op::LD, kOpA, src);
+    emit(op::LD, static_reg(t), kOpA);
+    a.give_back();
+  });
+}
+
+void push_word_operand(const asm_rec& src, const Voper* v, LocMask busy) {
+  push_through(kPointerPairs, busy, R_HL, [&](int16_t t) { move_word(t, src, v); });
+}
+
+void push_word_register(int16_t r) {
+  if (is_alternate(r)) {
+    emit(op::EXX);
+    push_pair(main_set_name(r));
+    emit(op::EXX);
+    return;
+  }
+  push_pair(r);
+}
+
+asm_rec displaced(const asm_rec& a, int32_t by) {
+  asm_rec r = a;
+  r.value += by;
+  return r;
+}
+
+// The value at (IX+d), (IY+d), (HL), (BC) or (DE), pushed from memory; the
+// number of words pushed.
+int push_indirect(Voper* v, const Pref* pref, LocMask busy) {
+  const asm_rec src = *v->loc[0];
+  const int bits = parst_size_bits(pref->parst);
+  const bool high = (pref->flags & 4) != 0;
+  if (src.reg == R_IX || src.reg == R_IY) {
+    auto word_at = [&](int16_t t, int32_t at) {
+      emit(op::LD, static_reg(low_P50(t)), displaced(src, at));
+      emit(op::LD, static_reg(high_P50(t)), displaced(src, at + 1));
+    };
+    switch (bits) {
+      case 8:
+        push_through(kPointerPairs, busy, R_HL, [&](int16_t t) {
+          emit(op::LD, static_reg(high ? high_P50(t) : low_P50(t)), src);
+        });
+        return 1;
+      case 16: push_through(kPointerPairs, busy, R_HL, [&](int16_t t) { word_at(t, 0); }); return 1;
+      case 24:
+        push_through(kPointerPairs, busy, R_HL, [&](int16_t t) {
+          emit(op::LD, static_reg(high ? high_P50(t) : low_P50(t)), displaced(src, 2));
+        });
+        push_through(kPointerPairs, busy, R_HL, [&](int16_t t) { word_at(t, 0); });
+        return 2;
+      case 32:
+        push_through(kPointerPairs, busy, R_HL, [&](int16_t t) { word_at(t, 2); });
+        push_through(kPointerPairs, busy, R_HL, [&](int16_t t) { word_at(t, 0); });
+        return 2;
+      default: fail("push_indirect - P19", "illegal parst size", bits);
+    }
+  }
+  if (src.reg != R_HL && src.reg != R_BC && src.reg != R_DE) fail("push_indirect - P19", "illegal ind reg", src.reg);
+  // The pointer comes into HL, which steps through the object.
+  ScratchRegister hl;
+  if (src.reg != R_HL) {
+    hl.take(R_HL);
+    if (src.reg == R_DE) emit(op::EX, kOpDE, kOpHL);
+    else emit(op::LD, kOpHL, static_reg(src.reg));
+  }
+  free_pointer_for_step(R_HL);
+  const int16_t a_pair = src.reg == R_BC ? static_cast<int16_t>(R_BC)
+                         : src.reg == R_DE ? static_cast<int16_t>(R_DE)
+                         : (possible_to_get_reg_P20(R_BC) || !possible_to_get_reg_P20(R_DE))
+                             ? static_cast<int16_t>(R_BC)
+                             : static_cast<int16_t>(R_DE);
+  const int16_t b_pair = a_pair == R_BC ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BC);
+  ScratchRegister a;
+  if (src.reg != a_pair) a.take(a_pair);
+  const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
+  const asm_rec lo = static_reg(low_P50(a_pair)), hi = static_reg(high_P50(a_pair));
+  int words = 1;
+  switch (bits) {
+    case 8:
+      emit(op::LD, high ? hi : lo, at);
+      push_pair(a_pair);
+      break;
+    case 16:
+      emit(op::LD, lo, at);
+      emit(op::INC, kOpHL);
+      emit(op::LD, hi, at);
+      push_pair(a_pair);
+      break;
+    case 24:
+      emit(op::INC, kOpHL);
+      emit(op::INC, kOpHL);
+      emit(op::LD, high ? hi : lo, at);
+      push_pair(a_pair);
+      emit(op::DEC, kOpHL);
+      emit(op::LD, hi, at);
+      emit(op::DEC, kOpHL);
+      emit(op::LD, lo, at);
+      push_pair(a_pair);
+      words = 2;
+      break;
+    case 32: {
+      ScratchRegister b;
+      b.take(b_pair);
+      emit(op::LD, lo, at);
+      emit(op::INC, kOpHL);
+      emit(op::LD, hi, at);
+      emit(op::INC, kOpHL);
+      emit(op::LD, static_reg(low_P50(b_pair)), at);
+      emit(op::INC, kOpHL);
+      emit(op::LD, static_reg(high_P50(b_pair)), at);
+      // A pair saved around the sequence would now sit above the words.
+      if (b.pushed) fail("push_indirect - P19", "no register", b_pair);
+      push_pair(b_pair);
+      push_pair(a_pair);
+      b.give_back();
+      words = 2;
+      break;
+    }
+    default: fail("push_indirect - P19", "illegal parst size", bits);
+  }
+  if (a.pushed || hl.pushed) fail("push_indirect - P19", "no register", a_pair);
+  if (src.reg != a_pair) a.give_back();
+  if (src.reg != R_HL) hl.give_back();
+  return words;
+}
+
 }  // namespace
+
+Voper* push_to_top_of_stack(Voper* v, Pref* pref) {
+  asm_rec* p0 = v->loc[0];
+  const asm_rec* p1 = v->parts > 1 ? v->loc[1] : nullptr;
+  const int bits = parst_size_bits(pref->parst);
+  const bool high = (pref->flags & 4) != 0;
+  const LocMask busy = source_registers(v);
+  int words = bits > 16 ? 2 : 1;
+  switch (p0->kind) {
+    case AK_REG:
+      if (bits == 8) {
+        push_byte_register(p0->reg, high, busy);
+      } else if (bits == 16) {
+        push_word_register(p0->reg);
+      } else {
+        if (!p1 || p1->kind != AK_REG) fail("push_to_top_of_stack - P19", "bad ea", p1 ? p1->kind : -1);
+        if (bits == 24) push_byte_register(p1->reg, high, busy);
+        else push_word_register(p1->reg);
+        push_word_register(p0->reg);
+      }
+      break;
+    case AK_DIRECT:
+    case AK_IMMEDIATE:
+      if (bits == 8) {
+        push_byte_operand(*p0, high, busy);
+      } else if (bits == 16) {
+        push_word_operand(*p0, v, busy);
+      } else {
+        if (!p1) fail("push_to_top_of_stack - P19", "bad ea", p0->kind);
+        if (bits == 24) push_byte_operand(*p1, high, busy);
+        else push_word_operand(*p1, v, busy);
+        push_word_operand(*p0, v, busy);
+      }
+      break;
+    case AK_INDIRECT: words = push_indirect(v, pref, busy); break;
+    case AK_FRAME_ADDR: {
+      if (p1) fail("push_to_top_of_stack - P19", "frame vop too large", v->parts);
+      const int32_t offset = p0->value;
+      if (possible_to_get_reg_P20(R_HL)) {
+        RegRef* ref = nullptr;
+        get_reg_P20(R_HL, &ref, nullptr);
+        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(offset), kSizeSpOffset));
+        emit(op::ADD, kOpHL, kOpSP);
+        push_pair(R_HL);
+        release_reg_P20(&ref);
+      } else {
+        push_pair(R_HL);
+        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(offset), kSizeSpOffset));
+        emit(op::ADD, kOpHL, kOpSP);
+        emit(op::EX, kOpIndSP, kOpHL);
+      }
+      words = 1;
+      break;
+    }
+    case AK_PORT: {
+      if (bits != 8) fail("push_to_top_of_stack - P19", "bad ea", p0->kind);
+      RegRef* ref = nullptr;
+      int16_t saved = R_NONE;
+      if (possible_to_get_reg_P20(R_A)) {
+        get_reg_P20(R_A, &ref, nullptr);
+      } else {
+        saved = find_free_reg_P20(kByteRegsMask & ~busy, kTempLevel, true);
+        if (saved == R_NONE) fail("push_to_top_of_stack - P19", "no register", p0->kind);
+        emit(op::LD, static_reg(saved), kOpA);
+      }
+      in_from_port_P50(*p0);
+      if (high) {
+        push_pair(R_AF);
+      } else {
+        push_through(kLowBytes, busy, R_L, [&](int16_t t) { emit(op::LD, static_reg(t), kOpA); });
+      }
+      if (saved != R_NONE) emit(op::LD, kOpA, static_reg(saved));
+      else release_reg_P20(&ref);
+      words = 1;
+      break;
+    }
+    default:
+      if (p0->kind != AK_PUSHED_BIT) fail("push_to_top_of_stack - P19", "bad ea", p0->kind);
+      return v;  // already on the stack
+  }
+  Voper* pushed = new_temp_voper_P20();
+  pushed->parst = pref->parst;
+  pushed->parts = static_cast<int16_t>(words);
+  for (int i = 0; i < words; ++i) {
+    clear_asm_rec_P30(pushed->loc[i]);
+    pushed->loc[i]->kind = AK_PUSHED_BIT;
+  }
+  uncache_voper_P20(v);
+  release_voper_P20(v);
+  return pushed;
+}
 
 ConstGroup group_of_size(int bits) {
   switch (bits) {
@@ -291,7 +600,7 @@ Voper* move_to_data(Pref* pref, Voper* v) {
     get_reg_P20(to, &v->loc_ref[0], nullptr);
     return v;
   }
-  if (dest == BIT_PUSHED) fail("move_to_data - p19", "push not supported", v->parst);
+  if (dest == BIT_PUSHED) return push_to_top_of_stack(v, &own);
   if (bits > 16) fail("move_to_data - p19", "bad vop size", bits);
   int16_t placed = dest;
   if (is_byte_reg(dest)) {

@@ -29,6 +29,10 @@ Voper* move_to_pref_P19(Pref* pref, Voper* v);
 Voper* move_to_data(Pref* pref, Voper* v);
 Voper* move_to_data_2reg(Pref* pref, Voper* v, int16_t low, int16_t high);
 Voper* do_indirection_P19(Voper* v, Pref* pref);
+// The voper's value on the stack (the pref's parst gives the size; pref flag
+// 4 puts a byte in the high byte of its word): a new voper of pushed parts,
+// the high word pushed first; the old one is released.
+Voper* push_to_top_of_stack(Voper* v, Pref* pref);
 Voper* move_to_logical_zero(Pref* pref, Voper* v);
 
 // The byte registers and pairs that hold a value of that many bits.

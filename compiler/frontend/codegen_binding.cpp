@@ -3,6 +3,7 @@
 // end's, and what it reads of functions and objects comes from the am and
 // type records. The module set-up registers the run-time library; each
 // function's trees go to the code generator's driver.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -115,28 +116,35 @@ void set_code_segment_name(const char* name) {
 }
 
 // The entry record's FuncInfo and descriptor as the frame code reads them:
-// the parameters first (their offset words negative), then the locals.
+// the parameters first, in declaration order (their offset words negative
+// and falling), then the locals. The frame list holds both; the hidden
+// result address is the descriptor's and no parameter.
+bool is_frame_object(const LocalRecord* l) { return l->storage_class == 0 || l->storage_class == 3; }
+
+std::int16_t reduced_parst(const Am* am) {
+  const Type* t = unqualified_type(am->type);
+  return static_cast<std::int16_t>(t != nullptr ? reduce_parst_M30(t->kind) : 0);
+}
+
 codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
   const FuncInfo* info = function_info(enter);
   const FunctionDescriptor* d = info->function_type;
+  const Am* hidden = d != nullptr ? d->hidden_return : nullptr;
   CodegenBinding& b = binding();
   b.vars.clear();
-  for (const CvmRecord* p = info->params; p != nullptr; p = p->next) {
-    const AddressRecord* r = address_record(p);
-    Am* am = r != nullptr ? r->am : nullptr;
-    // Argument 0 stands for the hidden result address (the descriptor
-    // names it); a parameter proper has a negative offset word.
-    if (am == nullptr || am->value >= 0) continue;
-    const Type* t = unqualified_type(am->type);
-    const int parst = t != nullptr ? reduce_parst_M30(t->kind) : 0;
-    b.vars.push_back({am, am->value, p->op == kOpStructArgument ? 0 : 1, static_cast<std::int16_t>(parst)});
-  }
   for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next) {
-    if (l->storage_class < 0) continue;
     const Am* am = static_cast<const Am*>(l->object);
-    const Type* t = unqualified_type(am->type);
-    const int parst = t != nullptr ? reduce_parst_M30(t->kind) : 0;
-    b.vars.push_back({am, am->value, 0, static_cast<std::int16_t>(parst)});
+    if (!is_frame_object(l) || am == nullptr || am == hidden || am->value >= 0) continue;
+    const std::int16_t parst = reduced_parst(am);
+    const bool aggregate = parst == kUnion || parst == kStruct || parst == kArray;
+    b.vars.push_back({am, am->value, aggregate ? 0 : 1, parst});
+  }
+  std::stable_sort(b.vars.begin(), b.vars.end(), [](const codegen::FunctionVariable& x,
+                                                    const codegen::FunctionVariable& y) { return x.offset > y.offset; });
+  for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next) {
+    const Am* am = static_cast<const Am*>(l->object);
+    if (!is_frame_object(l) || am == nullptr || am == hidden || am->value < 0) continue;
+    b.vars.push_back({am, am->value, 0, reduced_parst(am)});
   }
   codegen::FunctionFacts f = {};
   f.name = info->function_am != nullptr ? get_am_name_M30(info->function_am) : "";

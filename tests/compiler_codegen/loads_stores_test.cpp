@@ -182,3 +182,63 @@ TEST_F(CodegenPlacement, ZeroTestsLeaveTheAnswerInTheFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace codegen;
+
+TEST_F(CodegenPlacement, PushesPutTheHighWordFirst) {
+  // Each value pushed as a call argument would be: the words it leaves on
+  // the stack and the code that put them there.
+  struct Case {
+    int16_t parst;
+    int op;  // -178 constant, -179 static object
+    int16_t words;
+    const char* code;
+  };
+  for (const Case& c : {Case{5, -178, 2, "\tLD\tHL,18\n\tPUSH\tHL\n\tLD\tHL,13398\n\tPUSH\tHL\n"},
+                        Case{5, -179, 2, "\tLD\tHL,(x+2)\n\tPUSH\tHL\n\tLD\tHL,(x)\n\tPUSH\tHL\n"},
+                        Case{3, -179, 1, "\tLD\tHL,(x)\n\tPUSH\tHL\n"},
+                        Case{1, -178, 1, "\tLD\tC,86\n\tPUSH\tBC\n"}}) {
+    start(3);
+    TestFunction f(0);
+    harness::FakeAm* x = f.global("x", c.parst, 4);
+    f.enter();
+    f.finish();
+    gen_target_code_P00(f.cvms.first(), f.cvms.first(), nullptr, 0);
+    Pref push;
+    init_pref_P20(&push, const_group(grp_pushed), 1, c.parst);
+    Voper* v = execute_cvm_P20(c.op == -178 ? f.constant(c.parst, 0x123456) : f.read(-179, x, c.parst), push);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->parts, c.words) << c.code;
+    EXPECT_EQ(v->loc[0]->kind, AK_PUSHED_BIT) << c.code;
+    EXPECT_EQ(codegen_state().spill.push_depth, 2 * c.words) << c.code;
+    release_voper_P20(v);
+    graph_done_P60(codegen_state().current_graph);
+    generate_code_P61(codegen_state().current_graph);
+    EXPECT_EQ(code_text(), c.code) << c.parst << " " << c.op;
+  }
+}
+
+TEST_F(CodegenPlacement, AByteWantedHighIsPushedFromAHighRegister) {
+  // A char in C that must sit in the high byte of its word goes through a
+  // free high register (the allocator's choice, D) and that register's pair.
+  TestFunction f(0);
+  f.enter();
+  f.finish();
+  gen_target_code_P00(f.cvms.first(), f.cvms.first(), nullptr, 0);
+  Pref into_c;
+  init_pref_P20(&into_c, const_group(grp_C), 1, 1);
+  Voper* v = execute_cvm_P20(f.constant(1, 7), into_c);
+  Pref high;
+  init_pref_P20(&high, const_group(grp_pushed), 1, 1);
+  high.flags = 4;
+  v = move_to_pref_P19(&high, v);
+  EXPECT_EQ(v->loc[0]->kind, AK_PUSHED_BIT);
+  release_voper_P20(v);
+  graph_done_P60(codegen_state().current_graph);
+  generate_code_P61(codegen_state().current_graph);
+  EXPECT_EQ(code_text(), "\tLD\tC,7\n\tLD\tD,C\n\tPUSH\tDE\n");
+}
+
+}  // namespace

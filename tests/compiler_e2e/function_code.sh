@@ -1,0 +1,134 @@
+#!/bin/bash
+# Compiled functions end to end: the code lines of small functions in the
+# assembler output, their bytes after a link to a raw image, the frames of
+# each entry form, the model symbol, the user errors that leave no object,
+# and programs of such functions run in the simulator.
+. "$(dirname "$0")/../compiler/compiler_cases.sh"
+bin="$Z80_BUILD/bin"
+lib="$Z80_BUILD/ucxz80"
+for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
+export SOURCE_DATE_EPOCH=1709596800 TZ=UTC
+
+# The model symbols, defined without a byte, so that the image starts with
+# the function.
+printf '\tNAME\trt\n\tPUBLIC\t?CLZ80L_4_06_L00,?CL64180B_4_06_L00\n\tRSEG\tRCODE\n?CLZ80L_4_06_L00:\n?CL64180B_4_06_L00:\n\tEND\n' > rt.s01
+"$bin/qelz80" rt.s01 > rt.out || fail "rt.s01 does not assemble: $(cat rt.out)"
+
+# compile 'SOURCE' OPTIONS...: t.c compiled with -a t; the code lines of
+# the module (labels, directives and blank lines dropped) in $code.
+compile() {
+  printf '%b\n' "$1" > t.c
+  shift
+  rm -f t.r01 t.s01
+  local out
+  out=$("$ucxz80" "$@" t.c -a t 2>&1) || { fail "compile of $(cat t.c) $*: $out"; code=; return 1; }
+  code=$(grep -P '^\t(?!(NAME|RSEG|PUBLIC|EXTERN|END|DEFS)\t?)' t.s01 | grep -vP '^\t(END)$')
+}
+# lines 'SOURCE' 'EXPECTED' OPTIONS...: the code lines are exactly EXPECTED.
+lines() {
+  local source=$1 expected=$2
+  shift 2
+  compile "$source" "$@" || return
+  [ "$code" = "$(printf '%b' "$expected")" ] || fail "'$source' $*: code lines
+$code
+expected
+$(printf '%b' "$expected")"
+}
+# bytes 'SOURCE' 'HEX' OPTIONS...: the image of the linked module.
+bytes() {
+  local source=$1 hex=$2
+  shift 2
+  compile "$source" "$@" || return
+  "$bin/tovik" -f "$lib/lnkz80.xcl" t.r01 rt.r01 -Fraw-binary -o t.bin > link.out ||
+    { fail "'$source': link: $(cat link.out)"; return; }
+  local got
+  got=$(od -An -tx1 -v t.bin | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+  [ "$got" = "$hex" ] || fail "'$source' $*: bytes '$got', expected '$hex'"
+}
+
+# Constant returns, by the result's size.
+lines 'int f(void){return 0;}' '\tLD\tHL,0\n\tRET'
+lines 'char c(void){return 0;}' '\tXOR\tA\n\tRET'
+lines 'void v(void){}' '\tRET'
+lines 'long l(void){return 0x12345678L;}' '\tLD\tBC,4660\n\tLD\tHL,22136\n\tRET'
+bytes 'int f(void){return 0;}' '21 00 00 c9'
+bytes 'char c(void){return 0;}' 'af c9'
+bytes 'void v(void){}' 'c9'
+
+# The frames of one function with a parameter, by the entry form.
+p='int p(int a){return a;}'
+lines "$p" '\tCALL\t?ENT_PARM_DIRECT_L09\n\tLD\tL,E\n\tLD\tH,D\n\tJP\t?LEAVE_DIRECT_L09'
+lines "$p" '\tRST\t8H\n\tLD\tL,E\n\tLD\tH,D\n\tRST\t20H' -ur
+bytes "$p" 'cf 6b 62 e7' -ur
+lines "$p" '\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tDE\n\tLD\tL,E\n\tLD\tH,D\n\tLD\tSP,IX\n\tPOP\tIX\n\tRET' -s3
+compile 'int q(int a){int x[3]; x[1]=a; return x[1];}' -z9
+[ "$(head -2 <<<"$code")" = "$(printf '\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-6')" ] ||
+  fail "a size-optimised frame with a local begins: $code"
+
+# Every object names the run-time model of its processor and memory model.
+compile "$p"
+grep -qx $'\tEXTERN\t?CLZ80L_4_06_L00' t.s01 || fail "no Z80 large model symbol: $(cat t.s01)"
+compile "$p" -mb -v1
+grep -qx $'\tEXTERN\t?CL64180B_4_06_L00' t.s01 || fail "no 64180 banked model symbol: $(cat t.s01)"
+
+# Stores: a byte zero through A, a 10-byte struct by LDIR.
+lines 'char c; void s(void){c=0;}' '\tXOR\tA\n\tLD\t(c),A\n\tRET'
+compile 'struct S{char b[10];} a,b; void f(void){a=b;}'
+grep -A1 -x $'\tLD\tBC,10' <<<"$code" | grep -qx $'\tLDIR' || fail "no LD BC,10 and LDIR in: $code"
+
+# refused 'SOURCE' TEXT OPTIONS...: exit 3 with the message, and no object.
+refused() {
+  local source=$1 text=$2
+  shift 2
+  printf '%b\n' "$source" > t.c
+  rm -f t.r01 t.s01
+  local out status
+  out=$("$ucxz80" "$@" t.c -a t 2>&1)
+  status=$?
+  [ "$status" = 3 ] || fail "'$source' $*: exit $status, not 3: $out"
+  [[ "$out" == *"$text"* ]] || fail "'$source' $*: no '$text' in: $out"
+  [ ! -e t.r01 ] && [ ! -e t.s01 ] || fail "'$source' $*: output left behind"
+}
+refused '__version_3 int f(void){return 0;}' "Z80/64180 specific: 'Cannot create version 3 functions'" -e
+refused '__really_non_banked int g(void){return 0;}' \
+  "Z80/64180 specific: '__really_non_banked functions must be static'" -e
+refused 'int f(void){char big[63489]; big[0]=1; return big[0];}' "Z80/64180 specific: 'Too large stack frame'"
+
+# A program of such functions, run in the simulator at each entry form and
+# optimisation: parameters in registers and on the stack, results of every
+# size, globals, locals in a frame and a struct copy; it prints ABCDEFG.
+cat > m.c <<'C'
+int putchar(int c);
+int g;
+union { long l; int i[2]; } u;
+union { char c[2]; int i; } w;
+struct S { char b[10]; } s1 = {{'x', 'G'}}, s2;
+int seven(void) { return 'F'; }
+int id(int a) { return a; }
+char second(char a, char b) { return b; }
+void set(int v) { g = v; }
+int frame(int a) { int x[3]; x[1] = a; return x[1]; }
+long lid(int a, long b) { return b; }
+long lfirst(long b, int a) { return b; }
+void main(void) {
+  set(id(65)); putchar(g);
+  putchar(frame(66));
+  w.i = 0; w.c[0] = second('X', 'C'); putchar(w.i);
+  u.l = lid(1, 0x00440000L); putchar(u.i[1]);
+  u.l = lfirst(0x45L, 1); putchar(u.i[0]);
+  putchar(seven());
+  s2 = s1; w.c[0] = s2.b[1]; putchar(w.i);
+  putchar(10);
+}
+C
+for options in "" -s3 -s9 -z9 -ur; do
+  rm -f m.r01 m.d01
+  out=$("$ucxz80" $options m.c 2>&1) || { fail "m.c $options: $out"; continue; }
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" m.r01 "$lib/clz80l.r01" -rt -o m > link.out ||
+    { fail "m.c $options: link: $(cat link.out)"; continue; }
+  run=$("$bin/rimz80-run" m.d01 -BATCH stdout 2>&1)
+  [ "$run" = "ABCDEFG" ] || fail "m.c $options: the program printed: $run"
+done
+
+[ "$failures" = 0 ] && echo "all function checks passed"
+exit $((failures > 0))
