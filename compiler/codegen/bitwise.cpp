@@ -282,9 +282,7 @@ Voper* gen_CVM_andxor_P02(Cvm* cvm, const Pref& pref) {
                 operand_pref(const_group(grp_pushed), parst, 1), 0, &r, &o, R_NO_REG);
       if (r->loc[0]->kind != AK_REG) std::swap(r, o);
       call_library_P03(library_of(cvm->op), 0, -1, nullptr, 0);
-      release_voper_P20(o);
-      leave_variable_bytes(r);
-      return result_to_pref(r, pref);
+      return result_to_pref(routine_result(r, o, R_BCHL, parst), pref);
     }
   }
 }

@@ -161,6 +161,9 @@ int16_t move_byte(int16_t dest, const asm_rec& src, const Pref* pref) {
 }
 
 void make_register_part(Voper* v, int part, int16_t reg) {
+  // The register is taken while the part still names its old place: a
+  // holder that must give it up is found by the register, not this voper.
+  get_reg_P20(reg, &v->loc_ref[part], nullptr);
   asm_rec* a = v->loc[part];
   a->kind = AK_REG;
   a->reg = reg;
@@ -169,7 +172,6 @@ void make_register_part(Voper* v, int part, int16_t reg) {
   a->flags2 = 0;
   a->var_byte = nullptr;
   a->expr = nullptr;
-  get_reg_P20(reg, &v->loc_ref[part], nullptr);
 }
 
 bool pref_wants_index(const Pref* pref) {

@@ -86,7 +86,15 @@ struct Shift {
     call_library_P03(code, 0, -1, nullptr, 0);
     if (loaded) release_reg_P20(&loaded);
     uncache_voper_P20(count);
-    return done();
+    const int bits = parst == 1 || parst == 2 ? 8 : parst == 3 || parst == 4 ? 16 : 32;
+    const int16_t result = bits == 8 ? static_cast<int16_t>(R_A) : bits == 16 ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BCHL);
+    Voper* value_done = value;
+    value = nullptr;
+    if (a) release_reg_P20(&a);
+    if (own_group) free_group_P20(own_group);
+    own_group = nullptr;
+    Voper* r = routine_result(value_done, count, result, parst);
+    return result_to_pref(r, pref);
   }
 };
 

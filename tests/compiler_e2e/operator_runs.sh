@@ -50,5 +50,15 @@ pc=$(code 'char *pc(int *p){return (char*)p;}' | grep $'^\t' | grep -v ':$')
 pp=$(code 'char *pp(char *p){return p;}' | grep $'^\t' | grep -v ':$')
 [ "$pc" = "$pp" ] || fail "a pointer cast emits code"
 
+# Two products in the same registers: the first is pushed aside while the
+# second is computed, and both routines are called.
+out=$(code 'int a,b; int f(void){return a*3+b*5;}')
+count "$out" $'\tCALL\t?S_MUL_L02' 2 "a*3+b*5"
+has "$out" $'\tPUSH\tDE' "a*3+b*5"
+for src in 'int f(int x,int y){return x/y+x%y;}' 'int f(int x,int y){return (x<<2)+(y<<3);}' \
+    'long f(long *p){return (*p)--;}' 'int f(int i){i++; return i;}'; do
+  code "$src" >/dev/null
+done
+
 echo "$failures failed"
 [ "$failures" = 0 ]
