@@ -3,12 +3,15 @@
 // value), to an addressable location through a pointer, or into the flags.
 #include "compiler/codegen/placement.h"
 
+#include "compiler/codegen/stack_push.h"
+
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/stack_push.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
