@@ -45,14 +45,23 @@ bool is_byte_reg(int r) { return (r >= R_B && r <= R_L) || r == R_A || (r >= R_I
 // steps: it forgets its copy first.
 void free_pointer_for_step(int r) { uncache_regs_P20(bit(r)); }
 
-void load_word_through(int16_t dest, int16_t pointer) {
+// The variable byte `n` bytes further on, or none.
+const void* next_variable_byte(const void* byte, int n) {
+  return byte ? get_variable_byte_P04(static_cast<VariableByte*>(const_cast<void*>(byte)), n) : nullptr;
+}
+
+// A word through a pointer pair that steps from the low byte to the high;
+// each access names the byte of the object it reads.
+void load_word_through(int16_t dest, int16_t pointer, const void* var_byte) {
   free_pointer_for_step(pointer);
-  const asm_rec at = {AK_INDIRECT, pointer, 0, 0, nullptr, nullptr, 0, 0};
+  const asm_rec at = {AK_INDIRECT, pointer, 0, 0, nullptr, var_byte, 0, 0};
+  asm_rec at_next = at;
+  at_next.var_byte = next_variable_byte(var_byte, 1);
   const asm_rec lo = static_reg(low_P50(dest)), hi = static_reg(high_P50(dest));
   if (legal(op::LD, lo, at)) {
     emit(op::LD, lo, at);
     emit(op::INC, static_reg(pointer));
-    emit(op::LD, hi, at);
+    emit(op::LD, hi, at_next);
     return;
   }
   ScratchRegister a;
@@ -60,9 +69,17 @@ void load_word_through(int16_t dest, int16_t pointer) {
   emit(op::LD, kOpA, at);
   emit(op::LD, lo, kOpA);
   emit(op::INC, static_reg(pointer));
-  emit(op::LD, kOpA, at);
+  emit(op::LD, kOpA, at_next);
   emit(op::LD, hi, kOpA);
   a.give_back();
+}
+
+// The SP-relative offset of a frame object's address for LD HL,n: it keeps
+// the operand's frame-offset mark, so that the register-saving pushes placed
+// before the frame later move it as they move every other frame access.
+asm_rec sp_offset_of(const asm_rec& frame_address) {
+  return const_op_P50(sp_displacement_P03(frame_address.value),
+                      kSizeSpOffset | static_cast<int>(frame_address.flags2 & 0x18));
 }
 
 void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
@@ -70,7 +87,7 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
   if (src.kind == AK_FRAME_ADDR) {
     ScratchRegister hl;
     if (dest != R_HL) hl.take(R_HL);
-    emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(src.value), kSizeSpOffset));
+    emit(op::LD, kOpHL, sp_offset_of(src));
     emit(op::ADD, kOpHL, kOpSP);
     if (dest != R_HL) {
       emit(op::LD, d, kOpHL);
@@ -95,7 +112,10 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
       if (r.reg == R_NONE) r.take(R_A);
       emit(op::LD, static_reg(r.reg), src);
       emit(op::INC, kOpHL);
-      emit(op::LD, kOpH, src);
+      // The stepped pointer reaches the object's next byte.
+      asm_rec next = src;
+      next.var_byte = next_variable_byte(src.var_byte, 1);
+      emit(op::LD, kOpH, next);
       emit(op::LD, kOpL, static_reg(r.reg));
       r.give_back();
       return;
@@ -104,11 +124,11 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
       ScratchRegister hl;
       hl.take(R_HL);
       emit(op::LD, kOpHL, static_reg(src.reg));
-      load_word_through(dest, R_HL);
+      load_word_through(dest, R_HL, src.var_byte);
       hl.give_back();
       return;
     }
-    load_word_through(dest, src.reg);
+    load_word_through(dest, src.reg, src.var_byte);
     return;
   }
   if (legal(op::LD, d, src)) {
@@ -168,6 +188,10 @@ void make_register_part(Voper* v, int part, int16_t reg) {
   // holder that must give it up is found by the register, not this voper.
   get_reg_P20(reg, &v->loc_ref[part], nullptr);
   asm_rec* a = v->loc[part];
+  // The value has left its old place: the voper itself must not count as
+  // a holder of the register it is given, or taking it would spill it.
+  a->kind = AK_NONE;
+  get_reg_P20(reg, &v->loc_ref[part], nullptr);
   a->kind = AK_REG;
   a->reg = reg;
   a->value = 0;
@@ -450,17 +474,16 @@ Voper* push_to_top_of_stack(Voper* v, Pref* pref) {
     case AK_INDIRECT: words = push_indirect(v, pref, busy); break;
     case AK_FRAME_ADDR: {
       if (p1) fail("push_to_top_of_stack - P19", "frame vop too large", v->parts);
-      const int32_t offset = p0->value;
       if (possible_to_get_reg_P20(R_HL)) {
         RegRef* ref = nullptr;
         get_reg_P20(R_HL, &ref, nullptr);
-        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(offset), kSizeSpOffset));
+        emit(op::LD, kOpHL, sp_offset_of(*p0));
         emit(op::ADD, kOpHL, kOpSP);
         push_pair(R_HL);
         release_reg_P20(&ref);
       } else {
         push_pair(R_HL);
-        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(offset), kSizeSpOffset));
+        emit(op::LD, kOpHL, sp_offset_of(*p0));
         emit(op::ADD, kOpHL, kOpSP);
         emit(op::EX, kOpIndSP, kOpHL);
       }
@@ -685,6 +708,8 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
   } else {
     fail("move_to_data_2reg - p19", "cannot deal with this", p0->kind, p1 ? p1->kind : -1);
   }
+  v->loc[0]->kind = AK_NONE;
+  v->loc[1]->kind = AK_NONE;
   make_register_part(v, 0, low);
   make_register_part(v, 1, high);
   v->parts = 2;
@@ -745,7 +770,7 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
       if (is_out_of_IX_range_P03(o, pref->parst, 0) || codegen_state().fp_reg == R_NO_REG || !pref_wants_index(pref)) {
         RegRef* ref = nullptr;
         get_reg_P20(R_HL, &ref, nullptr);
-        emit(op::LD, kOpHL, const_op_P50(sp_displacement_P03(o), kSizeSpOffset));
+        emit(op::LD, kOpHL, sp_offset_of(*a));
         emit(op::ADD, kOpHL, kOpSP);
         a->kind = AK_INDIRECT;
         a->reg = R_HL;

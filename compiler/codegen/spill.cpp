@@ -360,7 +360,9 @@ FlowNode* push_reg_P21(int r, int32_t* number) {
     o.value = ++sp().push_counter;
     *number = o.value;
   }
-  sp().push_depth += 2;
+  // A PUSH placed back at a spill's logging point moves every SP-relative
+  // operand already generated after that point.
+  adjust_stack_depth_P21(2);
   return emit_instr_P50(op::PUSH, &o, nullptr);
 }
 
@@ -368,7 +370,7 @@ FlowNode* pop_reg_P21(int r, const int32_t* number) {
   asm_rec o = reg_op_P50(push_reg_name_P21(r));
   o.value = number ? *number : 0;
   if (o.value > sp().push_counter) fail("pop_reg_P21", "illegal push idenitifier", o.value, sp().push_counter);
-  sp().push_depth -= 2;
+  adjust_stack_depth_P21(-2);
   return emit_instr_P50(op::POP, &o, nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/loads.h"
 #include "compiler/codegen/placement.h"
+#include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
@@ -36,6 +37,15 @@ asm_rec byte_of(const asm_rec& d, int i) {
   b.value += i;
   if (d.var_byte)
     b.var_byte = get_variable_byte_P04(static_cast<VariableByte*>(const_cast<void*>(d.var_byte)), i);
+  return b;
+}
+
+// Byte i of an object reached through HL stepped i times: the operand stays
+// (HL), the variable byte it names moves on, so that the register-content
+// and dead-store passes see which byte each access touches.
+asm_rec stepped_byte_of(const asm_rec& d, int i) {
+  asm_rec b = byte_of(d, i);
+  b.value = d.value;
   return b;
 }
 
@@ -107,7 +117,7 @@ void store_constant_bytes(const asm_rec& d, const Voper* source, int bits, const
   const bool through_hl = d.kind == AK_INDIRECT && d.reg == R_HL;
   int steps = 0;
   for (int i = 0; i < n; ++i) {
-    const asm_rec at = through_hl ? d : byte_of(d, i);
+    const asm_rec at = through_hl ? stepped_byte_of(d, i) : byte_of(d, i);
     if (from_scratch & (1u << i)) emit(op::LD, at, static_reg(s.reg));
     else emit(op::LD, at, const_op_P50(b[i], 8));
     if (through_hl && i + 1 < n) {
@@ -175,7 +185,7 @@ void store_bytes(const asm_rec& d, const Voper* source, int bits, const Voper* d
   const bool through_hl = d.kind == AK_INDIRECT && d.reg == R_HL;
   int steps = 0;
   for (int i = 0; i < n; ++i) {
-    emit(op::LD, through_hl ? d : byte_of(d, i), static_reg(regs[i]));
+    emit(op::LD, through_hl ? stepped_byte_of(d, i) : byte_of(d, i), static_reg(regs[i]));
     if (through_hl && i + 1 < n) {
       emit(op::INC, kOpHL);
       ++steps;
@@ -193,6 +203,23 @@ ConstGroup value_registers(int bits) {
     case 32: return grp_r32;
     default: fail("store_P05", "illegal parst size (d)", bits);
   }
+}
+
+// The second operand of a store evaluated while the first one waits in
+// its registers: logged in the spill stack, so that a register the second
+// one needs (HL to reach a frame object through SP) can be taken from it,
+// and brought back afterwards.
+Voper* second_operand(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
+  set_register_priority_P20(*first, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
+  log_spill_voper_P21(*first);
+  Voper* second = execute_cvm_P20(cvm, *pref);
+  if (logout_spill_voper_P21(first)) {
+    push_spilled_parts_P21(*first);
+    spill_done_P21();
+    restore_spilled_voper_stack_P21(*first, first_pref, pref, &second);
+  }
+  set_register_priority_P20(*first, kLockedLevel);
+  return second;
 }
 
 }  // namespace
@@ -245,12 +272,12 @@ Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
     value_group->alt[0] &= ~(bit(R_HL) | bit(R_H) | bit(R_L) | bit(R_BCHL) | bit(R_DEHL));
     if (bits == 32) value_group->alt[0] |= bit(R_BCHL);
     source = execute_cvm_P20(value, vp);
-    destination = execute_cvm_P20(address, dp);
+    destination = second_operand(&source, &vp, address, &dp);
   } else {
     destination = execute_cvm_P20(address, dp);
     RegGroup* avoid = restricted_group_vop_P20(value_group, destination, false);
     if (avoid) vp.group = avoid;
-    source = execute_cvm_P20(value, vp);
+    source = second_operand(&destination, &dp, value, &vp);
   }
   Voper* result = store_P05(destination, source, pref, parst);
   free_group_P20(place);

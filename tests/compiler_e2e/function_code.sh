@@ -94,9 +94,11 @@ refused '__really_non_banked int g(void){return 0;}' \
   "Z80/64180 specific: '__really_non_banked functions must be static'" -e
 refused 'int f(void){char big[63489]; big[0]=1; return big[0];}' "Z80/64180 specific: 'Too large stack frame'"
 
-# A program of such functions, run in the simulator at each entry form and
-# optimisation: parameters in registers and on the stack, results of every
-# size, globals, locals in a frame and a struct copy; it prints ABCDEFG.
+# Programs of such functions, run in the simulator at each entry form and
+# optimisation (at -s9 the frame goes through SP): parameters in registers
+# and on the stack, results of every size, globals, pointers, locals in a
+# frame, one beyond (IX+d) reach, longs stored through pointers and into
+# frames, and struct copies. Each prints ABCDEFG.
 cat > m.c <<'C'
 int putchar(int c);
 int g;
@@ -117,17 +119,71 @@ void main(void) {
   u.l = lid(1, 0x00440000L); putchar(u.i[1]);
   u.l = lfirst(0x45L, 1); putchar(u.i[0]);
   putchar(seven());
-  s2 = s1; w.c[0] = s2.b[1]; putchar(w.i);
+  s2 = s1; w.i = 0; w.c[0] = s2.b[1]; putchar(w.i);
   putchar(10);
 }
 C
-for options in "" -s3 -s9 -z9 -ur; do
-  rm -f m.r01 m.d01
-  out=$("$ucxz80" $options m.c 2>&1) || { fail "m.c $options: $out"; continue; }
-  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" m.r01 "$lib/clz80l.r01" -rt -o m > link.out ||
-    { fail "m.c $options: link: $(cat link.out)"; continue; }
-  run=$("$bin/rimz80-run" m.d01 -BATCH stdout 2>&1)
-  [ "$run" = "ABCDEFG" ] || fail "m.c $options: the program printed: $run"
+cat > p.c <<'C'
+int putchar(int c);
+union { char c[2]; int i; } w;
+int gi = 'A';
+int *gp = &gi;
+char gc = 'B';
+long lv = 0x00460000L;
+union { long l; int i[2]; } u;
+int rd(int *p) { return *p; }
+void wr(int *p, int v) { *p = v; }
+char rdc(char *p) { return *p; }
+int big(int a) { char pad[200]; int x; pad[0] = 1; x = a; return x; }
+int two(int a, int b) { int l[2]; l[0] = a; l[1] = b; return l[1]; }
+int third(int a, int b, int c) { return c; }
+long lptr(long *p) { return *p; }
+void main(void) {
+  int loc;
+  putchar(rd(gp));
+  w.i = 0; w.c[0] = rdc(&gc); putchar(w.i);
+  wr(&loc, 'C'); putchar(loc);
+  putchar(big('D'));
+  putchar(two('x', 'E'));
+  u.l = lptr(&lv); putchar(u.i[1]);
+  putchar(third(1, 2, 'G'));
+  putchar(10);
+}
+C
+cat > r.c <<'C'
+int putchar(int c);
+union { char c[2]; int i; } w;
+union { long l; int i[2]; } u;
+struct S { char b[10]; } s1 = {{'x', 'C'}}, s2;
+volatile char vc = 'A';
+long gl;
+int arr[4] = {1, 2, 'F', 4};
+char cc(char a) { char x; x = a; return x; }
+long lloc(long a) { long x[2]; x[1] = a; return x[1]; }
+void wl(long *p, long v) { *p = v; }
+void scopy(struct S *d, struct S *s) { *d = *s; }
+int byidx(int *p) { return p[2]; }
+int after_long(int a, long b, int c) { return c; }
+void main(void) {
+  w.i = 0; w.c[0] = vc; putchar(w.i);
+  w.i = 0; w.c[0] = cc('B'); putchar(w.i);
+  scopy(&s2, &s1); w.i = 0; w.c[0] = s2.b[1]; putchar(w.i);
+  u.l = lloc(0x00440000L); putchar(u.i[1]);
+  wl(&gl, 0x00000045L); u.l = gl; putchar(u.i[0]);
+  putchar(byidx(arr));
+  putchar(after_long(1, 2L, 'G'));
+  putchar(10);
+}
+C
+for program in m p r; do
+  for options in "" -s3 -s6 -s9 -z6 -z9 -ur; do
+    rm -f $program.r01 $program.d01
+    out=$("$ucxz80" $options $program.c 2>&1) || { fail "$program.c $options: $out"; continue; }
+    "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" $program.r01 "$lib/clz80l.r01" -rt -o $program > link.out ||
+      { fail "$program.c $options: link: $(cat link.out)"; continue; }
+    run=$("$bin/rimz80-run" $program.d01 -BATCH stdout 2>&1)
+    [ "$run" = "ABCDEFG" ] || fail "$program.c $options: the program printed: $run"
+  done
 done
 
 [ "$failures" = 0 ] && echo "all function checks passed"
