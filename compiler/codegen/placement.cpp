@@ -184,9 +184,6 @@ int16_t move_byte(int16_t dest, const asm_rec& src, const Pref* pref) {
 }
 
 void make_register_part(Voper* v, int part, int16_t reg) {
-  // The register is taken while the part still names its old place: a
-  // holder that must give it up is found by the register, not this voper.
-  get_reg_P20(reg, &v->loc_ref[part], nullptr);
   asm_rec* a = v->loc[part];
   // The value has left its old place: the voper itself must not count as
   // a holder of the register it is given, or taking it would spill it.
