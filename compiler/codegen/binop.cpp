@@ -48,15 +48,31 @@ bool at_register(const Voper* v, int16_t r) {
   return v && v->parts >= 1 && v->loc[0]->kind == AK_REG && v->loc[0]->reg == r;
 }
 
+// The operand reads a variable that is in a register now, in the size
+// the pref asks for: taken first, it is used before anything displaces it.
+bool reads_register_copy(const Cvm* c, const Pref& p, bool is_address) {
+  if (!c) return false;
+  const Cvm* address = c->op == kLoadIndirect ? cvm_left(c) : is_address ? c : nullptr;
+  if (!address || (address->op != kLoadDirect && address->op != kLoadRelative)) return false;
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(address));
+  if (!record || !record->am) return false;
+  const Voper* v = find_voper_of_var_P30(record->am);
+  if (!v || v->loc[0]->kind != AK_REG || is_at_home_P20(v)) return false;
+  return parst_bits(v->parst) == parst_bits(p.parst);
+}
+
 }  // namespace
 
-int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const Pref& rp, bool) {
+int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const Pref& rp, bool left_is_address) {
   if (only_stack(lp)) return 1;
   if (only_stack(rp)) return 0;
   if (allows_stack(lp) != allows_stack(rp)) return allows_stack(lp) ? 1 : 0;
   const bool overlap = (with_parts(group_regs(lp.group) & kRegistersProper) &
                         with_parts(group_regs(rp.group) & kRegistersProper)) != 0;
   if (!overlap && is_leaf(left) != is_leaf(right)) return is_leaf(left) ? 0 : 1;
+  const bool left_copy = reads_register_copy(left, lp, left_is_address);
+  const bool right_copy = reads_register_copy(right, rp, false);
+  if (left_copy != right_copy) return left_copy ? 1 : 0;
   if (single_required(lp) != single_required(rp)) return single_required(lp) ? 0 : 1;
   if (is_leaf(left) != is_leaf(right)) return is_leaf(left) ? 0 : 1;
   const int16_t lw = left ? static_cast<int16_t>(left->word) : 0;

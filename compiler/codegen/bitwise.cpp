@@ -134,7 +134,7 @@ int gen_logical_part_P02(int16_t opcode, uint32_t descriptors, asm_rec* source, 
 namespace {
 
 // if (x & bit): one BIT of the byte that holds the bit.
-Voper* single_bit_test(Cvm* cvm, Cvm* constant, Cvm* other, uint32_t k, int16_t parst) {
+Voper* single_bit_test(Cvm* cvm, Cvm* constant, uint32_t k, int16_t parst) {
   ConstGroup g = grp_empty;
   switch (parst) {
     case 1: case 2: g = grp_r8a_iHL_or_idx; break;
@@ -150,7 +150,6 @@ Voper* single_bit_test(Cvm* cvm, Cvm* constant, Cvm* other, uint32_t k, int16_t 
   binop_P19(cvm_left(cvm), constant_left ? cp : op, cvm_right(cvm), constant_left ? op : cp, 0, &l, &r, R_NO_REG);
   Voper* c = constant_left ? l : r;
   Voper* x = constant_left ? r : l;
-  (void)other;
   const int n = std::countr_zero(k);
   const int byte = n / 8;
   asm_rec low = *x->loc[0];
@@ -242,7 +241,7 @@ Voper* gen_CVM_andxor_P02(Cvm* cvm, const Pref& pref) {
       if (!c || c->op != kLoadConst) continue;
       const auto k = static_cast<uint32_t>(cvm_constant(c));
       if (k != 0 && c->parst != 25 && std::has_single_bit(k))
-        return single_bit_test(cvm, c, c == left ? right : left, k, parst);
+        return single_bit_test(cvm, c, k, parst);
       break;
     }
   }
@@ -283,9 +282,7 @@ Voper* gen_CVM_andxor_P02(Cvm* cvm, const Pref& pref) {
                 operand_pref(const_group(grp_pushed), parst, 1), 0, &r, &o, R_NO_REG);
       if (r->loc[0]->kind != AK_REG) std::swap(r, o);
       call_library_P03(library_of(cvm->op), 0, -1, nullptr, 0);
-      release_voper_P20(o);
-      leave_variable_bytes(r);
-      return result_to_pref(r, pref);
+      return result_to_pref(routine_result(r, o, R_BCHL, parst), pref);
     }
   }
 }

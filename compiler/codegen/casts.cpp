@@ -94,9 +94,8 @@ Voper* in_registers(int16_t r0, int16_t r1, int16_t parst) {
 
 void words_of(int16_t pair, int16_t* high, int16_t* low) { reg_children_P20(pair, high, low); }
 
-Voper* call_to_float(bool is_signed) {
+void call_to_float(bool is_signed) {
   call_library_P03(is_signed ? kSignedToFloat : kUnsignedToFloat, 0, -1, nullptr, 0);
-  return nullptr;
 }
 
 }  // namespace

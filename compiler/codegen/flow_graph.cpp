@@ -277,6 +277,11 @@ void graph_done_P60(FlowGraph* graph) {
   graph->flow_built = 1;
 }
 
+namespace {
+int index_of(FlowNode** array, uint32_t count, FlowNode* n);
+void append_arc(FlowNode* n, bool successor, FlowNode* other);
+}  // namespace
+
 void build_flow_P61(FlowGraph* graph) {
   if (!graph->done) fail("build_flow_P61", "graph_done_P60 not called");
   if (graph->flow_built) {
@@ -315,10 +320,16 @@ void build_flow_P61(FlowGraph* graph) {
         break;
       }
       case SWITCH_NODE: {
+        // A table has as many arcs as cases: whether an arc is there is
+        // asked of the target's few predecessors, not of the table's list.
         auto* s = static_cast<SwitchNodeInfo*>(n->payload);
-        for (uint32_t i = 0; i < s->count; ++i)
-          if (front_end().label_info(s->targets[i]).kind == -2)
-            add_flow_P61(graph, n, find_label_P61(graph, s->targets[i]));
+        for (uint32_t i = 0; i < s->count; ++i) {
+          if (front_end().label_info(s->targets[i]).kind != -2) continue;
+          FlowNode* to = find_label_P61(graph, s->targets[i]);
+          if (to == root(graph) || index_of(to->pred, to->pred_count, n) >= 0) continue;
+          append_arc(n, true, to);
+          append_arc(to, false, n);
+        }
         break;
       }
       case LABEL_NODE:

@@ -48,10 +48,29 @@ Object locate(Cvm* cvm) {
   o.pointer = o.parst >= 16 && o.parst <= 27;
   o.step = o.pointer ? cvm->aux : 1;
   if (o.step == 0) o.step = 1;
+  // A variable whose value is also in a register comes as it is: its
+  // home is the place to change, its register copy is kept up to date.
+  RegGroup* g = new_group_P20();
+  const RegGroup* places = const_group(grp_iHL_addr_port_rv_or_idx);
+  for (int i = 0; i < places->count && i < 4; ++i) g->alt[g->count++] = places->alt[i];
+  g->alt[g->count++] = kBytesA | kPairs | bit(R_BCHL) | bit(R_DEHL) | bit(R_BCDE) | bit(R_IX) | bit(R_IY) |
+                       bit(R_BC_ALT) | bit(R_DE_ALT) | bit(R_B_ALT) | bit(R_C_ALT) | bit(R_D_ALT) | bit(R_E_ALT);
   Pref p;
-  init_pref_P20(&p, const_group(grp_iHL_addr_port_rv_or_idx), 5, o.parst);
+  init_pref_P20(&p, g, 5, o.parst);
   p.flags = 3;
   o.v = execute_cvm_P20(cvm_left(cvm), p);
+  free_group_P20(g);
+  // A copy of a variable leads back to the variable's own voper, whose
+  // home is the object.
+  if (o.v->variable && !o.v->home[0]) {
+    Voper* own = find_voper_of_var_P30(o.v->variable);
+    if (own && own != o.v && own->home[0]) {
+      release_voper_P20(o.v);
+      ++own->refs;
+      ++own->uses_left;
+      o.v = own;
+    }
+  }
   o.t = o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
   switch (o.t.kind) {
     case AK_REG: o.place = is_alt(o.t.reg) ? Place::AltReg : Place::Reg; break;
@@ -196,7 +215,7 @@ bool is_wide_step(const Object& o) { return o.pointer && o.step != 1; }
 
 }  // namespace
 
-Voper* incdec_will_not_use(Cvm* cvm, const Pref& pref, int16_t opcode) {
+Voper* incdec_will_not_use(Cvm* cvm, const Pref&, int16_t opcode) {
   Object o = locate(cvm);
   const bool up = opcode == op::INC;
   RegRef* r1 = nullptr;
@@ -306,7 +325,6 @@ Voper* incdec_will_not_use(Cvm* cvm, const Pref& pref, int16_t opcode) {
   }
   if (r1) release_reg_P20(&r1);
   if (r2) release_reg_P20(&r2);
-  (void)pref;
   return unused_result(o);
 }
 
@@ -508,12 +526,14 @@ Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
       get_reg_P20(R_BCDE, &lo, &hi);
       call_library_P03(routine_of(o, up, true), 0, -1, nullptr, 0);
       if (!post) return new_value(o, lo, hi, pref);
-      // The new value back into the old one, in BC:HL.
+      // The pointer is done with: the new value goes back into the old
+      // one in BC:HL.
+      release_voper_P20(store_to_voper_P20(o.v, nullptr, nullptr, o.parst));
       release_reg_P20(&lo);
       emit_regs(op::EX, R_DE, R_HL);
       get_reg_P20(R_HL, &lo, nullptr);
       call_library_P03(routine_of(o, !up, false), 0, -1, nullptr, 0);
-      return old_value(o, lo, hi, pref);
+      return result_to_pref(make_reg_voper_P20(lo, hi, o.parst), pref);
     }
     load_long(o, &lo, &hi);
     if (post) {

@@ -124,6 +124,7 @@ Voper* gen_CVM_mul_P02(Cvm* cvm, const Pref& pref) {
   Voper* o = nullptr;
   binop_P19(cvm_left(cvm), operand_pref(const_group(g), parst, pref_flags), cvm_right(cvm),
             operand_pref(const_group(g), parst, pref_flags), binop_flags, &r, &o, change);
+  int16_t product = R_A;
   switch (parst) {
     case 1: case 2:
       if (hd) return mlt_product(r, o, pref, parst, m);
@@ -133,16 +134,15 @@ Voper* gen_CVM_mul_P02(Cvm* cvm, const Pref& pref) {
     case 3: case 4:
       if (!is_reg(r) || r->loc[0]->reg != R_DE) std::swap(r, o);
       call_library_P03(kMulShort, 0, -1, nullptr, 0);
+      product = R_DE;
       break;
     default:
       if (!is_reg(r)) std::swap(r, o);
       call_library_P03(parst == 8 ? kMulFloat : kMulLong, 0, -1, nullptr, 0);
+      product = R_BCHL;
       break;
   }
-  invalidate_voper_P20(o);
-  release_voper_P20(o);
-  leave_variable_bytes(r);
-  return result_to_pref(r, pref);
+  return result_to_pref(routine_result(r, o, product, parst), pref);
 }
 
 Voper* gen_CVM_divmod_P02(Cvm* cvm, const Pref& pref) {
@@ -170,9 +170,8 @@ Voper* gen_CVM_divmod_P02(Cvm* cvm, const Pref& pref) {
   binop_P19(cvm_left(cvm), operand_pref(const_group(lg), parst, 1), cvm_right(cvm),
             operand_pref(const_group(rg), parst, right_flags), 0, &dividend, &divisor, R_NO_REG);
   call_library_P03(code, 0, -1, nullptr, 0);
-  release_voper_P20(divisor);
-  leave_variable_bytes(dividend);
-  return result_to_pref(dividend, pref);
+  const int16_t result = row < 2 ? static_cast<int16_t>(R_A) : row < 4 ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BCHL);
+  return result_to_pref(routine_result(dividend, divisor, result, parst), pref);
 }
 
 }  // namespace codegen

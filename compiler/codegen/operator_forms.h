@@ -1,4 +1,4 @@
-// Small pieces the operator routines share: emitting register forms, the
+// Helpers the operator routines share: emitting register forms, the
 // operand requirement of a temporary, and the module words they consult.
 #pragma once
 
@@ -45,6 +45,11 @@ inline Pref operand_pref(RegGroup* group, int16_t parst, uint32_t flags) {
 inline int opt_level() { return front_end().words->opt_level; }
 inline bool for_speed() { return front_end().words->optimize_for_speed != 0; }
 inline bool on_hd64180() { return front_end().words->processor_option == 1; }
+
+// After a run-time routine: the operands are given up, copies of variables
+// in the registers the routine changed are forgotten, and the result is a
+// new temporary in `reg` (a 32-bit pair gives both words).
+Voper* routine_result(Voper* kept, Voper* other, int16_t reg, int16_t parst);
 
 // After the register changes, it no longer holds a byte of the variable it
 // was loaded from: its reference moves to the variable's end marker.

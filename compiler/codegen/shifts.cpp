@@ -75,10 +75,26 @@ struct Shift {
     leave_variable_bytes(value);
     return result_to_pref(value, pref);
   }
-  Voper* by_routine(int code) {
+  // The routine takes its count in count_reg: a constant count is loaded
+  // there (a count of 255 already shifts every bit out).
+  Voper* by_routine(int code, int16_t count_reg) {
+    RegRef* loaded = nullptr;
+    if (constant()) {
+      get_reg_P20(count_reg, &loaded, nullptr);
+      emit_reg_const(op::LD, count_reg, n > 255 ? 255 : n, 8);
+    }
     call_library_P03(code, 0, -1, nullptr, 0);
+    if (loaded) release_reg_P20(&loaded);
     uncache_voper_P20(count);
-    return done();
+    const int bits = parst == 1 || parst == 2 ? 8 : parst == 3 || parst == 4 ? 16 : 32;
+    const int16_t result = bits == 8 ? static_cast<int16_t>(R_A) : bits == 16 ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BCHL);
+    Voper* value_done = value;
+    value = nullptr;
+    if (a) release_reg_P20(&a);
+    if (own_group) free_group_P20(own_group);
+    own_group = nullptr;
+    Voper* r = routine_result(value_done, count, result, parst);
+    return result_to_pref(r, pref);
   }
 };
 
@@ -132,7 +148,7 @@ Voper* left_byte(Shift& s) {
     insert_label_P61(codegen_state().current_graph, skip);
     return s.done();
   }
-  return s.by_routine(1);
+  return s.by_routine(1, R_B);
 }
 
 Voper* left_word(Shift& s) {
@@ -175,7 +191,7 @@ Voper* left_word(Shift& s) {
   }
   if (!s.constant() || (n > t1 && n < 9) || n > t2) {
     s.evaluate(grp_DE, 1, grp_B, 1);
-    return s.by_routine(13);
+    return s.by_routine(13, R_B);
   }
   s.evaluate(grp_HL, 1);
   int32_t k = n;
@@ -242,7 +258,7 @@ Voper* left_long(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_P16, 1, grp_A, 1);
-  return s.by_routine(30);
+  return s.by_routine(30, R_A);
 }
 
 // In place: SHR r, or in A the rotates and a mask for an unsigned value.
@@ -278,7 +294,7 @@ Voper* right_byte(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_A, 1, grp_B, 0);
-  return s.by_routine(is_signed ? 3 : 2);
+  return s.by_routine(is_signed ? 3 : 2, R_B);
 }
 
 Voper* right_word(Shift& s) {
@@ -311,7 +327,7 @@ Voper* right_word(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_DE, 1, grp_B, 1);
-  return s.by_routine(s.parst == 3 ? 15 : 14);
+  return s.by_routine(s.parst == 3 ? 15 : 14, R_B);
 }
 
 Voper* right_long(Shift& s) {
@@ -354,7 +370,7 @@ Voper* right_long(Shift& s) {
     return s.done();
   }
   s.evaluate(grp_P16, 1, grp_A, 0);
-  return s.by_routine(s.parst == 5 ? 32 : 31);
+  return s.by_routine(s.parst == 5 ? 32 : 31, R_A);
 }
 
 }  // namespace

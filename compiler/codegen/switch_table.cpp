@@ -2,6 +2,7 @@
 // the flow graph emits a switch node: a dense table indexed by the value,
 // or a table of values searched in unsigned order with their labels.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "compiler/codegen/expansion.h"
@@ -20,9 +21,16 @@ void emit_item(const asm_rec& item) {
   free_instr_rec_P51(r);
 }
 
-void emit_label(const CaseEntry* entry, FlowNode* switch_node) {
-  emit_item(label_op_P50(switch_label_P61(entry->label, switch_node)));
+// The switch node keeps the labels of the case list in its order, the
+// default last, each as the branch passes may have replaced it: the label
+// of entry i is target i, found without a search.
+void emit_label(uint32_t index, FlowNode* switch_node) {
+  const auto* s = static_cast<const SwitchNodeInfo*>(switch_node->payload);
+  if (index >= s->count) internal_error_M30("gen_switch_table_P51", "no such case", static_cast<int32_t>(index), 0);
+  emit_item(label_op_P50(s->targets[index]));
 }
+
+uint32_t default_index(FlowNode* switch_node) { return static_cast<const SwitchNodeInfo*>(switch_node->payload)->count - 1; }
 
 int dense_value_size(int16_t parst) {
   switch (parst) {
@@ -36,12 +44,14 @@ int dense_value_size(int16_t parst) {
 void dense_table(const SwitchTable& t, FlowNode* node, const CaseEntry* cases) {
   emit_define(dense_value_size(t.parst), t.first);
   emit_define(16, static_cast<int32_t>(t.entries));
-  emit_label(t.default_entry, node);
+  const uint32_t fallback = default_index(node);
+  emit_label(fallback, node);
   uint32_t written = 0;
+  uint32_t index = 0;
   int64_t value = t.first;
-  for (const CaseEntry* e = cases; e && e != t.default_entry; e = e->next) {
-    for (; value < e->value; ++value, ++written) emit_label(t.default_entry, node);
-    emit_label(e, node);
+  for (const CaseEntry* e = cases; e && e != t.default_entry; e = e->next, ++index) {
+    for (; value < e->value; ++value, ++written) emit_label(fallback, node);
+    emit_label(index, node);
     ++value;
     ++written;
   }
@@ -53,17 +63,18 @@ void dense_table(const SwitchTable& t, FlowNode* node, const CaseEntry* cases) {
 // The switch routine compares unsigned: with negative and non-negative
 // cases the non-negative ones come first.
 void value_table(const SwitchTable& t, FlowNode* node, const CaseEntry* cases) {
-  std::vector<const CaseEntry*> order;
-  for (const CaseEntry* e = cases; e && e != t.default_entry; e = e->next) order.push_back(e);
-  if (!order.empty() && order.front()->value < 0 && order.back()->value >= 0) {
+  std::vector<std::pair<const CaseEntry*, uint32_t>> order;
+  uint32_t index = 0;
+  for (const CaseEntry* e = cases; e && e != t.default_entry; e = e->next) order.emplace_back(e, index++);
+  if (!order.empty() && order.front().first->value < 0 && order.back().first->value >= 0) {
     size_t split = 0;
-    while (order[split]->value < 0) ++split;
+    while (order[split].first->value < 0) ++split;
     std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(split), order.end());
   }
   emit_define(16, static_cast<int32_t>(t.entries));
-  for (const CaseEntry* e : order) emit_define(t.size, e->value);
-  emit_label(t.default_entry, node);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) emit_label(*it, node);
+  for (const auto& e : order) emit_define(t.size, e.first->value);
+  emit_label(default_index(node), node);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) emit_label(it->second, node);
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ TEST_F(CodegenBitwise, SingleBitTestAndGeneralForms) {
       {4, -164, 3, 0xFF00, 1, grp_HL, "LD\tA,L\nAND\t0\nLD\tC,A\nLD\tA,H\nAND\t255\nLD\tB,A\n"},
   });
   module(5);
+  Voper* c = gen_CVM_andxor_P02(op2(-166, 2, value(2), value(2)), in(grp_A, 2));
+  EXPECT_EQ(code(), "XOR\tB\n");
+  EXPECT_EQ(c->loc[0]->reg, R_A);
+  module(5);
   gen_CVM_andxor_P02(op2(-165, 6, value(6), value(6)), in(grp_P16, 6));
   EXPECT_EQ(code(), "CALL\t?L_OR_L03\n");
   module(5);

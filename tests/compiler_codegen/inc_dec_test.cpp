@@ -113,6 +113,9 @@ TEST_F(CodegenIncDec, ValueUsed) {
       {-197, 1, 1, kStaticX, 1, grp_B, "LD\tHL,x\nINC\t(HL)\nLD\tB,(HL)\n"},
       {-195, 1, 1, kStaticX, 1, grp_B, "LD\tHL,x\nLD\tB,(HL)\nINC\t(HL)\n"},
       {-197, 3, 1, kStaticX, 1, grp_HL, "LD\tHL,(x)\nINC\tHL\nLD\t(x),HL\n"},
+      // The long at (HL) changes in place; the new value is turned back.
+      {-196, 5, 1, kThroughHL, 1, grp_P16, "CALL\t?L_DECASG_L03\nEX\tDE,HL\nCALL\t?L_INC_L03\n"},
+      {-197, 6, 1, kThroughHL, 1, grp_P18, "CALL\t?L_INCASG_L03\n"},
       {-195, 3, 1, kThroughHL, 1, grp_DE,
        "LD\tE,(HL)\nINC\tHL\nLD\tD,(HL)\nINC\tDE\nLD\t(HL),D\nDEC\tHL\nLD\t(HL),E\nDEC\tDE\n"},
   });

@@ -131,6 +131,13 @@ TEST_F(CodegenIntrinsic, PortsAndRawBytes) {
   module(3);
   intrinsic_P40(call(202, {constant(3, 0x1234)}, 2), in(grp_A, 2));
   EXPECT_EQ(code(), "LD\tBC,4660\nIN\tA,(C)\n");
+  // Block output: count in B, port in C, buffer in HL.
+  module(3);
+  EXPECT_EQ(intrinsic_P40(call(214, {value(2), value(16), value(2)}), {nullptr, 0, 4, 0, nullptr}), nullptr);
+  EXPECT_EQ(code(), "OTIR\n");
+  module(3, false, 1);
+  intrinsic_P40(call(218, {value(2), value(16), constant(2, 5)}), {nullptr, 0, 4, 0, nullptr});
+  EXPECT_EQ(code(), "LD\tB,5\nOTIMR\n");
 }
 
 TEST_F(CodegenIntrinsic, ConstantArgumentRequired) {
@@ -142,6 +149,10 @@ TEST_F(CodegenIntrinsic, ConstantArgumentRequired) {
   intrinsic_P40(call(217, {value(2), value(2)}), {nullptr, 0, 4, 0, nullptr});
   EXPECT_EQ(errors(), "Constant argument required;");
   EXPECT_EQ(harness::recorder().errors, std::vector<int>{154});
+  module(3);
+  Pref wanted = in(grp_P16, 5);
+  EXPECT_NE(intrinsic_P40(call(225, {value(16)}, 5), wanted), nullptr);
+  EXPECT_EQ(errors(), "Address argument required;");
 }
 
 TEST_F(CodegenIntrinsic, FloatExponentHelpers) {

@@ -10,6 +10,7 @@
 #include "compiler/codegen/conditions.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/jumps.h"
+#include "compiler/codegen/library_calls.h"
 
 namespace {
 
@@ -81,6 +82,23 @@ TEST_F(CodegenJumps, OnACondition) {
   // The condition pref says which way the jump goes.
   EXPECT_EQ(condition_flags.front() & kPrefJumpIfFalse, 0u);
   EXPECT_EQ(condition_flags[1] & kPrefJumpIfFalse, kPrefJumpIfFalse);
+}
+
+TEST_F(CodegenJumps, ReferenceChangesAreTakenBackForARestart) {
+  // The jumps that are not emitted took references from their labels, and
+  // a long equality gave its target one more; an abandoned attempt gives
+  // every change back.
+  harness::FakeAm* other = harness::new_local_label("M");
+  execute_cvm_P20(jump(-137, CC_NEVER), kNoValue);
+  execute_cvm_P20(jump(-136, CC_ALWAYS), kNoValue);
+  add_label_refs_P11(other, 1);
+  EXPECT_EQ(target->ref_count, -1);
+  EXPECT_EQ(other->ref_count, 2);
+  undo_label_refs_P11();
+  EXPECT_EQ(target->ref_count, 1);
+  EXPECT_EQ(other->ref_count, 1);
+  undo_label_refs_P11();  // the log is empty now
+  EXPECT_EQ(target->ref_count, 1);
 }
 
 TEST_F(CodegenJumps, LabelLeftBehindTheJump) {

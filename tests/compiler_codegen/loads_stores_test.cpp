@@ -241,4 +241,23 @@ TEST_F(CodegenPlacement, AByteWantedHighIsPushedFromAHighRegister) {
   EXPECT_EQ(code_text(), "\tLD\tC,7\n\tLD\tD,C\n\tPUSH\tDE\n");
 }
 
+TEST_F(CodegenPlacement, ValuesPushedOntoTheStack) {
+  // x + y of longs: the operand evaluated first goes to the stack, a word
+  // of memory at a time through one pair, the high word first.
+  start(3);
+  TestFunction f(5);
+  harness::FakeAm* x = f.global("x", 5, 4);
+  harness::FakeAm* y = f.global("y", 5, 4);
+  f.enter();
+  Cvm* sum = f.cvms.tree(-149, f.read(-179, x, 5), f.read(-179, y, 5));
+  sum->parst = 5;
+  f.returns(sum, 5);
+  // y stays where it is: its words are added from memory, the stacked
+  // ones popped into BC; DE is the callee's to save.
+  EXPECT_EQ(body(f),
+            "\tPUSH\tDE\n\tLD\tHL,(x+2)\n\tPUSH\tHL\n\tLD\tHL,(x)\n\tPUSH\tHL\n"
+            "\tLD\tHL,(y)\n\tPOP\tBC\n\tADD\tHL,BC\n\tEX\tDE,HL\n\tLD\tHL,(y+2)\n\tPOP\tBC\n\tADC\tHL,BC\n"
+            "\tLD\tC,L\n\tLD\tB,H\n\tLD\tL,E\n\tLD\tH,D\n\tPOP\tDE\n");
+}
+
 }  // namespace

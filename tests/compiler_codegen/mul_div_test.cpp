@@ -44,6 +44,14 @@ TEST_F(CodegenMulDiv, RoutinesTakeTheirRegisters) {
   v = gen_CVM_mul_P02(op2(-151, 4, value(4), value(4)), in(grp_HL, 4));
   EXPECT_EQ(code(), "CALL\t?S_MUL_L02\n");
   EXPECT_EQ(v->loc[0]->reg, R_DE);
+  // One long on the stack, the other in BC:HL, where the product comes.
+  for (int16_t parst : {5, 8}) {
+    module(3);
+    v = gen_CVM_mul_P02(op2(-151, parst, value(parst), value(parst)), in(grp_P16, parst));
+    EXPECT_EQ(code(), parst == 5 ? "CALL\t?L_MUL_L03\n" : "CALL\t?F_MUL_L04\n");
+    EXPECT_EQ(v->loc[0]->reg, R_HL);
+    EXPECT_EQ(v->loc[1]->reg, R_BC);
+  }
 }
 
 TEST_F(CodegenMulDiv, MltOnTheHd64180) {
