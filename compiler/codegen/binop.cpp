@@ -102,20 +102,28 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
   else if (change_reg != R_NO_REG)
     p2.flags |= 1;
   if (required && (flags & kBinopTemporaries)) p2.flags |= 1;
-  set_register_priority_P20(v1, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
-  log_spill_voper_P21(v1);
+  // A first operand wholly on the stack has no register to keep.
+  bool on_stack = v1->parts > 0;
+  for (int i = 0; i < v1->parts; ++i)
+    if (!(v1->loc[i]->kind & AK_PUSHED_BIT)) on_stack = false;
+  if (!on_stack) {
+    set_register_priority_P20(v1, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
+    log_spill_voper_P21(v1);
+  }
   RegGroup* narrowed = nullptr;
   if (!allows_stack(p1) && p2.group) {
     narrowed = restricted_group_vop_P20(p2.group, v1, false);
     if (narrowed) p2.group = narrowed;
   }
   Voper* v2 = execute_cvm_P20(c2, p2);
-  if (logout_spill_voper_P21(&v1)) {
-    push_spilled_parts_P21(v1);
-    spill_done_P21();
-    restore_spilled_voper_stack_P21(v1, &p1, &p2, &v2);
+  if (!on_stack) {
+    if (logout_spill_voper_P21(&v1)) {
+      push_spilled_parts_P21(v1);
+      spill_done_P21();
+      restore_spilled_voper_stack_P21(v1, &p1, &p2, &v2);
+    }
+    set_register_priority_P20(v1, kLockedLevel);
   }
-  set_register_priority_P20(v1, kLockedLevel);
   if (narrowed) free_group_P20(narrowed);
   p2.group = left_first ? rp.group : lp.group;
   if (p1.usage == 5) p1.usage = 1;
