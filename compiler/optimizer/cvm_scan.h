@@ -1,0 +1,30 @@
+// The data-flow scan: walks statement trees in evaluation order and keeps
+// each block's usage records, occurrence lists and events.
+#pragma once
+
+#include "compiler/optimizer/model.h"
+
+namespace optimizer {
+
+enum ScanMode : std::uint32_t {
+  kInitial = 1, kSideBranch = 2, kInsert = 4, kSwap = 8, kRenumber = 16, kCrossRef = 32,
+  kDependency = 10,
+  kWhichFirst = 0x100, kSideEffectQuery = 0x200, kStatNoQuery = 0x400, kPointerQuery = 0x800,
+};
+
+struct ScanRecord {
+  Block* block;
+  std::uint32_t stat_no;
+  std::uint32_t new_stat_no;
+  CvmRecord* top;
+  CvmRecord* found;  // also the second record of a which-first query
+  int result;
+  std::uint32_t mode;
+};
+
+std::uint32_t scan_cvm_X04(ScanRecord* scan, CvmRecord* cvm);
+void scan_block(Block* block);
+void add_cvm_info_X04(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top);
+void mark_usage_tree(Block* block, UsageTree* tree, bool count, bool call);
+
+}  // namespace optimizer
