@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/function_records.h"
 
 namespace compiler {
 
@@ -87,23 +88,6 @@ struct LocationTriple {
   std::uint8_t kind;
   std::uint16_t number;
   std::int32_t value;
-};
-
-// Function-entry record (op -144): value = the function's am until the
-// optimizer replaces it by its function-information record.
-inline Am* function_entry_am(const CvmRecord* r) { return reinterpret_cast<Am*>(r->value); }
-
-// global_X00: the hooks of the back-end pass, in member order; an empty
-// member is skipped.
-struct GlobalHooks {
-  void (*post_opt)(CvmRecord* module_end);
-  void (*optimize_function)(CvmRecord* enter);
-  void (*module_start)();
-  void (*module_end)();
-  void (*function_done)(CvmRecord* enter);
-  void (*call_hook)(CvmRecord* call, CvmRecord* enter);
-  int (*argument_order_filter)(CvmRecord* call);
-  void (*map_call_parameters)(CvmRecord* call);
 };
 
 }  // namespace compiler

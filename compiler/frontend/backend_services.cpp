@@ -64,6 +64,9 @@ int expression_kind(std::uint32_t kind, int group, int size, int variant) {
 
 }  // namespace
 
+GlobalHooks& global_X00() { return run().object.global; }
+RegvarHooks& regvar_X00() { return run().object.regvar; }
+
 void dump_rel_object_M30(Am* am, std::uint32_t kind, std::int32_t value) {
   if (simulating()) return;
   const int group = static_cast<int>((kind >> 16) & 0xFFF);

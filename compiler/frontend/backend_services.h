@@ -14,6 +14,10 @@ namespace compiler {
 struct Am;
 struct LibraryRoutine;
 
+// The hook records of the back-end pass and of the register services.
+GlobalHooks& global_X00();
+RegvarHooks& regvar_X00();
+
 // Object output.
 void dump_rel_object_M30(Am* am, std::uint32_t kind_word, std::int32_t value);
 CvmRecord* dump_rel_obj_M30(Am* am, int record_kind, std::int32_t value);

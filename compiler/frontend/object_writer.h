@@ -51,6 +51,7 @@ struct ObjectWriterState {
   std::size_t current_switch = 0;
   bool switch_tables_emitted = false;
   GlobalHooks global{};
+  RegvarHooks regvar{};
   bool keep_alternatives = false;
   std::int32_t code_size = 0;
   CvmRecord* module_start = nullptr;
