@@ -52,7 +52,7 @@ void disconnect(CtrlNode* n) {
 
 void disconnect_dead_blocks(CtrlNode* root) {
   CtrlNode* first = first_real(root);
-  walk_nodes(root, [first](CtrlNode* n) {
+  walk_nodes(root->next, [first](CtrlNode* n) {
     if (n->block == nullptr || (n->flags & kDisconnected) || n == first || n->kind == kFunctionEndNode) return;
     if (n->entries != nullptr && (n->flags & kReached)) return;
     disconnect(n);
@@ -137,7 +137,7 @@ void tidy(CtrlNode* chain) {
 void remove_unreachable(CtrlNode* root, bool warn47) {
   clear_reached(root->next);
   mark_active_code(first_real(root));
-  disconnect_dead_blocks(root->next);
+  disconnect_dead_blocks(root);
   model().dead_code_state = 0;
   delete_dead(root->next, first_real(root), warn47);
   model().dead_code_state = -1;
@@ -169,29 +169,18 @@ void remove_unreferenced_labels(CtrlNode* root) {
     if (b == nullptr || !is_real_label(b->first_cvm)) continue;
     Am* l = label_of(b->first_cvm);
     if (label_refs(l) > 0 || label_kind(l) == compiler::kDefaultLabel) continue;
-    if (n->kind == kFunctionEndNode || n->prev == nullptr || n->prev->kind != kPlain || n->prev->block == nullptr ||
-        n->prev->parent != n->parent) {
-      // Without a plain block before it the block stays; only the label goes
-      // when something else is in it.
-      if (b->first_cvm != b->last_cvm) {
-        CvmRecord* label = b->first_cvm;
-        b->first_cvm = label->next;
-        label->info = 0;
-        delete_statement(label);
-      }
-      continue;
-    }
-    if (holds_only(b, label_or_passive) && n->entries != nullptr && count_links(n->entries) <= 1 &&
-        count_links(n->exits) == 1) {
-      delete_ctrl_block(n, true);
+    if (holds_only(b, label_or_passive)) {
+      if (count_links(n->entries) <= 1 && count_links(n->exits) == 1 && n->kind == kPlain) delete_ctrl_block(n, true);
       continue;
     }
     CvmRecord* label = b->first_cvm;
-    if (label == b->last_cvm) continue;
     b->first_cvm = label->next;
     label->info = 0;
     delete_statement(label);
-    if (n->entries != nullptr && has_connection(n->prev, n)) concatenate_blocks(n);
+    CtrlNode* p = n->prev;
+    if (p != nullptr && p->kind == kPlain && p->block != nullptr && p->parent == n->parent && n->entries != nullptr &&
+        has_connection(p, n))
+      concatenate_blocks(n);
   }
 }
 
@@ -210,57 +199,101 @@ Am* thread_target(Am* start) {
   }
 }
 
+// A node whose block lost every record: its entry goes straight on.
+void disconnect_and_drop(CtrlNode* n) {
+  if (n->entries != nullptr) {
+    CtrlNode* source = n->entries->node;
+    CtrlNode* target = n->exits->node;
+    if (!has_connection(source, target)) set_connection(source, target);
+  }
+  disconnect(n);
+  CtrlNode* parent = n->parent;
+  free_block(n->block);
+  n->block = nullptr;
+  unlink_node(n);
+  while (parent != nullptr && parent->kind != kRoot && parent->block == nullptr && parent->first_child == nullptr) {
+    CtrlNode* up = parent->parent;
+    unlink_node(parent);
+    parent = up;
+  }
+}
+
+std::int32_t line_of(const CvmRecord* r) {
+  for (const CvmRecord* c = r; c != nullptr && c->op != kFunctionEnter; c = c->prev)
+    if (c->op == kLineMarker) return marker_line(c);
+  return 0;
+}
+
+// A jump to the block that follows anyway goes; a conditional one leaves
+// its condition to be evaluated, which usually means an empty if body.
+void drop_jump_to_next(CtrlNode* n, CtrlNode* next) {
+  Block* b = n->block;
+  CvmRecord* jump = b->last_cvm;
+  delete_connection_X03(jump, jump_target(jump));
+  if (jump->op == kJump) {
+    if (holds_only(b, jump_or_passive) && count_links(n->entries) <= 1 && count_links(n->exits) == 1 &&
+        !(is_real_label(b->first_cvm) && label_refs(label_of(b->first_cvm)) > 0)) {
+      delete_ctrl_block(n, true);
+      return;
+    }
+    if (b->first_cvm == jump) return;  // kept: the block would be empty
+    b->last_cvm = jump->prev;
+    delete_statement(jump);
+    n->kind = kPlain;
+    return;
+  }
+  // Both the jump and the fall-through reached the next block.
+  if (count_links(n->exits) > 1) delete_connection(n, next);
+  jump->op = kDiscard;
+  jump->value = 0;
+  jump->info = 0;
+  warning_at(kIfWithSemicolon, line_of(jump));
+  CvmRecord* before = jump->prev;
+  const bool first = b->first_cvm == jump;
+  remove_dummy_statement(jump);
+  // The block now ends where the statement ended, or before it.
+  CvmRecord* last = before;
+  if (before != nullptr) {
+    for (CvmRecord* c = before->next; c != nullptr && c != next->block->first_cvm; c = c->next) last = c;
+  }
+  if (first) {
+    if (last == before) {
+      // Nothing of the block is left.
+      b->first_cvm = b->last_cvm = nullptr;
+    } else {
+      b->first_cvm = before->next;
+      b->last_cvm = last;
+    }
+  } else {
+    b->last_cvm = last;
+  }
+  n->kind = kPlain;
+  if (b->first_cvm == nullptr && count_links(n->entries) <= 1 && count_links(n->exits) == 1) {
+    disconnect_and_drop(n);
+  }
+}
+
 void clean_jumps_to_next(CtrlNode* root) {
   for (CtrlNode* n : nodes_with_blocks(root)) {
     Block* b = n->block;
-    if (b == nullptr) continue;
+    if (b == nullptr || !is_jump_op(b->last_cvm->op)) continue;
     CvmRecord* jump = b->last_cvm;
-    if (!is_jump_op(jump->op)) continue;
     CtrlNode* target = node_of_label(jump_target(jump));
     CtrlNode* next = next_block_or_null(n);
     if (target != nullptr && target == next) {
-      delete_connection_X03(jump, jump_target(jump));
-      if (holds_only(b, jump_or_passive) && jump->op == kJump && n->prev != nullptr) {
-        b->last_cvm = jump->prev != nullptr ? jump->prev : b->first_cvm;
-      }
-      if (jump->op == kJump) {
-        if (b->first_cvm == jump) {
-          // Nothing else in the block: the jump gives way to nothing but
-          // the block stays as a plain fall-through.
-          jump->op = kStepMark;
-          jump->value = 0;
-        } else {
-          b->last_cvm = jump->prev;
-          delete_statement(jump);
-        }
-      } else {
-        std::int32_t line = 0;
-        for (CvmRecord* c = jump; c != nullptr && c->op != kFunctionEnter; c = c->prev)
-          if (c->op == kLineMarker) {
-            line = marker_line(c);
-            break;
-          }
-        jump->op = kDiscard;
-        jump->value = 0;
-        jump->info = 0;
-        warning_at(kIfWithSemicolon, line);
-        remove_dummy_statement(jump);
-        if (b->last_cvm == nullptr) b->last_cvm = b->first_cvm;
-      }
-      n->kind = kPlain;
+      drop_jump_to_next(n, next);
       continue;
     }
     if (jump->op == kJump && letter('S')) {
       Am* from = jump_target(jump);
       Am* to = thread_target(from);
-      if (to != from) {
-        CtrlNode* old_node = node_of_label(from);
-        CtrlNode* new_node = node_of_label(to);
-        retarget(jump, from, to);
-        if (old_node != nullptr && new_node != nullptr && has_connection(n, old_node)) {
-          delete_connection(n, old_node);
-          set_multi_connection(n, new_node);
-        }
+      if (to == from) continue;
+      CtrlNode* old_node = node_of_label(from);
+      CtrlNode* new_node = node_of_label(to);
+      retarget(jump, from, to);
+      if (old_node != nullptr && new_node != nullptr && has_connection(n, old_node)) {
+        delete_connection(n, old_node);
+        set_connection(n, new_node);
       }
     }
   }

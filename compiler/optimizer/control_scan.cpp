@@ -80,7 +80,9 @@ void scan_children_until(CtrlNode* part, bool (*stop)(const Block*)) {
 
 bool at_if_end(const Block* b) {
   const int k = head_kind(b);
-  return k == compiler::kThenLabel || k == compiler::kElseLabel;
+  if (k != compiler::kThenLabel && k != compiler::kElseLabel) return false;
+  // A do loop inside the part starts with a label of the same kinds.
+  return !is_do_head(head_label(b));
 }
 bool at_else_end(const Block* b) { return head_kind(b) == compiler::kEndIfLabel; }
 
@@ -117,6 +119,7 @@ void scan_if(CtrlNode* node) {
   if (head_kind(peek()) == 19) return;
   CtrlNode* part = child_of(node);
   part->kind = jump->op == kJumpFalse ? kTruePart : kFalsePart;
+  scan_control(child_of(part), 0);
   scan_children_until(part, at_if_end);
   const CtrlNode* last = part->last_child;
   if (last != nullptr && last->block != nullptr && last->block->last_cvm->op == kJump &&

@@ -323,7 +323,9 @@ void visit_chain(ScanRecord* s, CvmRecord* first, bool chain, std::uint32_t* fla
 
 void act_on(ScanRecord* s, CvmRecord* cvm) {
   const std::uint32_t lo = s->mode & 0xff;
-  const std::uint32_t hi = s->mode & 0xff00;
+  // A recording keeps 0x800 to say the alias list was updated; only a
+  // scan without a recording mode is a query.
+  const std::uint32_t hi = lo == 0 ? s->mode & 0xff00 : 0;
   if (hi != 0) {
     if (s->result != 0) return;
     if (hi & kWhichFirst) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/function_records.h"
 #include "compiler/frontend/types.h"
 
 namespace optimizer {
@@ -100,17 +101,7 @@ struct ReferenceLink {
   CvmRecord* record;
 };
 
-// The operand of the address loads -179 and -182 in the tree form.
-struct AddressRecord {
-  std::int32_t load_count;
-  std::uint16_t word;
-  std::uint16_t mark;
-  Am* am;
-  std::uint32_t kind;  // 0x8000 aggregate or address taken; optimizer flags 0x2000, 0x400
-  std::int32_t reg_words[3];
-  std::int32_t aggregate_size;
-  std::int32_t extra;
-};
+using compiler::AddressRecord;
 
 // One ?: record of the function's qmark list.
 struct QmarkRecord {

@@ -1,0 +1,156 @@
+// The value-numbering model of a block: shared usage records, event
+// numbers moved by stores and aliases, constants by their images.
+#include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/value_class.h"
+#include "model_fixture.h"
+
+namespace optimizer::testing {
+namespace {
+
+class OptimizerDataflow : public ModelTest {
+ protected:
+  void build() {
+    letters("bc");
+    build_blocks_X06(enter());
+  }
+};
+
+struct SumCase {
+  const char* name;
+  bool store_between;
+  bool call_between;
+  int common;
+};
+
+TEST_F(OptimizerDataflow, TwoEqualSumsShareOneRecordUntilAnOperandChanges) {
+  const SumCase cases[] = {
+      {"nothing between", false, false, 1},
+      {"store to a between", true, false, 0},
+  };
+  for (const SumCase& c : cases) {
+    SetUp();
+    Am* a = object();
+    Am* b = object();
+    Am* x = object();
+    Am* y = object();
+    line(1);
+    CvmRecord* first = add(load(a), load(b));
+    discard(store(x, first));
+    if (c.store_between) discard(store(a, constant(5)));
+    CvmRecord* second = add(load(a), load(b));
+    discard(store(y, second));
+    end();
+    build();
+    ASSERT_NE(usage_of(first), nullptr) << c.name;
+    EXPECT_EQ(usage_of(first), usage_of(second)) << c.name;
+    EXPECT_EQ(usage_of(first)->count, 2) << c.name;
+    EXPECT_EQ(usage_of(first)->common_count, c.common) << c.name;
+  }
+}
+
+TEST_F(OptimizerDataflow, ACallThroughAPointerChangesAStaticWhoseAddressEscaped) {
+  for (bool with_call : {false, true}) {
+    SetUp();
+    Am* s = object();
+    Am* x = object();
+    Am* y = object();
+    Am* p = object();
+    line(1);
+    CvmRecord* first = add(unary(kLoad, address(s, kStaticAddress, 0x8000)), constant(1));
+    discard(store(x, first));
+    if (with_call) discard(call(load(p)));
+    CvmRecord* second = add(unary(kLoad, address(s, kStaticAddress, 0x8000)), constant(1));
+    discard(store(y, second));
+    end();
+    build();
+    ASSERT_NE(usage_of(first), nullptr) << dump_model();
+    EXPECT_EQ(usage_of(first), usage_of(second));
+    EXPECT_EQ(usage_of(first)->common_count, with_call ? 0 : 1) << "call " << with_call;
+  }
+}
+
+TEST_F(OptimizerDataflow, FloatConstantsCompareByTheirImage) {
+  Am* x = object();
+  line(1);
+  CvmRecord* minus_zero = float_constant(-0.0);
+  CvmRecord* zero = float_constant(0.0);
+  CvmRecord* zero_again = float_constant(0.0);
+  CvmRecord* two = float_constant(2.0);
+  for (CvmRecord* c : {minus_zero, zero, zero_again, two}) discard(binary(kStore, address(x), c, 9));
+  end();
+  build();
+  EXPECT_NE(usage_of(minus_zero), usage_of(zero));
+  EXPECT_EQ(usage_of(zero), usage_of(zero_again));
+  EXPECT_NE(usage_of(zero), usage_of(two));
+}
+
+TEST_F(OptimizerDataflow, LoadsOfOneFrameVariableShareTheAddressRecord) {
+  Am* a = object();
+  Am* x = object();
+  line(1);
+  CvmRecord* one = load(a);
+  CvmRecord* two = load(a);
+  discard(store(x, add(one, two)));
+  end();
+  build();
+  EXPECT_EQ(usage_of(left_of(one)), usage_of(left_of(two)));
+  EXPECT_EQ(usage_of(left_of(one))->count, 2);
+  // The two loads compute one value: the add's operands are one record.
+  EXPECT_EQ(usage_of(one), usage_of(two));
+  EXPECT_EQ(usage_of(one)->common_count, 1);
+}
+
+TEST_F(OptimizerDataflow, AStoreInsideOneArmOfAQmarkLeavesASideBranchMark) {
+  Am* c = object();
+  Am* a = object();
+  Am* x = object();
+  line(1);
+  CvmRecord* arm = store(a, constant(1));
+  CvmRecord* other = constant(2);
+  arm->next = other;
+  other->prev = arm;
+  CvmRecord* q = binary(kQmark, load(c), arm);
+  discard(store(x, q));
+  end();
+  build();
+  const UsageRecord* target = usage_of(left_of(arm));
+  ASSERT_NE(target, nullptr);
+  bool side_mark = false;
+  for (const ClistEntry* e = target->cvm_list; e != nullptr; e = e->next) side_mark |= e->kind == kSideStoreMark;
+  EXPECT_TRUE(side_mark);
+}
+
+TEST_F(OptimizerDataflow, ValueClassesFollowTheOpTable) {
+  struct Case {
+    std::int32_t op;
+    unsigned class_word;
+  };
+  const Case cases[] = {{kConstant, 1}, {kFrameAddress, 2}, {kStore, 3}, {kBitStore, 0x53},  {kPreIncrement, 4},
+                        {-220, 0x54},   {kAdd, 0x15},       {kSubtract, 0x25}, {kCall, 0x35}, {kLoad, 0x45},
+                        {kBitLoad, 0x55}, {kDiscard, 0},    {kLabel, 0}};
+  for (const Case& c : cases) EXPECT_EQ(get_cvm_type_X05(record(c.op)), c.class_word) << c.op;
+  for (std::int32_t op : {std::int32_t{kReturn}, std::int32_t{kFunctionEnd}, -239, -100, -4})
+    EXPECT_THROW(get_cvm_type_X05(record(op)), InternalError) << op;
+}
+
+TEST_F(OptimizerDataflow, TheModelIsTheSameInTwoRuns) {
+  auto run_once = [this] {
+    SetUp();
+    Am* a = object();
+    Am* b = object();
+    Am* x = object();
+    line(1);
+    discard(store(x, add(load(a), load(b))));
+    discard(store(a, add(load(b), constant(7))));
+    discard(store(x, add(load(a), load(b))));
+    end();
+    build();
+    return dump_model();
+  };
+  const std::string first = run_once();
+  EXPECT_EQ(first, run_once());
+  EXPECT_NE(first.find("expr op -149"), std::string::npos) << first;
+}
+
+}  // namespace
+}  // namespace optimizer::testing
