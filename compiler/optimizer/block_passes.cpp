@@ -1,5 +1,6 @@
 // Step 8 of the pipeline over the function's blocks: the removal of
 // unreachable code (letter E) and the jump clean-up (letters J and S).
+#include <unordered_map>
 #include <unordered_set>
 
 #include "compiler/frontend/statements.h"
@@ -186,17 +187,32 @@ void remove_unreferenced_labels(CtrlNode* root) {
 
 // The label a chain of unconditional jumps ends at; a label met twice ends
 // the chain where it is, so a ring of gotos keeps its jumps.
-Am* thread_target(Am* start) {
+// Chains already followed in this pass keep their end, so threading many
+// jumps into one long chain stays linear.
+using ThreadMemo = std::unordered_map<const Am*, Am*>;
+
+Am* thread_target(Am* start, ThreadMemo& memo) {
   std::unordered_set<const Am*> seen{start};
+  std::vector<const Am*> path{start};
   Am* target = start;
   for (;;) {
+    if (auto known = memo.find(target); known != memo.end() && known->first != start) {
+      target = known->second;
+      break;
+    }
     const CvmRecord* c = label_cvm(target);
     while (c != nullptr && (c->op == kLabel || is_passive(c))) c = c->next;
-    if (c == nullptr || c->op != kJump) return target;
+    if (c == nullptr || c->op != kJump) break;
     Am* next = jump_target(c);
-    if (!seen.insert(next).second) return target;
+    if (!seen.insert(next).second) {
+      // A ring: its labels end where they are.
+      return target;
+    }
     target = next;
+    path.push_back(target);
   }
+  for (const Am* a : path) memo.emplace(a, target);
+  return target;
 }
 
 // A node whose block lost every record: its entry goes straight on.
@@ -274,6 +290,7 @@ void drop_jump_to_next(CtrlNode* n, CtrlNode* next) {
 }
 
 void clean_jumps_to_next(CtrlNode* root) {
+  ThreadMemo memo;
   for (CtrlNode* n : nodes_with_blocks(root)) {
     Block* b = n->block;
     if (b == nullptr || !is_jump_op(b->last_cvm->op)) continue;
@@ -286,7 +303,7 @@ void clean_jumps_to_next(CtrlNode* root) {
     }
     if (jump->op == kJump && letter('S')) {
       Am* from = jump_target(jump);
-      Am* to = thread_target(from);
+      Am* to = thread_target(from, memo);
       if (to == from) continue;
       CtrlNode* old_node = node_of_label(from);
       CtrlNode* new_node = node_of_label(to);
@@ -378,11 +395,12 @@ void concatenate_blocks(CtrlNode* n) {
   Block* pb = p->block;
   Block* nb = n->block;
   pb->next = nb->next;
+  if (nb->next != nullptr) nb->next->prev = pb;
   pb->last_cvm = nb->last_cvm;
   pb->flags |= nb->flags;
   pb->number = nb->number;
   if (is_real_label(pb->first_cvm)) pb->first_cvm->info = reinterpret_cast<std::uintptr_t>(pb);
-  nb->next = nullptr;
+  nb->next = nb->prev = nullptr;
   nb->first_cvm = nb->last_cvm = nullptr;
   delete_connection(p, n);
   free_record(nb);

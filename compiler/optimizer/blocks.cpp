@@ -122,8 +122,8 @@ CtrlNode* get_next_block_X07(CtrlNode* node) {
 }
 
 CtrlNode* get_prev_block_X07(CtrlNode* node) {
-  for (Block* b = model().blocks; b != nullptr; b = b->next)
-    if (b->next == node->block && b != model().blocks) return b->ctrl;
+  const Block* b = node->block != nullptr ? node->block->prev : nullptr;
+  if (b != nullptr && b != model().blocks) return b->ctrl;
   internal_error("get_prev_block_X07", "This is the first block");
 }
 
@@ -194,11 +194,8 @@ void free_block(Block* block) {
     }
   }
   // Unlink from the block list, so navigation never meets a freed block.
-  for (Block* b = model().blocks; b != nullptr; b = b->next)
-    if (b->next == block) {
-      b->next = block->next;
-      break;
-    }
+  if (block->prev != nullptr) block->prev->next = block->next;
+  if (block->next != nullptr) block->next->prev = block->prev;
   free_record(block);
 }
 
@@ -279,6 +276,7 @@ Block* cut_blocks(CvmRecord* enter) {
     number += 0x10000;
     current->number = number;
     last->next = current;
+    current->prev = last;
     last = current;
   };
   CvmRecord* c = enter->next;
@@ -297,7 +295,7 @@ Block* cut_blocks(CvmRecord* enter) {
       if (label_kind(am) == compiler::kExitLabel) {
         // The return label is set aside on a node of its own.
         unlink_statement(c);
-        Block* b = new_block();
+        Block* b = new_block();  // outside the block list
         b->first_cvm = b->last_cvm = c;
         CtrlNode* n = new_node();
         n->kind = kReturnNode;

@@ -107,6 +107,7 @@ struct Block {
   AliasEventRecord* alias_events;
   std::intptr_t extra1, extra2, extra3;
   std::uint32_t serial;
+  Block* prev;  // the block before in statement order, so unlinking is cheap
 };
 
 enum BlockFlag : std::uint16_t {

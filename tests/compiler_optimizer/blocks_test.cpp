@@ -196,5 +196,35 @@ TEST_F(OptimizerBlocks, AReferencedFirstLabelGetsAnEntryLabelBeforeIt) {
   EXPECT_EQ(label_kind(label_of(enter()->next)), kUserLabel);
 }
 
+TEST_F(OptimizerBlocks, AddressLoadsCountTheirObjectsPerStretch) {
+  Am* a = object();
+  Am* x = object();
+  Am* after_label = object();
+  line(1);
+  CvmRecord* read1 = address(a);
+  CvmRecord* read2 = address(a);
+  discard(store(x, add(unary(kLoad, read1), unary(kLoad, read2))));
+  CvmRecord* read3 = address(a);
+  CvmRecord* write = address(a);
+  discard(binary(kStore, write, add(unary(kLoad, read3), constant(1))));
+  place(label(kUserLabel));
+  CvmRecord* other = address(after_label);
+  discard(binary(kStore, other, constant(0)));
+  end();
+  count_address_loads_X07(enter()->next);
+  for (CvmRecord* r : {read1, read2, read3, write}) {
+    EXPECT_EQ(address_of(r)->load_count, 4);
+    EXPECT_TRUE(address_of(r)->kind & 0x2000);
+  }
+  EXPECT_EQ(address_of(read1)->mark, 2);
+  EXPECT_EQ(address_of(write)->mark, 1);
+  EXPECT_EQ(address_of(read3)->mark, 1);
+  // The store closes its statement's group and a read of a follows it.
+  EXPECT_TRUE(address_of(write)->kind & 0x400);
+  EXPECT_FALSE(address_of(read1)->kind & 0x400);
+  // A label starts a new stretch.
+  EXPECT_EQ(address_of(other)->load_count, 1);
+}
+
 }  // namespace
 }  // namespace optimizer::testing
