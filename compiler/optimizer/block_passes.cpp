@@ -301,7 +301,7 @@ void clean_jumps_to_next(CtrlNode* root) {
       drop_jump_to_next(n, next);
       continue;
     }
-    if (jump->op == kJump && letter('S')) {
+    if (jump->op == kJump && has_letter('S')) {
       Am* from = jump_target(jump);
       Am* to = thread_target(from, memo);
       if (to == from) continue;
@@ -457,12 +457,12 @@ void build_blocks_X06(CvmRecord* enter) {
   m.enter = enter;
   Block* head = cut_blocks(enter);
   m.root = scan_control_tree(head);
-  if (letter('c')) {
+  if (has_letter('c')) {
     setup_connections_X07(m.root->next, nullptr);
-    if (letter('E')) remove_unreachable(m.root, true);
-    if (letter('J')) jump_cleanup(m.root);
+    if (has_letter('E')) remove_unreachable(m.root, true);
+    if (has_letter('J')) jump_cleanup(m.root);
   }
-  if (letter('b')) {
+  if (has_letter('b')) {
     walk_nodes(m.root->next, [](CtrlNode* n) {
       if (n->block != nullptr) scan_block(n->block);
     });

@@ -186,7 +186,7 @@ std::uint32_t next_serial();
 void reset_model_run();
 
 // Letter tests of the current function's flag words.
-inline bool letter(char c) {
+inline bool has_letter(char c) {
   if (c >= 'A' && c <= 'Z') return (model().opt_flags >> (c - 'A')) & 1;
   return (model().opt_flags2 >> (c - 'a')) & 1;
 }

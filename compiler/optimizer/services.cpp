@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace optimizer {
 namespace {
@@ -14,10 +15,11 @@ void no_warning(int, std::int32_t) {}
 bool never_volatile(const Am*) { return false; }
 void no_line(const CvmRecord*) {}
 CvmRecord* no_label(int) { abort_run("new_label_cvm", "No label service", 0, 0); }
+void* heap(std::size_t bytes) { return ::operator new(bytes); }
 CvmRecord* no_cvm() { abort_run("new_cvm", "No record service", 0, 0); }
 
 Services& bound() {
-  static Services s{no_warning, abort_run, never_volatile, no_line, nullptr, no_label, nullptr, no_cvm, nullptr};
+  static Services s{no_warning, abort_run, never_volatile, no_line, nullptr, no_label, nullptr, no_cvm, nullptr, heap, nullptr, 0};
   return s;
 }
 

@@ -4,6 +4,7 @@
 // exercised on hand-made trees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "compiler/optimizer/cvm_view.h"
@@ -32,6 +33,12 @@ struct Services {
   // A copy of a float parameter's symbol record typed double (null: the
   // fix-up is skipped).
   Am* (*copy_as_double)(const Am* parameter);
+  // Memory that lives as long as the compile (float values, address records).
+  void* (*allocate)(std::size_t bytes);
+  // A ?: record made by the optimizer joins the function's qmark list.
+  void (*add_qmark)(CvmRecord* qmark);
+  // The target description record's feature bits.
+  std::uint32_t feature_bits;
 };
 
 void bind_services(const Services& services);

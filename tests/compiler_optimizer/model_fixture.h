@@ -52,6 +52,8 @@ class ModelTest : public ::testing::Test {
     s.set_current_line = [](const CvmRecord*) {};
     s.new_label_cvm = [](int kind) { return current()->label_record(current()->label(kind)); };
     s.new_cvm = [] { return current()->record(0); };
+    s.allocate = [](std::size_t bytes) -> void* { return current()->storage_.emplace_back(bytes).data(); };
+    s.feature_bits = 0xffffffffu;
     bind_services(s);
     enter_ = record(kFunctionEnter);
     last_ = enter_;
@@ -135,6 +137,19 @@ class ModelTest : public ::testing::Test {
     b->prev = r;
     return r;
   }
+  // A ?: in its tree form: condition, the two values, then its labels of
+  // kinds 20, 21 and 22; it names the kind-21 label.
+  CvmRecord* qmark(CvmRecord* condition, CvmRecord* first, CvmRecord* second, int parst = 3) {
+    CvmRecord* q = binary(kQmark, condition, first, parst);
+    CvmRecord* chain[] = {first, second, label_record(label(20)), label_record(label(21)), label_record(label(22))};
+    for (int i = 1; i < 5; ++i) {
+      chain[i - 1]->next = chain[i];
+      chain[i]->prev = chain[i - 1];
+    }
+    q->value = reinterpret_cast<std::intptr_t>(label_of(chain[3]));
+    setup_label_X00(q, label_of(chain[3]));
+    return q;
+  }
   CvmRecord* load(Am* am, std::int32_t op = kFrameAddress) { return unary(kLoad, address(am, op)); }
   CvmRecord* add(CvmRecord* a, CvmRecord* b) { return binary(kAdd, a, b); }
   CvmRecord* store(Am* am, CvmRecord* v) { return binary(kStore, address(am), v); }
@@ -204,6 +219,7 @@ class ModelTest : public ::testing::Test {
   std::deque<Am> ams_;
   std::deque<AddressRecord> addresses_;
   std::deque<float_record> floats_;
+  std::deque<std::vector<unsigned char>> storage_;
   compiler::FunctionDescriptor descriptor_{};
   CvmRecord* enter_ = nullptr;
   CvmRecord* last_ = nullptr;

@@ -1,5 +1,6 @@
 // The statement clean-ups that run without blocks: dummy statements and
 // cost sums.
+#include "compiler/optimizer/tree_utils.h"
 #include "model_fixture.h"
 
 namespace optimizer::testing {
@@ -63,6 +64,76 @@ TEST_F(OptimizerTreeUtils, CostSumsCountTheOperandRecords) {
   EXPECT_EQ(sum->word, 3);    // the load with its address, and the constant
   EXPECT_EQ(s->word, 4);
   EXPECT_EQ(left_of(sum)->word, 1);
+}
+
+TEST_F(OptimizerTreeUtils, AQmarkOfConstantsTakesTheShiftIntoItsArms) {
+  Am* c = object();
+  Am* x = object();
+  line(1);
+  CvmRecord* q = qmark(load(c), constant(1), constant(2));
+  CvmRecord* s = discard(store(x, binary(kShiftLeft, q, constant(3))));
+  end();
+  shrink_qmarks_X03(enter()->next);
+  EXPECT_EQ(right_of(left_of(s)), q);
+  EXPECT_EQ(right_of(q)->value, 8);
+  EXPECT_EQ(right_of(q)->next->value, 16);
+}
+
+TEST_F(OptimizerTreeUtils, ANegatedQmarkNegatesItsConstantArmAndWrapsTheOther) {
+  Am* c = object();
+  Am* a = object();
+  Am* x = object();
+  line(1);
+  CvmRecord* q = qmark(load(c), constant(5), load(a));
+  CvmRecord* s = discard(store(x, unary(kNegate, q)));
+  end();
+  shrink_qmarks_X03(enter()->next);
+  EXPECT_EQ(right_of(left_of(s)), q);
+  EXPECT_EQ(right_of(q)->value, -5);
+  EXPECT_EQ(right_of(q)->next->op, kNegate);
+  EXPECT_EQ(left_of(right_of(q)->next)->op, kLoad);
+  EXPECT_EQ(right_of(q)->next->next->op, kLabel);
+}
+
+TEST_F(OptimizerTreeUtils, AQmarkWithAConstantConditionBecomesItsArm) {
+  Am* a = object();
+  Am* x = object();
+  line(1);
+  CvmRecord* chosen = load(a);
+  CvmRecord* q = qmark(constant(0), constant(7), chosen);
+  CvmRecord* s = discard(store(x, q));
+  end();
+  shrink_qmarks_X03(enter()->next);
+  EXPECT_EQ(right_of(left_of(s)), chosen);
+  EXPECT_EQ(chosen->prev, left_of(s));
+  EXPECT_EQ(chosen->next, nullptr);
+}
+
+TEST_F(OptimizerTreeUtils, ACopiedQmarkNamesItsCopiedLabel) {
+  Am* c = object();
+  CvmRecord* q = qmark(load(c), constant(1), constant(0));
+  CvmRecord* copy = copy_tree_X01(q);
+  ASSERT_NE(copy, q);
+  const CvmRecord* copied_label = right_of(copy)->next->next->next;
+  ASSERT_EQ(copied_label->op, kLabel);
+  EXPECT_NE(label_of(copied_label), value_as<Am>(q));
+  EXPECT_EQ(value_as<Am>(copy), label_of(copied_label));
+  EXPECT_EQ(label_refs(label_of(copied_label)), 1);
+  EXPECT_EQ(label_refs(value_as<Am>(q)), 1);
+  EXPECT_EQ(label_kind(label_of(copied_label)), 21);
+  // The operands are copies too, with their own address records.
+  EXPECT_NE(left_of(left_of(copy)), left_of(left_of(q)));
+  EXPECT_NE(address_of(left_of(left_of(copy))), address_of(left_of(left_of(q))));
+  EXPECT_EQ(left_of(copy)->prev, copy);
+}
+
+TEST_F(OptimizerTreeUtils, SameWidthPairsTheSignedAndUnsignedTypesOfOneSize) {
+  EXPECT_TRUE(same_width_parst(1, 2));
+  EXPECT_TRUE(same_width_parst(4, 3));
+  EXPECT_TRUE(same_width_parst(14, 15));
+  EXPECT_TRUE(same_width_parst(9, 9));
+  EXPECT_FALSE(same_width_parst(2, 3));
+  EXPECT_FALSE(same_width_parst(8, 9));
 }
 
 }  // namespace
