@@ -12,6 +12,7 @@
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/source_input.h"
+#include "compiler/frontend/tree_builder.h"
 #include "compiler/frontend/types.h"
 
 namespace compiler {
@@ -25,17 +26,6 @@ bool errors() { return run().diagnostics.error_count != 0; }
   run().cfe.msg_text = feature;
   report_error_M00(105);
   fatal_abort_M00();
-}
-
-// Function bodies reach the code generator once statements are compiled.
-[[noreturn]] void function_code_missing() { not_implemented("function code"); }
-
-bool defines_functions() {
-  for (const Am* am : run().declarations.file_scope) {
-    const Type* t = unqualified_type(am->type);
-    if (t != nullptr && t->kind == kFunction && (descriptor(t)->flags & 0x1)) return true;
-  }
-  return false;
 }
 
 // The next record the pass looks at: operators and labels.
@@ -53,14 +43,40 @@ CvmRecord* append_to(CvmRecord*& tail, std::int32_t op) {
 
 }  // namespace
 
+// One function through tree building, the optimizer and the code
+// generator; gives the function-end record.
+CvmRecord* compile_function(CvmRecord* enter) {
+  GlobalHooks& global = global_X00();
+  CfeData& c = run().cfe;
+  notify_phase(1);
+  if (const CvmRecord* first_line = build_tree(enter)) {
+    restore_function_options(first_line);
+  } else {
+    c.opt_upper_mask = 0;
+    c.opt_lower_mask = 0;
+  }
+  CvmRecord* end = tree_state().end;
+  if (global.optimize_function != nullptr) {
+    global.optimize_function(enter);
+    if (c.stack_align != 0) {
+      FuncInfo* info = function_info(enter);
+      const int align = c.stack_align;
+      info->frame_size = (info->frame_size + align - 1) / align * align;
+      info->function_type->auto_size = info->frame_size;
+    }
+  }
+  gen_function_code_P00(enter, end);
+  if (global.function_done != nullptr) global.function_done(enter);
+  return end;
+}
+
 void CVM_tree_builder_M26() {
   const CfeData& c = run().cfe;
-  GlobalHooks& global = object_writer().global;
+  GlobalHooks& global = global_X00();
   if (c.bit_rewrite && run().behaviour.sfr_ptr_hook == nullptr)
     report_internal_error_M00("CVM_tree_builder_M26", "sfr_ptr_type not set up for create_bits", 0, 0);
   ref_library_symbol_M03(module_library_symbol_P00());
   if (global.module_start != nullptr) global.module_start();
-  if (defines_functions()) function_code_missing();
   for (CvmRecord* r = next_operator(run().module.segments[0].head); r != nullptr; r = next_operator(r)) {
     run().module.current = r;
     if (r->op == kCvmEndOfModule) {
@@ -69,10 +85,7 @@ void CVM_tree_builder_M26() {
       resolve_alternatives_M30();
       return;
     }
-    if (r->op == kCvmFunctionEnter) {
-      notify_phase(1);
-      function_code_missing();
-    }
+    if (r->op == kCvmFunctionEnter) r = compile_function(r);
   }
 }
 
@@ -180,6 +193,7 @@ void init_library_table() {
   fill_xl_entry_M03(arena_copy_text(symbol), 0);
   if (c.opt_level > 8) c.aux_flags |= 0x8;
   object_writer().global.post_opt = post_opt_P50;
+  bind_register_hooks_P00();
 }
 
 void post_opt_P50(CvmRecord*) {}

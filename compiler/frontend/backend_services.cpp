@@ -173,7 +173,7 @@ Am* new_label_M30(int segment, int kind) {
     label = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     std::memset(static_cast<void*>(label), 0, sizeof(Am));
     label->scope_level = -2;
-    label->label_number = ++s.label_count;
+    label->label_number = ++run().expressions.next_label;  // one numbering with the front end's labels
   }
   label->segment = segment;
   label->value = 0;

@@ -86,6 +86,13 @@ int get_model_code_P00();
 int module_library_symbol_P00();
 void init_library_table();
 void post_opt_P50(CvmRecord* module_end);
+// The code generator's parameter and function-information hooks in
+// regvar_X00 (they map no parameter to a register).
+void bind_register_hooks_P00();
+// The code generator's function generation: the function's trees from its
+// entry record (value: its FuncInfo) to its function-end record. Until the
+// code generator is bound it places one RET per function.
+void gen_function_code_P00(CvmRecord* enter, CvmRecord* end);
 int no_listing_hook_P50(void* instruction, int kind, int flag);
 
 // The back-end pass over the code segment, and the end of the module.

@@ -20,6 +20,7 @@
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/statements.h"
 #include "compiler/frontend/pragmas.h"
+#include "compiler/frontend/tree_builder.h"
 
 namespace compiler {
 
@@ -42,6 +43,7 @@ struct RunContext {
   ObjectWriterState object;
   StatementState statements;
   PragmaState pragmas;
+  TreeState tree;
   std::tm compile_time{};  // local time at the start of the compile
 };
 

@@ -98,6 +98,7 @@ struct Am : Binding {
   LocationRecord* position;    // with -x: where it was declared
   LocationRecord* references;  // with -x: where it was used
   CvmRecord* label_cvm;        // of a label am, once its label is listed
+  std::int32_t ref_count;      // of a label am: the reference links of its label CVM
 };
 
 // Made when a block-level binding is undone; the function's locals list

@@ -48,7 +48,7 @@ void check_component_versions() {
   ModuleState& m = run().module;
   m.versions[0] = " FEx.xxx";
   m.versions[1] = " CO1.13B";
-  insert_module_version_M30(optimizer::optimizer_init_X00());
+  optimizer::optimizer_init_X00();
   if (query_module_version_M30(" CO1.10F") != 0)
     report_internal_error_M00("compile_M03", "Version on common to old, or doesn't exist", 0, 0);
   if (query_module_version_M30(" GL1.06B") != 0)

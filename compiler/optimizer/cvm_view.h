@@ -120,8 +120,8 @@ struct CaseTestNode {
 // Label ams: the kind word, the reference count, the label CVM.
 inline int label_kind(const Am* am) { return am->type_word; }
 inline void set_label_kind(Am* am, int kind) { am->type_word = kind; }
-inline int label_refs(const Am* am) { return am->use_count; }
-inline void set_label_refs(Am* am, int n) { am->use_count = static_cast<std::uint16_t>(n); }
+inline int label_refs(const Am* am) { return am->ref_count; }
+inline void set_label_refs(Am* am, int n) { am->ref_count = n; }
 inline CvmRecord* label_cvm(const Am* am) { return am->label_cvm; }
 inline Am* label_of(const CvmRecord* label) { return static_cast<Am*>(label->left); }
 inline ReferenceLink* references_of(const CvmRecord* label) { return static_cast<ReferenceLink*>(label->right); }

@@ -12,12 +12,10 @@ namespace optimizer {
 
 // The current function's pass-selection words, before its steps run.
 void set_function_flags(std::uint32_t opt_flags, std::uint32_t opt_flags2);
+// Step 8 of the pipeline, from the function's first statement.
+void block_passes_X06(CvmRecord* first);
 // Frees the last function's model; at the start of every compile.
 void reset_function_model();
-
-// Step 11: each address load's record learns how often its object is
-// addressed in its stretch of straight-line statements.
-void count_address_loads_X07(CvmRecord* first);
 
 // Blocks (number, first and last CVM op, entries, exits), the control tree
 // (kinds, nesting) and each block's usage records (class, common count,

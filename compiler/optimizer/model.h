@@ -10,6 +10,7 @@
 #include <set>
 
 #include "compiler/optimizer/cvm_view.h"
+#include "compiler/optimizer/optimizer_init.h"
 
 namespace optimizer {
 
@@ -157,8 +158,6 @@ struct FunctionModel {
   CtrlNode* return_node = nullptr;    // the return label's own node
   CtrlNode* function_end = nullptr;
   Block* blocks = nullptr;            // the dummy head; blocks follow through `next`
-  std::uint32_t opt_flags = 0;
-  std::uint32_t opt_flags2 = 0;
   int dead_code_state = -1;  // -1 outside the removal, 0 armed, 1 seeking a line, 2 warned
 };
 
@@ -187,8 +186,8 @@ void reset_model_run();
 
 // Letter tests of the current function's flag words.
 inline bool has_letter(char c) {
-  if (c >= 'A' && c <= 'Z') return (model().opt_flags >> (c - 'A')) & 1;
-  return (model().opt_flags2 >> (c - 'a')) & 1;
+  const OptimizerFlags& f = optimizer_flags();
+  return ((c >= 'a' ? f.opt_flags2 : f.opt_flags) & letter(c)) != 0;
 }
 
 }  // namespace optimizer

@@ -2,13 +2,21 @@
 
 #include "compiler/optimizer/function_model.h"
 #include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/services.h"
 #include "compiler/optimizer/usage_tree.h"
 
 namespace optimizer {
 
 void set_function_flags(std::uint32_t opt_flags, std::uint32_t opt_flags2) {
-  model().opt_flags = opt_flags;
-  model().opt_flags2 = opt_flags2;
+  optimizer_flags().opt_flags = opt_flags;
+  optimizer_flags().opt_flags2 = opt_flags2;
+}
+
+void block_passes_X06(CvmRecord* first) {
+  // The statements hang off the function entry.
+  CvmRecord* enter = first != nullptr ? first->prev : nullptr;
+  if (enter == nullptr || enter->op != kFunctionEnter) internal_error("block_passes_X06", "No function entry");
+  build_blocks_X06(enter);
 }
 
 void reset_function_model() { reset_model_run(); }

@@ -30,16 +30,19 @@ struct Services {
   void (*return_tree)(CvmRecord* record);
   // A new full CVM record for the optimizer's rewrites.
   CvmRecord* (*new_cvm)();
-  // A copy of a float parameter's symbol record typed double (null: the
-  // fix-up is skipped).
-  Am* (*copy_as_double)(const Am* parameter);
   // Memory that lives as long as the compile (float values, address records).
   void* (*allocate)(std::size_t bytes);
   // A ?: record made by the optimizer joins the function's qmark list.
   void (*add_qmark)(CvmRecord* qmark);
   // The target description record's feature bits.
   std::uint32_t feature_bits;
+  // The back end's own label references (null: the optimizer's links).
+  void (*setup_label)(CvmRecord* record, Am* label);
+  void (*delete_connection)(CvmRecord* record, Am* label);
 };
+
+// Binds the compiler's own routines; at the start of every module.
+void bind_compiler_services();
 
 void bind_services(const Services& services);
 const Services& services();

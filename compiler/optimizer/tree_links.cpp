@@ -6,6 +6,7 @@
 namespace optimizer {
 
 void setup_label_X00(CvmRecord* record, Am* label) {
+  if (services().setup_label != nullptr) return services().setup_label(record, label);
   CvmRecord* l = label_cvm(label);
   if (l == nullptr || l->op != kLabel) internal_error("setup_label_X00", "No reference", label->label_number);
   set_label_refs(label, label_refs(label) + 1);
@@ -16,6 +17,7 @@ void setup_label_X00(CvmRecord* record, Am* label) {
 }
 
 void delete_connection_X03(CvmRecord* record, Am* label) {
+  if (services().delete_connection != nullptr) return services().delete_connection(record, label);
   CvmRecord* l = label_cvm(label);
   ReferenceLink** at = l != nullptr ? reinterpret_cast<ReferenceLink**>(&l->right) : nullptr;
   while (at != nullptr && *at != nullptr && (*at)->record != record) at = &(*at)->next;

@@ -150,10 +150,10 @@ TEST(CompilerObject, NothingIsLeftAfterAnErrorAFatalStopOrAWriteError) {
   EXPECT_FALSE(out.object_exists);
   EXPECT_FALSE(out.asm_exists);
 
-  out = compile_program("int f(void) { return 1; }\n", {"-a", "prog.s01"});
-  EXPECT_EQ(out.status, 3);
-  EXPECT_NE(out.console.find("Error[105]: Language feature not implemented: 'function code'"), std::string::npos)
-      << out.console;
+  // A complete function before the error does not make an object either.
+  out = compile_program("int f(void) { return 1; }\nint g(void) { return y; }\n", {"-a", "prog.s01"});
+  EXPECT_EQ(out.status, 2);
+  EXPECT_NE(out.console.find("Error["), std::string::npos) << out.console;
   EXPECT_FALSE(out.object_exists);
   EXPECT_FALSE(out.asm_exists);
 

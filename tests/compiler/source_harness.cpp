@@ -14,6 +14,9 @@
 #include "compiler/frontend/statements.h"
 #include "compiler/frontend/target_record.h"
 #include "compiler/frontend/types.h"
+#include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/optimizer_init.h"
 #include "compiler_test_host.h"
 
 namespace compiler_test {
@@ -276,6 +279,87 @@ ExpressionRun compile_segment(const std::string& source, int segment, const std:
     for (const compiler::CvmRecord* c = run().module.segments[segment].head->next; c != nullptr; c = c->next) {
       ++out.records;
       out.cvm.push_back(function_cvm_line(c, names));
+    }
+  });
+  out.status = r.status;
+  out.console = r.console;
+  return out;
+}
+
+namespace {
+
+std::string tree_value(const compiler::CvmRecord* r, LabelNames& names) {
+  using namespace compiler;
+  switch (r->op) {
+    case kCvmLabel: return names(label_am(r)) + ":" + std::to_string(label_am(r)->type_word);
+    case kOpStaticAddress: case kOpFrameAddress: {
+      const AddressRecord* a = address_record(r);
+      return names(a != nullptr ? a->am : nullptr);
+    }
+    case kOpJump: case kOpJumpIfZero: case kOpJumpIfNotZero: case kOpQmarkIfZero: case kOpQmarkIfNotZero:
+      return names(label_of(r));
+    case kOpCall: case -132: case kOpReturn: case kOpLineMarker: case kOpFunctionEnter: case kOpArgument:
+    case kOpStructArgument:
+      return "-";
+    default:
+      if (r->op >= -143 && r->op <= -138) return "-";
+      if (r->op == kOpConstant && is_floating_parst(r->parst)) return "-";
+      return std::to_string(r->value);
+  }
+}
+
+void print_trees(const compiler::CvmRecord* enter, LabelNames& names, std::vector<std::string>& out) {
+  using namespace compiler;
+  struct Item {
+    const CvmRecord* r;
+    int depth;
+    const char* slot;
+  };
+  std::vector<Item> work;
+  // The statements in order: pushed last first.
+  std::vector<const CvmRecord*> statements;
+  for (const CvmRecord* s = enter->next; s != nullptr && s->op != kOpFunctionEnd; s = s->next) statements.push_back(s);
+  for (auto it = statements.rbegin(); it != statements.rend(); ++it) work.push_back({*it, 0, ""});
+  while (!work.empty()) {
+    Item item = work.back();
+    work.pop_back();
+    const CvmRecord* r = item.r;
+    out.push_back(std::string(2 * item.depth, ' ') + item.slot + std::to_string(r->op) + " " +
+                  std::to_string(r->parst) + " " + std::to_string(r->aux) + " " + tree_value(r, names));
+    if (r->op >= -99 || r->op == kOpLineMarker) continue;
+    std::vector<Item> children;
+    for (const CvmRecord* c = left_of(r); c != nullptr; c = c->next) children.push_back({c, item.depth + 1, "l "});
+    for (const CvmRecord* c = right_of(r); c != nullptr; c = c->next) children.push_back({c, item.depth + 1, "r "});
+    for (auto it = children.rbegin(); it != children.rend(); ++it) work.push_back(*it);
+  }
+}
+
+}  // namespace
+
+TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options) {
+  TreeRun out;
+  g_adjust_target = nullptr;
+  SourceRun r = run_pass(source, options, {}, [&out, stop](SourceRun&) {
+    using namespace compiler;
+    run().scanner.end_allowed = true;
+    scan_M07();
+    read_external_declarations();
+    if (run().diagnostics.error_count != 0) return;
+    optimizer::optimizer_init_X00();
+    bind_register_hooks_P00();
+    LabelNames names;
+    for (CvmRecord* c = run().module.segments[0].head->next; c != nullptr; c = c->next) {
+      if (c->op != kOpFunctionEnter) continue;
+      Am* function = function_entry_am(c);
+      out.lines.push_back(std::string("function ") + function->name->name);
+      if (const CvmRecord* line = build_tree(c)) restore_function_options(line);
+      else run().cfe.opt_upper_mask = run().cfe.opt_lower_mask = 0;
+      if (stop == TreeStop::kAfterPasses) {
+        global_X00().optimize_function(c);
+        out.opt_flags.push_back(optimizer::optimizer_flags().opt_flags);
+      }
+      print_trees(c, names, out.lines);
+      c = tree_state().end;
     }
   });
   out.status = r.status;

@@ -90,6 +90,21 @@ ExpressionRun compile_functions(const std::string& source, const std::vector<std
 // string bytes show as text).
 ExpressionRun compile_segment(const std::string& source, int segment, const std::vector<std::string>& options = {},
                               void (*adjust_target)() = nullptr);
+// The statement trees of every function of the source, one node per line:
+// two spaces of indent per level, "l " or "r " before an operand (the
+// elements of an operand chain follow at the same indent), then "op parst
+// aux value". Values: an address load names its object, a jump or ?: its
+// label, a label record its label and kind ("L1:20"), a call "f", a line
+// marker "-". A function's trees follow the line "function NAME". The run
+// stops after the tree builder or after the optimizer's passes.
+enum class TreeStop { kAfterBuild, kAfterPasses };
+struct TreeRun {
+  int status = -1;
+  std::string console;
+  std::vector<std::string> lines;
+  std::vector<std::uint32_t> opt_flags;  // per function, after the passes
+};
+TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options = {});
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

@@ -4,14 +4,8 @@
 # returns and unreachable code.
 . "$(dirname "$0")/compiler_cases.sh"
 
-# A module with a function definition still ends, once the bodies are read,
-# with the fatal stop below instead of an object: the bodies' own
-# diagnostics come first, and the status is the stop's 3.
-stop="Error[105]: Language feature not implemented: 'function code'"
-body=3
-
 # runs STATUS 'SOURCE' TEXT [OPTIONS...]: the exit status and, when TEXT is
-# not empty, the diagnostic; with TEXT '-' no diagnostic at all but the stop.
+# not empty, the diagnostic; with TEXT '-' no diagnostic at all.
 runs() {
   local status=$1 source=$2 text=$3
   shift 3
@@ -21,8 +15,7 @@ runs() {
   local got=$?
   [ "$got" = "$status" ] || fail "exit status $got for '$source', not $status: $out"
   if [ "$text" = "-" ]; then
-    local rest=${out//"$stop"/}
-    [[ "$rest" != *"Warning["* && "$rest" != *"Error["* ]] || fail "a diagnostic for '$source': $out"
+    [[ "$out" != *"Warning["* && "$out" != *"Error["* ]] || fail "a diagnostic for '$source': $out"
   elif [ -n "$text" ]; then
     [[ "$out" == *"$text"* ]] || fail "no '$text' for '$source': $out"
   fi
@@ -47,22 +40,22 @@ runs 3 "int x; void f(void){ $(printf 'if (x) %.0s' $(seq 300)) x = 1; }" \
   "Error[105]: Language feature not implemented: 'statement nesting deeper than 256'"
 runs 3 "void f(void)$(printf '{%.0s' $(seq 51))$(printf '}%.0s' $(seq 51))" 'Error[55]: Too deep block nesting (max is 50)'
 
-runs "$body" 'int f(void){}' 'Warning[22]: Non-void function: explicit "return" <expression>; expected' -g
-runs "$body" 'int g(void){return;}' 'Warning[16]: Non-void function: "return" with <expression>; expected' -g
-runs "$body" 'void h(void){return; h();}' 'Warning[20]: Unreachable statement(s)' -g
-runs "$body" 'void h(void){L: ;}' "Warning[13]: Unreferenced label 'L'" -g
-runs "$body" 'void h(void){return; L: ;}' "Warning[21]: Unreachable statement(s) at unreferenced label 'L'" -g
-runs "$body" 'int main(void){}' - -g
-runs "$body" 'int x; int f(void){ if (x) return 1; else return 2; }' - -g
-runs "$body" 'int x; void f(void){ goto L; L: x = 1; }' - -g
-runs "$body" 'int f(void){}' -
+runs 1 'int f(void){}' 'Warning[22]: Non-void function: explicit "return" <expression>; expected' -g
+runs 1 'int g(void){return;}' 'Warning[16]: Non-void function: "return" with <expression>; expected' -g
+runs 1 'void h(void){return; h();}' 'Warning[20]: Unreachable statement(s)' -g
+runs 1 'void h(void){L: ;}' "Warning[13]: Unreferenced label 'L'" -g
+runs 1 'void h(void){return; L: ;}' "Warning[21]: Unreachable statement(s) at unreferenced label 'L'" -g
+runs 0 'int main(void){}' - -g
+runs 0 'int x; int f(void){ if (x) return 1; else return 2; }' - -g
+runs 0 'int x; void f(void){ goto L; L: x = 1; }' - -g
+runs 0 'int f(void){}' -
 
 # Debug information needs the lines of statements in include files.
 printf 'int x;\nvoid g(void) { x = 1; }\n' > h.h
 runs 2 '#include "h.h"\nvoid f(void) { x = 2; }\n' \
   'Error[34]: C statement or func-def in #include file, add "i" to the "-r" switch' -r
-runs "$body" '#include "h.h"\nvoid f(void) { x = 2; }\n' - -ri
-runs "$body" '#include "h.h"\nvoid f(void) { x = 2; }\n' -
+runs 0 '#include "h.h"\nvoid f(void) { x = 2; }\n' - -ri
+runs 0 '#include "h.h"\nvoid f(void) { x = 2; }\n' -
 rm -f h.h
 
 # Initializers, and the sizes the statistics block shows.
@@ -86,7 +79,7 @@ runs 1 '#pragma foo\nint x;' "Warning[50]: Unknown #pragma identifier: 'foo'" -g
 runs 2 '#pragma memory=constseg(X):no_init\nint x;' 'Error[21]: Unexpected token found in pre-processor line'
 runs 3 "$(for i in $(seq 51); do printf '#pragma memory=dataseg(D%02d)\\n' "$i"; done)int x;" \
   "Error[105]: Language feature not implemented: 'Too many user segments'"
-runs "$body" 'f(void){return 0;}' 'Warning[14]' -g
+runs 1 'f(void){return 0;}' 'Warning[14]' -g
 runs 1 'static x;' 'Warning[14]' -g
 runs 0 '#pragma warnings=off\nstatic x;' - -g
 

@@ -1,6 +1,7 @@
 // Blocks, connections and the block clean-ups: unreachable code (E), the
 // jump clean-up (J) and jump threading (S).
 #include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/optimizer_init.h"
 #include "model_fixture.h"
 
 namespace optimizer::testing {
@@ -199,7 +200,7 @@ TEST_F(OptimizerBlocks, AReferencedFirstLabelGetsAnEntryLabelBeforeIt) {
 TEST_F(OptimizerBlocks, AddressLoadsCountTheirObjectsPerStretch) {
   Am* a = object();
   Am* x = object();
-  Am* after_label = object();
+  Am* b = object();
   line(1);
   CvmRecord* read1 = address(a);
   CvmRecord* read2 = address(a);
@@ -208,8 +209,10 @@ TEST_F(OptimizerBlocks, AddressLoadsCountTheirObjectsPerStretch) {
   CvmRecord* write = address(a);
   discard(binary(kStore, write, add(unary(kLoad, read3), constant(1))));
   place(label(kUserLabel));
-  CvmRecord* other = address(after_label);
-  discard(binary(kStore, other, constant(0)));
+  // A new stretch: b is stored and read again in one statement.
+  CvmRecord* b_write = address(b);
+  CvmRecord* b_read = address(b);
+  discard(add(binary(kStore, b_write, constant(0)), unary(kLoad, b_read)));
   end();
   count_address_loads_X07(enter()->next);
   for (CvmRecord* r : {read1, read2, read3, write}) {
@@ -219,11 +222,10 @@ TEST_F(OptimizerBlocks, AddressLoadsCountTheirObjectsPerStretch) {
   EXPECT_EQ(address_of(read1)->mark, 2);
   EXPECT_EQ(address_of(write)->mark, 1);
   EXPECT_EQ(address_of(read3)->mark, 1);
-  // The store closes its statement's group and a read of a follows it.
-  EXPECT_TRUE(address_of(write)->kind & 0x400);
   EXPECT_FALSE(address_of(read1)->kind & 0x400);
-  // A label starts a new stretch.
-  EXPECT_EQ(address_of(other)->load_count, 1);
+  EXPECT_EQ(address_of(b_read)->load_count, 2);
+  // The store closes a sub-group and a later read of b opens the group.
+  EXPECT_TRUE(address_of(b_read)->kind & 0x400);
 }
 
 }  // namespace

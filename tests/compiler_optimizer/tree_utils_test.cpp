@@ -1,6 +1,7 @@
 // The statement clean-ups that run without blocks: dummy statements and
 // cost sums.
 #include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/optimizer_init.h"
 #include "model_fixture.h"
 
 namespace optimizer::testing {

@@ -1,0 +1,161 @@
+// The passes of the pipeline that work on statement trees without the
+// function model: the float-parameter fix-up, the address-load counting
+// and the statement cost sums.
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/frontend/arena.h"
+#include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/run_context.h"
+#include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/optimizer_init.h"
+
+namespace optimizer {
+namespace {
+
+using namespace compiler;
+
+bool is_marker(const CvmRecord* r) {
+  return r->op >= -99 || r->op == kOpLineMarker || (r->op >= -125 && r->op <= -123) || r->op == -209 || r->op == -210;
+}
+
+bool is_frame_address(const CvmRecord* r) { return r != nullptr && r->op == kOpFrameAddress; }
+
+// The size of a list: labels count only what follows them.
+int list_size(CvmRecord* r);
+
+int record_size(CvmRecord* r) {
+  if (r->op == kCvmLabel) return 0;
+  const int inner = (r->left != nullptr ? list_size(left_of(r)) : 0) + (r->right != nullptr ? list_size(right_of(r)) : 0);
+  r->word = inner;
+  return inner + 1;
+}
+
+int list_size(CvmRecord* r) {
+  int size = 0;
+  for (; r != nullptr; r = r->next) size += record_size(r);
+  return size;
+}
+
+struct Occurrence {
+  AddressRecord* address;
+  int ordinal;
+  bool store_address;
+  const CvmRecord* load;
+};
+
+struct LoadCounter {
+  std::unordered_map<const Am*, std::vector<Occurrence>> objects;
+  std::vector<const Am*> order;  // first seen, so the marking is reproducible
+
+  void record(const CvmRecord* load, int ordinal, bool store_address) {
+    AddressRecord* a = address_record(load);
+    std::vector<Occurrence>& list = objects[a->am];
+    if (list.empty()) order.push_back(a->am);
+    if (!list.empty() && list.back().load == load) return;
+    list.push_back({a, ordinal, store_address, load});
+  }
+
+  void walk(const CvmRecord* r, int ordinal, bool store_address = false) {
+    for (; r != nullptr; r = r->next) {
+      if (r->op == kCvmLabel) continue;
+      if (r->op == kOpStaticAddress || r->op == kOpFrameAddress) {
+        record(r, ordinal, store_address);
+      } else if (r->op == kOpStore) {
+        walk(right_of(r), ordinal);
+        walk(left_of(r), ordinal, true);
+      } else if (r->op < -99) {
+        if (r->left != nullptr) walk(left_of(r), ordinal);
+        if (r->right != nullptr) walk(right_of(r), ordinal);
+      }
+      store_address = false;
+    }
+  }
+
+  void mark() {
+    for (const Am* am : order) {
+      std::vector<Occurrence>& list = objects[am];
+      const auto count = static_cast<std::int32_t>(list.size());
+      std::size_t i = list.size();
+      while (i > 0) {
+        // One group: the occurrences of one ordinal, latest first.
+        std::size_t group_end = i;
+        std::size_t group_begin = i;
+        while (group_begin > 0 && list[group_begin - 1].ordinal == list[i - 1].ordinal) --group_begin;
+        bool closed = false;
+        std::size_t sub_start = group_end;
+        for (std::size_t k = group_end; k > group_begin; --k) {
+          Occurrence& o = list[k - 1];
+          o.address->load_count = count;
+          o.address->kind |= 0x2000;
+          if (o.store_address || k - 1 == group_begin) {
+            const auto members = static_cast<std::uint16_t>(sub_start - (k - 1));
+            for (std::size_t m = k - 1; m < sub_start; ++m) list[m].address->mark = members;
+            if (o.store_address) closed = true;
+            sub_start = k - 1;
+          }
+        }
+        if (closed && !list[group_end - 1].store_address) list[group_end - 1].address->kind |= 0x400;
+        i = group_begin;
+      }
+    }
+    objects.clear();
+    order.clear();
+  }
+};
+
+bool ends_stretch(int op) {
+  return op == -139 || op == -138 || op == kOpJump || op == kOpJumpIfZero || op == kOpJumpIfNotZero ||
+         (op >= -143 && op <= -140) || op == kOpReturn || op == kOpFunctionEnd;
+}
+
+}  // namespace
+
+void fix_float_parameters_X01(CvmRecord* first) {
+  for (CvmRecord* s = first; s != nullptr && s->op != kOpFunctionEnd; s = s->next) {
+    if (is_marker(s)) continue;
+    if (s->op != kOpDiscard) return;
+    const CvmRecord* store = left_of(s);
+    if (store == nullptr || (store->op != kOpStore && store->parst != 8) || !is_frame_address(left_of(store))) return;
+    const CvmRecord* conversion = right_of(store);
+    if (conversion == nullptr || conversion->op != kOpConversion) return;
+    const CvmRecord* load = left_of(conversion);
+    if (load == nullptr || (load->op != kOpLoadIndirect && load->parst != 9) || !is_frame_address(left_of(load))) return;
+    // The parameter arrives as a double; the load reads a double copy of it.
+    const Am* parameter = address_record(left_of(store))->am;
+    auto* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
+    std::memcpy(static_cast<void*>(copy), parameter, sizeof(Am));
+    copy->type = simple_type(kDouble);
+    address_record(left_of(load))->am = copy;
+  }
+}
+
+void count_address_loads_X07(CvmRecord* first) {
+  LoadCounter counter;
+  int ordinal = 0;
+  for (CvmRecord* s = first; s != nullptr; s = s->next) {
+    if (s->op == kCvmLabel) {
+      counter.mark();
+      continue;
+    }
+    if (s->op == kOpDiscard || s->op == -189) {
+      counter.walk(left_of(s), ++ordinal);
+      continue;
+    }
+    if (ends_stretch(s->op)) {
+      if (s->op != kOpJump && s->op != kOpReturn && s->op != kOpFunctionEnd && s->left != nullptr)
+        counter.walk(left_of(s), ++ordinal);
+      counter.mark();
+      if (s->op == kOpFunctionEnd) return;
+    }
+  }
+  counter.mark();
+}
+
+void sum_statement_costs_X01(CvmRecord* first) {
+  for (CvmRecord* s = first; s != nullptr && s->op != kOpFunctionEnd; s = s->next)
+    if (s->op < -99) record_size(s);
+}
+
+}  // namespace optimizer
