@@ -967,8 +967,12 @@ int conditional_expr() {
   if (logical_or_expr() != 0) return 1;
   if (token() != kTokQuestion) return 0;
   ExpressionState& s = es();
-  if (++s.conditional_nesting > kMaxConditionalNesting)
-    report_internal_error_M00("conditional_expr - M19", "Overflow", s.conditional_nesting, 0);
+  // The back end rebuilds at most 40 open ?: at a time.
+  if (++s.conditional_nesting > kMaxConditionalNesting) {
+    run().cfe.msg_text = "?: nesting deeper than 40";
+    report_error_M00(105);
+    fatal_abort_M00();
+  }
   Element* condition = s.top;
   if (type_required_M16(condition->type, 3) != 0) return 1;
   advance();

@@ -12,6 +12,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/statements.h"
 #include "compiler/frontend/tree_builder.h"
+#include "runtime/soft_float.h"
 
 namespace compiler {
 namespace {
@@ -1009,6 +1010,135 @@ CvmRecord* build_tree(CvmRecord* enter) {
       t.cursor = result;
     }
   }
+}
+
+}  // namespace compiler
+
+namespace compiler {
+namespace {
+
+[[noreturn]] void not_copyable(const char* function, int op) {
+  report_internal_error_M00(function, "This kind of element is not implemented", op, 0);
+}
+
+// One record's own copy: a floating constant gets its own value, an address
+// load its own address record; jumps and ?: records wait in the pending
+// links for the copies of their labels.
+CvmRecord* copy_record(const CvmRecord* r, CvmRecord* parent, const char* function) {
+  TreeState& t = ts();
+  if (r->op == kCvmLabel) {
+    Am* old_label = label_am(r);
+    Am* label = new_label(old_label->segment, old_label->type_word);
+    CvmRecord* copy = alloc_label_CVM_M26(label);
+    copy->word = 0;
+    copy->prev = parent;
+    for (RefLink** at = &t.pending; *at != nullptr;) {
+      RefLink* link = *at;
+      if (label_of(link->record) == old_label) {
+        link->record->value = reinterpret_cast<std::intptr_t>(label);
+        setup_label(link->record, label);
+        *at = link->next;
+        link->next = t.free_links;
+        t.free_links = link;
+      } else {
+        at = &link->next;
+      }
+    }
+    return copy;
+  }
+  if (r->op >= -99) not_copyable(function, r->op);
+  CvmRecord* copy = alloc_CVM_M26();
+  *copy = *r;
+  copy->prev = parent;
+  copy->next = nullptr;
+  copy->left = copy->right = nullptr;
+  if (r->op == kOpConstant && is_floating_parst(r->parst) && r->value != 0) {
+    auto* value = static_cast<float_record*>(arena_alloc_M00(sizeof(float_record)));
+    *value = *reinterpret_cast<const float_record*>(r->value);
+    copy->value = reinterpret_cast<std::intptr_t>(value);
+  }
+  if ((r->op == kOpStaticAddress || r->op == kOpFrameAddress) && r->value != 0) {
+    AddressRecord* a = alloc_addr_rec_M30();
+    *a = *address_record(r);
+    copy->value = reinterpret_cast<std::intptr_t>(a);
+  }
+  const bool names_label = is_conditional_jump(r) || r->op == kOpJump || r->op == kOpQmarkIfZero || r->op == kOpQmarkIfNotZero;
+  if (names_label) {
+    RefLink* link = t.free_links;
+    if (link != nullptr) t.free_links = link->next;
+    else link = static_cast<RefLink*>(arena_alloc_M00(sizeof(RefLink)));
+    link->record = copy;
+    link->next = t.pending;
+    t.pending = link;
+  }
+  if (r->op == kOpQmarkIfZero || r->op == kOpQmarkIfNotZero) add_qmark(t.qmarks, copy);
+  return copy;
+}
+
+// Copies the record, its operands and its next chain, breadth by work list
+// so that no input depth reaches the host stack.
+CvmRecord* copy_chain(const CvmRecord* first, CvmRecord* parent, const char* function) {
+  struct Work {
+    const CvmRecord* from;
+    CvmRecord* parent;
+    void** slot;  // where the copy goes: the parent's left, right or next
+  };
+  CvmRecord* result = nullptr;
+  std::vector<Work> work{{first, parent, reinterpret_cast<void**>(&result)}};
+  while (!work.empty()) {
+    Work w = work.back();
+    work.pop_back();
+    CvmRecord* copy = copy_record(w.from, w.parent, function);
+    *w.slot = copy;
+    if (w.from->next != nullptr)
+      work.push_back({w.from->next, copy, reinterpret_cast<void**>(&copy->next)});
+    if (w.from->op < -99 && w.from->op != kCvmLabel) {
+      // Operands: the right subtree first, then the left one.
+      if (w.from->left != nullptr) work.push_back({left_of(w.from), copy, &copy->left});
+      if (w.from->right != nullptr) work.push_back({right_of(w.from), copy, &copy->right});
+    }
+  }
+  return result;
+}
+
+void free_pending() {
+  TreeState& t = ts();
+  while (RefLink* link = t.pending) {
+    t.pending = link->next;
+    link->next = t.free_links;
+    t.free_links = link;
+  }
+}
+
+bool is_address_chain(const CvmRecord* r) {
+  while (r->op == kOpPointerAdd || r->op == kOpPointerSubtract) {
+    if (right_of(r) == nullptr || right_of(r)->op != kOpConstant) return false;
+    r = left_of(r);
+  }
+  return r->op == kOpConstant || r->op == kOpStaticAddress || r->op == kOpFrameAddress;
+}
+
+}  // namespace
+
+CvmRecord* copy_all_M26(CvmRecord* record, CvmRecord* parent) { return copy_chain(record, parent, "copy_all - M26"); }
+
+CvmRecord* copy_tree_M26(CvmRecord* record) {
+  free_pending();
+  if (record->op >= -99 || record->op == kCvmLabel) not_copyable("copy_tree_M26", record->op);
+  if (is_conditional_jump(record)) report_internal_error_M00("copy_tree_M26", "Jump_cc is not implemented", record->op, 0);
+  CvmRecord* saved_next = record->next;
+  record->next = nullptr;
+  CvmRecord* copy = copy_chain(record, nullptr, "copy_all - M26");
+  record->next = saved_next;
+  free_pending();
+  return copy;
+}
+
+CvmRecord* copy_simple_expr_M26(CvmRecord* record) {
+  if (is_address_chain(record)) return copy_tree_M26(record);
+  if (auto check = run().behaviour.copy_expression_check; check != nullptr && check(record) != 0)
+    return copy_tree_M26(record);
+  return nullptr;
 }
 
 }  // namespace compiler

@@ -1,6 +1,7 @@
 // The function-information records: one for the function being compiled,
 // made before its passes, and one for every call, made while its tree is
 // built; each has a parameter record per parameter or argument.
+#include <algorithm>
 #include <vector>
 
 #include <string_view>
@@ -136,16 +137,24 @@ FuncInfo* setup_function_info_X21(CvmRecord* enter) {
   CvmRecord* head = nullptr;
   CvmRecord* tail = nullptr;
   int number = 0;
-  if (d->hidden_return != nullptr) info->flags |= kFuncInfoHiddenResult;
+  // A result that does not fit the result registers comes back through a
+  // hidden address, the first parameter.
+  const Type* result = unqualified_type(d->return_type);
+  if (result != nullptr && (result->kind == kStruct || result->kind == kUnion ||
+                            static_cast<int>(result->word) > run().cfe.return_size))
+    info->flags |= kFuncInfoHiddenResult;
   if (info->flags & kFuncInfoHiddenResult)
     append(head, tail, new_param(kOpArgument, run().declarations.default_data_pointer, number++,
                                  d->hidden_return));
-  // The frame list is newest first; parameters count in declaration order.
+  // Parameters count in declaration order, which is the order of their
+  // frame offsets downwards from the return address.
   std::vector<const LocalRecord*> parameters;
   for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next)
     if ((l->storage_class == 0 || l->storage_class == 3) && l->value < 0) parameters.push_back(l);
-  for (auto it = parameters.rbegin(); it != parameters.rend(); ++it) {
-    Am* am = static_cast<Am*>((*it)->object);
+  std::stable_sort(parameters.begin(), parameters.end(),
+                   [](const LocalRecord* x, const LocalRecord* y) { return x->value > y->value; });
+  for (const LocalRecord* parameter : parameters) {
+    Am* am = static_cast<Am*>(parameter->object);
     const int p = parst_of(am->type);
     if (p == kUnion || p == kStruct || p == kArray)
       append(head, tail, new_param(kOpStructArgument, number++, static_cast<int>(type_size(am->type)), am));

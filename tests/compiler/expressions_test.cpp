@@ -205,7 +205,11 @@ TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
     return text;
   };
   EXPECT_EQ(compile_expression(kFixture, conditionals(40)).status, -1);
-  EXPECT_EQ(compile_expression(kFixture, conditionals(41)).status, 3);  // the internal error "Overflow"
+  const ExpressionRun nested41 = compile_expression(kFixture, conditionals(41));
+  EXPECT_EQ(nested41.status, 3);
+  EXPECT_NE(nested41.console.find("Error[105]: Language feature not implemented: '?: nesting deeper than 40'"),
+            std::string::npos)
+      << nested41.console;
 }
 
 TEST(CompilerExpressions, WalkersCountRealRecordsOnly) {

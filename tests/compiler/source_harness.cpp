@@ -288,8 +288,28 @@ ExpressionRun compile_segment(const std::string& source, int segment, const std:
 
 namespace {
 
+std::string hex(unsigned v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", v);
+  return text;
+}
+
+// A function-information record: its flags and its parameter records
+// "op parst aux" with the flag word of their address records.
+std::string info_text(const compiler::FuncInfo* info) {
+  using namespace compiler;
+  std::string text = "flags " + hex(info->flags);
+  for (const CvmRecord* p = info->params; p != nullptr; p = p->next)
+    text += ", " + std::to_string(p->op) + " " + std::to_string(p->parst) + " " + std::to_string(p->aux) + " " +
+            hex(address_record(p)->kind);
+  return text;
+}
+
+bool g_mapped = false;  // calls carry function-information records
+
 std::string tree_value(const compiler::CvmRecord* r, LabelNames& names) {
   using namespace compiler;
+  if (r->op == kOpCall && g_mapped) return "{" + info_text(function_info(r)) + "}";
   switch (r->op) {
     case kCvmLabel: return names(label_am(r)) + ":" + std::to_string(label_am(r)->type_word);
     case kOpStaticAddress: case kOpFrameAddress: {
@@ -336,10 +356,11 @@ void print_trees(const compiler::CvmRecord* enter, LabelNames& names, std::vecto
 
 }  // namespace
 
-TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options) {
+TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options,
+                      void (*inspect)(compiler::CvmRecord* enter)) {
   TreeRun out;
   g_adjust_target = nullptr;
-  SourceRun r = run_pass(source, options, {}, [&out, stop](SourceRun&) {
+  SourceRun r = run_pass(source, options, {}, [&out, stop, inspect](SourceRun&) {
     using namespace compiler;
     run().scanner.end_allowed = true;
     scan_M07();
@@ -348,6 +369,7 @@ TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vecto
     optimizer::optimizer_init_X00();
     bind_register_hooks_P00();
     LabelNames names;
+    g_mapped = true;
     for (CvmRecord* c = run().module.segments[0].head->next; c != nullptr; c = c->next) {
       if (c->op != kOpFunctionEnter) continue;
       Am* function = function_entry_am(c);
@@ -357,8 +379,12 @@ TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vecto
       if (stop == TreeStop::kAfterPasses) {
         global_X00().optimize_function(c);
         out.opt_flags.push_back(optimizer::optimizer_flags().opt_flags);
+        const FuncInfo* info = function_info(c);
+        out.lines.push_back("info " + std::string(get_am_name_M30(info->function_am)) + " " + info_text(info) +
+                            " frame " + std::to_string(info->frame_size));
       }
       print_trees(c, names, out.lines);
+      if (inspect != nullptr) inspect(c);
       c = tree_state().end;
     }
   });

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace compiler {
+struct CvmRecord;
+}
+
 namespace compiler_test {
 
 struct CToken {
@@ -104,7 +108,10 @@ struct TreeRun {
   std::vector<std::string> lines;
   std::vector<std::uint32_t> opt_flags;  // per function, after the passes
 };
-TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options = {});
+// The inspection, when given, sees each function's entry record once its
+// trees are printed.
+TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options = {},
+                      void (*inspect)(compiler::CvmRecord* enter) = nullptr);
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 
