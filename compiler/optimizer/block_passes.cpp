@@ -327,11 +327,126 @@ void join_label_runs(CtrlNode* root) {
   }
 }
 
+// ---- Pattern rewrites ----
+
+// The node's block holds only jumps (and passive records), no label that
+// something refers to, and ends with an unconditional jump.
+bool only_a_goto(const CtrlNode* n, const char* function) {
+  const Block* b = n->block;
+  if (b == nullptr) return false;
+  if (b->last_cvm->op != kJump) internal_error(function, "Not CVM jump");
+  for (const CvmRecord* c = b->first_cvm;; c = c->next) {
+    if (c->op == kLabel ? label_refs(label_of(c)) > 0 : !(is_jump_op(c->op) || is_passive(c))) return false;
+    if (c == b->last_cvm) return true;
+  }
+}
+
+void invert_jump(CvmRecord* jump, const char* function) {
+  if (jump->op == kJumpFalse) jump->op = kJumpTrue;
+  else if (jump->op == kJumpTrue) jump->op = kJumpFalse;
+  else internal_error(function, "Not CVM jump_true_false");
+}
+
+// The exit of a node with two exits that is not `known`.
+CtrlNode* other_exit(const CtrlNode* n, const CtrlNode* known, const char* function) {
+  const int exits = count_links(n->exits);
+  if (exits != 2) internal_error(function, "No/to many exit");
+  const ConnectionLink* first = n->exits;
+  const ConnectionLink* second = first->next;
+  if (first->node == known) return second->node;
+  if (second->node != known) internal_error(function, "Wrong exit");
+  return first->node;
+}
+
+// Takes out a node whose block only jumps: its CVMs, its block, its
+// connections.
+void drop_goto_node(CtrlNode* n) {
+  disconnect(n);
+  Block* b = n->block;
+  if (is_real_label(b->first_cvm)) b->first_cvm->info = 0;
+  CvmRecord* stop = b->last_cvm->next;
+  for (CvmRecord* c = b->first_cvm; c != nullptr && c != stop;) {
+    CvmRecord* next = c->next;
+    if (!is_passive(c)) {
+      if (is_jump_op(c->op)) delete_connection_X03(c, jump_target(c));
+      delete_statement(c);
+    }
+    c = next;
+  }
+  free_block(b);
+  n->block = nullptr;
+  unlink_node(n);
+}
+
+// A conditional jump over a goto becomes one conditional jump to the
+// goto's label. The goto must be the whole part, and the block after it
+// the condition's own target, so that what falls through stays the same.
+void optimize_if_then_goto(CtrlNode* cond) {
+  static constexpr const char* kName = "optimize_if_then_goto - X07";
+  CtrlNode* part = cond->next;
+  if (part == nullptr || (part->kind != kFalsePart && part->kind != kTruePart)) return;
+  CtrlNode* go = part->first_child;
+  if (go == nullptr || go->kind != kGoto || go != part->last_child) return;
+  const bool other_part = part->next != nullptr && (part->next->kind == kFalsePart || part->next->kind == kTruePart);
+  CvmRecord* jump = cond->block->last_cvm;
+  CtrlNode* go_target = node_of_label(jump_target(go->block->last_cvm));
+  CtrlNode* after = next_block_or_null(go);
+  if (!other_part && go_target != after) return;
+  if (!only_a_goto(go, kName)) return;
+  CtrlNode* false_target = other_exit(cond, go, kName);
+  if (after == nullptr || after != false_target || node_of_label(jump_target(jump)) != false_target) return;
+  if (go_target == nullptr) return;
+  invert_jump(jump, kName);
+  retarget(jump, jump_target(jump), jump_target(go->block->last_cvm));
+  delete_connection(cond, go);
+  drop_goto_node(go);
+  if (!has_connection(cond, go_target)) set_connection(cond, go_target);
+  unlink_node(part);
+}
+
+// `while (c);`: the condition that leaves the loop and the jump back
+// become one conditional jump to the loop's head.
+void optimize_while_empty(CtrlNode* first) {
+  static constexpr const char* kName = "optimize_while_empty - X07";
+  if (first->kind != kConditionalBreak) return;
+  CtrlNode* f = first->first_child;
+  if (f == nullptr || f->kind != kCondition || f->next != nullptr || f->block == nullptr) return;
+  CtrlNode* back = first->next;
+  if (back == nullptr || back->kind != kLoopBack || back->next != nullptr) return;
+  if (!only_a_goto(back, kName)) return;
+  CtrlNode* exit = other_exit(f, back, kName);
+  CvmRecord* jump = f->block->last_cvm;
+  Am* head = jump_target(back->block->last_cvm);
+  CtrlNode* head_node = node_of_label(head);
+  if (head_node == nullptr || next_block_or_null(back) != exit) return;
+  invert_jump(jump, kName);
+  retarget(jump, jump_target(jump), head);
+  delete_connection(f, back);
+  drop_goto_node(back);
+  if (!has_connection(f, head_node)) set_connection(f, head_node);
+}
+
+void rewrite_patterns(CtrlNode* chain) {
+  for (CtrlNode* n = chain; n != nullptr; n = n->next) {
+    if (n->kind == kIf && n->first_child != nullptr && n->first_child->kind == kCondition) {
+      CtrlNode* cond = n->first_child;
+      optimize_if_then_goto(cond);
+      CtrlNode* part = cond->next;
+      if (part != nullptr && (part->kind == kFalsePart || part->kind == kTruePart) && part->first_child == nullptr)
+        unlink_node(part);
+    } else if (n->kind == kLoop && n->last_child != nullptr && n->last_child->kind == kLoopBack) {
+      optimize_while_empty(n->first_child);
+    }
+    if (n->first_child != nullptr) rewrite_patterns(n->first_child);
+  }
+}
+
 void jump_cleanup(CtrlNode* root) {
   remove_unreferenced_labels(root);
   clean_jumps_to_next(root);
   join_label_runs(root);
   remove_unreferenced_labels(root);
+  rewrite_patterns(root->next);
   remove_unreachable(root, false);
 }
 

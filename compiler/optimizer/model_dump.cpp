@@ -4,6 +4,7 @@
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/usage_tree.h"
+#include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
 
@@ -53,14 +54,12 @@ void dump_usages(std::string& out, const char* name, const UsageTree* tree) {
       entries += item;
     }
     const CvmRecord* r = representative(u);
-    line(out, "  %s op %d count %u common %u:%s", name, r != nullptr ? r->op : 0, u->count, u->common_count,
-         entries.c_str());
+    line(out, "  %s class 0x%02x op %d count %u common %u:%s", name, r != nullptr ? get_cvm_type_X05(r) : 0u,
+         r != nullptr ? r->op : 0, u->count, u->common_count, entries.c_str());
   }
 }
 
-
 }  // namespace
-
 
 std::string dump_model() {
   std::string out;

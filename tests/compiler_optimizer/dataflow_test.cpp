@@ -149,7 +149,7 @@ TEST_F(OptimizerDataflow, TheModelIsTheSameInTwoRuns) {
   };
   const std::string first = run_once();
   EXPECT_EQ(first, run_once());
-  EXPECT_NE(first.find("expr op -149"), std::string::npos) << first;
+  EXPECT_NE(first.find("expr class 0x15 op -149"), std::string::npos) << first;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // cost sums.
 #include "compiler/optimizer/tree_utils.h"
 #include "compiler/optimizer/optimizer_init.h"
+#include "runtime/soft_float.h"
 #include "model_fixture.h"
 
 namespace optimizer::testing {
@@ -135,6 +136,84 @@ TEST_F(OptimizerTreeUtils, SameWidthPairsTheSignedAndUnsignedTypesOfOneSize) {
   EXPECT_TRUE(same_width_parst(9, 9));
   EXPECT_FALSE(same_width_parst(2, 3));
   EXPECT_FALSE(same_width_parst(8, 9));
+}
+
+TEST_F(OptimizerTreeUtils, ConstantsTakeTheWidthAndSignOfTheirNewParst) {
+  const struct {
+    std::intptr_t value;
+    int from, to;
+    std::intptr_t result;
+  } cases[] = {
+      {300, 3, 2, 44}, {200, 4, 1, -56}, {-1, 5, 4, 0xffff}, {0x12345, 6, 3, 0x2345}, {-2, 1, 5, -2},
+  };
+  for (const auto& c : cases) {
+    CvmRecord* k = constant(c.value, c.from);
+    cast_constant_X02(k, c.to);
+    EXPECT_EQ(k->value, c.result) << c.value << " " << c.from << "->" << c.to;
+    EXPECT_EQ(k->parst, c.to);
+  }
+  // Integers and floats convert both ways.
+  CvmRecord* k = constant(-7, 3);
+  cast_constant_X02(k, 9);
+  ASSERT_EQ(k->parst, 9);
+  EXPECT_EQ(float_to_long_G03(value_as<float_record>(k)), -7);
+  cast_constant_X02(k, 4);
+  EXPECT_EQ(k->value, 0xfff9);
+  EXPECT_TRUE(test_const_value_X00(k));
+  EXPECT_FALSE(test_const_value_X00(float_constant(0.0)));
+  EXPECT_THROW(cast_constant_X02(constant(1), 32), InternalError);
+}
+
+TEST_F(OptimizerTreeUtils, OperandsGetOrLoseConversionsToFitTheirOperator) {
+  // A char operand of an int addition gets a conversion.
+  Am* c = object(1);
+  CvmRecord* sum = binary(kAdd, load(c), constant(1), 3);
+  left_of(sum)->parst = 1;
+  EXPECT_EQ(adjust_with_cast_X02(sum, left_of(sum)), 1);
+  EXPECT_EQ(left_of(sum)->op, kConvert);
+  EXPECT_EQ(left_of(sum)->aux, 1);
+  EXPECT_EQ(left_of(left_of(sum))->prev, left_of(sum));
+  // A constant operand is converted in place.
+  right_of(sum)->parst = 5;
+  right_of(sum)->value = 0x10001;
+  EXPECT_EQ(adjust_with_cast_X02(sum, right_of(sum)), 0);
+  EXPECT_EQ(right_of(sum)->value, 1);
+  // A conversion from a type of the expected width goes.
+  CvmRecord* load_u = load(object(4));
+  load_u->parst = 4;
+  CvmRecord* wide = unary(kConvert, load_u, 5);
+  wide->aux = 4;
+  CvmRecord* diff = binary(kSubtract, wide, constant(2), 3);
+  EXPECT_EQ(adjust_with_cast_X02(diff, wide), 0xFFFF);
+  EXPECT_EQ(left_of(diff), load_u);
+  EXPECT_EQ(load_u->prev, diff);
+  // The condition of a ?: needs nothing.
+  CvmRecord* q = qmark(load(object()), constant(1), constant(2));
+  EXPECT_EQ(adjust_with_cast_X02(q, left_of(q)), 0);
+}
+
+TEST_F(OptimizerTreeUtils, ANewStatementRunsBeforeTheRootOfItsExpression) {
+  Am* a = object();
+  line(1);
+  CvmRecord* inner = load(a);
+  CvmRecord* s = discard(add(inner, constant(1)));
+  end();
+  EXPECT_EQ(find_expr_root_X02(inner), s);
+  insert_before_root(unary(kDiscard, call(load(object()))), s);
+  EXPECT_EQ(statement_ops(), (std::vector<std::int32_t>{-126, -190, -190, -146}));
+  EXPECT_EQ(s->prev->next, s);
+  // In a value arm of a ?:, a sequence takes the arm's place.
+  CvmRecord* arm = load(a);
+  CvmRecord* q = qmark(load(object()), arm, constant(2));
+  CvmRecord* second = arm->next;
+  EXPECT_EQ(find_expr_root_X02(left_of(arm)), arm);
+  insert_before_root(unary(kDiscard, call(load(object()))), arm);
+  CvmRecord* sequence = right_of(q);
+  ASSERT_EQ(sequence->op, kSequence);
+  EXPECT_EQ(left_of(sequence), arm);
+  EXPECT_EQ(right_of(sequence)->op, kDiscard);
+  EXPECT_EQ(sequence->next, second);
+  EXPECT_EQ(second->prev, sequence);
 }
 
 }  // namespace
