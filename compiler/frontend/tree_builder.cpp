@@ -271,14 +271,17 @@ void intrinsic_call(CvmRecord* c) {
   c->right = nullptr;
   c->aux = c->parst;
   Am* function = reinterpret_cast<Am*>(c->value);
-  c->parst = return_parst(descriptor(unqualified_type(function->type)));
+  const FunctionDescriptor* d = descriptor(unqualified_type(function->type));
+  c->parst = return_parst(d);
   if (c->parst == kVoid && (c->next == nullptr || c->next->op != kOpDiscard)) {
-    CvmRecord* d = new_tree_record(kOpDiscard, kVoid, 0, 0);
-    replace_CVM_M26(c, d);
-    d->left = c;
-    c->prev = d;
-    ts().cursor = d;
+    CvmRecord* discard = new_tree_record(kOpDiscard, kVoid, 0, 0);
+    replace_CVM_M26(c, discard);
+    discard->left = c;
+    c->prev = discard;
+    ts().cursor = discard;
+    return;
   }
+  if (c->parst != kVoid) check_intrinsic_return_size(c, d);
 }
 
 // ---- ?: records ----
@@ -529,9 +532,10 @@ void delete_label(CvmRecord* l) {
   free_CVM_M26(l);
 }
 
-void delete_any(CvmRecord* r) {
+// Deletes a record of a part of the construct that cannot be reached, so
+// nothing of it is kept for its effects.
+void delete_unreached(CvmRecord* r) {
   if (is_label(r)) delete_label(r);
-  else if (is_conditional_jump(r)) drop_condition(r);
   else delete_statement(r);
 }
 
@@ -541,17 +545,10 @@ CvmRecord* reduce_jump_after(CvmRecord* j) {
   CvmRecord* r = j->next;
   drop_condition(j);
   // The first label and the first value up to the closing jump.
+  // Nothing jumps to the first label, so the first value is never reached.
   while (r != nullptr && r->op != kOpJump) {
     CvmRecord* next = r->next;
-    if (is_label(r)) {
-      // Jumps into the dropped arm would lose their target.
-      CvmRecord* n = r;
-      r = next;
-      delete_label(n);
-      continue;
-    }
-    if (has_side_effects(r)) illegal(r->op);
-    delete_statement(r);
+    delete_unreached(r);
     r = next;
   }
   if (r == nullptr) illegal(0);
@@ -590,7 +587,7 @@ CvmRecord* reduce_jump_before(CvmRecord* j) {
       r = next == nullptr ? nullptr : next->next;
       continue;
     }
-    delete_any(r);
+    delete_unreached(r);
     r = next;
   }
   if (r == nullptr) illegal(0);
@@ -605,7 +602,7 @@ CvmRecord* reduce_jump_before(CvmRecord* j) {
   for (CvmRecord* x = value->next; x != nullptr;) {
     CvmRecord* next = x->next;
     const bool end = is_label(x) && x->next != nullptr && !is_label(x->next);
-    delete_any(x);
+    delete_unreached(x);
     if (end || next == nullptr) break;
     x = next;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "compiler/frontend/function_records.h"
 
@@ -38,6 +39,9 @@ struct TreeState {
   int qmark_depth = 0;
   CvmRecord* first_line = nullptr;
   QmarkRecord* qmarks = nullptr;  // the function's ?: records
+  // Where each ?: record stands in that list, so that freeing one does not
+  // search the list.
+  std::unordered_map<const CvmRecord*, QmarkRecord*> qmark_of;
   QmarkRecord* hidden = nullptr;  // the hidden-parameter list
   bool hidden_processing = false;
   RefLink* pending = nullptr;  // of a tree copy
@@ -56,7 +60,8 @@ CvmRecord* alloc_CVM_M26();
 CvmRecord* alloc_label_CVM_M26(Am* label);
 // Frees the record, its operand subtrees and everything after it by next.
 void return_element_M26(CvmRecord* record);
-// Frees one record without its operands.
+// Frees one record without its operands; a ?: record leaves the qmark
+// list.
 void free_CVM_M26(CvmRecord* record);
 AddressRecord* alloc_addr_rec_M30();
 void free_addr_rec_M30(AddressRecord* record);
@@ -91,6 +96,7 @@ void insert_pointer_cast(CvmRecord* compare);
 void normalize_pointer_add(CvmRecord* add);
 void insert_store_conversion(CvmRecord* store);
 void check_return_size(CvmRecord* call);
+void check_intrinsic_return_size(CvmRecord* call, const FunctionDescriptor* function);
 void opt_cast_add_etc(CvmRecord* conversion);
 void opt_neg_not(CvmRecord* record);
 void minus_one_to_complement(CvmRecord* subtract);

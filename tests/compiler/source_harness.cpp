@@ -306,6 +306,7 @@ std::string info_text(const compiler::FuncInfo* info) {
 }
 
 bool g_mapped = false;  // calls carry function-information records
+void (*g_prepare)(compiler::CvmRecord* enter) = nullptr;
 
 std::string tree_value(const compiler::CvmRecord* r, LabelNames& names) {
   using namespace compiler;
@@ -356,6 +357,8 @@ void print_trees(const compiler::CvmRecord* enter, LabelNames& names, std::vecto
 
 }  // namespace
 
+void set_tree_preparation(void (*prepare)(compiler::CvmRecord* enter)) { g_prepare = prepare; }
+
 TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options,
                       void (*inspect)(compiler::CvmRecord* enter)) {
   TreeRun out;
@@ -374,6 +377,7 @@ TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vecto
       if (c->op != kOpFunctionEnter) continue;
       Am* function = function_entry_am(c);
       out.lines.push_back(std::string("function ") + function->name->name);
+      if (g_prepare != nullptr) g_prepare(c);
       if (const CvmRecord* line = build_tree(c)) restore_function_options(line);
       else run().cfe.opt_upper_mask = run().cfe.opt_lower_mask = 0;
       if (stop == TreeStop::kAfterPasses) {

@@ -109,9 +109,11 @@ struct TreeRun {
   std::vector<std::uint32_t> opt_flags;  // per function, after the passes
 };
 // The inspection, when given, sees each function's entry record once its
-// trees are printed.
+// trees are printed; the preparation, when set, sees it before the tree
+// builder (to give the builder shapes the front end does not make).
 TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options = {},
                       void (*inspect)(compiler::CvmRecord* enter) = nullptr);
+void set_tree_preparation(void (*prepare)(compiler::CvmRecord* enter));
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 

@@ -162,6 +162,94 @@ TEST(CompilerTrees, CopiesReferToTheirOwnLabels) {
   EXPECT_EQ(g_copy.references, 2);
 }
 
+// v = g() || b with b's test turned into a jump: the shape of an operand
+// of || that is always true. The construct reduces to its second value,
+// and the condition it drops keeps its call.
+void always_true_second_operand(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  int jumps = 0;
+  for (CvmRecord* r = enter->next; r != nullptr && r->op != kOpFunctionEnd; r = r->next) {
+    if (r->op != kOpJumpIfNotZero || ++jumps != 2) continue;
+    CvmRecord* load = r->prev;  // b's load goes; the jump no longer tests
+    load->prev->next = r;
+    r->prev = load->prev;
+    r->op = kOpJump;
+    return;
+  }
+}
+
+TEST(CompilerTrees, AReducedConditionalKeepsTheEffectsOfItsCondition) {
+  set_tree_preparation(always_true_second_operand);
+  TreeRun r = compile_trees("int b, v; int g(void); void t(void) { v = g() || b; }", TreeStop::kAfterBuild);
+  set_tree_preparation(nullptr);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-126 ", 0) != 0 && line != "-145 0 0 -" && line.rfind("function", 0) != 0) body.push_back(line);
+  EXPECT_EQ(joined(body), joined({"-190 3 0 0", "  l -134 3 0 {flags 0x0}", "    l -179 24 0 g", "-190 3 0 0",
+                                  "  l -194 3 0 0", "    l -179 16 0 v", "    r -170 3 2 0", "      l -178 2 0 1"}));
+}
+
+// A compound assignment into a narrower destination is done in its
+// operation's type where the narrow one would give another result.
+TEST(CompilerTrees, CompoundAssignmentsKeepTheWidthOfTheirOperation) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      // No unsigned char has a quotient or remainder by 300 other than 0
+      // and itself.
+      {"c %= 300;", {"-190 2 0 0", "  l -193 2 0 0", "    l -179 16 0 c"}},
+      {"c /= 300;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -178 2 0 0"}},
+      {"c /= 256;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -178 2 0 0"}},
+      // A divisor the destination holds stays; the operation's parst is
+      // noted.
+      {"c %= 7;", {"-190 2 0 0", "  l -159 2 16 3", "    l -179 16 0 c", "    r -178 2 0 7"}},
+      // A variable divisor, and a negative one (-1 leaves no remainder),
+      // take the destination's value into the operation's parst.
+      {"c /= i;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -170 2 3 0", "      l -152 3 0 0",
+                   "        l -170 3 2 0", "          l -193 2 0 0", "            l -179 16 0 c",
+                   "        r -193 3 0 0", "          l -179 16 0 i"}},
+      {"c %= -1;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -170 2 3 0", "      l -153 3 0 0",
+                    "        l -170 3 2 0", "          l -193 2 0 0", "            l -179 16 0 c",
+                    "        r -178 3 0 -1"}},
+      // Adding gives the same low bits in any width.
+      {"c += 300;", {"-190 2 0 0", "  l -155 2 16 3", "    l -179 16 0 c", "    r -170 2 3 0", "      l -178 3 0 300"}},
+      // A narrowed sum of widened operands is a sum in the narrow parst.
+      {"c = c + d;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -149 2 0 0", "      l -193 2 0 0",
+                      "        l -179 16 0 d", "      r -193 2 0 0", "        l -179 16 0 c"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(joined(last_function("unsigned char c, d; int i;\nvoid t(void) { " + std::string(c.statement) + " }")),
+              joined(c.tree))
+        << c.statement;
+}
+
+int g_qmarks_after_free = -1;
+
+void free_the_statements(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kOpFunctionEnd;) {
+    CvmRecord* next = c->next;
+    if (c->op == kOpDiscard) {
+      c->prev->next = next;
+      next->prev = c->prev;
+      c->next = c->prev = nullptr;
+      return_element_M26(c);
+    }
+    c = next;
+  }
+  g_qmarks_after_free = 0;
+  for (const QmarkRecord* q = tree_state().qmarks; q != nullptr; q = q->next) ++g_qmarks_after_free;
+}
+
+TEST(CompilerTrees, AFreedConditionalLeavesTheQmarkList) {
+  TreeRun r = compile_trees("int a, b, c, v; void t(void) { v = a ? b : c; v = (a < b); v = b ? 1 : 2; }",
+                            TreeStop::kAfterBuild, {}, free_the_statements);
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  EXPECT_EQ(g_qmarks_after_free, 0);
+}
+
 TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
   using optimizer::function_flags;
   using optimizer::pipeline_steps;
@@ -217,6 +305,7 @@ TEST(OptimizerPipeline, FunctionInformationAndTheCleanUpBeforeThePasses) {
   EXPECT_NE(text.find("    r -170 5 3 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    r -178 5 0 44\n"), std::string::npos) << text;
 }
+
 
 }  // namespace
 }  // namespace compiler_test

@@ -1,4 +1,6 @@
-// Fuzz target: the compiler's expression parser and its CVM translation.
+// Fuzz target: the compiler's expression parser and its CVM translation,
+// and, for a body without errors, the statement trees of the function and
+// the optimizer's passes over them.
 //
 // The input is the text of a function body's expression statements; it is
 // compiled as the body of a function that follows a fixture of
@@ -44,10 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char& ch : body)
     if (ch == '#' || ch == '\0') ch = ' ';
   compiler_test::ExpressionRun r = compiler_test::compile_expression(kFixture, body);
+  const bool clean = r.status == -1 && r.console.find("Error[") == std::string::npos;
+  compiler_test::TreeRun trees;
+  if (clean)
+    trees = compiler_test::compile_trees(std::string(kFixture) + " {\n" + body + "\n}\n",
+                                         compiler_test::TreeStop::kAfterPasses);
   // Z80_FUZZ_SHOW=1 prints what a replayed input gave.
   if (std::getenv("Z80_FUZZ_SHOW") != nullptr) {
     std::printf("status %d\n%s", r.status, r.console.c_str());
     for (const std::string& line : r.cvm) std::printf("%s\n", line.c_str());
+    std::printf("trees: status %d\n%s", trees.status, trees.console.c_str());
+    for (const std::string& line : trees.lines) std::printf("%s\n", line.c_str());
   }
   return 0;
 }
