@@ -167,6 +167,7 @@ void free_block(Block* block) {
     block->defs = e->next;
     free_record(e);
   }
+  block->defs_last = nullptr;
   for (LinkRecord* l = block->aliases; l != nullptr;) {
     LinkRecord* n = l->next;
     free_record(l);
@@ -185,6 +186,7 @@ void free_block(Block* block) {
         u->cvm_list = e->next;
         free_record(e);
       }
+      u->cvm_last = nullptr;
       for (LinkRecord* l = u->depends; l != nullptr;) {
         LinkRecord* n = l->next;
         free_record(l);

@@ -1,9 +1,21 @@
 #include "compiler/optimizer/clist.h"
 
+#include <cstddef>
+
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
+
+namespace {
+
+// A list's last entry is kept in the field right after its head, in both
+// kinds of owner, so the list operations that take the head keep it too.
+static_assert(offsetof(UsageRecord, cvm_last) == offsetof(UsageRecord, cvm_list) + sizeof(ClistEntry*));
+static_assert(offsetof(Block, defs_last) == offsetof(Block, defs) + sizeof(ClistEntry*));
+ClistEntry** tail_of(ClistEntry** head) { return head + 1; }
+
+}  // namespace
 
 ClistEntry*& clist_cursor() {
   static ClistEntry* cursor = nullptr;
@@ -44,6 +56,7 @@ void cut_clist_X05(ClistEntry** head, ClistEntry* entry) {
   if (entry->prev != nullptr) entry->prev->next = entry->next;
   else *head = entry->next;
   if (entry->next != nullptr) entry->next->prev = entry->prev;
+  else *tail_of(head) = entry->prev;
   entry->next = entry->prev = nullptr;
 }
 
@@ -51,7 +64,7 @@ void insert_clist_X05(ClistEntry** head, ClistEntry* entry, ClistEntry* after, i
   if (entry == nullptr) internal_error("insert_clist_X05", "clist = null pointer");
   switch (mode) {
     case kAtHead: after = nullptr; break;
-    case kAtEnd: after = last_entry(*head); break;
+    case kAtEnd: after = *tail_of(head); break;
     case kAfter: break;
     default: internal_error("insert_clist_X05", "Wrong flag", mode);
   }
@@ -61,12 +74,22 @@ void insert_clist_X05(ClistEntry** head, ClistEntry* entry, ClistEntry* after, i
   if (after != nullptr) after->next = entry;
   else *head = entry;
   if (following != nullptr) following->prev = entry;
+  else *tail_of(head) = entry;
   if (clist_cursor() != nullptr && clist_cursor() == following) clist_cursor() = entry;
 }
 
 ClistEntry* find_real_entry(ClistEntry* list, const CvmRecord* cvm) {
   if (cvm_type(get_cvm_type_X05(cvm)) == kNoValue) return nullptr;
   for (ClistEntry* e = list; e != nullptr; e = e->next)
+    if (e->kind == kRealEntry && e->cvm == cvm) return e;
+  return nullptr;
+}
+
+// A CVM has one real entry; the one looked for is most often among the
+// latest, so the search runs from the end.
+ClistEntry* find_real_entry(const UsageRecord* usage, const CvmRecord* cvm) {
+  if (cvm_type(get_cvm_type_X05(cvm)) == kNoValue) return nullptr;
+  for (ClistEntry* e = usage->cvm_last; e != nullptr; e = e->prev)
     if (e->kind == kRealEntry && e->cvm == cvm) return e;
   return nullptr;
 }
@@ -82,7 +105,7 @@ ClistEntry* prev_real_entry(ClistEntry* entry) {
 }
 
 void remove_clist_X05(UsageRecord* usage, const CvmRecord* cvm, bool decrement) {
-  ClistEntry* e = find_real_entry(usage->cvm_list, cvm);
+  ClistEntry* e = find_real_entry(usage, cvm);
   if (e == nullptr) internal_error("remove_clist_X05", "Could't find any clist to cvm");
   cut_clist_X05(&usage->cvm_list, e);
   free_record(e);
@@ -102,7 +125,9 @@ bool list_of_store(ClistEntry* entry) {
 
 void update_defs(Block* block, const ClistEntry* e) {
   if (block->defs == nullptr) internal_error("inc_event_in_cvm_list_X05", "store/asg cvm not found in block->defs");
-  for (ClistEntry* d = block->defs; d != nullptr; d = d->next) {
+  // Each store has one entry; the latest stores are the ones most often
+  // changed.
+  for (ClistEntry* d = block->defs_last; d != nullptr; d = d->prev) {
     if (d->cvm == e->cvm) {
       d->event = e->event;
       d->event2 = e->event2;
@@ -135,7 +160,7 @@ std::uint16_t get_event(const CvmRecord* operand) {
   }
   if (operand->op == kArgument || operand->op == kStructArgument) return get_event(left_of(operand));
   const UsageRecord* u = usage_of(operand);
-  ClistEntry* e = u != nullptr ? find_real_entry(u->cvm_list, operand) : nullptr;
+  ClistEntry* e = u != nullptr ? find_real_entry(u, operand) : nullptr;
   if (e == nullptr) internal_error("get_event", "No clist for given cvm", operand->op);
   ClistEntry* n = next_real_entry(e->next);
   if (n != nullptr && n->cvm == operand) return n->event;

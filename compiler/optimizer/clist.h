@@ -17,6 +17,8 @@ void insert_clist_X05(ClistEntry** head, ClistEntry* entry, ClistEntry* after, i
 void remove_clist_X05(UsageRecord* usage, const CvmRecord* cvm, bool decrement);
 
 ClistEntry* find_real_entry(ClistEntry* list, const CvmRecord* cvm);
+// The same in a usage record's list, searched from its end.
+ClistEntry* find_real_entry(const UsageRecord* usage, const CvmRecord* cvm);
 ClistEntry* next_real_entry(ClistEntry* entry);
 ClistEntry* prev_real_entry(ClistEntry* entry);
 ClistEntry* last_entry(ClistEntry* list);

@@ -31,7 +31,7 @@ void notify_dependents(ScanRecord* s, UsageRecord* u) {
 }
 
 void dependency_event(ScanRecord* s, UsageRecord* u) {
-  ClistEntry* last = last_entry(u->cvm_list);
+  ClistEntry* last = u->cvm_last;
   if (last != nullptr && last->kind == kDependencyEvent && last->stat_no == s->stat_no && last->cvm == s->top) return;
   ClistEntry* e = append_entry(u, kDependencyEvent, s, s->top);
   inc_event_in_cvm_list_X05(s->block, e, 2);
@@ -65,7 +65,7 @@ void alias_event(ScanRecord* s, CvmRecord* cvm, int kind) {
     if (u->count == 0) internal_error("inc_event_in_alias (X05)", "Empty cvm_list for alias");
     if (kind == 1 && u->type == kAddressValue) continue;
     if (kind == 2 && u->type == kConstantValue) continue;
-    ClistEntry* last = last_entry(u->cvm_list);
+    ClistEntry* last = u->cvm_last;
     if (last != nullptr && last->kind == kAliasEvent && last->stat_no == s->stat_no && last->cvm == cvm) continue;
     ClistEntry* e = append_entry(u, kAliasEvent, s, cvm);
     inc_event_in_cvm_list_X05(s->block, e, 1 | 2);
@@ -92,7 +92,7 @@ std::uint16_t alias_check(const ScanRecord* s, const CvmRecord* cvm) {
 void mark_store(ScanRecord* s, CvmRecord* store, CvmRecord* target, CvmRecord* except_dependent) {
   UsageRecord* u = usage_of(target);
   if (u == nullptr) internal_error("update_event (X04)", "No usage rec for op1", target->op);
-  ClistEntry* real = find_real_entry(u->cvm_list, target);
+  ClistEntry* real = find_real_entry(u, target);
   if (real == nullptr) internal_error("update_event (X04)", "Can't find clist to cvm", target->op);
   ClistEntry* mark = new_entry();
   mark->stat_no = s->stat_no;
@@ -152,7 +152,7 @@ void update_event(ScanRecord* s, CvmRecord* cvm, unsigned t) {
       mark_store(s, cvm, target, nullptr);
       if (target->op == kPointerAdd || target->op == kPointerSubtract) {
         CvmRecord* base = left_of(target);
-        if (base != nullptr && usage_of(base) != nullptr && find_real_entry(usage_of(base)->cvm_list, base) != nullptr)
+        if (base != nullptr && usage_of(base) != nullptr && find_real_entry(usage_of(base), base) != nullptr)
           mark_store(s, cvm, base, target);
       }
       int kind = 0;
@@ -172,7 +172,7 @@ void update_event(ScanRecord* s, CvmRecord* cvm, unsigned t) {
 }
 
 void extra_clist_for_asg(UsageRecord* u, CvmRecord* target) {
-  ClistEntry* first = find_real_entry(u->cvm_list, target);
+  ClistEntry* first = find_real_entry(u, target);
   if (first == nullptr) internal_error("extra_clist_for_asg (X04)", "Can't find clist to cvm", target->op);
   ClistEntry* next = next_real_entry(first->next);
   if (next != nullptr && next->cvm == target) return;
@@ -340,7 +340,7 @@ void act_on(ScanRecord* s, CvmRecord* cvm) {
         s->result = 1;
     } else if (hi & kStatNoQuery) {
       if (usage_of(cvm) != nullptr) {
-        const ClistEntry* e = find_real_entry(usage_of(cvm)->cvm_list, cvm);
+        const ClistEntry* e = find_real_entry(usage_of(cvm), cvm);
         if (e != nullptr) {
           s->stat_no = e->stat_no;
           s->result = 1;

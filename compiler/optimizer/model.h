@@ -60,6 +60,7 @@ struct UsageRecord {
   std::uint16_t event;
   std::uint16_t event2;
   ClistEntry* cvm_list;
+  ClistEntry* cvm_last;  // the list's last entry: appends and lookups start there
   LinkRecord* depends;
   void* xlist;
   std::uint8_t type;  // the cvm type (1 constant, 2 address, 3-5 others)
@@ -98,6 +99,7 @@ struct Block {
   UsageTree* address_usages;
   UsageTree* expr_usages;
   ClistEntry* defs;
+  ClistEntry* defs_last;  // the list's last entry
   std::intptr_t motion_info;
   LinkRecord* aliases;
   CvmRecord* first_cvm;

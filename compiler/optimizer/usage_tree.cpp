@@ -210,6 +210,7 @@ void remove_empty_usage_record(Block* block, UsageRecord* record) {
     record->cvm_list = e->next;
     free_record(e);
   }
+  record->cvm_last = nullptr;
   for (LinkRecord* l = record->depends; l != nullptr;) {
     LinkRecord* n = l->next;
     free_record(l);
