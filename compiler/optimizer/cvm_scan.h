@@ -25,6 +25,12 @@ struct ScanRecord {
 std::uint32_t scan_cvm_X04(ScanRecord* scan, CvmRecord* cvm);
 void scan_block(Block* block);
 void add_cvm_info_X04(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top);
+// The nearest line marker (-126) or statement-position record (-4) before
+// the CVM's statement; none at the function entry, and for -4 none at the
+// block's start or, with flag 1, at an earlier statement.
+CvmRecord* get_previous_info_X05(Block* block, CvmRecord* cvm, std::int32_t wanted, int flag);
+// A recorded CVM and the entries its statement caused take number `n`.
+void change_stat_no(Block* block, CvmRecord* cvm, std::uint32_t n);
 void mark_usage_tree(Block* block, UsageTree* tree, bool count, bool call);
 
 }  // namespace optimizer

@@ -1,6 +1,7 @@
 // The value-numbering model of a block: shared usage records, event
 // numbers moved by stores and aliases, constants by their images.
 #include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/cvm_scan.h"
 #include "compiler/optimizer/value_class.h"
 #include "model_fixture.h"
 
@@ -150,6 +151,37 @@ TEST_F(OptimizerDataflow, TheModelIsTheSameInTwoRuns) {
   const std::string first = run_once();
   EXPECT_EQ(first, run_once());
   EXPECT_NE(first.find("expr class 0x15 op -149"), std::string::npos) << first;
+}
+
+TEST_F(OptimizerDataflow, ARenumberedStoreMovesEveryEntryItCaused) {
+  Am* a = object();
+  Am* x = object();
+  line(1);
+  CvmRecord* position = put(record(kStatementPosition));
+  discard(store(x, load(a)));
+  CvmRecord* s = store(a, constant(5));
+  CvmRecord* statement = discard(s);
+  end();
+  build();
+  Block* block = model().blocks->next;
+  change_stat_no(block, s, 0x250);
+  // The store's own entry, its mark in the target's list, its defs entry.
+  EXPECT_EQ(find_real_entry(usage_of(s), s)->stat_no, 0x250u);
+  int marks = 0;
+  for (const ClistEntry* e = usage_of(left_of(s))->cvm_list; e != nullptr; e = e->next)
+    if (e->cvm == s) {
+      EXPECT_EQ(e->stat_no, 0x250u);
+      ++marks;
+    }
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(block->defs_last->cvm, s);
+  EXPECT_EQ(block->defs_last->stat_no, 0x250u);
+  EXPECT_EQ(block->defs->stat_no, 0x100u);
+  // The records before a statement: its line, its position record.
+  EXPECT_EQ(get_previous_info_X05(block, left_of(s), kStatementPosition, 0), position);
+  EXPECT_EQ(get_previous_info_X05(block, left_of(s), kStatementPosition, 1), nullptr);
+  EXPECT_EQ(get_previous_info_X05(block, statement, kLineMarker, 0)->op, kLineMarker);
+  EXPECT_THROW(get_previous_info_X05(block, s, kLabel, 0), InternalError);
 }
 
 }  // namespace
