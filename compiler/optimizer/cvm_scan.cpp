@@ -10,15 +10,55 @@ namespace {
 
 bool side_branch(const ScanRecord* s) { return (s->mode & kSideBranch) != 0; }
 
+bool inserting(const ScanRecord* s) { return (s->mode & kInsert) != 0; }
+
+// The entry after which an entry of the scan's statement goes in a list of
+// a block that is already recorded: by statement number, then by the
+// evaluation order inside the statement. None: at the head.
+ClistEntry* insertion_point(const ScanRecord* s, ClistEntry* list, CvmRecord* cvm) {
+  ClistEntry* before = find_clist_X05(list, cvm, s->stat_no, kFindBefore);
+  ClistEntry* after = before != nullptr ? before->next : list;
+  get_clist_in_place_X05(s->stat_no, cvm, &before, &after);
+  return before;
+}
+
+// A new entry with the usage record's events, at the end of its list; when
+// statements are inserted into a recorded block, in its place with the
+// events of the entry before it. An event entry that would come before
+// every entry is not made (none is given back).
 ClistEntry* append_entry(UsageRecord* u, std::uint8_t kind, const ScanRecord* s, CvmRecord* cvm) {
   ClistEntry* e = new_entry();
   e->kind = kind;
   e->stat_no = s->stat_no;
   e->cvm = cvm;
+  if (inserting(s) && u->cvm_list != nullptr) {
+    ClistEntry* before = insertion_point(s, u->cvm_list, kind == kRealEntry ? cvm : s->top);
+    if (before == nullptr && kind != kRealEntry) {
+      free_record(e);
+      return nullptr;
+    }
+    e->event = before != nullptr ? before->event : 0;
+    e->event2 = before != nullptr ? before->event2 : 0;
+    insert_clist_X05(&u->cvm_list, e, before, before != nullptr ? kAfter : kAtHead);
+    return e;
+  }
   e->event = u->event;
   e->event2 = u->event2;
   insert_clist_X05(&u->cvm_list, e, nullptr, kAtEnd);
   return e;
+}
+
+// The events of a real entry placed among later ones: at least those of
+// its operands, and the later entries that would now look older move up.
+void settle_inserted(Block* block, UsageRecord* u, ClistEntry* e) {
+  if (u->type == kConstantValue || u->type == kAddressValue) return;
+  std::uint16_t sum = get_event_sum(e->cvm);
+  if (sum > e->event2) e->event2 = sum;
+  ClistEntry* following = e->next;
+  while (following != nullptr && following->event2 < e->event2) inc_event_in_cvm_list_X05(block, following, 2);
+  if (following != nullptr && following->event2 == e->event2 && following->kind != kRealEntry)
+    inc_event_in_cvm_list_X05(block, following, 2);
+  e->event = e->event2;
 }
 
 void dependency_event(ScanRecord* s, UsageRecord* u);
@@ -33,10 +73,11 @@ void notify_dependents(ScanRecord* s, UsageRecord* u) {
 void dependency_event(ScanRecord* s, UsageRecord* u) {
   ClistEntry* last = u->cvm_last;
   if (last != nullptr && last->kind == kDependencyEvent && last->stat_no == s->stat_no && last->cvm == s->top) return;
-  ClistEntry* e = append_entry(u, kDependencyEvent, s, s->top);
-  inc_event_in_cvm_list_X05(s->block, e, 2);
-  ++u->event;
-  ++u->event2;
+  if (ClistEntry* e = append_entry(u, kDependencyEvent, s, s->top)) {
+    inc_event_in_cvm_list_X05(s->block, e, 2);
+    ++u->event;
+    ++u->event2;
+  }
   notify_dependents(s, u);
 }
 
@@ -68,6 +109,7 @@ void alias_event(ScanRecord* s, CvmRecord* cvm, int kind) {
     ClistEntry* last = u->cvm_last;
     if (last != nullptr && last->kind == kAliasEvent && last->stat_no == s->stat_no && last->cvm == cvm) continue;
     ClistEntry* e = append_entry(u, kAliasEvent, s, cvm);
+    if (e == nullptr) continue;
     inc_event_in_cvm_list_X05(s->block, e, 1 | 2);
     ++u->event;
     CvmRecord* saved = s->top;
@@ -208,13 +250,22 @@ void add_to_lists(ScanRecord* s, CvmRecord* cvm, unsigned t) {
     if (!listed) add_link(&s->block->aliases, u);
     s->mode |= kPointerQuery;
   }
+  const bool placed = inserting(s) && u->cvm_list != nullptr;
   ClistEntry* e = append_entry(u, kRealEntry, s, cvm);
+  if (placed) settle_inserted(s->block, u, e);
   ++u->count;
   if (t == kStoreValue || t == kAssignValue) {
     ClistEntry* d = new_entry();
     *d = *e;
+    d->next = d->prev = nullptr;
     d->serial = next_serial();
-    insert_clist_X05(&s->block->defs, d, nullptr, kAtEnd);
+    if (inserting(s) && s->block->defs != nullptr) {
+      ClistEntry* at = s->block->defs_last;
+      while (at != nullptr && at->stat_no > s->stat_no) at = at->prev;
+      insert_clist_X05(&s->block->defs, d, at, at != nullptr ? kAfter : kAtHead);
+    } else {
+      insert_clist_X05(&s->block->defs, d, nullptr, kAtEnd);
+    }
   }
 }
 
@@ -418,6 +469,35 @@ void add_cvm_info_X04(ScanRecord* s, CvmRecord* cvm, CvmRecord* top) {
       if (r == nullptr) internal_error("add_cvm_info_X04", "should be top cvm");
     }
   }
+}
+
+void get_clist_in_place_X05(std::uint32_t stat_no, CvmRecord* cvm, ClistEntry** before, ClistEntry** after) {
+  CvmRecord* top = get_top_cvm_X05(cvm);
+  while (*after != nullptr && (*after)->stat_no == stat_no) {
+    int result = 0;
+    if ((*after)->cvm == cvm) {
+      result = 2;  // the CVM's own events come before its occurrence
+    } else {
+      ScanRecord q{nullptr, stat_no, 0, cvm, (*after)->cvm, 0, kWhichFirst};
+      if (top->left != nullptr) scan_cvm_X04(&q, left_of(top));
+      result = q.result;
+      // The statement itself is evaluated after all of its operands.
+      if (result == 0 && (*after)->cvm == top) result = 1;
+    }
+    if (result == 1) return;
+    if (result != 2) internal_error("get_clist_in_place_X05", "Corrupt cvm_list");
+    *before = *after;
+    *after = (*after)->next;
+  }
+}
+
+void record_statement(ScanRecord* s, CvmRecord* cvm, CvmRecord* top) {
+  if ((s->mode & kPointerQuery) == 0) {
+    ScanRecord q{s->block, s->stat_no, 0, cvm, nullptr, 0, kPointerQuery};
+    scan_cvm_X04(&q, cvm);
+    if (q.result != 0) s->mode |= kPointerQuery;
+  }
+  add_cvm_info_X04(s, cvm, top);
 }
 
 void mark_usage_tree(Block* block, UsageTree* tree, bool count, bool call) {

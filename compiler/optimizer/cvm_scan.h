@@ -25,6 +25,12 @@ struct ScanRecord {
 std::uint32_t scan_cvm_X04(ScanRecord* scan, CvmRecord* cvm);
 void scan_block(Block* block);
 void add_cvm_info_X04(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top);
+// A pass's new CVM joins the model (mode 4 places it among the entries of
+// later statements): the CVM and those above it up to `top`.
+void record_statement(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top);
+// Moves an insertion point past the entries of the same statement that are
+// evaluated before the CVM.
+void get_clist_in_place_X05(std::uint32_t stat_no, CvmRecord* cvm, ClistEntry** before, ClistEntry** after);
 // The nearest line marker (-126) or statement-position record (-4) before
 // the CVM's statement; none at the function entry, and for -4 none at the
 // block's start or, with flag 1, at an earlier statement.

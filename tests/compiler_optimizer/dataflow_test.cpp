@@ -184,5 +184,47 @@ TEST_F(OptimizerDataflow, ARenumberedStoreMovesEveryEntryItCaused) {
   EXPECT_THROW(get_previous_info_X05(block, s, kLabel, 0), InternalError);
 }
 
+TEST_F(OptimizerDataflow, AStatementInsertedIntoARecordedBlockTakesItsPlaceAndEvents) {
+  Am* a = object();
+  Am* b = object();
+  Am* x = object();
+  Am* y = object();
+  Am* z = object();
+  line(1);
+  CvmRecord* first_sum = add(load(a), load(b));
+  CvmRecord* s1 = discard(store(x, first_sum));
+  discard(store(a, constant(5)));
+  CvmRecord* last_sum = add(load(a), load(b));
+  discard(store(y, last_sum));
+  end();
+  build();
+  Block* block = model().blocks->next;
+  // z = a + b between the first statement and the store to a.
+  CvmRecord* sum = add(load(a), load(b));
+  CvmRecord* inserted = unary(kDiscard, store(z, sum));
+  inserted->next = s1->next;
+  inserted->prev = s1;
+  s1->next->prev = inserted;
+  s1->next = inserted;
+  ScanRecord scan{block, 0x180, 0, inserted, nullptr, 0, kInsert};
+  scan_cvm_X04(&scan, inserted);
+  UsageRecord* u = usage_of(sum);
+  ASSERT_EQ(u, usage_of(first_sum)) << dump_model();
+  EXPECT_EQ(u->count, 3);
+  std::vector<std::uint32_t> numbers;
+  for (const ClistEntry* e = u->cvm_list; e != nullptr; e = e->next)
+    if (e->kind == kRealEntry) numbers.push_back(e->stat_no);
+  EXPECT_EQ(numbers, (std::vector<std::uint32_t>{0x100, 0x180, 0x300})) << dump_model();
+  const ClistEntry* mine = find_real_entry(u, sum);
+  // Before the store to a it computes what the first sum computes; the
+  // last sum still differs.
+  EXPECT_EQ(mine->event2, find_real_entry(u, first_sum)->event2) << dump_model();
+  EXPECT_NE(mine->event2, find_real_entry(u, last_sum)->event2) << dump_model();
+  // The new store's defs entry sits between the others by number.
+  std::vector<std::uint32_t> defs;
+  for (const ClistEntry* d = block->defs; d != nullptr; d = d->next) defs.push_back(d->stat_no);
+  EXPECT_EQ(defs, (std::vector<std::uint32_t>{0x100, 0x180, 0x200, 0x300}));
+}
+
 }  // namespace
 }  // namespace optimizer::testing
