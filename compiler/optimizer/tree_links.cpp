@@ -16,6 +16,15 @@ void setup_label_X00(CvmRecord* record, Am* label) {
   l->right = link;
 }
 
+void delete_CVM_connection(CvmRecord* jump, CvmRecord* label) {
+  bool linked = false;
+  for (const ReferenceLink* r = references_of(label); r != nullptr && !linked; r = r->next) linked = r->record == jump;
+  if (!linked) internal_error("delete_CVM_connection - X07", "No connection");
+  delete_connection_X03(jump, label_of(label));
+}
+
+void delete_CVM_connection_X00(CvmRecord* jump, CvmRecord* label) { delete_CVM_connection(jump, label); }
+
 void delete_connection_X03(CvmRecord* record, Am* label) {
   if (services().delete_connection != nullptr) return services().delete_connection(record, label);
   CvmRecord* l = label_cvm(label);

@@ -10,6 +10,9 @@ namespace optimizer {
 void setup_label_X00(CvmRecord* record, Am* label);
 // The record's link to the label is removed ("Nothing to delete!").
 void delete_connection_X03(CvmRecord* record, Am* label);
+// The same from a label CVM ("No connection" when the jump has no link).
+void delete_CVM_connection(CvmRecord* jump, CvmRecord* label);
+void delete_CVM_connection_X00(CvmRecord* jump, CvmRecord* label);
 // Moves a jump, conditional jump or ?: reference from one label to another.
 void retarget(CvmRecord* record, Am* from, Am* to);
 
