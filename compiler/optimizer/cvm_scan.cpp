@@ -416,7 +416,11 @@ void act_on(ScanRecord* s, CvmRecord* cvm) {
     add_cvm_info_X04(s, cvm, cvm);
     return;
   }
-  if (lo == kCrossRef || lo == kRenumber) return;  // the passes that use them keep their own lists
+  if (lo == kRenumber) {
+    change_stat_no(s->block, cvm, s->new_stat_no);
+    return;
+  }
+  if (lo == kCrossRef) return;  // the cross-reference pass keeps its own lists
   internal_error("scan_cvm_X04", "Illegal flag (lo word)", static_cast<int>(lo));
 }
 

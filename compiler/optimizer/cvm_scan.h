@@ -28,6 +28,10 @@ void add_cvm_info_X04(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top);
 // A pass's new CVM joins the model (mode 4 places it among the entries of
 // later statements): the CVM and those above it up to `top`.
 void record_statement(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top);
+// Takes recorded CVMs out of the model: type 1 the CVM and those above it
+// up to `top` (none: the statement's expression), type 2 the CVM's whole
+// subtree. Gives the top used.
+CvmRecord* remove_cvm_info_X04(ScanRecord* scan, CvmRecord* cvm, CvmRecord* top, int type);
 // Moves an insertion point past the entries of the same statement that are
 // evaluated before the CVM.
 void get_clist_in_place_X05(std::uint32_t stat_no, CvmRecord* cvm, ClistEntry** before, ClistEntry** after);

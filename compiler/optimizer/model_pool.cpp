@@ -89,6 +89,12 @@ std::uint32_t next_serial() { return pools().serial + 1; }
 
 void reset_model_run() {
   Pools& p = pools();
+  // The last function's blocks are still live: their trees go with them.
+  for (Block& b : p.blocks.store) {
+    delete b.const_usages;
+    delete b.address_usages;
+    delete b.expr_usages;
+  }
   p.blocks.reset();
   p.nodes.reset();
   p.usages.reset();

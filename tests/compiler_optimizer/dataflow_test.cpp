@@ -226,5 +226,62 @@ TEST_F(OptimizerDataflow, AStatementInsertedIntoARecordedBlockTakesItsPlaceAndEv
   EXPECT_EQ(defs, (std::vector<std::uint32_t>{0x100, 0x180, 0x200, 0x300}));
 }
 
+// The model without its common counts, which only the end of a block scan
+// sets.
+std::string events_only(const std::string& dump) {
+  std::string out;
+  for (std::size_t at = 0; at < dump.size();) {
+    std::size_t end = dump.find('\n', at);
+    std::string line = dump.substr(at, end - at);
+    if (std::size_t c = line.find(" common "); c != std::string::npos) line.erase(c, line.find(':', c) - c);
+    out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST_F(OptimizerDataflow, ARemovedStatementLeavesTheModelOfTheOthers) {
+  // x = a + b; a = b; y = a + b; *p = a; with the second statement taken
+  // out against the same block recorded without it.
+  auto run = [this](bool with_store, bool remove) {
+    SetUp();
+    Am* a = object();
+    Am* b = object();
+    Am* x = object();
+    Am* y = object();
+    Am* p = object(16);
+    // Statics, so that the store through the pointer may change them.
+    auto ld = [this](Am* m) { return load(m, kStaticAddress); };
+    auto st = [this](Am* m, CvmRecord* v) { return binary(kStore, address(m, kStaticAddress), v); };
+    line(1);
+    discard(st(x, add(ld(a), ld(b))));
+    CvmRecord* middle = with_store ? discard(st(a, ld(b))) : discard(constant(9));
+    discard(st(y, add(ld(a), ld(b))));
+    discard(binary(kStore, load(p), ld(a)));
+    end();
+    build();
+    Block* block = model().blocks->next;
+    if (remove) {
+      ScanRecord scan{block, 0x200, 0, middle, nullptr, 0, kInitial};
+      EXPECT_EQ(remove_cvm_info_X04(&scan, left_of(middle), middle, 2), middle);
+    }
+    std::string text = events_only(dump_model());
+    // The placeholder statement's constant is not part of the comparison.
+    if (!with_store) {
+      const std::size_t c = text.find("  const class 0x01 op -178 count 1: 1@200:0/0\n");
+      if (c != std::string::npos) text.erase(c, text.find('\n', c) + 1 - c);
+    }
+    return text;
+  };
+  const std::string removed = run(true, true);
+  const std::string without = run(false, false);
+  EXPECT_EQ(removed, without);
+  EXPECT_NE(run(true, false), without);
+  // The pointer store's alias events are still there.
+  EXPECT_NE(removed.find(" 6@400:"), std::string::npos) << removed;
+  ScanRecord scan{model().blocks->next, 0x100, 0, nullptr, nullptr, 0, kInitial};
+  EXPECT_THROW(remove_cvm_info_X04(&scan, model().blocks->next->last_cvm, nullptr, 3), InternalError);
+}
+
 }  // namespace
 }  // namespace optimizer::testing
