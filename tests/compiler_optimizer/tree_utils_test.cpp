@@ -216,5 +216,27 @@ TEST_F(OptimizerTreeUtils, ANewStatementRunsBeforeTheRootOfItsExpression) {
   EXPECT_EQ(second->prev, sequence);
 }
 
+TEST_F(OptimizerTreeUtils, RecordsMoveIntoTheirParentsAndSplitOff) {
+  // x + 0 becomes x in the addition's own record.
+  Am* a = object();
+  CvmRecord* read = load(a);
+  CvmRecord* sum = add(read, constant(0));
+  CvmRecord* holder = unary(kDiscard, sum);
+  move_contents(read, sum);
+  EXPECT_EQ(left_of(holder), sum);
+  EXPECT_EQ(sum->op, kLoad);
+  ASSERT_NE(sum->left, nullptr);
+  EXPECT_EQ(left_of(sum)->op, kFrameAddress);
+  EXPECT_EQ(left_of(sum)->prev, sum);
+  EXPECT_EQ(sum->right, nullptr);
+  // A split-off copy takes the operands; the original keeps its place.
+  CvmRecord* copy = split_off(sum);
+  EXPECT_EQ(copy->op, kLoad);
+  EXPECT_EQ(left_of(copy)->prev, copy);
+  EXPECT_EQ(copy->prev, nullptr);
+  EXPECT_EQ(sum->left, nullptr);
+  EXPECT_EQ(left_of(holder), sum);
+}
+
 }  // namespace
 }  // namespace optimizer::testing
