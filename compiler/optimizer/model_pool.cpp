@@ -43,6 +43,16 @@ struct Pools {
   Pool<ReferenceLink> references;
   std::uint32_t serial = 0;
   FunctionModel model;
+  // The last function's blocks are still live: their trees go with them.
+  void drop_live_trees() {
+    for (Block& b : blocks.store) {
+      delete b.const_usages;
+      delete b.address_usages;
+      delete b.expr_usages;
+      b.const_usages = b.address_usages = b.expr_usages = nullptr;
+    }
+  }
+  ~Pools() { drop_live_trees(); }
 };
 
 Pools& pools() {
@@ -89,12 +99,7 @@ std::uint32_t next_serial() { return pools().serial + 1; }
 
 void reset_model_run() {
   Pools& p = pools();
-  // The last function's blocks are still live: their trees go with them.
-  for (Block& b : p.blocks.store) {
-    delete b.const_usages;
-    delete b.address_usages;
-    delete b.expr_usages;
-  }
+  p.drop_live_trees();
   p.blocks.reset();
   p.nodes.reset();
   p.usages.reset();
