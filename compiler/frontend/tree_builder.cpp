@@ -982,6 +982,8 @@ CvmRecord* build_tree(CvmRecord* enter) {
   t.last_operand = nullptr;
   t.qmark_depth = 0;
   t.first_line = nullptr;
+  t.frame_objects.clear();
+  t.frame_objects_known = false;
   free_qmark_list(t.qmarks);
   free_qmark_list(t.hidden);
   enter->left = enter->right = nullptr;

@@ -250,6 +250,61 @@ TEST(CompilerTrees, AFreedConditionalLeavesTheQmarkList) {
   EXPECT_EQ(g_qmarks_after_free, 0);
 }
 
+// A member or element at a constant offset reaches the trees as its
+// object's address plus the offset, whichever object the name means.
+TEST(CompilerTrees, AddressConstantsNameTheirObject) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      {"v = arr[3];", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -204 16 0 0",
+                       "        l -179 16 0 arr", "        r -178 3 0 6"}},
+      {"v = l.b;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -204 16 0 0",
+                    "        l -182 16 100000000 l", "        r -178 3 0 2"}},
+      {"v = q.b;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -204 16 0 0",
+                    "        l -182 16 -2 q", "        r -178 3 0 2"}},
+      // The function's static g hides the file's g.
+      {"g.b = 1;", {"-190 3 0 0", "  l -194 3 0 0", "    l -204 16 0 0", "      l -179 16 0 g", "      r -178 3 0 2",
+                    "    r -178 3 0 1"}},
+      {"v = g.a;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -179 16 0 g"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(joined(last_function("struct P { int a, b; } g; int v, arr[5];\n"
+                                   "void t(struct P q) { struct P l; static struct P g; " +
+                                   std::string(c.statement) + " }")),
+              joined(c.tree))
+        << c.statement;
+}
+
+void original_objects(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  // Every address load names the declared object: its am is the one its
+  // name or the function's locals hold.
+  std::vector<std::pair<CvmRecord*, bool>> work;  // record, reached as an operand
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kOpFunctionEnd; c = c->next) work.push_back({c, false});
+  while (!work.empty()) {
+    auto [r, operand] = work.back();
+    work.pop_back();
+    if (operand && r->next != nullptr) work.push_back({r->next, true});
+    if (r->op >= -99) continue;
+    if (r->op == kOpStaticAddress) {
+      const Am* am = address_record(r)->am;
+      if (am->scope_level == 0) {
+        EXPECT_EQ(am_of(am->name), am);
+      }
+    }
+    if (r->left != nullptr) work.push_back({left_of(r), true});
+    if (r->right != nullptr) work.push_back({right_of(r), true});
+  }
+}
+
+TEST(CompilerTrees, StaticAddressLoadsNameTheDeclaredObject) {
+  TreeRun r = compile_trees("struct P { int a, b; } g; int arr[5]; int *p;\n"
+                            "void t(void) { p = &g.b; p = &arr[2]; g.a = arr[4]; }",
+                            TreeStop::kAfterBuild, {}, original_objects);
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+}
+
 TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
   using optimizer::function_flags;
   using optimizer::pipeline_steps;
@@ -305,6 +360,7 @@ TEST(OptimizerPipeline, FunctionInformationAndTheCleanUpBeforeThePasses) {
   EXPECT_NE(text.find("    r -170 5 3 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    r -178 5 0 44\n"), std::string::npos) << text;
 }
+
 
 
 }  // namespace
