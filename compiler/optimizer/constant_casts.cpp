@@ -24,16 +24,18 @@ std::intptr_t converted(std::intptr_t value, int from, int to) {
   return static_cast<std::intptr_t>(static_cast<std::int64_t>(v));
 }
 
-void walk(CvmRecord* r);
+CvmRecord* walk(CvmRecord* r);
 
 void walk_list(CvmRecord* r) {
-  for (; r != nullptr && r->op != kOpFunctionEnd; r = r->next) walk(r);
+  for (; r != nullptr && r->op != kOpFunctionEnd; r = r->next) r = walk(r);
 }
 
-void walk(CvmRecord* r) {
+// Gives the record that stands in r's place afterwards, so that a list
+// goes on after a folded conversion with the record after it.
+CvmRecord* walk(CvmRecord* r) {
   if (r->op == kOpPointerAdd || r->op == kOpPointerSubtract) {
     set_offset_parst_X30(r, right_of(r)->parst);
-    return;
+    return r;
   }
   if (r->op == kOpConversion && r->left != nullptr && left_of(r)->op == kOpConstant &&
       is_integer_or_pointer(r->parst) && is_integer_or_pointer(left_of(r)->parst)) {
@@ -42,12 +44,13 @@ void walk(CvmRecord* r) {
     k->parst = r->parst;
     replace_CVM_M26(r, k);
     free_CVM_M26(r);
-    return;
+    return k;
   }
   if (r->op == kOpLineMarker) set_current_line_M26(r);
-  if (r->op >= -100 || r->op == kCvmLabel) return;
+  if (r->op >= -100 || r->op == kCvmLabel) return r;
   if (r->left != nullptr) walk_list(left_of(r));
   if (r->right != nullptr) walk_list(right_of(r));
+  return r;
 }
 
 }  // namespace

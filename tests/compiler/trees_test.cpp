@@ -363,5 +363,34 @@ TEST(OptimizerPipeline, FunctionInformationAndTheCleanUpBeforeThePasses) {
 
 
 
+std::string g_folded_values;
+
+// Both values of the ?: converted, then the clean-up walk over the
+// function: the values are a list, so the second is folded after the
+// first.
+void fold_converted_values(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kOpFunctionEnd; c = c->next) {
+    if (c->op != kOpDiscard) continue;
+    CvmRecord* q = right_of(left_of(c));  // discard > store > ?:
+    if (q == nullptr || q->op != kOpQmarkIfZero) continue;
+    CvmRecord* first = right_of(q);
+    CvmRecord* second = first->next;
+    insert_conversion(first, 5);
+    insert_conversion(second, 5);
+    optimizer::fold_constant_casts_X30(enter->next);
+    for (const CvmRecord* v = right_of(q); v != nullptr && v->op != -3; v = v->next)
+      g_folded_values += std::to_string(v->op) + " " + std::to_string(v->parst) + ";";
+  }
+}
+
+TEST(OptimizerPipeline, TheCleanUpFoldsEveryValueOfAList) {
+  g_folded_values.clear();
+  TreeRun r = compile_trees("int n, v; void t(void) { v = n ? 300 : 301; }", TreeStop::kAfterBuild, {},
+                            fold_converted_values);
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  EXPECT_EQ(g_folded_values, "-178 5;-178 5;");
+}
+
 }  // namespace
 }  // namespace compiler_test
