@@ -113,17 +113,22 @@ bool ends_stretch(int op) {
 }  // namespace
 
 void fix_float_parameters_X01(CvmRecord* first) {
+  // The entry code of a float parameter that arrives as a double: the
+  // parameter's double is loaded, converted to float and stored back into
+  // the parameter. Only that shape, on one and the same object, is fixed.
   for (CvmRecord* s = first; s != nullptr && s->op != kOpFunctionEnd; s = s->next) {
     if (is_marker(s)) continue;
     if (s->op != kOpDiscard) return;
     const CvmRecord* store = left_of(s);
-    if (store == nullptr || (store->op != kOpStore && store->parst != 8) || !is_frame_address(left_of(store))) return;
+    if (store == nullptr || store->op != kOpStore || store->parst != 8 || !is_frame_address(left_of(store))) return;
     const CvmRecord* conversion = right_of(store);
-    if (conversion == nullptr || conversion->op != kOpConversion) return;
+    if (conversion == nullptr || conversion->op != kOpConversion || conversion->parst != 8 || conversion->aux != 9)
+      return;
     const CvmRecord* load = left_of(conversion);
-    if (load == nullptr || (load->op != kOpLoadIndirect && load->parst != 9) || !is_frame_address(left_of(load))) return;
-    // The parameter arrives as a double; the load reads a double copy of it.
+    if (load == nullptr || load->op != kOpLoadIndirect || load->parst != 9 || !is_frame_address(left_of(load))) return;
     const Am* parameter = address_record(left_of(store))->am;
+    if (address_record(left_of(load))->am != parameter) return;
+    // The load reads a double copy of the parameter.
     auto* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     std::memcpy(static_cast<void*>(copy), parameter, sizeof(Am));
     copy->type = simple_type(kDouble);

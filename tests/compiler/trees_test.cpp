@@ -392,5 +392,18 @@ TEST(OptimizerPipeline, TheCleanUpFoldsEveryValueOfAList) {
   EXPECT_EQ(g_folded_values, "-178 5;-178 5;");
 }
 
+
+// The float-parameter fix-up takes only a parameter's own entry code: a
+// first statement that stores a converted parameter into a local keeps
+// its objects.
+TEST(OptimizerPipeline, AnEntryStoreOfAnotherObjectKeepsItsLoad) {
+  const std::vector<std::string> t =
+      last_function("int v; void t(char c) { int i; i = c; v = i; }", TreeStop::kAfterPasses);
+  EXPECT_EQ(joined(t), joined({"info t flags 0x4, -186 2 0 0x0 frame 2", "-190 3 0 0", "  l -194 3 0 0",
+                               "    l -182 16 100000000 i", "    r -170 3 2 0", "      l -193 2 0 0",
+                               "        l -182 16 -2 c", "-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v",
+                               "    r -193 3 0 0", "      l -182 16 100000000 i"}));
+}
+
 }  // namespace
 }  // namespace compiler_test
