@@ -305,6 +305,19 @@ TEST(CompilerTrees, StaticAddressLoadsNameTheDeclaredObject) {
   ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
 }
 
+// s.a = s.b = k: the inner store is a statement of its own, and the outer
+// field gets k as the narrower inner field holds it.
+TEST(CompilerTrees, ChainedFieldStoresOfAConstantAreSplit) {
+  EXPECT_EQ(joined(last_function("struct B { int a : 6; int b : 3; unsigned c : 2; } s;\n"
+                                 "void t(void) { s.a = s.b = 5; s.a = s.c = 7; s.b = s.a = 5; }")),
+            joined({"-190 3 0 0", "  l -180 3 4099 6", "    l -179 16 0 s", "    r -178 3 0 5",
+                    "-190 3 0 0", "  l -180 3 4102 0", "    l -179 16 0 s", "    r -178 3 0 -3",
+                    "-190 4 0 0", "  l -180 4 4098 9", "    l -179 16 0 s", "    r -178 4 0 7",
+                    "-190 3 0 0", "  l -180 3 4102 0", "    l -179 16 0 s", "    r -178 4 0 3",
+                    "-190 3 0 0", "  l -180 3 4102 0", "    l -179 16 0 s", "    r -178 3 0 5",
+                    "-190 3 0 0", "  l -180 3 4099 6", "    l -179 16 0 s", "    r -178 3 0 5"}));
+}
+
 TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
   using optimizer::function_flags;
   using optimizer::pipeline_steps;
@@ -404,6 +417,7 @@ TEST(OptimizerPipeline, AnEntryStoreOfAnotherObjectKeepsItsLoad) {
                                "        l -182 16 -2 c", "-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v",
                                "    r -193 3 0 0", "      l -182 16 100000000 i"}));
 }
+
 
 }  // namespace
 }  // namespace compiler_test
