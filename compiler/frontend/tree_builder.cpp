@@ -726,6 +726,19 @@ void split_chained_field_store(CvmRecord* outer) {
   link_before(outer, statement);
 }
 
+// Statement information before a label belongs to the code after the
+// label: it moves to just before the next line marker or step mark.
+void move_statement_position(CvmRecord* info) {
+  if (!is_label(info->next)) return;
+  CvmRecord* at = info->next;
+  while (at != nullptr && at->op != kOpFunctionEnd && at->op != kOpLineMarker && at->op != -210 && at->op != -209)
+    at = at->next;
+  if (at == nullptr || at->op == kOpFunctionEnd) return;
+  ts().cursor = info->prev;
+  unlink(info);
+  link_before(at, info);
+}
+
 // ---- the walk ----
 
 void step(CvmRecord* c) {
@@ -985,6 +998,8 @@ void step(CvmRecord* c) {
       if (t.first_line == nullptr) t.first_line = c;
       return;
     case kCvmStatementPosition:
+      move_statement_position(c);
+      return;
     case kCvmSourceLine:
     case kCvmAlternative:
       return;

@@ -318,6 +318,19 @@ TEST(CompilerTrees, ChainedFieldStoresOfAConstantAreSplit) {
                     "-190 3 0 0", "  l -180 3 4099 6", "    l -179 16 0 s", "    r -178 3 0 5"}));
 }
 
+// The statement information of a loop names the code after its top
+// label, which each pass of the loop runs.
+TEST(CompilerTrees, StatementInformationFollowsTheLabelBeforeItsCode) {
+  TreeRun r = compile_trees("int v; void t(void) {\n  v = 1;\n  while (v)\n    v--;\n}\n", TreeStop::kAfterBuild,
+                            {"-r"});
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> marks;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-4 ", 0) == 0 || line.rfind("-3 ", 0) == 0 || line.rfind("-126 ", 0) == 0) marks.push_back(line);
+  EXPECT_EQ(joined(marks), joined({"-4 2 0 0", "-126 2 0 -", "-3 0 0 L1:10", "-4 3 0 0", "-126 3 0 -", "-3 0 0 L3:3",
+                                   "-4 4 0 0", "-126 4 0 -", "-3 0 0 L2:9", "-4 0 0 0"}));
+}
+
 TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
   using optimizer::function_flags;
   using optimizer::pipeline_steps;
@@ -417,6 +430,7 @@ TEST(OptimizerPipeline, AnEntryStoreOfAnotherObjectKeepsItsLoad) {
                                "        l -182 16 -2 c", "-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v",
                                "    r -193 3 0 0", "      l -182 16 100000000 i"}));
 }
+
 
 
 }  // namespace
