@@ -22,20 +22,30 @@ bool is_marker(const CvmRecord* r) {
 
 bool is_frame_address(const CvmRecord* r) { return r != nullptr && r->op == kOpFrameAddress; }
 
-// The size of a list: labels count only what follows them.
-int list_size(CvmRecord* r);
-
-int record_size(CvmRecord* r) {
-  if (r->op == kCvmLabel) return 0;
-  const int inner = (r->left != nullptr ? list_size(left_of(r)) : 0) + (r->right != nullptr ? list_size(right_of(r)) : 0);
-  r->word = inner;
-  return inner + 1;
-}
-
-int list_size(CvmRecord* r) {
-  int size = 0;
-  for (; r != nullptr; r = r->next) size += record_size(r);
-  return size;
+// The cost sum of a statement: every record notes in `word` how many
+// records its operand lists hold (labels count nothing). One walk with its
+// own stack, so a long chain of operators does not deepen the call stack;
+// the records are summed in the reverse of their visiting order, operands
+// before their operator.
+void sum_sizes(CvmRecord* statement) {
+  std::vector<CvmRecord*> order;
+  std::vector<CvmRecord*> work{statement};
+  while (!work.empty()) {
+    CvmRecord* r = work.back();
+    work.pop_back();
+    if (r->op == kCvmLabel) continue;
+    order.push_back(r);
+    for (void* list : {r->left, r->right})
+      for (auto* o = static_cast<CvmRecord*>(list); o != nullptr; o = o->next) work.push_back(o);
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    CvmRecord* r = *it;
+    std::intptr_t inner = 0;
+    for (void* list : {r->left, r->right})
+      for (const auto* o = static_cast<const CvmRecord*>(list); o != nullptr; o = o->next)
+        if (o->op != kCvmLabel) inner += o->word + 1;
+    r->word = inner;
+  }
 }
 
 struct Occurrence {
@@ -57,19 +67,30 @@ struct LoadCounter {
     list.push_back({a, ordinal, store_address, load});
   }
 
-  void walk(const CvmRecord* r, int ordinal, bool store_address = false) {
-    for (; r != nullptr; r = r->next) {
+  // The operands in evaluation order: a store's value before its address,
+  // other operators left before right, then the rest of the list.
+  void walk(const CvmRecord* first, int ordinal) {
+    struct Item {
+      const CvmRecord* r;
+      bool store_address;  // the address operand of a store
+    };
+    std::vector<Item> work{{first, false}};
+    while (!work.empty()) {
+      const Item item = work.back();
+      work.pop_back();
+      const CvmRecord* r = item.r;
+      if (r == nullptr) continue;
+      if (r->next != nullptr) work.push_back({r->next, false});
       if (r->op == kCvmLabel) continue;
       if (r->op == kOpStaticAddress || r->op == kOpFrameAddress) {
-        record(r, ordinal, store_address);
+        record(r, ordinal, item.store_address);
       } else if (r->op == kOpStore) {
-        walk(right_of(r), ordinal);
-        walk(left_of(r), ordinal, true);
+        work.push_back({left_of(r), true});
+        work.push_back({right_of(r), false});
       } else if (r->op < -99) {
-        if (r->left != nullptr) walk(left_of(r), ordinal);
-        if (r->right != nullptr) walk(right_of(r), ordinal);
+        work.push_back({right_of(r), false});
+        work.push_back({left_of(r), false});
       }
-      store_address = false;
     }
   }
 
@@ -160,7 +181,7 @@ void count_address_loads_X07(CvmRecord* first) {
 
 void sum_statement_costs_X01(CvmRecord* first) {
   for (CvmRecord* s = first; s != nullptr && s->op != kOpFunctionEnd; s = s->next)
-    if (s->op < -99) record_size(s);
+    if (s->op < -99) sum_sizes(s);
 }
 
 }  // namespace optimizer
