@@ -44,6 +44,10 @@ struct TreeState {
   std::unordered_map<const CvmRecord*, QmarkRecord*> qmark_of;
   QmarkRecord* hidden = nullptr;  // the hidden-parameter list
   bool hidden_processing = false;
+  // The function's own objects by creation number, made when the first
+  // address constant is split.
+  std::unordered_map<std::uint32_t, Am*> frame_objects;
+  bool frame_objects_known = false;
   RefLink* pending = nullptr;  // of a tree copy
   // Free lists of the back end; nothing goes back to the arena.
   CvmRecord* free_cvms = nullptr;

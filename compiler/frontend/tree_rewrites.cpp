@@ -84,10 +84,59 @@ void add_info_rec(CvmRecord* load) {
   load->value = reinterpret_cast<std::intptr_t>(a);
 }
 
+namespace {
+
+// The declared object an address constant was made from: constant folding
+// copies the object's am whole and moves the copy's value, so the original
+// is the am of the same creation number: one of the function's own
+// objects, or the file-level object its name is still bound to.
+Am* original_object(const Am* copy) {
+  TreeState& t = tree_state();
+  if (!t.frame_objects_known) {
+    t.frame_objects_known = true;
+    const FunctionDescriptor* d = descriptor(unqualified_type(function_entry_am(t.enter)->type));
+    for (const LocalRecord* l = static_cast<const LocalRecord*>(d->locals); l != nullptr; l = l->next)
+      if (l->storage_class != -1 && l->object != nullptr)
+        t.frame_objects.emplace(static_cast<Am*>(l->object)->sequence, static_cast<Am*>(l->object));
+  }
+  Am* found = nullptr;
+  if (const auto at = t.frame_objects.find(copy->sequence); at != t.frame_objects.end()) found = at->second;
+  else if (copy->name != nullptr) found = am_of(copy->name);
+  return found != nullptr && found != copy && found->sequence == copy->sequence && found->segment == copy->segment
+             ? found
+             : nullptr;
+}
+
+}  // namespace
+
 CvmRecord* split_address_constant(CvmRecord* load) {
-  // Address constants reach the trees as loads of the object itself plus
-  // an offset, so the record needs only its address record.
-  add_info_rec(load);
+  Am* copy = reinterpret_cast<Am*>(load->value);
+  const bool frame = load->op == kOpFrameAddress;
+  const int p = parst_of(copy->type);
+  const bool bit_object = (p == 14 || p == 15) && copy->segment == 0 && copy->storage_class != kExtern;
+  Am* original = copy->scope_level == -2 || bit_object ? nullptr : original_object(copy);
+  if (original != nullptr && original->value == copy->value) {
+    load->value = reinterpret_cast<std::intptr_t>(original);
+    original = nullptr;
+  }
+  if (original == nullptr) {
+    add_info_rec(load);
+    return load;
+  }
+  // The load becomes the original's address plus the distance; the
+  // front end moved the copy's value by that distance.
+  CvmRecord* object = new_tree_record(load->op, load->parst, frame ? original->value : 0,
+                                      reinterpret_cast<std::intptr_t>(original));
+  CvmRecord* distance = new_tree_record(kOpConstant, get_ptr_opr_size_M26(load->parst), 0,
+                                        static_cast<std::intptr_t>(copy->value) - original->value);
+  load->op = kOpPointerAdd;
+  load->aux = 0;
+  load->value = 0;
+  load->left = object;
+  object->prev = load;
+  load->right = distance;
+  distance->prev = load;
+  add_info_rec(object);
   return load;
 }
 
