@@ -1094,6 +1094,28 @@ int conditional_expr() {
 
 // ---- assignment ----
 
+namespace {
+
+// A constant value of an arithmetic compound assignment that the target's
+// type cannot hold: an integer out of the target's range, or a floating
+// value for an integer target.
+bool constant_changes_in(const Element* value, int target_parst) {
+  if (!is_constant(value) || is_float_parst(target_parst)) return false;
+  const int from = parst_of(value->type);
+  if (is_float_parst(from)) return is_integral_parst(target_parst);
+  if (!is_integral_parst(from) || !is_integral_parst(target_parst)) return false;
+  const std::int64_t v = normalized_value(value->value, from);
+  switch (target_parst) {
+    case kChar: return v < -128 || v > 127;
+    case kUChar: return v < 0 || v > 255;
+    case kShort: return v < -32768 || v > 32767;
+    case kUShort: return v < 0 || v > 65535;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 int assignment_expr() {
   Operator* start = es().last;
   if (conditional_expr() != 0) return 1;
@@ -1115,6 +1137,7 @@ int assignment_expr() {
   if (is_error(value)) return 0;
   Type* target_type = target->type;
   const int tp = parst_of(target_type);
+  int value_parst = 0;  // of an arithmetic compound assignment's value
   if (op == kAssignOp) {
     if (comp_test_M20(value, target_type, 2) != 0) return expression_error(130);
     value = es().top;
@@ -1140,7 +1163,15 @@ int assignment_expr() {
       if ((op == 37 || op == 38) && is_constant(value)) {
         value->type = simple_type(kUChar);
       } else {
-        assign_convert(value, target_type);
+        if (op >= 32 && op <= 36 && (cfe().feature_bits & 0x1) != 0) value_parst = parst_of(value->type);
+        if (op >= 32 && op <= 36 && constant_changes_in(value, tp)) {
+          // The operation is done in the value's own type: the back end
+          // sees the conversion of the constant and folds what it can.
+          Element* converted = push_element(kComputedElement, target_type);
+          push_operator(kConvertOp, value, nullptr, converted);
+        } else {
+          assign_convert(value, target_type);
+        }
         value = es().top;
         int k = 0;
         if (is_constant(value) && is_integral_parst(tp)) {
@@ -1164,7 +1195,7 @@ int assignment_expr() {
     move_operators(before_value, start);
   }
   Element* result = push_element(kComputedElement, unqualified_type(target_type));
-  push_operator(op, value, target, result);
+  push_operator(op, value, target, result)->extra = value_parst;
   return 0;
 }
 

@@ -280,14 +280,17 @@ void intrinsic_call(CvmRecord* c) {
   c->right = nullptr;
   c->aux = c->parst;
   Am* function = reinterpret_cast<Am*>(c->value);
-  c->parst = return_parst(descriptor(unqualified_type(function->type)));
+  const FunctionDescriptor* d = descriptor(unqualified_type(function->type));
+  c->parst = return_parst(d);
   if (c->parst == kVoid && (c->next == nullptr || c->next->op != kOpDiscard)) {
-    CvmRecord* d = new_tree_record(kOpDiscard, kVoid, 0, 0);
-    replace_CVM_M26(c, d);
-    d->left = c;
-    c->prev = d;
-    ts().cursor = d;
+    CvmRecord* discard = new_tree_record(kOpDiscard, kVoid, 0, 0);
+    replace_CVM_M26(c, discard);
+    discard->left = c;
+    c->prev = discard;
+    ts().cursor = discard;
+    return;
   }
+  if (c->parst != kVoid) check_intrinsic_return_size(c, d);
 }
 
 // ---- ?: records ----
@@ -538,9 +541,10 @@ void delete_label(CvmRecord* l) {
   free_CVM_M26(l);
 }
 
-void delete_any(CvmRecord* r) {
+// Deletes a record of a part of the construct that cannot be reached, so
+// nothing of it is kept for its effects.
+void delete_unreached(CvmRecord* r) {
   if (is_label(r)) delete_label(r);
-  else if (is_conditional_jump(r)) drop_condition(r);
   else delete_statement(r);
 }
 
@@ -553,7 +557,7 @@ CvmRecord* reduce_jump_after(CvmRecord* j) {
   // Nothing jumps to the first label, so the first value is never reached.
   while (r != nullptr && r->op != kOpJump) {
     CvmRecord* next = r->next;
-    delete_any(r);
+    delete_unreached(r);
     r = next;
   }
   if (r == nullptr) illegal(0);
@@ -592,7 +596,7 @@ CvmRecord* reduce_jump_before(CvmRecord* j) {
       r = next == nullptr ? nullptr : next->next;
       continue;
     }
-    delete_any(r);
+    delete_unreached(r);
     r = next;
   }
   if (r == nullptr) illegal(0);
@@ -607,7 +611,7 @@ CvmRecord* reduce_jump_before(CvmRecord* j) {
   for (CvmRecord* x = value->next; x != nullptr;) {
     CvmRecord* next = x->next;
     const bool end = is_label(x) && x->next != nullptr && !is_label(x->next);
-    delete_any(x);
+    delete_unreached(x);
     if (end || next == nullptr) break;
     x = next;
   }
@@ -705,6 +709,43 @@ void bit_field_sequence(CvmRecord* c) {
     r->op = step == 1 ? -215 : -216;
   }
   unary_step(r);
+}
+
+// A bit-field store whose value is a store of a constant into another
+// field: the inner store becomes a statement of its own before it, and the
+// outer one stores the constant as the inner field holds it.
+void split_chained_field_store(CvmRecord* outer) {
+  CvmRecord* inner = right_of(outer);
+  if (inner == nullptr || inner->op != -180) return;
+  const CvmRecord* k = right_of(inner);
+  if (k == nullptr || k->op != kOpConstant) return;
+  CvmRecord* value = new_tree_record(kOpConstant, k->parst, k->aux, k->value);
+  const int inner_width = inner->aux & 0xff;
+  if (inner_width < (outer->aux & 0xff) && inner_width > 0 && inner_width < 32) {
+    const std::uint32_t mask = (std::uint32_t{1} << inner_width) - 1;
+    std::uint32_t v = static_cast<std::uint32_t>(value->value) & mask;
+    if (is_signed_parst(inner->parst) && (v & (std::uint32_t{1} << (inner_width - 1))) != 0) v |= ~mask;
+    value->value = static_cast<std::int32_t>(v);
+  }
+  replace_CVM_M26(inner, value);
+  CvmRecord* statement = new_tree_record(kOpDiscard, inner->parst, 0, 0);
+  statement->left = inner;
+  inner->prev = statement;
+  inner->next = nullptr;
+  link_before(outer, statement);
+}
+
+// Statement information before a label belongs to the code after the
+// label: it moves to just before the next line marker or step mark.
+void move_statement_position(CvmRecord* info) {
+  if (!is_label(info->next)) return;
+  CvmRecord* at = info->next;
+  while (at != nullptr && at->op != kOpFunctionEnd && at->op != kOpLineMarker && at->op != -210 && at->op != -209)
+    at = at->next;
+  if (at == nullptr || at->op == kOpFunctionEnd) return;
+  ts().cursor = info->prev;
+  unlink(info);
+  link_before(at, info);
 }
 
 // ---- the walk ----
@@ -869,6 +910,7 @@ void step(CvmRecord* c) {
       return;
     case -180:
       binary_step(c, false);
+      split_chained_field_store(c);
       return;
     case -176: case -175: case -174: case -173: case -172: case -171:
       binary_step(c, true);
@@ -975,6 +1017,8 @@ void step(CvmRecord* c) {
       if (t.first_line == nullptr) t.first_line = c;
       return;
     case kCvmStatementPosition:
+      move_statement_position(c);
+      return;
     case kCvmSourceLine:
     case kCvmAlternative:
       return;
@@ -997,6 +1041,8 @@ CvmRecord* build_tree(CvmRecord* enter) {
   t.last_operand = nullptr;
   t.qmark_depth = 0;
   t.first_line = nullptr;
+  t.frame_objects.clear();
+  t.frame_objects_known = false;
   free_qmark_list(t.qmarks);
   free_qmark_list(t.hidden);
   enter->left = enter->right = nullptr;

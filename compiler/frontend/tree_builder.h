@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "compiler/frontend/function_records.h"
 
@@ -38,8 +39,15 @@ struct TreeState {
   int qmark_depth = 0;
   CvmRecord* first_line = nullptr;
   QmarkRecord* qmarks = nullptr;  // the function's ?: records
+  // Where each ?: record stands in that list, so that freeing one does not
+  // search the list.
+  std::unordered_map<const CvmRecord*, QmarkRecord*> qmark_of;
   QmarkRecord* hidden = nullptr;  // the hidden-parameter list
   bool hidden_processing = false;
+  // The function's own objects by creation number, made when the first
+  // address constant is split.
+  std::unordered_map<std::uint32_t, Am*> frame_objects;
+  bool frame_objects_known = false;
   RefLink* pending = nullptr;  // of a tree copy
   // Free lists of the back end; nothing goes back to the arena.
   CvmRecord* free_cvms = nullptr;
@@ -56,7 +64,8 @@ CvmRecord* alloc_CVM_M26();
 CvmRecord* alloc_label_CVM_M26(Am* label);
 // Frees the record, its operand subtrees and everything after it by next.
 void return_element_M26(CvmRecord* record);
-// Frees one record without its operands.
+// Frees one record without its operands; a ?: record leaves the qmark
+// list.
 void free_CVM_M26(CvmRecord* record);
 AddressRecord* alloc_addr_rec_M30();
 void free_addr_rec_M30(AddressRecord* record);
@@ -91,6 +100,7 @@ void insert_pointer_cast(CvmRecord* compare);
 void normalize_pointer_add(CvmRecord* add);
 void insert_store_conversion(CvmRecord* store);
 void check_return_size(CvmRecord* call);
+void check_intrinsic_return_size(CvmRecord* call, const FunctionDescriptor* function);
 void opt_cast_add_etc(CvmRecord* conversion);
 void opt_neg_not(CvmRecord* record);
 void minus_one_to_complement(CvmRecord* subtract);

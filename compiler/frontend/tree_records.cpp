@@ -64,6 +64,7 @@ void free_CVM_M26(CvmRecord* r) {
     t.free_labels = r;
     return;
   }
+  if (r->op == kOpQmarkIfZero || r->op == kOpQmarkIfNotZero) remove_qmark(r);
   r->next = t.free_cvms;
   t.free_cvms = r;
 }
@@ -109,11 +110,13 @@ QmarkRecord* add_qmark(QmarkRecord*& list, CvmRecord* record) {
   q->next = list;
   if (list != nullptr) list->prev = q;
   list = q;
+  if (&list == &t.qmarks) t.qmark_of[record] = q;
   return q;
 }
 
 void free_qmark_list(QmarkRecord*& list) {
   TreeState& t = tree_state();
+  if (&list == &t.qmarks) t.qmark_of.clear();
   while (list != nullptr) {
     QmarkRecord* q = list;
     list = q->next;
@@ -124,15 +127,15 @@ void free_qmark_list(QmarkRecord*& list) {
 
 void remove_qmark(CvmRecord* record) {
   TreeState& t = tree_state();
-  for (QmarkRecord* q = t.qmarks; q != nullptr; q = q->next) {
-    if (q->record != record) continue;
-    if (q->prev != nullptr) q->prev->next = q->next;
-    else t.qmarks = q->next;
-    if (q->next != nullptr) q->next->prev = q->prev;
-    q->next = t.free_qmarks;
-    t.free_qmarks = q;
-    return;
-  }
+  const auto at = t.qmark_of.find(record);
+  if (at == t.qmark_of.end()) return;
+  QmarkRecord* q = at->second;
+  t.qmark_of.erase(at);
+  if (q->prev != nullptr) q->prev->next = q->next;
+  else t.qmarks = q->next;
+  if (q->next != nullptr) q->next->prev = q->prev;
+  q->next = t.free_qmarks;
+  t.free_qmarks = q;
 }
 
 void setup_label(CvmRecord* record, Am* label) {

@@ -3,6 +3,8 @@
 // offsets, constant shifts and remainders, calls whose result comes back
 // in memory, store conversions, and the warnings on suspicious compares.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/diagnostics.h"
@@ -82,10 +84,59 @@ void add_info_rec(CvmRecord* load) {
   load->value = reinterpret_cast<std::intptr_t>(a);
 }
 
+namespace {
+
+// The declared object an address constant was made from: constant folding
+// copies the object's am whole and moves the copy's value, so the original
+// is the am of the same creation number: one of the function's own
+// objects, or the file-level object its name is still bound to.
+Am* original_object(const Am* copy) {
+  TreeState& t = tree_state();
+  if (!t.frame_objects_known) {
+    t.frame_objects_known = true;
+    const FunctionDescriptor* d = descriptor(unqualified_type(function_entry_am(t.enter)->type));
+    for (const LocalRecord* l = static_cast<const LocalRecord*>(d->locals); l != nullptr; l = l->next)
+      if (l->storage_class != -1 && l->object != nullptr)
+        t.frame_objects.emplace(static_cast<Am*>(l->object)->sequence, static_cast<Am*>(l->object));
+  }
+  Am* found = nullptr;
+  if (const auto at = t.frame_objects.find(copy->sequence); at != t.frame_objects.end()) found = at->second;
+  else if (copy->name != nullptr) found = am_of(copy->name);
+  return found != nullptr && found != copy && found->sequence == copy->sequence && found->segment == copy->segment
+             ? found
+             : nullptr;
+}
+
+}  // namespace
+
 CvmRecord* split_address_constant(CvmRecord* load) {
-  // Address constants reach the trees as loads of the object itself plus
-  // an offset, so the record needs only its address record.
-  add_info_rec(load);
+  Am* copy = reinterpret_cast<Am*>(load->value);
+  const bool frame = load->op == kOpFrameAddress;
+  const int p = parst_of(copy->type);
+  const bool bit_object = (p == 14 || p == 15) && copy->segment == 0 && copy->storage_class != kExtern;
+  Am* original = copy->scope_level == -2 || bit_object ? nullptr : original_object(copy);
+  if (original != nullptr && original->value == copy->value) {
+    load->value = reinterpret_cast<std::intptr_t>(original);
+    original = nullptr;
+  }
+  if (original == nullptr) {
+    add_info_rec(load);
+    return load;
+  }
+  // The load becomes the original's address plus the distance; the
+  // front end moved the copy's value by that distance.
+  CvmRecord* object = new_tree_record(load->op, load->parst, frame ? original->value : 0,
+                                      reinterpret_cast<std::intptr_t>(original));
+  CvmRecord* distance = new_tree_record(kOpConstant, get_ptr_opr_size_M26(load->parst), 0,
+                                        static_cast<std::intptr_t>(copy->value) - original->value);
+  load->op = kOpPointerAdd;
+  load->aux = 0;
+  load->value = 0;
+  load->left = object;
+  object->prev = load;
+  load->right = distance;
+  distance->prev = load;
+  add_info_rec(object);
   return load;
 }
 
@@ -273,9 +324,115 @@ void check_return_size(CvmRecord* call) {
   map_call(call);
 }
 
-void opt_cast_add_etc(CvmRecord*) {
-  // Narrowing conversions over arithmetic stay as they are; the code
-  // generator narrows them itself.
+namespace {
+
+// The direction of a conversion from source s to target t: -1 narrowing,
+// 1 widening, 0 neither. Ranks: char, short, long, float, double.
+int conversion_direction(int t, int s) {
+  auto rank = [](int p) { return p <= 2 ? 1 : p <= 4 ? 2 : p <= 6 ? 3 : p == 8 ? 4 : 5; };
+  const bool t_ok = (t >= 1 && t <= 6) || (t >= 8 && t <= 10) || t == 14;
+  const bool s_ok = (s >= 1 && s <= 6) || (s >= 8 && s <= 10) || s == 14;
+  if (!t_ok || !s_ok) return 0;
+  if (t == 14) return s == 14 ? 0 : -1;
+  if (s == 14) return 1;
+  const int d = rank(t) - rank(s);
+  return d < 0 ? -1 : d > 0 ? 1 : 0;
+}
+
+// The operations whose low bits depend only on the low bits of their
+// operands, so that they may be done in a narrower parst.
+bool narrows_with_operands(int op) {
+  return op == -149 || op == -150 || op == -151 || op == -164 || op == -165 || op == -166 || op == -161;
+}
+
+// The constant's value as the integer parst p holds it.
+std::intptr_t value_in(int p, std::intptr_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  switch (p) {
+    case 1: return static_cast<std::int8_t>(u);
+    case 2: return u & 0xff;
+    case 3: return static_cast<std::int16_t>(u);
+    case 4: return u & 0xffff;
+    case 5: return static_cast<std::int32_t>(u);
+    default: return u;
+  }
+}
+
+}  // namespace
+
+void opt_cast_add_etc(CvmRecord* outer) {
+  // Narrowing an integer operation to an integer parst: the conversions
+  // to and from the one-bit parst test for zero and stay.
+  std::vector<CvmRecord*> work{outer};
+  while (!work.empty()) {
+    CvmRecord* c = work.back();
+    work.pop_back();
+    const int target = c->parst;
+    if (c->op != kOpConversion || !is_integer_parst(target) || !is_integer_parst(c->aux) ||
+        conversion_direction(target, c->aux) != -1)
+      continue;
+    CvmRecord* operation = left_of(c);
+    if (operation == nullptr || !narrows_with_operands(operation->op)) continue;
+    auto widened = [](const CvmRecord* x) {
+      return x != nullptr && x->op == kOpConversion && is_integer_parst(x->parst) && is_integer_parst(x->aux) &&
+             conversion_direction(x->parst, x->aux) == 1;
+    };
+    CvmRecord* inner = left_of(operation);
+    CvmRecord* other = right_of(operation);
+    if (!widened(inner)) {
+      if (operation->op == -161 || !widened(other)) continue;
+      std::swap(inner, other);
+    }
+    CvmRecord* parent = c->prev;
+    if (parent != nullptr && parent->left != c && parent->right != c && parent->next != c)
+      report_internal_error_M00("opt_cast_add_etc - M26", "Corrupted structure", c->op, 0);
+    // The widened operand: a source of the target's size needs no
+    // conversion; any other size converts straight to the target.
+    if (sizeof_type_M30(inner->aux) == sizeof_type_M30(target)) {
+      CvmRecord* source = left_of(inner);
+      replace_CVM_M26(inner, source);
+      free_CVM_M26(inner);
+    } else {
+      inner->parst = target;
+    }
+    if (is_constant(other)) {
+      other->parst = target;
+      other->value = value_in(target, other->value);
+    } else if (other->op == kOpConversion && other->aux == target) {
+      CvmRecord* source = left_of(other);
+      replace_CVM_M26(other, source);
+      free_CVM_M26(other);
+    } else {
+      work.push_back(insert_conversion(other, target));
+    }
+    operation->parst = target;
+    replace_CVM_M26(c, operation);
+    free_CVM_M26(c);
+  }
+}
+
+void check_intrinsic_return_size(CvmRecord* call, const FunctionDescriptor* d) {
+  const int p = call->parst;
+  if (p != kStruct && p != kUnion && static_cast<std::int32_t>(type_size(d->return_type)) <= cfe().return_size)
+    return;
+  // The result goes through memory: the load of the result variable that
+  // follows goes, and so does the last argument, the result's address.
+  CvmRecord* next = call->next;
+  if (next != nullptr && next->op == kOpConversion) next = next->next;
+  if (next != nullptr && next->op == -183) {
+    if (next->prev != nullptr) next->prev->next = next->next;
+    if (next->next != nullptr) next->next->prev = next->prev;
+    next->next = nullptr;
+    free_CVM_M26(next);
+  }
+  CvmRecord* last = left_of(call);
+  if (last == nullptr)
+    report_internal_error_M00("check_intrinsic_return_size - M26", "No param", call->aux, 0);
+  while (last->next != nullptr) last = last->next;
+  if (last == left_of(call)) call->left = nullptr;
+  else last->prev->next = nullptr;
+  last->prev = nullptr;
+  return_element_M26(last);
 }
 
 void opt_neg_not(CvmRecord* r) {
@@ -356,12 +513,100 @@ CvmRecord* shift_count_check(CvmRecord* s) {
   return k;
 }
 
+namespace {
+
+// The largest magnitude a value of the integer parst can have.
+std::int64_t largest_magnitude(int p) {
+  switch (p) {
+    case 1: return 128;
+    case 2: return 255;
+    case 3: return 32768;
+    case 4: return 65535;
+    default: return 0;
+  }
+}
+
+// x op= v becomes x = (T)((D)x op v): the operation in its own parst D.
+void expand_compound_assignment(CvmRecord* r, CvmRecord* conversion, int d) {
+  CvmRecord* address = copy_simple_expr_M26(left_of(r));
+  if (address == nullptr) return;
+  static constexpr std::int32_t kPlain[] = {-153, -152, -151, -150, -149};  // -159 .. -155
+  const int destination = r->parst;
+  CvmRecord* load = new_tree_record(kOpLoadIndirect, destination, 0, 0);
+  load->left = address;
+  address->prev = load;
+  CvmRecord* widened = new_tree_record(kOpConversion, d, destination, 0);
+  widened->left = load;
+  load->prev = widened;
+  CvmRecord* value = left_of(conversion);
+  CvmRecord* operation = new_tree_record(kPlain[r->op + 159], d, 0, 0);
+  operation->left = widened;
+  widened->prev = operation;
+  operation->right = value;
+  value->prev = operation;
+  conversion->left = operation;
+  operation->prev = conversion;
+  r->op = kOpStore;
+  r->aux = 0;
+  r->value = 0;
+}
+
+}  // namespace
+
 void fold_compound_assignment(CvmRecord* r) {
-  // The saved type word, where the front end keeps one, becomes the
-  // operation's parst; without one the operation is made in the
-  // destination's parst.
   if (r->op < -159 || r->op > -155 || r->parst == 14 || r->parst == 15 || r->value == 0) return;
-  r->value = reduce_parst_M30(static_cast<int>(r->value));
+  int d = reduce_parst_M30(static_cast<int>(r->value));
+  r->value = d;
+  CvmRecord* conversion = right_of(r);
+  if (conversion == nullptr || conversion->op != kOpConversion) return;
+  const int destination = r->parst;
+  const bool divide = r->op == -158 || r->op == -159;
+  if (is_floating_parst(d)) {
+    if (!is_floating_parst(destination) || destination < d) expand_compound_assignment(r, conversion, d);
+    return;
+  }
+  if (d < 3 || d > 6) return;
+  if (d == 3 || d == 4) {
+    if (destination == 3 || destination == 4) return;
+  }
+  // Adding, subtracting and multiplying give the same low bits in any
+  // width; so does everything into a destination as wide as the operation.
+  if (!divide || destination == 5 || destination == 6 || is_floating_parst(destination)) return;
+  const bool unsigned_operation = d == 4 || d == 6;
+  CvmRecord* k = left_of(conversion);
+  if (!is_constant(k) || (unsigned_operation && is_signed_parst(destination))) {
+    expand_compound_assignment(r, conversion, d);
+    return;
+  }
+  if (!is_integer_parst(k->parst) || out_of_bounds_M26(k->parst, static_cast<std::int32_t>(k->value), destination) == 0)
+    return;
+  // A divisor beyond every value of the destination gives the quotient 0
+  // and leaves the destination as its remainder; a smaller one (a negative
+  // divisor of an unsigned destination, the lowest value of a signed one)
+  // needs the operation done in its own parst.
+  std::int64_t magnitude = static_cast<std::int32_t>(k->value);
+  if (magnitude < 0) magnitude = -magnitude;
+  if (magnitude <= largest_magnitude(destination) || (r->op == -159 && is_signed_parst(destination))) {
+    expand_compound_assignment(r, conversion, d);
+    return;
+  }
+  if (r->op == -158) {
+    // x /= k stores 0.
+    replace_CVM_M26(conversion, k);
+    free_CVM_M26(conversion);
+    k->parst = destination;
+    k->value = 0;
+    r->op = kOpStore;
+    r->aux = 0;
+    r->value = 0;
+    return;
+  }
+  // x %= k leaves x: only its load remains.
+  r->right = nullptr;
+  return_element_M26(conversion);
+  r->op = kOpLoadIndirect;
+  r->aux = 0;
+  r->value = 0;
 }
 
 void restore_function_options(const CvmRecord* marker) {

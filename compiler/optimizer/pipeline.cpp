@@ -3,7 +3,9 @@
 // of the optimizer builds is an empty member until it lands.
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/optimizer/function_model.h"
 #include "compiler/optimizer/optimizer_init.h"
+#include "compiler/optimizer/tree_utils.h"
 
 namespace optimizer {
 namespace {
@@ -29,17 +31,17 @@ struct Step {
   void (*pass)(CvmRecord* first);
 };
 
-// Steps 2 to 10 are the passes of the optimizer's function model; their
+// Steps 4 to 7, 9 and 10 are passes of later parts of the optimizer; their
 // members stay empty until those passes exist.
 constexpr Step kPipeline[] = {
     {1, kAlways, fix_float_parameters_X01},
-    {2, kLetterI, nullptr},       // removal of dummy expression statements
-    {3, kLetterQ, nullptr},       // ?: shrinking over the qmark list
+    {2, kLetterI, remove_dummy_statements_X03},
+    {3, kLetterQ, shrink_qmarks_X03},
     {4, kRebuildQmark, nullptr},  // rebuild of ?: records
     {5, kNarrowing, nullptr},     // integer narrowing, mode 0
     {6, kAcceptsCvm, nullptr},    // first target rewrite
     {7, kNarrowing, nullptr},     // integer narrowing, mode 1
-    {8, kLetterB, nullptr},       // blocks, control structure and the block passes
+    {8, kLetterB, block_passes_X06},
     {9, kAcceptsCvm, nullptr},    // second target rewrite
     {10, kProfit, nullptr},       // condition rewriting and global profit
     {11, kAlways, count_address_loads_X07},

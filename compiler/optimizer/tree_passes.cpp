@@ -22,20 +22,30 @@ bool is_marker(const CvmRecord* r) {
 
 bool is_frame_address(const CvmRecord* r) { return r != nullptr && r->op == kOpFrameAddress; }
 
-// The size of a list: labels count only what follows them.
-int list_size(CvmRecord* r);
-
-int record_size(CvmRecord* r) {
-  if (r->op == kCvmLabel) return 0;
-  const int inner = (r->left != nullptr ? list_size(left_of(r)) : 0) + (r->right != nullptr ? list_size(right_of(r)) : 0);
-  r->word = inner;
-  return inner + 1;
-}
-
-int list_size(CvmRecord* r) {
-  int size = 0;
-  for (; r != nullptr; r = r->next) size += record_size(r);
-  return size;
+// The cost sum of a statement: every record notes in `word` how many
+// records its operand lists hold (labels count nothing). One walk with its
+// own stack, so a long chain of operators does not deepen the call stack;
+// the records are summed in the reverse of their visiting order, operands
+// before their operator.
+void sum_sizes(CvmRecord* statement) {
+  std::vector<CvmRecord*> order;
+  std::vector<CvmRecord*> work{statement};
+  while (!work.empty()) {
+    CvmRecord* r = work.back();
+    work.pop_back();
+    if (r->op == kCvmLabel) continue;
+    order.push_back(r);
+    for (void* list : {r->left, r->right})
+      for (auto* o = static_cast<CvmRecord*>(list); o != nullptr; o = o->next) work.push_back(o);
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    CvmRecord* r = *it;
+    std::intptr_t inner = 0;
+    for (void* list : {r->left, r->right})
+      for (const auto* o = static_cast<const CvmRecord*>(list); o != nullptr; o = o->next)
+        if (o->op != kCvmLabel) inner += o->word + 1;
+    r->word = inner;
+  }
 }
 
 struct Occurrence {
@@ -57,19 +67,30 @@ struct LoadCounter {
     list.push_back({a, ordinal, store_address, load});
   }
 
-  void walk(const CvmRecord* r, int ordinal, bool store_address = false) {
-    for (; r != nullptr; r = r->next) {
+  // The operands in evaluation order: a store's value before its address,
+  // other operators left before right, then the rest of the list.
+  void walk(const CvmRecord* first, int ordinal) {
+    struct Item {
+      const CvmRecord* r;
+      bool store_address;  // the address operand of a store
+    };
+    std::vector<Item> work{{first, false}};
+    while (!work.empty()) {
+      const Item item = work.back();
+      work.pop_back();
+      const CvmRecord* r = item.r;
+      if (r == nullptr) continue;
+      if (r->next != nullptr) work.push_back({r->next, false});
       if (r->op == kCvmLabel) continue;
       if (r->op == kOpStaticAddress || r->op == kOpFrameAddress) {
-        record(r, ordinal, store_address);
+        record(r, ordinal, item.store_address);
       } else if (r->op == kOpStore) {
-        walk(right_of(r), ordinal);
-        walk(left_of(r), ordinal, true);
+        work.push_back({left_of(r), true});
+        work.push_back({right_of(r), false});
       } else if (r->op < -99) {
-        if (r->left != nullptr) walk(left_of(r), ordinal);
-        if (r->right != nullptr) walk(right_of(r), ordinal);
+        work.push_back({right_of(r), false});
+        work.push_back({left_of(r), false});
       }
-      store_address = false;
     }
   }
 
@@ -113,17 +134,22 @@ bool ends_stretch(int op) {
 }  // namespace
 
 void fix_float_parameters_X01(CvmRecord* first) {
+  // The entry code of a float parameter that arrives as a double: the
+  // parameter's double is loaded, converted to float and stored back into
+  // the parameter. Only that shape, on one and the same object, is fixed.
   for (CvmRecord* s = first; s != nullptr && s->op != kOpFunctionEnd; s = s->next) {
     if (is_marker(s)) continue;
     if (s->op != kOpDiscard) return;
     const CvmRecord* store = left_of(s);
-    if (store == nullptr || (store->op != kOpStore && store->parst != 8) || !is_frame_address(left_of(store))) return;
+    if (store == nullptr || store->op != kOpStore || store->parst != 8 || !is_frame_address(left_of(store))) return;
     const CvmRecord* conversion = right_of(store);
-    if (conversion == nullptr || conversion->op != kOpConversion) return;
+    if (conversion == nullptr || conversion->op != kOpConversion || conversion->parst != 8 || conversion->aux != 9)
+      return;
     const CvmRecord* load = left_of(conversion);
-    if (load == nullptr || (load->op != kOpLoadIndirect && load->parst != 9) || !is_frame_address(left_of(load))) return;
-    // The parameter arrives as a double; the load reads a double copy of it.
+    if (load == nullptr || load->op != kOpLoadIndirect || load->parst != 9 || !is_frame_address(left_of(load))) return;
     const Am* parameter = address_record(left_of(store))->am;
+    if (address_record(left_of(load))->am != parameter) return;
+    // The load reads a double copy of the parameter.
     auto* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     std::memcpy(static_cast<void*>(copy), parameter, sizeof(Am));
     copy->type = simple_type(kDouble);
@@ -155,7 +181,7 @@ void count_address_loads_X07(CvmRecord* first) {
 
 void sum_statement_costs_X01(CvmRecord* first) {
   for (CvmRecord* s = first; s != nullptr && s->op != kOpFunctionEnd; s = s->next)
-    if (s->op < -99) record_size(s);
+    if (s->op < -99) sum_sizes(s);
 }
 
 }  // namespace optimizer

@@ -96,4 +96,17 @@ nothing 3 "int x, v; void f(void){ v = $(printf 'x ? %.0s' $(seq 41))1$(printf '
   "Error[105]: Language feature not implemented: '?: nesting deeper than 40'"
 nothing 2 'int f(void){ return 1; }\nint g(void){ return y; }\n' 'Error['
 
+# A statement of 100,000 operators compiles at every level: the walks over
+# its trees keep their own stacks.
+{
+  printf 'int a, v; char *p; void t(void) { v = a'
+  for _ in $(seq 100000); do printf '+a'; done
+  printf '; p = p'
+  for _ in $(seq 100000); do printf '+a'; done
+  printf '; }\n'
+} > deep.c
+for level in -s0 -s9; do
+  out=$("$ucxz80" "$level" -a deep.s01 deep.c 2>&1) || fail "$level: a long chain of operators: $out"
+done
+
 [ "$failures" = 0 ]

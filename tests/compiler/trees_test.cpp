@@ -190,6 +190,147 @@ TEST(CompilerTrees, AReducedConditionalKeepsTheEffectsOfItsCondition) {
                                   "  l -194 3 0 0", "    l -179 16 0 v", "    r -170 3 2 0", "      l -178 2 0 1"}));
 }
 
+// A compound assignment into a narrower destination is done in its
+// operation's type where the narrow one would give another result.
+TEST(CompilerTrees, CompoundAssignmentsKeepTheWidthOfTheirOperation) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      // No unsigned char has a quotient or remainder by 300 other than 0
+      // and itself.
+      {"c %= 300;", {"-190 2 0 0", "  l -193 2 0 0", "    l -179 16 0 c"}},
+      {"c /= 300;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -178 2 0 0"}},
+      {"c /= 256;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -178 2 0 0"}},
+      // A divisor the destination holds stays; the operation's parst is
+      // noted.
+      {"c %= 7;", {"-190 2 0 0", "  l -159 2 16 3", "    l -179 16 0 c", "    r -178 2 0 7"}},
+      // A variable divisor, and a negative one (-1 leaves no remainder),
+      // take the destination's value into the operation's parst.
+      {"c /= i;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -170 2 3 0", "      l -152 3 0 0",
+                   "        l -170 3 2 0", "          l -193 2 0 0", "            l -179 16 0 c",
+                   "        r -193 3 0 0", "          l -179 16 0 i"}},
+      {"c %= -1;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -170 2 3 0", "      l -153 3 0 0",
+                    "        l -170 3 2 0", "          l -193 2 0 0", "            l -179 16 0 c",
+                    "        r -178 3 0 -1"}},
+      // Adding gives the same low bits in any width.
+      {"c += 300;", {"-190 2 0 0", "  l -155 2 16 3", "    l -179 16 0 c", "    r -170 2 3 0", "      l -178 3 0 300"}},
+      // A narrowed sum of widened operands is a sum in the narrow parst.
+      {"c = c + d;", {"-190 2 0 0", "  l -194 2 0 0", "    l -179 16 0 c", "    r -149 2 0 0", "      l -193 2 0 0",
+                      "        l -179 16 0 d", "      r -193 2 0 0", "        l -179 16 0 c"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(joined(last_function("unsigned char c, d; int i;\nvoid t(void) { " + std::string(c.statement) + " }")),
+              joined(c.tree))
+        << c.statement;
+}
+
+int g_qmarks_after_free = -1;
+
+void free_the_statements(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kOpFunctionEnd;) {
+    CvmRecord* next = c->next;
+    if (c->op == kOpDiscard) {
+      c->prev->next = next;
+      next->prev = c->prev;
+      c->next = c->prev = nullptr;
+      return_element_M26(c);
+    }
+    c = next;
+  }
+  g_qmarks_after_free = 0;
+  for (const QmarkRecord* q = tree_state().qmarks; q != nullptr; q = q->next) ++g_qmarks_after_free;
+}
+
+TEST(CompilerTrees, AFreedConditionalLeavesTheQmarkList) {
+  TreeRun r = compile_trees("int a, b, c, v; void t(void) { v = a ? b : c; v = (a < b); v = b ? 1 : 2; }",
+                            TreeStop::kAfterBuild, {}, free_the_statements);
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  EXPECT_EQ(g_qmarks_after_free, 0);
+}
+
+// A member or element at a constant offset reaches the trees as its
+// object's address plus the offset, whichever object the name means.
+TEST(CompilerTrees, AddressConstantsNameTheirObject) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      {"v = arr[3];", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -204 16 0 0",
+                       "        l -179 16 0 arr", "        r -178 3 0 6"}},
+      {"v = l.b;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -204 16 0 0",
+                    "        l -182 16 100000000 l", "        r -178 3 0 2"}},
+      {"v = q.b;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -204 16 0 0",
+                    "        l -182 16 -2 q", "        r -178 3 0 2"}},
+      // The function's static g hides the file's g.
+      {"g.b = 1;", {"-190 3 0 0", "  l -194 3 0 0", "    l -204 16 0 0", "      l -179 16 0 g", "      r -178 3 0 2",
+                    "    r -178 3 0 1"}},
+      {"v = g.a;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v", "    r -193 3 0 0", "      l -179 16 0 g"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(joined(last_function("struct P { int a, b; } g; int v, arr[5];\n"
+                                   "void t(struct P q) { struct P l; static struct P g; " +
+                                   std::string(c.statement) + " }")),
+              joined(c.tree))
+        << c.statement;
+}
+
+void original_objects(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  // Every address load names the declared object: its am is the one its
+  // name or the function's locals hold.
+  std::vector<std::pair<CvmRecord*, bool>> work;  // record, reached as an operand
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kOpFunctionEnd; c = c->next) work.push_back({c, false});
+  while (!work.empty()) {
+    auto [r, operand] = work.back();
+    work.pop_back();
+    if (operand && r->next != nullptr) work.push_back({r->next, true});
+    if (r->op >= -99) continue;
+    if (r->op == kOpStaticAddress) {
+      const Am* am = address_record(r)->am;
+      if (am->scope_level == 0) {
+        EXPECT_EQ(am_of(am->name), am);
+      }
+    }
+    if (r->left != nullptr) work.push_back({left_of(r), true});
+    if (r->right != nullptr) work.push_back({right_of(r), true});
+  }
+}
+
+TEST(CompilerTrees, StaticAddressLoadsNameTheDeclaredObject) {
+  TreeRun r = compile_trees("struct P { int a, b; } g; int arr[5]; int *p;\n"
+                            "void t(void) { p = &g.b; p = &arr[2]; g.a = arr[4]; }",
+                            TreeStop::kAfterBuild, {}, original_objects);
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+}
+
+// s.a = s.b = k: the inner store is a statement of its own, and the outer
+// field gets k as the narrower inner field holds it.
+TEST(CompilerTrees, ChainedFieldStoresOfAConstantAreSplit) {
+  EXPECT_EQ(joined(last_function("struct B { int a : 6; int b : 3; unsigned c : 2; } s;\n"
+                                 "void t(void) { s.a = s.b = 5; s.a = s.c = 7; s.b = s.a = 5; }")),
+            joined({"-190 3 0 0", "  l -180 3 4099 6", "    l -179 16 0 s", "    r -178 3 0 5",
+                    "-190 3 0 0", "  l -180 3 4102 0", "    l -179 16 0 s", "    r -178 3 0 -3",
+                    "-190 4 0 0", "  l -180 4 4098 9", "    l -179 16 0 s", "    r -178 4 0 7",
+                    "-190 3 0 0", "  l -180 3 4102 0", "    l -179 16 0 s", "    r -178 4 0 3",
+                    "-190 3 0 0", "  l -180 3 4102 0", "    l -179 16 0 s", "    r -178 3 0 5",
+                    "-190 3 0 0", "  l -180 3 4099 6", "    l -179 16 0 s", "    r -178 3 0 5"}));
+}
+
+// The statement information of a loop names the code after its top
+// label, which each pass of the loop runs.
+TEST(CompilerTrees, StatementInformationFollowsTheLabelBeforeItsCode) {
+  TreeRun r = compile_trees("int v; void t(void) {\n  v = 1;\n  while (v)\n    v--;\n}\n", TreeStop::kAfterBuild,
+                            {"-r"});
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> marks;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-4 ", 0) == 0 || line.rfind("-3 ", 0) == 0 || line.rfind("-126 ", 0) == 0) marks.push_back(line);
+  EXPECT_EQ(joined(marks), joined({"-4 2 0 0", "-126 2 0 -", "-3 0 0 L1:10", "-4 3 0 0", "-126 3 0 -", "-3 0 0 L3:3",
+                                   "-4 4 0 0", "-126 4 0 -", "-3 0 0 L2:9", "-4 0 0 0"}));
+}
+
 TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
   using optimizer::function_flags;
   using optimizer::pipeline_steps;
@@ -245,6 +386,52 @@ TEST(OptimizerPipeline, FunctionInformationAndTheCleanUpBeforeThePasses) {
   EXPECT_NE(text.find("    r -170 5 3 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    r -178 5 0 44\n"), std::string::npos) << text;
 }
+
+
+
+std::string g_folded_values;
+
+// Both values of the ?: converted, then the clean-up walk over the
+// function: the values are a list, so the second is folded after the
+// first.
+void fold_converted_values(compiler::CvmRecord* enter) {
+  using namespace compiler;
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kOpFunctionEnd; c = c->next) {
+    if (c->op != kOpDiscard) continue;
+    CvmRecord* q = right_of(left_of(c));  // discard > store > ?:
+    if (q == nullptr || q->op != kOpQmarkIfZero) continue;
+    CvmRecord* first = right_of(q);
+    CvmRecord* second = first->next;
+    insert_conversion(first, 5);
+    insert_conversion(second, 5);
+    optimizer::fold_constant_casts_X30(enter->next);
+    for (const CvmRecord* v = right_of(q); v != nullptr && v->op != -3; v = v->next)
+      g_folded_values += std::to_string(v->op) + " " + std::to_string(v->parst) + ";";
+  }
+}
+
+TEST(OptimizerPipeline, TheCleanUpFoldsEveryValueOfAList) {
+  g_folded_values.clear();
+  TreeRun r = compile_trees("int n, v; void t(void) { v = n ? 300 : 301; }", TreeStop::kAfterBuild, {},
+                            fold_converted_values);
+  ASSERT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  EXPECT_EQ(g_folded_values, "-178 5;-178 5;");
+}
+
+
+// The float-parameter fix-up takes only a parameter's own entry code: a
+// first statement that stores a converted parameter into a local keeps
+// its objects.
+TEST(OptimizerPipeline, AnEntryStoreOfAnotherObjectKeepsItsLoad) {
+  const std::vector<std::string> t =
+      last_function("int v; void t(char c) { int i; i = c; v = i; }", TreeStop::kAfterPasses);
+  EXPECT_EQ(joined(t), joined({"info t flags 0x4, -186 2 0 0x0 frame 2", "-190 3 0 0", "  l -194 3 0 0",
+                               "    l -182 16 100000000 i", "    r -170 3 2 0", "      l -193 2 0 0",
+                               "        l -182 16 -2 c", "-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 v",
+                               "    r -193 3 0 0", "      l -182 16 100000000 i"}));
+}
+
+
 
 }  // namespace
 }  // namespace compiler_test
