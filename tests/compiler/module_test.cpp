@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/cvm_op_table.h"
 #include "compiler/frontend/types.h"
 #include "compiler/frontend/run_context.h"
 #include "source_harness.h"
@@ -14,6 +15,21 @@ namespace compiler_test {
 namespace {
 
 using compiler::run;
+
+TEST(CompilerCvmOps, TableMarksTheFoldedStepAndScopeOps) {
+  std::vector<int> linear_only, not_real;
+  for (const compiler::CvmOpEntry& row : compiler::kCvmOps) {
+    if (row.flags & compiler::kOpLinearOnly) linear_only.push_back(row.op);
+    if (row.flags & (compiler::kOpStepMark | compiler::kOpScope)) not_real.push_back(row.op);
+  }
+  EXPECT_EQ(linear_only, (std::vector<int>{-208, -207, -206, -203, -202, -192, -191, -188, -185, -184, -183,
+                                           -177, -133, -132}));
+  EXPECT_EQ(not_real, (std::vector<int>{-210, -209, -125, -124, -123}));
+  EXPECT_STREQ(compiler::cvm_op_entry(-149)->name, "add");
+  EXPECT_EQ(compiler::cvm_op_entry(-199)->operands, 2);
+  // Labels, source lines and the object writer's records have no row.
+  for (int op : {-240, -99, -3, -1, 0}) EXPECT_EQ(compiler::cvm_op_entry(op), nullptr) << op;
+}
 
 TEST(CompilerSegments, DefaultNamesAndLookups) {
   static std::vector<std::string> names;
