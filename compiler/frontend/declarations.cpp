@@ -388,8 +388,8 @@ void pop_block_level() {
       }
     }
     if (s.kind == 0) {
-      // Warning 33 (never referenced) waits for the statement parser: while
-      // bodies are passed over, no use of a local is seen.
+      Am* am = am_of(s.node);
+      if (am != nullptr && !am->referenced && cfe().global_typecheck) warning_with_name(33, s.node->name);
       s.node->binding = s.binding;
     } else {
       s.entry->tag = s.tag;
@@ -848,10 +848,12 @@ void parameter_list(FunctionDescriptor* d, bool definition_possible) {
     s.parameters.clear();
   }
   if (tok() == kCloseParen) {
+    if (cfe().kr_depreciate != 0) report_warning_M00(35);
   } else if (tok() != kIdentifier || typedef_binding(token_node()) != nullptr) {
     s.kr_pending = false;
     prototype_parameters(d, definition_possible);
   } else if (definition_possible) {
+    if (cfe().kr_depreciate != 0) report_warning_M00(35);
     identifier_list();
   } else {
     report_error_M00(86);

@@ -85,6 +85,42 @@ TEST(CompilerDeclarations, ParametersBecomeLocalRecordsWhenTheirLevelCloses) {
   EXPECT_EQ(locals, (std::vector<std::pair<std::string, int>>{{"c", -2}, {"d", -4}}));
 }
 
+// The warnings of a run, one "Warning[n]: text" per line, in order.
+std::string warnings(const std::string& console) {
+  std::string out;
+  for (std::size_t at = console.find("Warning["); at != std::string::npos; at = console.find("Warning[", at)) {
+    const std::size_t end = console.find('\n', at);
+    out += console.substr(at, end - at) + "\n";
+    at = end;
+  }
+  return out;
+}
+
+TEST(CompilerDeclarations, UnusedLocalsAndOldStyleDeclaratorsUnderTheGlobalCheck) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* warnings;
+  } cases[] = {
+      // Innermost level first, the parameters when the function ends.
+      {"int f(int a, int b) { int c; { int d; } return b; }", {"-g"},
+       "Warning[33]: Local or formal 'd' was never referenced\n"
+       "Warning[33]: Local or formal 'c' was never referenced\n"
+       "Warning[33]: Local or formal 'a' was never referenced\n"},
+      {"typedef int T; int f(void) { T t; t = 1; return t; }", {"-g"}, ""},
+      {"int f(int a) { int c; return 0; }", {"-g", "-w"}, ""},
+      {"int f(int a) { int c; return 0; }", {}, ""},
+      {"int g(); int h(x) int x; { return x; } int p(int);", {"-gA"},
+       "Warning[35]: Old-style (K&R) type of function declarator\n"
+       "Warning[35]: Old-style (K&R) type of function declarator\n"},
+      {"int g(); int h(x) int x; { return x; }", {"-g"}, ""},
+  };
+  for (const auto& c : cases) {
+    DeclarationRun r = declare_source(c.source, c.options);
+    EXPECT_EQ(warnings(r.console), c.warnings) << c.source << " " << c.options.size();
+  }
+}
+
 TEST(CompilerDeclarations, RedeclarationsThatAgreeMerge) {
   DeclarationRun r = declare_source("extern int e; int e; int f(); int f(int x); static int st; int pub;");
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
