@@ -1110,7 +1110,7 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
       if (f == nullptr) return declarator_failure(name, abstract);
       if (s.innermost == nullptr) s.outermost = f;
       s.innermost = f;
-      if (spec.storage == kTypedef) ds().typedef_functions.push_back(descriptor(f));
+      if (spec.storage == kTypedef) ds().typedef_functions.insert(descriptor(f));
       parameter_list(descriptor(f), definition_possible && s.outermost == f);
       continue;
     }

@@ -56,19 +56,17 @@ int incompatible(bool soft) {
   return 1;
 }
 
-int compare_parameters(ParameterNode* a, ParameterNode* b) {
-  for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
-    if (a->storage != b->storage) report_warning_M00(18);
-    if (compare_tail(a->type, b->type, false) != 0) return 1;
-  }
-  if (a != nullptr || b != nullptr) {
-    report_error_M00(91);
-    return 1;
-  }
-  return 0;
-}
+// Which parameter lists a merge compares, and whether the earlier
+// descriptor becomes prototyped once they agree.
+struct MergePlan {
+  bool compare = false;
+  ParameterNode* earlier = nullptr;
+  ParameterNode* later = nullptr;
+  bool prototype_earlier = false;
+};
 
-int merge_descriptors(FunctionDescriptor* e, FunctionDescriptor* l) {
+// The checks of a merge that come before the parameter lists.
+int merge_head(FunctionDescriptor* e, FunctionDescriptor* l, MergePlan& plan) {
   if ((e->flags & 0x601c) != (l->flags & 0x601c)) return incompatible(false);
   if ((l->flags & 0xff00000) & ~(e->flags & 0xff00000)) return incompatible(false);
   if (e->code_memory != l->code_memory) {
@@ -77,19 +75,89 @@ int merge_descriptors(FunctionDescriptor* e, FunctionDescriptor* l) {
   }
   const bool e_proto = (e->flags & 0x2) != 0, l_proto = (l->flags & 0x2) != 0;
   if (e_proto && l_proto) {
-    if (compare_parameters(e->parameters, l->parameters) != 0) return 1;
+    plan = MergePlan{true, e->parameters, l->parameters, false};
   } else if (e_proto) {
     l->flags |= 0x2;
-    if (l->parameters != nullptr && compare_parameters(e->parameters, l->parameters) != 0) return 1;
+    if (l->parameters != nullptr) plan = MergePlan{true, e->parameters, l->parameters, false};
   } else if (l_proto) {
-    if (e->call_arguments != nullptr && compare_parameters(e->call_arguments, l->parameters) != 0) return 1;
-    e->flags |= 0x2;
+    plan = MergePlan{e->call_arguments != nullptr, e->call_arguments, l->parameters, true};
   }
+  return 0;
+}
+
+// The rest of a merge, once the parameter lists agree.
+void merge_tail(FunctionDescriptor* e, FunctionDescriptor* l, bool prototype_earlier) {
+  if (prototype_earlier) e->flags |= 0x2;
   if (e->flags & 0x2) l->parameters = e->parameters;
   if (e->parameters == nullptr) e->parameters = l->parameters;
   if (l->flags & 0x2) e->flags |= 0x2;
-  for (FunctionDescriptor* shared : ds().typedef_functions)
-    if (shared == e) *e = *l;
+  if (ds().typedef_functions.count(e) != 0) *e = *l;
+}
+
+// The work a comparison still has after the chain it walks: the rest of a
+// parameter list, or the end of a merge and then the return types. Kept on
+// a stack of its own, so that types nested in parameter types to any depth
+// do not nest calls.
+struct PendingCompare {
+  enum Kind : std::uint8_t { kParameters, kMergeTail } kind;
+  ParameterNode* earlier;
+  ParameterNode* later;
+  FunctionDescriptor* e;
+  FunctionDescriptor* l;
+  bool prototype_earlier;
+};
+
+// Walks one pair of chains; a function node leaves its parameter lists,
+// the end of its merge and its return types on the stack.
+int compare_chain(Type* a, Type* b, bool soft, std::vector<PendingCompare>& pending) {
+  while (a != b) {
+    if (a == nullptr || b == nullptr) return incompatible(soft);
+    if (a->kind == kErrorType || b->kind == kErrorType) return 0;
+    if (a->kind != b->kind) {
+      if (!soft) return incompatible(false);
+      if (kr_promote(a) != kr_promote(b)) report_warning_M00(26);
+      return 0;
+    }
+    switch (a->kind) {
+      case kUnion:
+      case kStruct:
+        return a->next == b->next && a->next != nullptr ? 0 : incompatible(soft);
+      case kArray: {
+        DimensionRecord* da = dimension(a);
+        DimensionRecord* db = dimension(b);
+        if (da->count != 0 && db->count != 0 && da->count != db->count) {
+          if (incompatible(soft)) return 1;
+        } else if (da->count == 0 && db->count != 0) {
+          da->count = db->count;
+          a->word = b->word;
+        }
+        a = da->element;
+        b = db->element;
+        continue;
+      }
+      case kQualifier:
+        if (a->word != b->word && incompatible(soft)) return 1;
+        a = next_type(a);
+        b = next_type(b);
+        continue;
+      case kFunction: {
+        FunctionDescriptor* e = descriptor(a);
+        FunctionDescriptor* l = descriptor(b);
+        MergePlan plan;
+        if (merge_head(e, l, plan) != 0) return 1;
+        pending.push_back(PendingCompare{PendingCompare::kMergeTail, nullptr, nullptr, e, l, plan.prototype_earlier});
+        if (plan.compare)
+          pending.push_back(PendingCompare{PendingCompare::kParameters, plan.earlier, plan.later, nullptr, nullptr, false});
+        return 0;
+      }
+      default:
+        if (!is_pointer_kind(a->kind)) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
+        if (pointer_size(a->kind) == 0) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
+        a = next_type(a);
+        b = next_type(b);
+        continue;
+    }
+  }
   return 0;
 }
 
@@ -314,54 +382,36 @@ Type* kr_promote(Type* type) {
 }
 
 int compare_tail(Type* a, Type* b, bool soft) {
-  while (a != b) {
-    if (a == nullptr || b == nullptr) return incompatible(soft);
-    if (a->kind == kErrorType || b->kind == kErrorType) return 0;
-    if (a->kind != b->kind) {
-      if (!soft) return incompatible(false);
-      if (kr_promote(a) != kr_promote(b)) report_warning_M00(26);
-      return 0;
-    }
-    switch (a->kind) {
-      case kUnion:
-      case kStruct:
-        return a->next == b->next && a->next != nullptr ? 0 : incompatible(soft);
-      case kArray: {
-        DimensionRecord* da = dimension(a);
-        DimensionRecord* db = dimension(b);
-        if (da->count != 0 && db->count != 0 && da->count != db->count) {
-          if (incompatible(soft)) return 1;
-        } else if (da->count == 0 && db->count != 0) {
-          da->count = db->count;
-          a->word = b->word;
-        }
-        a = da->element;
-        b = db->element;
-        continue;
-      }
-      case kQualifier:
-        if (a->word != b->word && incompatible(soft)) return 1;
-        a = next_type(a);
-        b = next_type(b);
-        continue;
-      case kFunction: {
-        FunctionDescriptor* e = descriptor(a);
-        FunctionDescriptor* l = descriptor(b);
-        if (merge_descriptors(e, l) != 0) return 1;
-        a = e->return_type;
-        b = l->return_type;
+  std::vector<PendingCompare> pending;
+  for (;;) {
+    if (compare_chain(a, b, soft, pending) != 0) return 1;
+    for (;;) {
+      if (pending.empty()) return 0;
+      const PendingCompare next = pending.back();
+      pending.pop_back();
+      if (next.kind == PendingCompare::kMergeTail) {
+        // The return types are read after the merge, which may copy the
+        // later descriptor over the earlier one.
+        merge_tail(next.e, next.l, next.prototype_earlier);
+        a = next.e->return_type;
+        b = next.l->return_type;
         soft = false;
-        continue;
+        break;
       }
-      default:
-        if (!is_pointer_kind(a->kind)) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
-        if (pointer_size(a->kind) == 0) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
-        a = next_type(a);
-        b = next_type(b);
-        continue;
+      if (next.earlier == nullptr && next.later == nullptr) continue;
+      if (next.earlier == nullptr || next.later == nullptr) {
+        report_error_M00(91);
+        return 1;
+      }
+      if (next.earlier->storage != next.later->storage) report_warning_M00(18);
+      pending.push_back(PendingCompare{PendingCompare::kParameters, next.earlier->next, next.later->next, nullptr,
+                                       nullptr, false});
+      a = next.earlier->type;
+      b = next.later->type;
+      soft = false;
+      break;
     }
   }
-  return 0;
 }
 
 TagEntry* find_tag_entry(SymbolNode* node) {

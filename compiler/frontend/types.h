@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -155,7 +156,7 @@ struct DeclarationState {
   TagRecord* first_tag = nullptr;
   TagRecord* last_tag = nullptr;
   std::unordered_map<const Type*, TagRecord*> tag_of;  // a tag's type to its latest record
-  std::vector<FunctionDescriptor*> typedef_functions;
+  std::unordered_set<const FunctionDescriptor*> typedef_functions;  // descriptors a typedef shares
   int block_level = 0;
   std::vector<SavedBinding> saved;
   std::vector<int> level_marks;

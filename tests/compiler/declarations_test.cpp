@@ -224,6 +224,27 @@ TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
   }
 }
 
+// Function types nested through typedefs, as deep as the source is long:
+// "typedef void (*A1)(A0);" and so on, twice over with other names.
+std::string typedef_chain(const char* name, int depth, const char* innermost) {
+  std::string out = std::string("typedef void (*") + name + "0)(" + innermost + ");\n";
+  for (int i = 1; i < depth; ++i)
+    out += std::string("typedef void (*") + name + std::to_string(i) + ")(" + name + std::to_string(i - 1) + ");\n";
+  return out;
+}
+
+TEST(CompilerDeclarations, TypesNestedThroughTypedefsCompareToAnyDepth) {
+  constexpr int kDepth = 50000;
+  const std::string last = std::to_string(kDepth - 1);
+  const std::string chains = typedef_chain("A", kDepth, "int") + typedef_chain("B", kDepth, "int") +
+                             typedef_chain("C", kDepth, "long");
+  DeclarationRun same = declare_source(chains + "extern A" + last + " x; extern B" + last + " x;");
+  EXPECT_EQ(same.console.find("Error["), std::string::npos) << same.console.substr(0, 400);
+  // The innermost parameters differ: one error, found at the bottom.
+  DeclarationRun differ = declare_source(chains + "extern A" + last + " x; extern C" + last + " x;");
+  EXPECT_NE(differ.console.find("Error[136]: Redeclaration error"), std::string::npos) << differ.console;
+}
+
 }  // namespace
 }  // namespace compiler_test
 
@@ -248,6 +269,12 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
       {"int *const g[2];", "  xxx - array of 2\n    const - xxx data pointer to\n      int\n"},
       {"int *const *p;", "  xxx - xxx data pointer to\n    const - xxx data pointer to\n      int\n"},
       {"int *volatile f(void);", "  prototyped non_banked function returning\n    xxx - xxx data pointer to\n      int\n"},
+      // Members and parameters in source order, each under its own line.
+      {"struct {int (*f)(char, long); long l;} v;",
+       "  xxx - struct containing:\n    offset: 0\n    Identifier: f\n    xxx - non_banked code pointer to\n"
+       "      prototyped non_banked function returning\n        xxx - int\n"
+       "      and having following parameter(s):\n        storage class: auto\n        xxx - unsigned char\n"
+       "        storage class: auto\n        xxx - long\n    offset: 2\n    Identifier: l\n    xxx - long\n"},
       {"typedef int F(); F *const *g[2];",
        "  xxx - array of 2\n    xxx data pointer to\n      const - non_banked code pointer to\n"},
   };
@@ -255,6 +282,23 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
     DeclarationRun r = declare_source(c.source, {"-X"});
     EXPECT_NE(r.console.find(c.lines), std::string::npos) << c.source << "\n" << r.console;
   }
+}
+
+TEST(CompilerExplain, NestedFunctionTypesAreExplainedInnermostLast) {
+  // Each level is a pointer, its function and that function's parameter,
+  // four columns further in; the explanation's lines grow with the depth,
+  // so the depth stays small here.
+  constexpr int kDepth = 300;
+  static std::string explained;
+  DeclarationRun r = declare_source(typedef_chain("A", kDepth, "int") + "extern A" + std::to_string(kDepth - 1) + " x;",
+                                    {}, [] {
+                                      compiler::show_M13(compiler::am_of(compiler::lookup_symbol("x"))->type, nullptr,
+                                                         0, nullptr);
+                                    });
+  const std::string innermost = std::string(4 * kDepth, ' ') + "xxx - int\n";
+  ASSERT_GE(r.console.size(), innermost.size());
+  EXPECT_EQ(r.console.find(innermost), r.console.rfind(innermost));
+  EXPECT_NE(r.console.find(innermost), std::string::npos);
 }
 
 }  // namespace
