@@ -69,4 +69,15 @@ grep -qE '^ex +int +extern +1 *$' a.lst || fail "ex row"
 grep -A1 -E '^n23456789012345678901234567890123456789$' a.lst | tail -1 | grep -qE '^ {35} +int +public +2' ||
   fail "a long name does not break before its type"
 
+# Macros stand among the symbols in name order: every #define with the
+# letter D, otherwise only one that was redefined (the redefinition is its
+# reference).
+printf '#define ONE 1\n#define TWO 2\nint a = ONE;\n#define TWO 2\n' > x.c
+"$ucxz80" -S -l a.lst -xD x.c || fail "-xD run"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "ONE #define --- 1 |TWO #define --- 4 4|a int public 3 |" ] || fail "-xD rows: '$rows'"
+"$ucxz80" -S -l a.lst -x x.c || fail "-x run with macros"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "TWO #define --- 4 4|a int public 3 |" ] || fail "-x rows: '$rows'"
+
 [ "$failures" = 0 ] || exit 1
