@@ -96,6 +96,8 @@ CvmRecord* switch_to_segment(int segment);
 void restore_list_tail(int segment, CvmRecord* previous_tail);
 void concat_segment_lists(CvmRecord* after);
 int find_segment_by_name(const char* name);
+// The label that opens the segment's list, or null.
+Am* first_am_in_seg_M30(int segment);
 void set_code_segment_name_M30(const char* name);
 const char* get_code_segment_name_M30();
 void set_segment_type_name_M30(int type, const char* name);

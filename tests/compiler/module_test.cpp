@@ -35,6 +35,7 @@ TEST(CompilerSegments, DefaultNamesAndLookups) {
   static std::vector<std::string> names;
   static int found_const, found_none;
   static const char* code_after;
+  static const compiler::Am *empty_first, *labelled_first, *label_found;
   declare_source("int x;", {}, [] {
     compiler::init_segment_lists_M03();
     compiler::init_segment_names();
@@ -48,7 +49,17 @@ TEST(CompilerSegments, DefaultNamesAndLookups) {
     compiler::set_code_segment_name_M30("RCODE");
     compiler::set_code_segment_name_M30("OTHER");  // only a CODE name is replaced
     code_after = compiler::get_code_segment_name_M30();
+    // A segment's first label, or none when another record opens it.
+    static compiler::Am label;
+    empty_first = compiler::first_am_in_seg_M30(4);
+    compiler::CvmRecord* previous = compiler::switch_to_segment(4);
+    compiler::append_CVM(-3)->left = &label;
+    compiler::restore_list_tail(4, previous);
+    labelled_first = compiler::first_am_in_seg_M30(4);
+    label_found = &label;
   });
+  EXPECT_EQ(empty_first, nullptr);
+  EXPECT_EQ(labelled_first, label_found);
   EXPECT_EQ(names, (std::vector<std::string>{"CODE", "CSTR", "ZVECT", "CONST", "INTVEC", "SHORTAD", "UDATA0",
                                              "IDATA0", "CDATA0", "UDATA1", "BITVARS", "***"}));
   EXPECT_EQ(found_const, 4);
