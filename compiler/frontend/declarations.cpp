@@ -113,6 +113,8 @@ int storage_class_specifier(bool& given, bool parameter_context) {
         report_error_M00(54);
         return kStatic;
       }
+      if (!parameter_context && cfe().static_autos != 0 && (storage == kAuto || cfe().gen_static != 0))
+        report_warning_M00(24);
       return storage;
     }
     default:
@@ -178,7 +180,15 @@ bool extended_keywords(bool after, Specifiers& spec) {
     long value = 0;
     if ((code == 95 || code == 100) && tok() == kOpenBracket) {
       if (bracketed_value(value)) {
-        if (value < 0 || value > 1000) report_error_M00(143);
+        bool refused = value < 0;
+        if (!refused && run().behaviour.vector_check != nullptr) {
+          std::int32_t checked = static_cast<std::int32_t>(value & 0xffff);
+          refused = run().behaviour.vector_check(&checked) != 0;
+          value = checked & 0xffff;
+        } else if (!refused) {
+          refused = value > 1000;
+        }
+        if (refused) report_error_M00(143);
         spec.vector = static_cast<std::uint16_t>(value);
         flags |= 0x20;
       }
@@ -450,6 +460,8 @@ Type* enumerator_list(Type* enum_type) {
     SymbolNode* node = token_node();
     if (Am* e = am_of(node); e != nullptr && e->scope_level == ds().block_level) error_with_name(58, node->name);
     Type* constant = new_type(kEnumConstant, enum_type, 0);
+    ds().name_file = run().source.stack.empty() ? 0 : run().source.file_number;
+    ds().name_line = run().scanner.current.line;
     Am* am = declare_name(node, constant, kEnumConst);
     next();
     long given = 0;
@@ -711,33 +723,67 @@ struct StackEntry {
   unsigned bits;
 };
 
+// The Z80 code generator's answers on memory attributes: a function
+// without flags or code memory of its own takes the pragma's, and an
+// interrupt, keyword-100 or keyword-103 function is non-banked; the memory
+// combination of data memory 2 with iram is refused.
+int default_memory_attr(std::uint32_t& flags, std::uint32_t& memory, std::uint32_t pragma_flags,
+                        std::uint32_t pragma_memory) {
+  if (flags == 0) flags = pragma_flags;
+  if (memory == 0) memory = pragma_memory;
+  if (flags & 0x400014) memory = 0x210;
+  return 0;
+}
+
+bool is_attr_class_12(std::uint32_t word) { return (word & 0x1f0) == 0x120 && (word & 0x400); }
+
 Type* check_valid_VYR_ext_M12(const Specifiers& spec, Type* type) {
-  const std::uint32_t flags = spec.flags_before | spec.flags_after;
+  PragmaState& pragma = run().pragmas;
+  const CfeData& c = cfe();
+  const bool bit_sfr = (c.bit_sfr_flags & 7) != 0;
+  const std::uint32_t declared_flags = spec.flags_before | spec.flags_after;
+  std::uint32_t flags = declared_flags | pragma.function_flags;
   if (type->kind == kFunction) {
     FunctionDescriptor* d = descriptor(type);
     std::uint32_t memory = spec.memory_before | spec.memory_after;
-    if ((memory & 0x300) == 0x100 || (memory & 0xc00)) {
+    if (default_memory_attr(flags, memory, pragma.function_flags, pragma.code_memory) != 0) {
       report_error_M00(99);
       memory = 0;
     }
+    if (spec.storage != kTypedef) d->code_memory &= ~0x3f0u;
     d->flags |= flags;
     d->vector = spec.vector;
     d->bank = spec.bank;
+    if (pragma.function_flags & 0x20) {
+      if (declared_flags & 0x20) report_error_M00(99);
+      else d->vector = static_cast<std::uint16_t>(pragma.interrupt_vector);
+    }
+    if (pragma.function_flags & 0x40) {
+      if (declared_flags & 0x40) report_error_M00(99);
+      else d->bank = static_cast<std::uint16_t>(pragma.register_bank);
+    }
     if (memory & 0x200) d->code_memory = memory & 0x2f0;
-    else if (spec.storage != kTypedef) d->code_memory = static_cast<std::uint32_t>(cfe().attr_code_default);
+    else if (spec.storage != kTypedef) d->code_memory = static_cast<std::uint32_t>(c.attr_code_default);
     return type;
   }
   if (type->kind == kErrorType) return type;
+  std::uint32_t memory_before = spec.memory_before;
+  if (bit_sfr && type->kind == kArray && ((spec.memory_before | spec.memory_after) & 0xc000)) report_error_M00(153);
   if (type->kind >= kFirstCodePointer && type->kind <= kLastCodePointer) {
     FunctionDescriptor* d = descriptor(unqualified_type(next_type(type)));
     d->flags |= flags & ~0x10000u;
     d->vector = spec.vector;
     d->bank = spec.bank;
+    if (c.bit_sfr_flags & 1) memory_before &= ~0x4000u;
   } else if (spec.flags_after != 0) {
     report_error_M00(99);
   }
+  const bool is_typedef = spec.storage == kTypedef;
   switch (spec.storage) {
     case kAuto: case kRegister: case kStatic: case kGlobal: case kExtern: break;
+    case kTypedef:
+      if (memory_before != 0 || spec.keywords_after) break;
+      return type;
     default: return type;
   }
   Type* q = type->kind == kQualifier ? type : new_type(kQualifier, type, 0);
@@ -745,24 +791,60 @@ Type* check_valid_VYR_ext_M12(const Specifiers& spec, Type* type) {
     // The declaration owns its qualifier node; a shared one is copied.
     q = new_type(kQualifier, type->next, type->word);
   }
-  std::uint32_t memory = spec.memory_before;
+  std::uint32_t memory = memory_before;
   if (spec.keywords_after) {
-    if (spec.memory_before != 0) report_error_M00(99);
+    if (memory_before != 0) report_error_M00(99);
     else memory = spec.memory_after;
   }
-  if (memory & 0x200) {
+  const std::uint32_t declared = memory;
+  const std::uint32_t p = pragma.data_attribute;
+  if (!is_typedef) {
+    if ((memory & 0xd00) && (p & 0xd00)) memory |= p & ~0xdf0u;
+    else memory |= p;
+  }
+  if (is_attr_class_12(memory) || (memory & 0x200)) {
     report_error_M00(99);
     memory = 0;
   }
-  std::uint32_t attribute;
-  if (memory & 0x400) attribute = static_cast<std::uint32_t>(cfe().attr_iram_object) | 0x400;
-  else if (memory & 0x800) attribute = static_cast<std::uint32_t>(cfe().attr_no_init_object) | 0x800;
-  else if (memory & 0x100) attribute = memory & 0x1f0;
-  else if (spec.storage == kAuto || spec.storage == kRegister) attribute = cfe().attr_dyn_data_default;
-  else if (is_const_object(type)) attribute = cfe().attr_const_data_default;
-  else attribute = cfe().attr_stat_data_default;
+  auto from_memory = [&](std::uint32_t m, std::uint32_t& attribute) {
+    if (m & 0x400) attribute = static_cast<std::uint32_t>(c.attr_iram_object) | 0x400;
+    else if (m & 0x800) attribute = static_cast<std::uint32_t>(c.attr_no_init_object) | 0x800;
+    else if (m & 0x100) attribute = m & 0x1f0;
+    else return false;
+    return true;
+  };
+  std::uint32_t attribute = 0;
+  if (bit_sfr && (memory & 0xc000) == 0x4000) attribute = 0x4110;
+  else if (bit_sfr && (memory & 0x8000)) attribute = 0x8114;
+  else if (from_memory(declared, attribute)) {
+  } else if (!(memory & 0x3000) && from_memory(memory, attribute)) {
+  } else if (memory & 0x1000) {
+    if (p & 0x100) attribute = (p & 0x1f0) | 0x1000;
+    else if (p & 0x400) attribute = static_cast<std::uint32_t>(c.attr_iram_object) | 0x1400;
+    else if (p & 0x800) attribute = static_cast<std::uint32_t>(c.attr_no_init_object) | 0x1800;
+    else attribute = static_cast<std::uint32_t>(c.attr_custom_data_default) | 0x1000;
+  } else if (memory & 0x2000) {
+    attribute = (p & 0x100) ? (p & 0x1f0) | 0x2000 : static_cast<std::uint32_t>(c.attr_custom_const_default) | 0x2000;
+  } else if (spec.storage == kAuto || spec.storage == kRegister) {
+    attribute = static_cast<std::uint32_t>(c.attr_dyn_data_default);
+  } else if (is_const_object(type)) {
+    attribute = static_cast<std::uint32_t>(c.attr_const_data_default);
+  } else {
+    attribute = static_cast<std::uint32_t>(c.attr_stat_data_default);
+  }
   q->word = (q->word & 0xf) | attribute;
   if (spec.storage == kRegister) q->word |= 0x1;
+  if (run().behaviour.change_memory_attributes != nullptr) {
+    int segment = 0;
+    switch (run().behaviour.change_memory_attributes(q, &segment)) {
+      case 0: break;
+      case 1: q->word |= 0x2000, pragma.data_attribute = 0x2000, pragma.user_segment = segment; break;
+      case 2: q->word |= 0x1000, pragma.data_attribute = 0x1000, pragma.user_segment = segment; break;
+      default:
+        report_internal_error_M00("check_valid_VYR_ext - M12", "Funny return from cfe_behaviour_M00.change_memory_attributes",
+                                  0, 0);
+    }
+  }
   return q;
 }
 
@@ -1305,6 +1387,33 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am
 
 }  // namespace
 
+namespace {
+
+// An intrinsic function takes the number the code generator gave it as
+// its vector; one it does not know is an ordinary function. Interrupt
+// functions of a target that calls them without arguments take none and
+// return nothing.
+void check_function_kind(FunctionDescriptor* f, const SymbolNode* name) {
+  if (f->flags & 0x10000) {
+    const IntrinsicEntry* found = nullptr;
+    for (const IntrinsicEntry& e : ds().intrinsics) {
+      if (e.node == name) {
+        found = &e;
+        break;
+      }
+    }
+    if (found != nullptr) f->vector = static_cast<std::uint16_t>(found->number);
+    else f->flags &= ~0x10000u;
+  }
+  if (cfe().interrupt_func_option == 0 && (f->flags & 0x10)) {
+    const bool returns_void = unqualified_type(f->return_type)->kind == kVoid;
+    const bool no_arguments = f->parameters == nullptr || unqualified_type(f->parameters->type)->kind == kVoid;
+    if (!returns_void || !no_arguments) report_error_M00(142);
+  }
+}
+
+}  // namespace
+
 int external_declaration() {
   DeclarationState& d = ds();
   Specifiers spec;
@@ -1343,6 +1452,7 @@ int external_declaration() {
     }
     unsigned storage = static_cast<unsigned>(own.storage);
     const bool is_function = unqualified_type(type)->kind == kFunction;
+    if (is_function) check_function_kind(descriptor(unqualified_type(type)), name);
     if (is_function && storage != kTypedef && storage != kStatic && storage != kExtern) {
       if (own.storage_given) report_warning_M00(17);
       storage = kExtern;

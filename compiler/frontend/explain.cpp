@@ -19,10 +19,16 @@ const char* memory_text(int index, bool code) {
   return code ? c.code_memory_keywords[index] : c.data_memory_keywords[index];
 }
 
-void qualifier_words(std::uint32_t word) {
+void qualifier_words(std::uint32_t word, const Type* qualified) {
+  const CfeData& c = run().cfe;
   if (word & 0x1) console_text("register ");
   if (word & 0x2) console_text("const ");
   if (word & 0x4) console_text("volatile ");
+  if (c.bit_sfr_flags & 7) {
+    if ((word & 0xc000) == 0x4000) console_text("%s ", c.bit_keyword);
+    else if (word & 0x8000)
+      console_text("%s ", (c.bit_sfr_flags & 4) && qualified->word > 1 ? c.word_sfr_keyword : c.sfr_keyword);
+  }
   if (word & 0x400) console_text("%s ", run().cfe.iram_keyword);
   if (word & 0x800) console_text("%s ", run().cfe.no_init_keyword);
   const std::uint32_t memory = word & 0x3f0;
@@ -34,6 +40,9 @@ void function_line(const FunctionDescriptor* d) {
   if (d->flags & 0x1) console_text("defined ");
   if (d->flags & 0x2) console_text("prototyped ");
   if (d->flags & 0x40) console_text("using [%d] ", d->bank);
+  const CfeData& c = run().cfe;
+  for (int i = 0; i < 8; ++i)
+    if (d->flags & (0x100000u << i)) console_text("%s ", i < 4 ? c.function_keywords[i] : c.function_keywords_2[i - 4]);
   const std::uint32_t memory = d->code_memory & 0x2f0;
   if (memory >= 0x210 && memory <= 0x280) console_text("%s ", memory_text(static_cast<int>((memory >> 4) & 0xf) - 1, true));
   if (d->flags & 0x4000) console_text("reentrant ");
@@ -147,7 +156,7 @@ void show_chain(const Type* type, int n, std::vector<PendingLines>& pending) {
         continue;
       case kEnumConstant: console_text("enum\n"); return;
       case kQualifier:
-        qualifier_words(type->word);
+        qualifier_words(type->word, next_type(type));
         console_text("- ");
         type = next_type(type);
         same_line = true;

@@ -36,6 +36,7 @@ FunctionDescriptor* new_descriptor(const Type* outer) {
   d->parameter_size = -1;
   d->begin_file = d->end_file = run().source.file_number;
   d->hidden_return = ds().hidden_return;
+  if (cfe().flist_banking != 0) d->flags = 0x80;
   d->code_memory = outer != nullptr && outer->kind >= 24 && outer->kind <= 31 ? ptr_to_attr_M30(outer->kind)
                                                                               : cfe().attr_code_default;
   return d;
@@ -63,24 +64,58 @@ struct MergePlan {
   ParameterNode* earlier = nullptr;
   ParameterNode* later = nullptr;
   bool prototype_earlier = false;
+  bool soft = false;  // two old-style lists under -g: warnings only
 };
 
 // The checks of a merge that come before the parameter lists.
 int merge_head(FunctionDescriptor* e, FunctionDescriptor* l, MergePlan& plan) {
+  const CfeData& c = cfe();
   if ((e->flags & 0x601c) != (l->flags & 0x601c)) return incompatible(false);
-  if ((l->flags & 0xff00000) & ~(e->flags & 0xff00000)) return incompatible(false);
+  const std::uint32_t later_keywords = l->flags & 0xff00000;
+  int keyword_rule = 3;
+  if (run().behaviour.check_function_fdeffs != nullptr) {
+    std::uint32_t earlier_keywords = e->flags & 0xff00000;
+    keyword_rule = run().behaviour.check_function_fdeffs(&earlier_keywords, later_keywords);
+    if (keyword_rule == 1) return incompatible(false);
+    if (keyword_rule == 2) e->flags = (e->flags & ~0xff00000u) | (earlier_keywords & 0xff00000u);
+    else if (keyword_rule != 3)
+      report_internal_error_M00("compare_tail - M13", "Funny check_function_fdeffs return", keyword_rule, 0);
+  }
+  if (keyword_rule == 3 && (later_keywords & ~(e->flags & 0xff00000))) return incompatible(false);
   if (e->code_memory != l->code_memory) {
-    if (l->code_memory == static_cast<std::uint32_t>(cfe().attr_code_default)) l->code_memory = e->code_memory;
+    if (l->code_memory == static_cast<std::uint32_t>(c.attr_code_default)) l->code_memory = e->code_memory;
     else return incompatible(false);
+  }
+  auto has_text = [](const char* t) { return t != nullptr && std::strcmp(t, "xxx") != 0; };
+  if (c.interrupt_func_option != -1 || has_text(c.trap_keyword)) {
+    if (has_text(c.using_option) && (l->flags & 0x40)) {
+      if (!(e->flags & 0x40)) {
+        e->flags |= 0x40;
+        e->bank = l->bank;
+      } else if (e->bank != l->bank) {
+        return incompatible(false);
+      }
+    }
+    if (l->flags & 0x28) {
+      if (!(e->flags & 0x28)) {
+        e->flags |= 0x20;
+        e->vector = l->vector;
+      } else if (e->vector != l->vector) {
+        return incompatible(false);
+      }
+    }
   }
   const bool e_proto = (e->flags & 0x2) != 0, l_proto = (l->flags & 0x2) != 0;
   if (e_proto && l_proto) {
-    plan = MergePlan{true, e->parameters, l->parameters, false};
+    plan = MergePlan{true, e->parameters, l->parameters, false, false};
   } else if (e_proto) {
     l->flags |= 0x2;
-    if (l->parameters != nullptr) plan = MergePlan{true, e->parameters, l->parameters, false};
+    if (l->parameters != nullptr) plan = MergePlan{true, e->parameters, l->parameters, false, false};
   } else if (l_proto) {
-    plan = MergePlan{e->call_arguments != nullptr, e->call_arguments, l->parameters, true};
+    plan = MergePlan{e->call_arguments != nullptr, e->call_arguments, l->parameters, true, false};
+  } else if (c.global_typecheck) {
+    ParameterNode* earlier = e->parameters != nullptr ? e->parameters : e->call_arguments;
+    if (earlier != nullptr && l->parameters != nullptr) plan = MergePlan{true, earlier, l->parameters, false, true};
   }
   return 0;
 }
@@ -105,6 +140,7 @@ struct PendingCompare {
   FunctionDescriptor* e;
   FunctionDescriptor* l;
   bool prototype_earlier;
+  bool soft;
 };
 
 // Walks one pair of chains; a function node leaves its parameter lists,
@@ -145,9 +181,11 @@ int compare_chain(Type* a, Type* b, bool soft, std::vector<PendingCompare>& pend
         FunctionDescriptor* l = descriptor(b);
         MergePlan plan;
         if (merge_head(e, l, plan) != 0) return 1;
-        pending.push_back(PendingCompare{PendingCompare::kMergeTail, nullptr, nullptr, e, l, plan.prototype_earlier});
+        pending.push_back(
+            PendingCompare{PendingCompare::kMergeTail, nullptr, nullptr, e, l, plan.prototype_earlier, false});
         if (plan.compare)
-          pending.push_back(PendingCompare{PendingCompare::kParameters, plan.earlier, plan.later, nullptr, nullptr, false});
+          pending.push_back(
+              PendingCompare{PendingCompare::kParameters, plan.earlier, plan.later, nullptr, nullptr, false, plan.soft});
         return 0;
       }
       default:
@@ -223,8 +261,14 @@ void init_types_M11() {
     }
   }
   if (c.attr_const_data_default > c.attr_ptr_default || c.attr_dyn_data_default > c.attr_ptr_default ||
-      c.attr_stat_data_default > c.attr_ptr_default)
-    report_internal_error_M00("init_types_M11", "invalid memory model", 0, 0);
+      c.attr_stat_data_default > c.attr_ptr_default) {
+    // The target may accept a default memory its default pointer cannot
+    // reach, with a warning.
+    if (run().behaviour.memory_configuration == nullptr || run().behaviour.memory_configuration() == 0)
+      report_internal_error_M00("init_types_M11", "invalid memory model", 0, 0);
+    c.msg_text = "Dangerous configuration";
+    report_warning_M00(52);
+  }
   auto* hidden = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
   std::memset(static_cast<void*>(hidden), 0, sizeof(Am));
   hidden->scope_level = 1;
@@ -400,15 +444,19 @@ int compare_tail(Type* a, Type* b, bool soft) {
       }
       if (next.earlier == nullptr && next.later == nullptr) continue;
       if (next.earlier == nullptr || next.later == nullptr) {
+        if (next.soft) {
+          report_warning_M00(25);
+          continue;
+        }
         report_error_M00(91);
         return 1;
       }
-      if (next.earlier->storage != next.later->storage) report_warning_M00(18);
+      if (!next.soft && next.earlier->storage != next.later->storage) report_warning_M00(18);
       pending.push_back(PendingCompare{PendingCompare::kParameters, next.earlier->next, next.later->next, nullptr,
-                                       nullptr, false});
+                                       nullptr, false, next.soft});
       a = next.earlier->type;
       b = next.later->type;
-      soft = false;
+      soft = next.soft;
       break;
     }
   }

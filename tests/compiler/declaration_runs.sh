@@ -80,4 +80,14 @@ rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^
 rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
 [ "$rows" = "TWO #define --- 4 4|a int public 3 |" ] || fail "-x rows: '$rows'"
 
+# With T typedefs and enumeration constants are listed, each at the line
+# it is declared on; a name declared in an include file shows the line and
+# the file's number.
+printf 'typedef int T;\n\nenum {E1,\nE2};\nT t;\n#include "x.h"\n' > x.c
+printf '\nint inc;\n' > x.h
+"$ucxz80" -S -l a.lst -xT x.c || fail "-xT run"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "E1 enum --- 3 |E2 enum --- 4 |T int typedef 1 5|inc int public 2:1 |t int public 5 |" ] ||
+  fail "-xT rows: '$rows'"
+
 [ "$failures" = 0 ] || exit 1

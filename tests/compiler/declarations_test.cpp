@@ -182,7 +182,9 @@ TEST(CompilerDeclarations, PoppingALevelRestoresTheOuterBinding) {
 
 TEST(CompilerDeclarations, ExtendedKeywordsGiveFlagsAndMemories) {
   DeclarationRun r = declare_source(
-      "interrupt [0x38] using [1] void f(void); banked int g(void); no_init int buf; int plain;", {"-e"});
+      "interrupt [0x38] using [1] void f(void); banked int g(void); no_init int buf; int plain; "
+      "interrupt void h();",
+      {"-e"});
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
   const Declared* f = find(r, "f");
   ASSERT_NE(f, nullptr);
@@ -200,11 +202,76 @@ TEST(CompilerDeclarations, ExtendedKeywordsGiveFlagsAndMemories) {
       {"interrupt [1001] void k(void);", "Error[143]"},
       {"monitor monitor void h(void);", "Error[0]"},
       {"iram no_init int x;", "Error[99]"},
+      {"interrupt int r(void);", "Error[142]"},
+      {"interrupt void a(int);", "Error[142]"},
   };
   for (const auto& c : errors) {
     DeclarationRun e = declare_source(c.source, {"-e"});
     EXPECT_NE(e.console.find(c.diagnostic), std::string::npos) << c.source << e.console;
   }
+}
+
+TEST(CompilerDeclarations, PragmaDefaultsReachFollowingDeclarations) {
+  DeclarationRun r = declare_source(
+      "#pragma memory=dataseg(MYDATA)\nint in_seg;\niram int own;\n"
+      "#pragma memory=dataseg(NI):no_init\nint quiet;\n"
+      "#pragma memory=constseg(MYCONST)\nconst int k = 1;\n"
+      "#pragma memory=default\nint plain;\n"
+      "#pragma function=C_task banked\nint task(void);\n"
+      "#pragma function=interrupt[8]\nvoid isr(void);\n"
+      "#pragma function=default\nvoid normal(void);\n",
+      {"-e"});
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  const struct {
+    const char* name;
+    std::uint32_t attribute;
+  } objects[] = {{"in_seg", 0x1110}, {"own", 0x510}, {"quiet", 0x1910}, {"k", 0x2112}, {"plain", 0x110}};
+  for (const auto& o : objects) {
+    const Declared* d = find(r, o.name);
+    ASSERT_NE(d, nullptr) << o.name;
+    EXPECT_EQ(d->attribute, o.attribute) << o.name;
+  }
+  EXPECT_EQ(find(r, "in_seg")->segment, compiler::kFirstUserSegment);
+  const Declared* task = find(r, "task");
+  EXPECT_EQ(task->function_flags & 0x100000u, 0x100000u);
+  EXPECT_EQ(task->code_memory, 0x220u);
+  const Declared* isr = find(r, "isr");
+  EXPECT_EQ(isr->function_flags & 0x30u, 0x30u);
+  EXPECT_EQ(isr->vector, 8);
+  EXPECT_EQ(isr->code_memory, 0x210u);
+  const Declared* normal = find(r, "normal");
+  EXPECT_EQ(normal->function_flags & ~0x2u, 0u);
+  // A vector in the declaration while the pragma gives one.
+  DeclarationRun twice = declare_source("#pragma function=interrupt[8]\ninterrupt [16] void f(void);", {"-e"});
+  EXPECT_NE(twice.console.find("Error[99]"), std::string::npos) << twice.console;
+}
+
+TEST(CompilerDeclarations, RedeclaredFunctionsMergeVectorsAndOldStyleLists) {
+  DeclarationRun r = declare_source("interrupt void f(void); interrupt [8] void f(void);", {"-e"});
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  ASSERT_NE(find(r, "f"), nullptr);
+  EXPECT_EQ(find(r, "f")->vector, 8);
+  EXPECT_EQ(find(r, "f")->function_flags & 0x20u, 0x20u);
+  DeclarationRun other = declare_source("interrupt [8] void f(void); interrupt [9] void f(void);", {"-e"});
+  EXPECT_NE(other.console.find("Error[136]"), std::string::npos) << other.console;
+  // Two old-style parameter lists of different lengths: a warning under -g
+  // only (here besides the error of the second definition).
+  const char* old_style = "int k(a, b) int a, b; { return a; } int k(c) int c; { return c; }";
+  EXPECT_NE(declare_source(old_style, {"-g"}).console.find("Warning[25]"), std::string::npos);
+  EXPECT_EQ(declare_source(old_style).console.find("Warning[25]"), std::string::npos);
+}
+
+TEST(CompilerDeclarations, StaticAutosWarnOfLocalStorageClasses) {
+  const char* source = "void f(register int p) { auto int a; register int r; a = r = p; }";
+  auto warnings = [](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = text.find("Warning[24]"); at != std::string::npos; at = text.find("Warning[24]", at + 1)) ++n;
+    return n;
+  };
+  // The written auto and register; the parameter keeps its class.
+  const std::string with_d = declare_source(source, {"-d"}).console;
+  EXPECT_EQ(warnings(with_d), 2) << with_d;
+  EXPECT_EQ(warnings(declare_source(source).console), 0);
 }
 
 TEST(CompilerDeclarations, DeclaratorStackIsBounded) {
@@ -275,11 +342,12 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
        "      prototyped non_banked function returning\n        xxx - int\n"
        "      and having following parameter(s):\n        storage class: auto\n        xxx - unsigned char\n"
        "        storage class: auto\n        xxx - long\n    offset: 2\n    Identifier: l\n    xxx - long\n"},
+      {"C_task void t(void);", "  prototyped C_task non_banked function returning\n"},
       {"typedef int F(); F *const *g[2];",
        "  xxx - array of 2\n    xxx data pointer to\n      const - non_banked code pointer to\n"},
   };
   for (const auto& c : cases) {
-    DeclarationRun r = declare_source(c.source, {"-X"});
+    DeclarationRun r = declare_source(c.source, {"-X", "-e"});
     EXPECT_NE(r.console.find(c.lines), std::string::npos) << c.source << "\n" << r.console;
   }
 }
