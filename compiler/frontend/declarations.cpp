@@ -502,7 +502,9 @@ Type* enumerator_list(Type* enum_type) {
 
 Type* declarator(SymbolNode** name, int context, Specifiers& spec, int abstract, bool definition_possible);
 
-void struct_declaration_list(int kind, Type* type) {
+// False when the body gave no size: the declaration goes on with the error
+// type, so that its objects are not diagnosed again.
+bool struct_declaration_list(int kind, Type* type) {
   DeclarationState& d = ds();
   if (++d.struct_nesting > kMaxStructNesting) {
     cfe().msg_number = kMaxStructNesting;
@@ -519,6 +521,7 @@ void struct_declaration_list(int kind, Type* type) {
   int unit_next_bit = 0;
   std::map<std::string_view, bool> names;  // member names of this body
   bool ended = false;
+  bool member_failed = false;
   while (!ended && tok() != kCloseBrace && tok() != kEndOfInputToken) {
     Specifiers spec;
     int storage_seen = 0;
@@ -538,6 +541,7 @@ void struct_declaration_list(int kind, Type* type) {
       }
       if (name == nullptr && t->kind == kErrorType) {
         // The declarator was diagnosed; go on after it.
+        member_failed = true;
         if (tok() == kComma) {
           next();
           continue;
@@ -602,7 +606,7 @@ void struct_declaration_list(int kind, Type* type) {
     }
   }
   const long size = kind == kUnion ? largest : offset;
-  if (size == 0) report_error_M00(42);
+  if (size == 0 && !member_failed) report_error_M00(42);
   if (zero_sized != nullptr && (zero_sized != last || unqualified_type(zero_sized->type)->kind != kArray)) {
     if (zero_sized->name != nullptr) error_with_name(64, zero_sized->name->name);
   }
@@ -614,6 +618,7 @@ void struct_declaration_list(int kind, Type* type) {
   type->word = static_cast<std::uint32_t>(size);
   --d.struct_nesting;
   if (tok() == kCloseBrace) next();
+  return size != 0;
 }
 
 bool starts_use(int code) {
@@ -639,8 +644,7 @@ Type* get_structure(int kind) {
       enumerator_list(t);
       return tok() == kSemicolon ? simple_type(kEllipsisType) : next_type(t);
     }
-    struct_declaration_list(kind, t);
-    return t;
+    return struct_declaration_list(kind, t) ? t : simple_type(kErrorType);
   }
   SymbolNode* name = token_node();
   TagEntry* entry = find_tag_entry(name);
@@ -673,9 +677,9 @@ Type* get_structure(int kind) {
       if (tok() == kSemicolon) return simple_type(kEllipsisType);
       return next_type(t);
     }
-    struct_declaration_list(kind, t);
+    const bool sized = struct_declaration_list(kind, t);
     if (tok() == kSemicolon) return simple_type(kEllipsisType);
-    return t;
+    return sized ? t : simple_type(kErrorType);
   }
   if (kind == kEnum) {
     // An enumeration whose list was refused ("{}") has no underlying type.
@@ -962,8 +966,9 @@ ParameterSpecifiers parameter_specifiers() {
     next();
   }
   p.spec.storage = p.storage;
-  int storage_seen = 0;
-  if (!type_specifiers(false, true, p.spec, &storage_seen)) {
+  // A written register stands for the type int, as in a declaration.
+  int storage_seen = p.storage == kRegister ? 1 : 0;
+  if (!type_specifiers(true, true, p.spec, &storage_seen)) {
     report_error_M00(29);
     p.spec.base = simple_type(kErrorType);
   }

@@ -53,6 +53,10 @@ diagnoses 'f(a) int a; int a; {}\n' 2 "Error[87]: Redeclared formal parameter: '
 diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declared but not found in header"
 # One diagnostic for a bad member; the members after it are still read.
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
+diagnoses 'int g(int a, b);\n' 2 'Error[29]: Type specifier expected'
+# A body whose only member was refused: the refusal alone, not an empty
+# struct nor an object of unknown size after it.
+diagnoses 'struct {float f:3;} s;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'x;\n' 1 'Warning[14]: Type specifier missing; assumed "int"' -g
 diagnoses 'x;\n' 0 '' -g -w
 
