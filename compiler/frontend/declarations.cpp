@@ -135,7 +135,7 @@ unsigned type_qualifiers(unsigned& accumulated) {
   }
 }
 
-Type* get_structure(int kind);
+Type* get_structure(int kind, Specifiers& spec, unsigned& qualifiers);
 
 // A bracketed constant after interrupt or using.
 bool bracketed_value(long& value) {
@@ -296,7 +296,7 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
     if (code == kStructKw || code == kUnionKw || code == kEnumKw) {
       conflict(0x7fff);
       next();
-      given = get_structure(code == kStructKw ? kStruct : code == kUnionKw ? kUnion : kEnum);
+      given = get_structure(code == kStructKw ? kStruct : code == kUnionKw ? kUnion : kEnum, spec, qualifiers);
       bits |= 0x400;
       continue;
     }
@@ -625,7 +625,7 @@ bool starts_use(int code) {
   return code == kIdentifier || code == kStar || code == kSemicolon || code == kOpenParen;
 }
 
-Type* get_structure(int kind) {
+Type* get_structure(int kind, Specifiers& spec, unsigned& qualifiers) {
   DeclarationState& d = ds();
   if (tok() != kIdentifier) {
     if (tok() != kOpenBrace) {
@@ -649,7 +649,15 @@ Type* get_structure(int kind) {
   SymbolNode* name = token_node();
   TagEntry* entry = find_tag_entry(name);
   next();
+  // Qualifiers and extended keywords after the tag belong to the
+  // declaration; a definition cannot follow them.
+  bool keywords = false;
+  for (;;) {
+    if (type_qualifiers(qualifiers) != 0 || extended_keywords(false, spec)) keywords = true;
+    else break;
+  }
   const int code = tok();
+  if (code == kOpenBrace && keywords) report_error_M00(0);
   TagRecord* tag = entry->tag;
   const bool here = tag != nullptr && tag->level == d.block_level;
   if (code == kOpenBrace) {

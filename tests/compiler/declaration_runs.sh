@@ -53,6 +53,7 @@ diagnoses 'f(a) int a; int a; {}\n' 2 "Error[87]: Redeclared formal parameter: '
 diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declared but not found in header"
 # One diagnostic for a bad member; the members after it are still read.
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
+diagnoses 'struct s const { int a; } v;\n' 2 'Error[0]: Invalid syntax'
 diagnoses 'int g(int a, b);\n' 2 'Error[29]: Type specifier expected'
 # A body whose only member was refused: the refusal alone, not an empty
 # struct nor an object of unknown size after it.

@@ -342,6 +342,8 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
        "      prototyped non_banked function returning\n        xxx - int\n"
        "      and having following parameter(s):\n        storage class: auto\n        xxx - unsigned char\n"
        "        storage class: auto\n        xxx - long\n    offset: 2\n    Identifier: l\n    xxx - long\n"},
+      // Qualifiers after a tag qualify the declared type.
+      {"struct s {int i;}; struct s const *p;", "  xxx - xxx data pointer to\n    const - struct s\n"},
       {"C_task void t(void);", "  prototyped C_task non_banked function returning\n"},
       {"typedef int F(); F *const *g[2];",
        "  xxx - array of 2\n    xxx data pointer to\n      const - non_banked code pointer to\n"},
