@@ -8,6 +8,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expressions.h"
+#include "compiler/frontend/list_file.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/types.h"
@@ -1320,6 +1321,7 @@ void function_definition(Am* am) {
   }
   pop_block_level();
   d.current_function = nullptr;
+  function_end_page_M00();
   run().scanner.end_allowed = true;
   next();
 }

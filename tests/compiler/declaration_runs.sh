@@ -95,4 +95,10 @@ rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^
 [ "$rows" = "E1 enum --- 3 |E2 enum --- 4 |T int typedef 1 5|inc int public 2:1 |t int public 5 |" ] ||
   fail "-xT rows: '$rows'"
 
+# With -F every function definition ends its page.
+printf 'int f(void) { return 1; }\nint g(void) { return 2; }\nint x;\n' > x.c
+"$ucxz80" -S -F -p60 -l a.lst x.c >/dev/null
+pages=$(grep -c $'\f' a.lst)
+[ "$pages" = 3 ] || fail "-F pages: $pages"
+
 [ "$failures" = 0 ] || exit 1
