@@ -303,6 +303,8 @@ Type* create_type_M12(Type* outer, int kind) {
 
 Type* connect_type_M11(Type* outer, Type* inner) {
   Type* bare = unqualified_type(inner);
+  // Bit and sfr objects are never reached through another type.
+  if ((cfe().bit_sfr_flags & 7) && inner->kind == kQualifier && (inner->word & 0xc000)) return recover(153), nullptr;
   if (outer->kind >= 16 && outer->kind <= 23 && bare->kind == kFunction) {
     outer->kind = ds().default_code_pointer;
     outer->word = static_cast<std::uint32_t>(ds().default_code_size);
