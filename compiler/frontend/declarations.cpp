@@ -215,14 +215,20 @@ bool extended_keywords(bool after, Specifiers& spec) {
   return true;
 }
 
-Type* qualify(Type* base, unsigned qualifiers) {
-  if (qualifiers == 0) return base;
+// The qualifier node of a typedef'd type is never changed through a
+// declaration that uses it: the declaration gets its own, and memory bits
+// the typedef carries become the declaration's memory part.
+Type* qualify(Type* base, unsigned qualifiers, Specifiers& spec) {
   if (base->kind == kEllipsisType) {
-    report_warning_M00(30);
+    if (qualifiers != 0) report_warning_M00(30);
     return base;
   }
+  const bool extra_bits = base->kind == kQualifier && (base->word & ~0x6u) != 0;
+  if (qualifiers == 0 && !extra_bits)
+    return base->kind == kQualifier ? new_type(kQualifier, base->next, base->word) : base;
   if (base->kind == kQualifier) {
     qualifiers |= base->word & 0x6;
+    spec.memory_before |= base->word & ~0x7u;
     base = next_type(base);
   }
   // The leading arrays are copied so that the qualifier stands before the
@@ -244,7 +250,7 @@ Type* qualify(Type* base, unsigned qualifiers) {
       qualifiers |= t->word & 0x6;
       t = next_type(t);
     }
-    dimension(tail)->element = new_type(kQualifier, t, qualifiers);
+    dimension(tail)->element = qualifiers != 0 ? new_type(kQualifier, t, qualifiers) : t;
     return head;
   }
   return new_type(kQualifier, base, qualifiers);
@@ -342,7 +348,7 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
       if (cfe().global_typecheck && !(ds().block_level == 0 && is_main)) report_warning_M00(14);
     }
   }
-  spec.base = qualify(base, qualifiers);
+  spec.base = qualify(base, qualifiers, spec);
   return 1;
 }
 

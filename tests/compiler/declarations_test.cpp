@@ -344,6 +344,10 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
        "        storage class: auto\n        xxx - long\n    offset: 2\n    Identifier: l\n    xxx - long\n"},
       // Qualifiers after a tag qualify the declared type.
       {"struct s {int i;}; struct s const *p;", "  xxx - xxx data pointer to\n    const - struct s\n"},
+      // A typedef's qualifier stays as it was after a function returned it,
+      // and its memory reaches the objects declared with it.
+      {"typedef const int CI; CI f(void); CI x;", "Identifier: x\nstorage class: global\nsize: 2\n  const xxx - int\n"},
+      {"typedef iram int IT; IT y;", "Identifier: y\nstorage class: global\nsize: 2\n  iram xxx - int\n"},
       {"C_task void t(void);", "  prototyped C_task non_banked function returning\n"},
       {"typedef int F(); F *const *g[2];",
        "  xxx - array of 2\n    xxx data pointer to\n      const - non_banked code pointer to\n"},
