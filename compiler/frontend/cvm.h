@@ -8,6 +8,7 @@
 namespace compiler {
 
 struct Am;
+struct LocationRecord;
 struct SymbolNode;
 
 // Every record the front end makes has all ten fields, so no reader can
@@ -125,5 +126,8 @@ void save_am_refs(Am* function_am, Am* flist_am);
 Am* get_flist_am_M03(const Am* function_am);
 Am* get_orig_am_M03(const Am* flist_am);
 Am* create_flist_M03(Am* function_am, int value, const char* name);
+// A use of the function through its function-list symbol, which is made
+// extern when the module does not define it.
+LocationRecord* add_flist_reference_M03(Am* function_am, int word_a, int word_b, const char* name);
 
 }  // namespace compiler

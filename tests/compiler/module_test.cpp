@@ -154,8 +154,14 @@ TEST(CompilerSegments, LibraryRoutinesVectorsAndFunctionLists) {
                    compiler::Am* f = compiler::am_of(compiler::lookup_symbol("i0"));
                    compiler::Am* flist = compiler::create_flist_M03(f, 4, "?F_i0");
                    compiler::save_am_refs(f, flist);
+                   // A use of a function-list name the module does not define.
+                   compiler::Am* j = compiler::am_of(compiler::lookup_symbol("j8"));
+                   compiler::LocationRecord* use = compiler::add_flist_reference_M03(j, 0, 7, "?F_j8");
+                   compiler::Am* outside = compiler::am_of(compiler::lookup_symbol("?F_j8"));
                    map_ok = compiler::get_flist_am_M03(f) == flist && compiler::get_orig_am_M03(flist) == f &&
-                            flist->segment == 6;
+                            flist->segment == 6 && outside->storage_class == compiler::kExtern &&
+                            outside->segment == 2 && outside->references == use && use->line == 7 &&
+                            compiler::get_flist_am_M03(j) == outside;
                  });
   EXPECT_EQ(extern_numbers, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(vectors, (std::vector<std::string>{"i0", "j8", "i8"}));  // an equal vector goes in front
