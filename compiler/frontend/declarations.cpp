@@ -492,7 +492,9 @@ Type* enumerator_list(Type* enum_type) {
     if (tok() != kComma) break;
     next();
     if (tok() != kIdentifier) {
+      // The list ends here; its closing brace is still the list's.
       report_error_M00(49);
+      if (tok() == kCloseBrace) next();
       return enum_type;
     }
   }

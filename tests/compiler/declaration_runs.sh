@@ -54,6 +54,7 @@ diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declar
 # One diagnostic for a bad member; the members after it are still read.
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'struct s const { int a; } v;\n' 2 'Error[0]: Invalid syntax'
+diagnoses 'enum {A,} e;\nint w;\n' 2 "Error[49]: ',' expected"$'\n'"Errors: 1"
 diagnoses 'int g(int a, b);\n' 2 'Error[29]: Type specifier expected'
 # A body whose only member was refused: the refusal alone, not an empty
 # struct nor an object of unknown size after it.
