@@ -619,6 +619,15 @@ bool struct_declaration_list(int kind, Type* type) {
   if (zero_sized != nullptr && (zero_sized != last || unqualified_type(zero_sized->type)->kind != kArray)) {
     if (zero_sized->name != nullptr) error_with_name(64, zero_sized->name->name);
   }
+  if (run().pragmas.reversed_bitfields) {
+    // Every unit's bit-fields counted from its other end.
+    for (MemberRecord* m = first; m != nullptr; m = m->next) {
+      const Type* t = unqualified_type(m->type);
+      if (t->kind != kBitField) continue;
+      FieldRecord* f = field(t);
+      f->bit_offset = static_cast<int>(t->word) * 8 - f->bit_offset - f->width;
+    }
+  }
   if (first == nullptr && last_any != nullptr) {
     last_any->name = d.dummy_name;
     first = last_any;

@@ -348,6 +348,11 @@ TEST(CompilerExplain, DeclarationsInEnglish) {
       // and its memory reaches the objects declared with it.
       {"typedef const int CI; CI f(void); CI x;", "Identifier: x\nstorage class: global\nsize: 2\n  const xxx - int\n"},
       {"typedef iram int IT; IT y;", "Identifier: y\nstorage class: global\nsize: 2\n  iram xxx - int\n"},
+      // Reversed bit-fields count from the unit's top bit.
+      {"#pragma bitfields=reversed\nstruct {int a:3; int b:5; int c:9;} v;",
+       "    Identifier: a\n    field: bit offset 13, width 3 type: int\n    offset: 0\n    Identifier: b\n"
+       "    field: bit offset 8, width 5 type: int\n    offset: 2\n    Identifier: c\n"
+       "    field: bit offset 7, width 9 type: int\n"},
       {"C_task void t(void);", "  prototyped C_task non_banked function returning\n"},
       {"typedef int F(); F *const *g[2];",
        "  xxx - array of 2\n    xxx data pointer to\n      const - non_banked code pointer to\n"},
