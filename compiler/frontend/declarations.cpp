@@ -429,9 +429,16 @@ LocationRecord* new_location() {
 void add_reference(Am* am) {
   am->referenced = true;
   if (!run().options.xref_list) return;
-  LocationRecord** at = &am->references;
-  while (*at != nullptr) at = &(*at)->next;
-  *at = new_location();
+  LocationRecord* tail = am->last_reference;
+  if (tail == nullptr || tail->next != nullptr) {
+    // The list was started or extended elsewhere: find its end once.
+    tail = am->references;
+    while (tail != nullptr && tail->next != nullptr) tail = tail->next;
+  }
+  LocationRecord* r = new_location();
+  if (tail != nullptr) tail->next = r;
+  else am->references = r;
+  am->last_reference = r;
 }
 
 Am* declare_name(SymbolNode* node, Type* type, unsigned storage_class) {
@@ -1131,9 +1138,17 @@ Type* declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstr
     report_error_M00(53);
     fatal_abort_M00();
   }
+  // A parameter's declarator leaves the position of the name it encloses
+  // as it was.
+  const int name_file = d.name_file;
+  const std::int32_t name_line = d.name_line;
   ++d.declarator_nesting;
   Type* t = read_declarator(name_out, context, spec, abstract, definition_possible);
   --d.declarator_nesting;
+  if (d.declarator_nesting > 0) {
+    d.name_file = name_file;
+    d.name_line = name_line;
+  }
   return t;
 }
 
@@ -1345,6 +1360,18 @@ void function_definition(Am* am) {
 
 bool explaining() { return run().options.explain_declarations != 0; }
 
+// A definition after a declaration of the same name: the listing shows the
+// earlier declaration's line as a reference and the definition's line as
+// the declaration.
+void move_declaration_position(Am* e) {
+  if (!run().options.xref_list || e->position == nullptr) return;
+  const LocationRecord old = *e->position;
+  add_reference(e);
+  e->last_reference->file_number = old.file_number;
+  e->last_reference->line = old.line;
+  *e->position = LocationRecord{ds().name_file, ds().name_line, nullptr};
+}
+
 void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am*& am) {
   DeclarationState& d = ds();
   Am* e = am_of(name);
@@ -1355,16 +1382,7 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am
       if (e->storage_class == kExtern && e->scope_level == 0) {
         if (e->type->kind == kErrorType || compare_tail(e->type, type, false) != 0) break;
         e->storage_class = kGlobal;
-        if (run().options.xref_list && e->position != nullptr) {
-          // The reference keeps the extern's line; the definition's line becomes the declaration's.
-          const LocationRecord old = *e->position;
-          add_reference(e);
-          LocationRecord* r = e->references;
-          while (r->next != nullptr) r = r->next;
-          r->file_number = old.file_number;
-          r->line = old.line;
-          *e->position = LocationRecord{d.name_file, d.name_line, nullptr};
-        }
+        move_declaration_position(e);
         am = e;
         return;
       }
@@ -1499,6 +1517,7 @@ int external_declaration() {
       }
       if (f->flags & 0x1) error_with_name(66, name->name);
       f->flags |= 0x1;
+      move_declaration_position(am);
       // The definition's own parameter list holds the names.
       if (am->type != type) f->parameters = descriptor(unqualified_type(type))->parameters;
       if (explaining()) explain_declaration(am);

@@ -98,6 +98,7 @@ struct Am : Binding {
   bool referenced;
   LocationRecord* position;    // with -x: where it was declared
   LocationRecord* references;  // with -x: where it was used
+  LocationRecord* last_reference;  // the end of that list, so uses append in constant time
   CvmRecord* label_cvm;        // of a label am, once its label is listed
 };
 

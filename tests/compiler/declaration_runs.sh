@@ -96,6 +96,14 @@ rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^
 [ "$rows" = "E1 enum --- 3 |E2 enum --- 4 |T int typedef 1 5|inc int public 2:1 |t int public 5 |" ] ||
   fail "-xT rows: '$rows'"
 
+# A function declared over two lines stands at the line of its name; a
+# definition after an extern declaration lists the declaration's line as
+# a reference.
+printf 'int f(int a,\n      int b);\nextern int v;\nint v;\n' > x.c
+"$ucxz80" -S -l a.lst -xF x.c || fail "-xF run"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "f function extern 1 |v int public 4 3|" ] || fail "-xF rows: '$rows'"
+
 # With -F every function definition ends its page.
 printf 'int f(void) { return 1; }\nint g(void) { return 2; }\nint x;\n' > x.c
 "$ucxz80" -S -F -p60 -l a.lst x.c >/dev/null
