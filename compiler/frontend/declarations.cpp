@@ -1390,11 +1390,10 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am
       break;
     case kExtern:
       if (e == nullptr) break;
+      // An extern is bound at file scope for the rest of the module, so it
+      // cannot take the place of a local.
       if (e->scope_level > 0) {
-        if (d.block_level == 0 || e->scope_level == d.block_level) {
-          error_with_name(31, name->name);
-          break;
-        }
+        error_with_name(31, name->name);
         break;
       }
       if (e->type->kind == kErrorType || compare_tail(e->type, type, false) != 0) break;

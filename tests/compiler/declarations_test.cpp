@@ -138,6 +138,9 @@ TEST(CompilerDeclarations, StaticAndExternRedeclarations) {
       {"static int f(void); int f(void);", "", compiler::kStatic},
       {"extern int f(void); static int f(void);", "Warning[11]: Storage class \"static\" ignored; 'f'", compiler::kExtern},
       {"struct t x[3];", "Error[67]", compiler::kGlobal},
+      // An extern in a block cannot hide a local of an outer block.
+      {"void g(void) { int x; { extern int x; } }", "Error[31]: Identifier 'x' redeclared", compiler::kGlobal},
+      {"void g(int p) { extern int p; }", "Error[31]: Identifier 'p' redeclared", compiler::kGlobal},
   };
   for (const auto& c : cases) {
     DeclarationRun r = declare_source(c.source);
