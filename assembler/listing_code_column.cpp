@@ -77,7 +77,7 @@ int write_ABS_VORDA(CodeColumn& c) {
         return block_piece(c);
       case TagShow::dots: {
         // t_ref_fnt shows four dots but stands for one code byte.
-        const int counted = tag == object::t_ref_fnt ? 1 : entry.width;
+        const int counted = tag == vorda::t_ref_fnt ? 1 : entry.width;
         c.position += 1 + entry.operands;
         dots(c, entry.width);
         shown(c, counted);

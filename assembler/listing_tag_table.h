@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "assembler/object_tags.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace assembler::listing {
 
@@ -28,7 +28,7 @@ struct TagEntry {
 };
 
 constexpr std::array<TagEntry, 256> make_tag_entries() {
-  using namespace object;
+  using namespace vorda;
   std::array<TagEntry, 256> t{};
   for (int tag = 22; tag <= 31; ++tag) t[tag] = {TagShow::dots, 1, 0};
   for (int tag = 32; tag <= 39; ++tag) t[tag] = {TagShow::dots, 2, 0};
@@ -47,8 +47,8 @@ constexpr std::array<TagEntry, 256> make_tag_entries() {
   t[t_ref_fn51] = {TagShow::dots, 2, 1};
   t[t_ref_fnt] = {TagShow::dots, 2, 2};
   t[t_src_stat] = {TagShow::skip, 0, 9};
-  for (Tag tag : {t_push_ext, t_push_rel, t_push_sfb, t_push_sfe}) t[tag] = {TagShow::skip, 0, 6};
-  for (Tag tag : {t_push_abs, t_push_pcr, t_lsl, t_lsr, t_load_ind, t_store_ind, t_get_byte})
+  for (RecordTag tag : {t_push_ext, t_push_rel, t_push_sfb, t_push_sfe}) t[tag] = {TagShow::skip, 0, 6};
+  for (RecordTag tag : {t_push_abs, t_push_pcr, t_lsl, t_lsr, t_load_ind, t_store_ind, t_get_byte})
     t[tag] = {TagShow::skip, 0, 4};
   t[t_check] = {TagShow::skip, 0, 8};
   t[t_QUEST] = {TagShow::skip, 0, 8};
@@ -67,7 +67,7 @@ constexpr std::array<TagEntry, 256> make_tag_entries() {
 
 inline constexpr std::array<TagEntry, 256> kTagEntries = make_tag_entries();
 
-static_assert(kTagEntries[object::t_abs_8].show == TagShow::value_bytes);
-static_assert(kTagEntries[object::t_QUEST].operands == 8);
+static_assert(kTagEntries[vorda::t_abs_8].show == TagShow::value_bytes);
+static_assert(kTagEntries[vorda::t_QUEST].operands == 8);
 
 }  // namespace assembler::listing

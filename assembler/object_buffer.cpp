@@ -6,13 +6,14 @@
 #include "assembler/core_services.h"
 #include "assembler/expression.h"
 #include "assembler/object_expression.h"
-#include "assembler/object_tags.h"
 #include "runtime/toolshared/object_staging.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace assembler {
 namespace {
 
 using namespace object;
+using namespace vorda;
 
 struct Staging {
   std::uint8_t data[kStagingBufferSize];
@@ -106,7 +107,7 @@ void close_open_record() {
 
 void count(std::int32_t bytes) { staging.code_bytes += bytes; }
 
-void pop_tag(Tag tag, std::int32_t bytes) {
+void pop_tag(RecordTag tag, std::int32_t bytes) {
   stage(tag);
   count(bytes);
 }

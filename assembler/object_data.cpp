@@ -6,15 +6,16 @@
 #include "assembler/labels.h"
 #include "assembler/object_buffer.h"
 #include "assembler/object_expression.h"
-#include "assembler/object_tags.h"
 #include "assembler/segments.h"
 #include "assembler/token_codes.h"
 #include "runtime/soft_float.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace assembler {
 namespace {
 
 using namespace object;
+using namespace vorda;
 
 constexpr int kMustBeAbsolute = 53;
 constexpr int kSegmentAlignment = 22;

@@ -12,13 +12,14 @@
 #include "assembler/labels.h"
 #include "assembler/object_buffer.h"
 #include "assembler/object_operator_table.h"
-#include "assembler/object_tags.h"
 #include "assembler/statement_record.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace assembler {
 namespace {
 
 using namespace object;
+using namespace vorda;
 
 constexpr int kMustBeAbsolute = 53;
 // The largest byte count one postfix item stages (a nibble selection).

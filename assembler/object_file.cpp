@@ -7,16 +7,17 @@
 #include "assembler/files.h"
 #include "assembler/host.h"
 #include "assembler/object_buffer.h"
-#include "assembler/object_tags.h"
 #include "assembler/passes.h"
 #include "assembler/product.h"
 #include "runtime/toolshared/crc16.h"
 #include "runtime/toolshared/object_staging.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace assembler {
 namespace {
 
 using namespace object;
+using namespace vorda;
 
 constexpr std::uint8_t kFinalByte = 0xFF;
 

@@ -15,16 +15,27 @@
 #include "assembler/object_buffer.h"
 #include "assembler/object_data.h"
 #include "assembler/operand_record.h"
-#include "assembler/object_tags.h"
 #include "assembler/option_state.h"
 #include "assembler/passes.h"
 #include "assembler/segments.h"
 #include "assembler/statement_parts.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace assembler {
 namespace {
 
 using namespace object;
+using namespace vorda;
+
+// The three type records every module with declarations or segments
+// carries: {index, value}.
+struct TypeRecordEntry {
+  std::uint16_t index;
+  std::uint16_t value;
+};
+inline constexpr TypeRecordEntry kTypeRecords[] = {{100, 1}, {101, 3}, {102, 7}};
+inline constexpr std::uint8_t kTypeRecordByte = 36;
+inline constexpr std::uint32_t kTypeRecordSize = 32768;
 
 constexpr int kMustBeAbsolute = 53;
 constexpr int kUnsolvedExpression = 64;

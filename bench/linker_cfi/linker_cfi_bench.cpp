@@ -19,8 +19,8 @@
 #include "bench/support/child_runs.h"
 #include "linker/debuginfo/cfi_block_store.h"
 #include "linker/debuginfo/cfi_reader.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/index_translators.h"
+#include "runtime/toolshared/record_tags.h"
 #include "tests/support/fixture_writer.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "linker/input/format/record_tags.h"
 #include "linker/input/name_trees.h"
 #include "linker/input/object_records.h"
 #include "linker/input/record_index.h"
 #include "linker/input/skip_record.h"
 #include "linker/input/string_table.h"
+#include "runtime/toolshared/record_tags.h"
 #include "tests/support/fixture_writer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/support/child_runs.h"
-#include "linker/input/format/record_tags.h"
+#include "runtime/toolshared/record_tags.h"
 #include "tests/support/fixture_writer.h"
 
 namespace {

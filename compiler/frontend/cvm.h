@@ -8,6 +8,7 @@
 namespace compiler {
 
 struct Am;
+struct LocationRecord;
 struct SymbolNode;
 
 // Every record the front end makes has all ten fields, so no reader can
@@ -96,6 +97,8 @@ CvmRecord* switch_to_segment(int segment);
 void restore_list_tail(int segment, CvmRecord* previous_tail);
 void concat_segment_lists(CvmRecord* after);
 int find_segment_by_name(const char* name);
+// The label that opens the segment's list, or null.
+Am* first_am_in_seg_M30(int segment);
 void set_code_segment_name_M30(const char* name);
 const char* get_code_segment_name_M30();
 void set_segment_type_name_M30(int type, const char* name);
@@ -123,5 +126,8 @@ void save_am_refs(Am* function_am, Am* flist_am);
 Am* get_flist_am_M03(const Am* function_am);
 Am* get_orig_am_M03(const Am* flist_am);
 Am* create_flist_M03(Am* function_am, int value, const char* name);
+// A use of the function through its function-list symbol, which is made
+// extern when the module does not define it.
+LocationRecord* add_flist_reference_M03(Am* function_am, int word_a, int word_b, const char* name);
 
 }  // namespace compiler

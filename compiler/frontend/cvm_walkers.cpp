@@ -2,19 +2,25 @@
 // real ones count, and the line markers passed on the way set the line
 // that back-end diagnostics name.
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/cvm_ops.h"
 #include "compiler/frontend/run_context.h"
 
 namespace compiler {
 namespace {
 
-bool is_scope_record(std::int32_t op) { return op == -123 || op == -124 || op == -125; }
+bool op_has(std::int32_t op, std::uint8_t flags) {
+  const CvmOpEntry* entry = cvm_op_entry(op);
+  return entry != nullptr && (entry->flags & flags) != 0;
+}
+
+bool is_scope_record(std::int32_t op) { return op_has(op, kOpScope); }
 bool is_removed_label(const CvmRecord* r) { return r->op == -3 && r->word != 0; }
 
 }  // namespace
 
 bool is_real_CVM(const CvmRecord* r) {
   if (r->op == -3) return r->word == 0;
-  return r->op < -99 && r->op != -209 && r->op != -210 && !is_scope_record(r->op);
+  return is_operator_op(r->op) && !op_has(r->op, kOpStepMark | kOpScope);
 }
 
 CvmRecord* find_nth_real_CVM_M26(CvmRecord* record, int n) {
@@ -28,7 +34,7 @@ CvmRecord* find_nth_real_CVM_M26(CvmRecord* record, int n) {
 CvmRecord* skip_to_real_CVM(bool advance) {
   CvmRecord*& current = run().module.current;
   if (advance && current != nullptr) current = current->next;
-  while (current != nullptr && current->op >= -99 && current->op != -3) current = current->next;
+  while (current != nullptr && !is_operator_op(current->op) && current->op != -3) current = current->next;
   return current;
 }
 

@@ -10,15 +10,15 @@
 
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/diagnostics.h"
-#include "compiler/frontend/object_tags.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/source_input.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace compiler {
 namespace {
 
-using namespace object;
+using namespace vorda;
 
 constexpr int kUnknownParameters = 13;
 constexpr int kBusyIndex = 99;

@@ -9,15 +9,15 @@
 #include "compiler/frontend/debug_records.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/host.h"
-#include "compiler/frontend/object_tags.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
 #include "runtime/soft_float.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace compiler {
 namespace {
 
-using namespace object;
+using namespace vorda;
 
 // Data lists are cut into records once their text passes this width.
 constexpr int kDataLineWidth = 70;

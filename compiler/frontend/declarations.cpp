@@ -8,6 +8,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expressions.h"
+#include "compiler/frontend/list_file.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/types.h"
@@ -113,6 +114,8 @@ int storage_class_specifier(bool& given, bool parameter_context) {
         report_error_M00(54);
         return kStatic;
       }
+      if (!parameter_context && cfe().static_autos != 0 && (storage == kAuto || cfe().gen_static != 0))
+        report_warning_M00(24);
       return storage;
     }
     default:
@@ -133,7 +136,7 @@ unsigned type_qualifiers(unsigned& accumulated) {
   }
 }
 
-Type* get_structure(int kind);
+Type* get_structure(int kind, Specifiers& spec, unsigned& qualifiers);
 
 // A bracketed constant after interrupt or using.
 bool bracketed_value(long& value) {
@@ -178,7 +181,15 @@ bool extended_keywords(bool after, Specifiers& spec) {
     long value = 0;
     if ((code == 95 || code == 100) && tok() == kOpenBracket) {
       if (bracketed_value(value)) {
-        if (value < 0 || value > 1000) report_error_M00(143);
+        bool refused = value < 0;
+        if (!refused && run().behaviour.vector_check != nullptr) {
+          std::int32_t checked = static_cast<std::int32_t>(value & 0xffff);
+          refused = run().behaviour.vector_check(&checked) != 0;
+          value = checked & 0xffff;
+        } else if (!refused) {
+          refused = value > 1000;
+        }
+        if (refused) report_error_M00(143);
         spec.vector = static_cast<std::uint16_t>(value);
         flags |= 0x20;
       }
@@ -204,14 +215,20 @@ bool extended_keywords(bool after, Specifiers& spec) {
   return true;
 }
 
-Type* qualify(Type* base, unsigned qualifiers) {
-  if (qualifiers == 0) return base;
+// The qualifier node of a typedef'd type is never changed through a
+// declaration that uses it: the declaration gets its own, and memory bits
+// the typedef carries become the declaration's memory part.
+Type* qualify(Type* base, unsigned qualifiers, Specifiers& spec) {
   if (base->kind == kEllipsisType) {
-    report_warning_M00(30);
+    if (qualifiers != 0) report_warning_M00(30);
     return base;
   }
+  const bool extra_bits = base->kind == kQualifier && (base->word & ~0x6u) != 0;
+  if (qualifiers == 0 && !extra_bits)
+    return base->kind == kQualifier ? new_type(kQualifier, base->next, base->word) : base;
   if (base->kind == kQualifier) {
     qualifiers |= base->word & 0x6;
+    spec.memory_before |= base->word & ~0x7u;
     base = next_type(base);
   }
   // The leading arrays are copied so that the qualifier stands before the
@@ -233,7 +250,7 @@ Type* qualify(Type* base, unsigned qualifiers) {
       qualifiers |= t->word & 0x6;
       t = next_type(t);
     }
-    dimension(tail)->element = new_type(kQualifier, t, qualifiers);
+    dimension(tail)->element = qualifiers != 0 ? new_type(kQualifier, t, qualifiers) : t;
     return head;
   }
   return new_type(kQualifier, base, qualifiers);
@@ -286,7 +303,7 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
     if (code == kStructKw || code == kUnionKw || code == kEnumKw) {
       conflict(0x7fff);
       next();
-      given = get_structure(code == kStructKw ? kStruct : code == kUnionKw ? kUnion : kEnum);
+      given = get_structure(code == kStructKw ? kStruct : code == kUnionKw ? kUnion : kEnum, spec, qualifiers);
       bits |= 0x400;
       continue;
     }
@@ -331,7 +348,7 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
       if (cfe().global_typecheck && !(ds().block_level == 0 && is_main)) report_warning_M00(14);
     }
   }
-  spec.base = qualify(base, qualifiers);
+  spec.base = qualify(base, qualifiers, spec);
   return 1;
 }
 
@@ -388,8 +405,8 @@ void pop_block_level() {
       }
     }
     if (s.kind == 0) {
-      // Warning 33 (never referenced) waits for the statement parser: while
-      // bodies are passed over, no use of a local is seen.
+      Am* am = am_of(s.node);
+      if (am != nullptr && !am->referenced && cfe().global_typecheck) warning_with_name(33, s.node->name);
       s.node->binding = s.binding;
     } else {
       s.entry->tag = s.tag;
@@ -412,9 +429,16 @@ LocationRecord* new_location() {
 void add_reference(Am* am) {
   am->referenced = true;
   if (!run().options.xref_list) return;
-  LocationRecord** at = &am->references;
-  while (*at != nullptr) at = &(*at)->next;
-  *at = new_location();
+  LocationRecord* tail = am->last_reference;
+  if (tail == nullptr || tail->next != nullptr) {
+    // The list was started or extended elsewhere: find its end once.
+    tail = am->references;
+    while (tail != nullptr && tail->next != nullptr) tail = tail->next;
+  }
+  LocationRecord* r = new_location();
+  if (tail != nullptr) tail->next = r;
+  else am->references = r;
+  am->last_reference = r;
 }
 
 Am* declare_name(SymbolNode* node, Type* type, unsigned storage_class) {
@@ -450,6 +474,8 @@ Type* enumerator_list(Type* enum_type) {
     SymbolNode* node = token_node();
     if (Am* e = am_of(node); e != nullptr && e->scope_level == ds().block_level) error_with_name(58, node->name);
     Type* constant = new_type(kEnumConstant, enum_type, 0);
+    ds().name_file = run().source.stack.empty() ? 0 : run().source.file_number;
+    ds().name_line = run().scanner.current.line;
     Am* am = declare_name(node, constant, kEnumConst);
     next();
     long given = 0;
@@ -473,7 +499,9 @@ Type* enumerator_list(Type* enum_type) {
     if (tok() != kComma) break;
     next();
     if (tok() != kIdentifier) {
+      // The list ends here; its closing brace is still the list's.
       report_error_M00(49);
+      if (tok() == kCloseBrace) next();
       return enum_type;
     }
   }
@@ -490,7 +518,9 @@ Type* enumerator_list(Type* enum_type) {
 
 Type* declarator(SymbolNode** name, int context, Specifiers& spec, int abstract, bool definition_possible);
 
-void struct_declaration_list(int kind, Type* type) {
+// False when the body gave no size: the declaration goes on with the error
+// type, so that its objects are not diagnosed again.
+bool struct_declaration_list(int kind, Type* type) {
   DeclarationState& d = ds();
   if (++d.struct_nesting > kMaxStructNesting) {
     cfe().msg_number = kMaxStructNesting;
@@ -507,6 +537,7 @@ void struct_declaration_list(int kind, Type* type) {
   int unit_next_bit = 0;
   std::map<std::string_view, bool> names;  // member names of this body
   bool ended = false;
+  bool member_failed = false;
   while (!ended && tok() != kCloseBrace && tok() != kEndOfInputToken) {
     Specifiers spec;
     int storage_seen = 0;
@@ -526,6 +557,7 @@ void struct_declaration_list(int kind, Type* type) {
       }
       if (name == nullptr && t->kind == kErrorType) {
         // The declarator was diagnosed; go on after it.
+        member_failed = true;
         if (tok() == kComma) {
           next();
           continue;
@@ -590,9 +622,18 @@ void struct_declaration_list(int kind, Type* type) {
     }
   }
   const long size = kind == kUnion ? largest : offset;
-  if (size == 0) report_error_M00(42);
+  if (size == 0 && !member_failed) report_error_M00(42);
   if (zero_sized != nullptr && (zero_sized != last || unqualified_type(zero_sized->type)->kind != kArray)) {
     if (zero_sized->name != nullptr) error_with_name(64, zero_sized->name->name);
+  }
+  if (run().pragmas.reversed_bitfields) {
+    // Every unit's bit-fields counted from its other end.
+    for (MemberRecord* m = first; m != nullptr; m = m->next) {
+      const Type* t = unqualified_type(m->type);
+      if (t->kind != kBitField) continue;
+      FieldRecord* f = field(t);
+      f->bit_offset = static_cast<int>(t->word) * 8 - f->bit_offset - f->width;
+    }
   }
   if (first == nullptr && last_any != nullptr) {
     last_any->name = d.dummy_name;
@@ -602,13 +643,14 @@ void struct_declaration_list(int kind, Type* type) {
   type->word = static_cast<std::uint32_t>(size);
   --d.struct_nesting;
   if (tok() == kCloseBrace) next();
+  return size != 0;
 }
 
 bool starts_use(int code) {
   return code == kIdentifier || code == kStar || code == kSemicolon || code == kOpenParen;
 }
 
-Type* get_structure(int kind) {
+Type* get_structure(int kind, Specifiers& spec, unsigned& qualifiers) {
   DeclarationState& d = ds();
   if (tok() != kIdentifier) {
     if (tok() != kOpenBrace) {
@@ -627,13 +669,20 @@ Type* get_structure(int kind) {
       enumerator_list(t);
       return tok() == kSemicolon ? simple_type(kEllipsisType) : next_type(t);
     }
-    struct_declaration_list(kind, t);
-    return t;
+    return struct_declaration_list(kind, t) ? t : simple_type(kErrorType);
   }
   SymbolNode* name = token_node();
   TagEntry* entry = find_tag_entry(name);
   next();
+  // Qualifiers and extended keywords after the tag belong to the
+  // declaration; a definition cannot follow them.
+  bool keywords = false;
+  for (;;) {
+    if (type_qualifiers(qualifiers) != 0 || extended_keywords(false, spec)) keywords = true;
+    else break;
+  }
   const int code = tok();
+  if (code == kOpenBrace && keywords) report_error_M00(0);
   TagRecord* tag = entry->tag;
   const bool here = tag != nullptr && tag->level == d.block_level;
   if (code == kOpenBrace) {
@@ -661,9 +710,9 @@ Type* get_structure(int kind) {
       if (tok() == kSemicolon) return simple_type(kEllipsisType);
       return next_type(t);
     }
-    struct_declaration_list(kind, t);
+    const bool sized = struct_declaration_list(kind, t);
     if (tok() == kSemicolon) return simple_type(kEllipsisType);
-    return t;
+    return sized ? t : simple_type(kErrorType);
   }
   if (kind == kEnum) {
     // An enumeration whose list was refused ("{}") has no underlying type.
@@ -711,33 +760,67 @@ struct StackEntry {
   unsigned bits;
 };
 
+// The Z80 code generator's answers on memory attributes: a function
+// without flags or code memory of its own takes the pragma's, and an
+// interrupt, keyword-100 or keyword-103 function is non-banked; the memory
+// combination of data memory 2 with iram is refused.
+int default_memory_attr(std::uint32_t& flags, std::uint32_t& memory, std::uint32_t pragma_flags,
+                        std::uint32_t pragma_memory) {
+  if (flags == 0) flags = pragma_flags;
+  if (memory == 0) memory = pragma_memory;
+  if (flags & 0x400014) memory = 0x210;
+  return 0;
+}
+
+bool is_attr_class_12(std::uint32_t word) { return (word & 0x1f0) == 0x120 && (word & 0x400); }
+
 Type* check_valid_VYR_ext_M12(const Specifiers& spec, Type* type) {
-  const std::uint32_t flags = spec.flags_before | spec.flags_after;
+  PragmaState& pragma = run().pragmas;
+  const CfeData& c = cfe();
+  const bool bit_sfr = (c.bit_sfr_flags & 7) != 0;
+  const std::uint32_t declared_flags = spec.flags_before | spec.flags_after;
+  std::uint32_t flags = declared_flags | pragma.function_flags;
   if (type->kind == kFunction) {
     FunctionDescriptor* d = descriptor(type);
     std::uint32_t memory = spec.memory_before | spec.memory_after;
-    if ((memory & 0x300) == 0x100 || (memory & 0xc00)) {
+    if (default_memory_attr(flags, memory, pragma.function_flags, pragma.code_memory) != 0) {
       report_error_M00(99);
       memory = 0;
     }
+    if (spec.storage != kTypedef) d->code_memory &= ~0x3f0u;
     d->flags |= flags;
     d->vector = spec.vector;
     d->bank = spec.bank;
+    if (pragma.function_flags & 0x20) {
+      if (declared_flags & 0x20) report_error_M00(99);
+      else d->vector = static_cast<std::uint16_t>(pragma.interrupt_vector);
+    }
+    if (pragma.function_flags & 0x40) {
+      if (declared_flags & 0x40) report_error_M00(99);
+      else d->bank = static_cast<std::uint16_t>(pragma.register_bank);
+    }
     if (memory & 0x200) d->code_memory = memory & 0x2f0;
-    else if (spec.storage != kTypedef) d->code_memory = static_cast<std::uint32_t>(cfe().attr_code_default);
+    else if (spec.storage != kTypedef) d->code_memory = static_cast<std::uint32_t>(c.attr_code_default);
     return type;
   }
   if (type->kind == kErrorType) return type;
+  std::uint32_t memory_before = spec.memory_before;
+  if (bit_sfr && type->kind == kArray && ((spec.memory_before | spec.memory_after) & 0xc000)) report_error_M00(153);
   if (type->kind >= kFirstCodePointer && type->kind <= kLastCodePointer) {
     FunctionDescriptor* d = descriptor(unqualified_type(next_type(type)));
     d->flags |= flags & ~0x10000u;
     d->vector = spec.vector;
     d->bank = spec.bank;
+    if (c.bit_sfr_flags & 1) memory_before &= ~0x4000u;
   } else if (spec.flags_after != 0) {
     report_error_M00(99);
   }
+  const bool is_typedef = spec.storage == kTypedef;
   switch (spec.storage) {
     case kAuto: case kRegister: case kStatic: case kGlobal: case kExtern: break;
+    case kTypedef:
+      if (memory_before != 0 || spec.keywords_after) break;
+      return type;
     default: return type;
   }
   Type* q = type->kind == kQualifier ? type : new_type(kQualifier, type, 0);
@@ -745,24 +828,60 @@ Type* check_valid_VYR_ext_M12(const Specifiers& spec, Type* type) {
     // The declaration owns its qualifier node; a shared one is copied.
     q = new_type(kQualifier, type->next, type->word);
   }
-  std::uint32_t memory = spec.memory_before;
+  std::uint32_t memory = memory_before;
   if (spec.keywords_after) {
-    if (spec.memory_before != 0) report_error_M00(99);
+    if (memory_before != 0) report_error_M00(99);
     else memory = spec.memory_after;
   }
-  if (memory & 0x200) {
+  const std::uint32_t declared = memory;
+  const std::uint32_t p = pragma.data_attribute;
+  if (!is_typedef) {
+    if ((memory & 0xd00) && (p & 0xd00)) memory |= p & ~0xdf0u;
+    else memory |= p;
+  }
+  if (is_attr_class_12(memory) || (memory & 0x200)) {
     report_error_M00(99);
     memory = 0;
   }
-  std::uint32_t attribute;
-  if (memory & 0x400) attribute = static_cast<std::uint32_t>(cfe().attr_iram_object) | 0x400;
-  else if (memory & 0x800) attribute = static_cast<std::uint32_t>(cfe().attr_no_init_object) | 0x800;
-  else if (memory & 0x100) attribute = memory & 0x1f0;
-  else if (spec.storage == kAuto || spec.storage == kRegister) attribute = cfe().attr_dyn_data_default;
-  else if (is_const_object(type)) attribute = cfe().attr_const_data_default;
-  else attribute = cfe().attr_stat_data_default;
+  auto from_memory = [&](std::uint32_t m, std::uint32_t& attribute) {
+    if (m & 0x400) attribute = static_cast<std::uint32_t>(c.attr_iram_object) | 0x400;
+    else if (m & 0x800) attribute = static_cast<std::uint32_t>(c.attr_no_init_object) | 0x800;
+    else if (m & 0x100) attribute = m & 0x1f0;
+    else return false;
+    return true;
+  };
+  std::uint32_t attribute = 0;
+  if (bit_sfr && (memory & 0xc000) == 0x4000) attribute = 0x4110;
+  else if (bit_sfr && (memory & 0x8000)) attribute = 0x8114;
+  else if (from_memory(declared, attribute)) {
+  } else if (!(memory & 0x3000) && from_memory(memory, attribute)) {
+  } else if (memory & 0x1000) {
+    if (p & 0x100) attribute = (p & 0x1f0) | 0x1000;
+    else if (p & 0x400) attribute = static_cast<std::uint32_t>(c.attr_iram_object) | 0x1400;
+    else if (p & 0x800) attribute = static_cast<std::uint32_t>(c.attr_no_init_object) | 0x1800;
+    else attribute = static_cast<std::uint32_t>(c.attr_custom_data_default) | 0x1000;
+  } else if (memory & 0x2000) {
+    attribute = (p & 0x100) ? (p & 0x1f0) | 0x2000 : static_cast<std::uint32_t>(c.attr_custom_const_default) | 0x2000;
+  } else if (spec.storage == kAuto || spec.storage == kRegister) {
+    attribute = static_cast<std::uint32_t>(c.attr_dyn_data_default);
+  } else if (is_const_object(type)) {
+    attribute = static_cast<std::uint32_t>(c.attr_const_data_default);
+  } else {
+    attribute = static_cast<std::uint32_t>(c.attr_stat_data_default);
+  }
   q->word = (q->word & 0xf) | attribute;
   if (spec.storage == kRegister) q->word |= 0x1;
+  if (run().behaviour.change_memory_attributes != nullptr) {
+    int segment = 0;
+    switch (run().behaviour.change_memory_attributes(q, &segment)) {
+      case 0: break;
+      case 1: q->word |= 0x2000, pragma.data_attribute = 0x2000, pragma.user_segment = segment; break;
+      case 2: q->word |= 0x1000, pragma.data_attribute = 0x1000, pragma.user_segment = segment; break;
+      default:
+        report_internal_error_M00("check_valid_VYR_ext - M12", "Funny return from cfe_behaviour_M00.change_memory_attributes",
+                                  0, 0);
+    }
+  }
   return q;
 }
 
@@ -848,10 +967,12 @@ void parameter_list(FunctionDescriptor* d, bool definition_possible) {
     s.parameters.clear();
   }
   if (tok() == kCloseParen) {
+    if (cfe().kr_depreciate != 0) report_warning_M00(35);
   } else if (tok() != kIdentifier || typedef_binding(token_node()) != nullptr) {
     s.kr_pending = false;
     prototype_parameters(d, definition_possible);
   } else if (definition_possible) {
+    if (cfe().kr_depreciate != 0) report_warning_M00(35);
     identifier_list();
   } else {
     report_error_M00(86);
@@ -878,8 +999,9 @@ ParameterSpecifiers parameter_specifiers() {
     next();
   }
   p.spec.storage = p.storage;
-  int storage_seen = 0;
-  if (!type_specifiers(false, true, p.spec, &storage_seen)) {
+  // A written register stands for the type int, as in a declaration.
+  int storage_seen = p.storage == kRegister ? 1 : 0;
+  if (!type_specifiers(true, true, p.spec, &storage_seen)) {
     report_error_M00(29);
     p.spec.base = simple_type(kErrorType);
   }
@@ -1016,9 +1138,17 @@ Type* declarator(SymbolNode** name_out, int context, Specifiers& spec, int abstr
     report_error_M00(53);
     fatal_abort_M00();
   }
+  // A parameter's declarator leaves the position of the name it encloses
+  // as it was.
+  const int name_file = d.name_file;
+  const std::int32_t name_line = d.name_line;
   ++d.declarator_nesting;
   Type* t = read_declarator(name_out, context, spec, abstract, definition_possible);
   --d.declarator_nesting;
+  if (d.declarator_nesting > 0) {
+    d.name_file = name_file;
+    d.name_line = name_line;
+  }
   return t;
 }
 
@@ -1108,7 +1238,7 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
       if (f == nullptr) return declarator_failure(name, abstract);
       if (s.innermost == nullptr) s.outermost = f;
       s.innermost = f;
-      if (spec.storage == kTypedef) ds().typedef_functions.push_back(descriptor(f));
+      if (spec.storage == kTypedef) ds().typedef_functions.insert(descriptor(f));
       parameter_list(descriptor(f), definition_possible && s.outermost == f);
       continue;
     }
@@ -1223,11 +1353,24 @@ void function_definition(Am* am) {
   }
   pop_block_level();
   d.current_function = nullptr;
+  function_end_page_M00();
   run().scanner.end_allowed = true;
   next();
 }
 
 bool explaining() { return run().options.explain_declarations != 0; }
+
+// A definition after a declaration of the same name: the listing shows the
+// earlier declaration's line as a reference and the definition's line as
+// the declaration.
+void move_declaration_position(Am* e) {
+  if (!run().options.xref_list || e->position == nullptr) return;
+  const LocationRecord old = *e->position;
+  add_reference(e);
+  e->last_reference->file_number = old.file_number;
+  e->last_reference->line = old.line;
+  *e->position = LocationRecord{ds().name_file, ds().name_line, nullptr};
+}
 
 void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am*& am) {
   DeclarationState& d = ds();
@@ -1239,16 +1382,7 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am
       if (e->storage_class == kExtern && e->scope_level == 0) {
         if (e->type->kind == kErrorType || compare_tail(e->type, type, false) != 0) break;
         e->storage_class = kGlobal;
-        if (run().options.xref_list && e->position != nullptr) {
-          // The reference keeps the extern's line; the definition's line becomes the declaration's.
-          const LocationRecord old = *e->position;
-          add_reference(e);
-          LocationRecord* r = e->references;
-          while (r->next != nullptr) r = r->next;
-          r->file_number = old.file_number;
-          r->line = old.line;
-          *e->position = LocationRecord{d.name_file, d.name_line, nullptr};
-        }
+        move_declaration_position(e);
         am = e;
         return;
       }
@@ -1256,11 +1390,10 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am
       break;
     case kExtern:
       if (e == nullptr) break;
+      // An extern is bound at file scope for the rest of the module, so it
+      // cannot take the place of a local.
       if (e->scope_level > 0) {
-        if (d.block_level == 0 || e->scope_level == d.block_level) {
-          error_with_name(31, name->name);
-          break;
-        }
+        error_with_name(31, name->name);
         break;
       }
       if (e->type->kind == kErrorType || compare_tail(e->type, type, false) != 0) break;
@@ -1303,6 +1436,33 @@ void redeclare(SymbolNode* name, Type* type, unsigned& storage, bool written, Am
 
 }  // namespace
 
+namespace {
+
+// An intrinsic function takes the number the code generator gave it as
+// its vector; one it does not know is an ordinary function. Interrupt
+// functions of a target that calls them without arguments take none and
+// return nothing.
+void check_function_kind(FunctionDescriptor* f, const SymbolNode* name) {
+  if (f->flags & 0x10000) {
+    const IntrinsicEntry* found = nullptr;
+    for (const IntrinsicEntry& e : ds().intrinsics) {
+      if (e.node == name) {
+        found = &e;
+        break;
+      }
+    }
+    if (found != nullptr) f->vector = static_cast<std::uint16_t>(found->number);
+    else f->flags &= ~0x10000u;
+  }
+  if (cfe().interrupt_func_option == 0 && (f->flags & 0x10)) {
+    const bool returns_void = unqualified_type(f->return_type)->kind == kVoid;
+    const bool no_arguments = f->parameters == nullptr || unqualified_type(f->parameters->type)->kind == kVoid;
+    if (!returns_void || !no_arguments) report_error_M00(142);
+  }
+}
+
+}  // namespace
+
 int external_declaration() {
   DeclarationState& d = ds();
   Specifiers spec;
@@ -1341,6 +1501,7 @@ int external_declaration() {
     }
     unsigned storage = static_cast<unsigned>(own.storage);
     const bool is_function = unqualified_type(type)->kind == kFunction;
+    if (is_function) check_function_kind(descriptor(unqualified_type(type)), name);
     if (is_function && storage != kTypedef && storage != kStatic && storage != kExtern) {
       if (own.storage_given) report_warning_M00(17);
       storage = kExtern;
@@ -1355,6 +1516,7 @@ int external_declaration() {
       }
       if (f->flags & 0x1) error_with_name(66, name->name);
       f->flags |= 0x1;
+      move_declaration_position(am);
       // The definition's own parameter list holds the names.
       if (am->type != type) f->parameters = descriptor(unqualified_type(type))->parameters;
       if (explaining()) explain_declaration(am);

@@ -241,6 +241,15 @@ void read_replacement(DefineState& d, const std::vector<SymbolNode*>& formals, b
   trim_blanks(d);
 }
 
+// Where the #define stands, for the cross-reference listing; none
+// without -x.
+LocationRecord* define_location() {
+  if (!run().options.xref_list) return nullptr;
+  auto* r = static_cast<LocationRecord*>(arena_alloc_M00(sizeof(LocationRecord)));
+  *r = LocationRecord{run().source.stack.empty() ? 0 : run().source.file_number, cfe().current_line, nullptr};
+  return r;
+}
+
 bool same_definition(const MacroDefinition* a, const MacroDefinition* b) {
   return a->parameter_count == b->parameter_count && a->text_length == b->text_length &&
          std::memcmp(a->text, b->text, a->text_length) == 0;
@@ -274,11 +283,15 @@ void define_directive() {
                            arena_copy_text(text.data(), text.size()),
                            text.size(),
                            nullptr,
-                           nullptr,
+                           define_location(),
                            nullptr};
-  if (node->macro != nullptr && !same_definition(node->macro, macro)) {
-    cfe().msg_text = node->name;
-    report_warning_M00(0);
+  if (node->macro != nullptr) {
+    if (!same_definition(node->macro, macro)) {
+      cfe().msg_text = node->name;
+      report_warning_M00(0);
+    }
+    // A redefinition counts as a reference of the new definition.
+    macro->references = define_location();
   }
   node->macro = macro;
 }

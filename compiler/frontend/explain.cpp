@@ -1,5 +1,7 @@
 // The -X explanation: a declared name's type chain in English on the
 // console, one line per level, two spaces more per level.
+#include <vector>
+
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/host.h"
 #include "compiler/frontend/run_context.h"
@@ -17,10 +19,16 @@ const char* memory_text(int index, bool code) {
   return code ? c.code_memory_keywords[index] : c.data_memory_keywords[index];
 }
 
-void qualifier_words(std::uint32_t word) {
+void qualifier_words(std::uint32_t word, const Type* qualified) {
+  const CfeData& c = run().cfe;
   if (word & 0x1) console_text("register ");
   if (word & 0x2) console_text("const ");
   if (word & 0x4) console_text("volatile ");
+  if (c.bit_sfr_flags & 7) {
+    if ((word & 0xc000) == 0x4000) console_text("%s ", c.bit_keyword);
+    else if (word & 0x8000)
+      console_text("%s ", (c.bit_sfr_flags & 4) && qualified->word > 1 ? c.word_sfr_keyword : c.sfr_keyword);
+  }
   if (word & 0x400) console_text("%s ", run().cfe.iram_keyword);
   if (word & 0x800) console_text("%s ", run().cfe.no_init_keyword);
   const std::uint32_t memory = word & 0x3f0;
@@ -32,6 +40,9 @@ void function_line(const FunctionDescriptor* d) {
   if (d->flags & 0x1) console_text("defined ");
   if (d->flags & 0x2) console_text("prototyped ");
   if (d->flags & 0x40) console_text("using [%d] ", d->bank);
+  const CfeData& c = run().cfe;
+  for (int i = 0; i < 8; ++i)
+    if (d->flags & (0x100000u << i)) console_text("%s ", i < 4 ? c.function_keywords[i] : c.function_keywords_2[i - 4]);
   const std::uint32_t memory = d->code_memory & 0x2f0;
   if (memory >= 0x210 && memory <= 0x280) console_text("%s ", memory_text(static_cast<int>((memory >> 4) & 0xf) - 1, true));
   if (d->flags & 0x4000) console_text("reentrant ");
@@ -53,37 +64,56 @@ int show_tag(const Type* type, const char* word) {
   return 1;
 }
 
-void show_M13(const Type* type, const SymbolNode* node, int n, const Am* am) {
+namespace {
+
+// What an explanation still has to print after the chain it walks: the
+// rest of a member list or of a parameter list, or the parameter header
+// that follows a function's return type. Kept on a stack of its own, so
+// that types nested in members and parameters to any depth do not nest
+// calls.
+struct PendingLines {
+  enum Kind : std::uint8_t { kMembers, kParameterHeader, kParameters } kind;
+  int n;  // the indent of the lines
+  const MemberRecord* member;
+  bool offsets;  // struct members show their offset
+  const FunctionDescriptor* function;
+  const ParameterNode* parameter;
+};
+
+// The identifier and storage-class lines of a declared name; false when
+// that is all there is to show (an enumeration constant).
+bool show_header(const Type* type, const SymbolNode* node, int& n, const Am* am) {
   if (node != nullptr) {
     indent(n);
     console_text("Identifier: %s\n", node->name);
   }
-  if (am != nullptr) {
-    indent(n);
-    console_text("storage class: ");
-    switch (am->storage_class) {
-      case kAuto: console_text("auto\n"); break;
-      case kStatic: console_text("static\n"); break;
-      case kTypedef: console_text("typedef\n"); break;
-      case kRegister: console_text("register\n"); break;
-      case kGlobal: console_text("global\n"); break;
-      case kExtern: console_text("extern\n"); break;
-      case kEnumConst: console_text("enum const: %d\n", am->value); return;
-      default: report_internal_error_M00("show_M13", "no such case", static_cast<int>(am->storage_class), 0);
-    }
-    if (unqualified_type(type)->kind != kFunction || type->kind != kFunction) {
-      if (type->kind != kFunction) {
-        indent(n);
-        const std::uint32_t size = type_size(type);
-        if (size == 0) console_text("size: unknown\n");
-        else console_text("size: %ld\n", static_cast<long>(size));
-      }
-    }
-    n += 2;
+  if (am == nullptr) return true;
+  indent(n);
+  console_text("storage class: ");
+  switch (am->storage_class) {
+    case kAuto: console_text("auto\n"); break;
+    case kStatic: console_text("static\n"); break;
+    case kTypedef: console_text("typedef\n"); break;
+    case kRegister: console_text("register\n"); break;
+    case kGlobal: console_text("global\n"); break;
+    case kExtern: console_text("extern\n"); break;
+    case kEnumConst: console_text("enum const: %d\n", am->value); return false;
+    default: report_internal_error_M00("show_M13", "no such case", static_cast<int>(am->storage_class), 0);
   }
+  if (type->kind != kFunction) {
+    indent(n);
+    const std::uint32_t size = type_size(type);
+    if (size == 0) console_text("size: unknown\n");
+    else console_text("size: %ld\n", static_cast<long>(size));
+  }
+  n += 2;
+  return true;
+}
+
+// One chain of the type at indent n, until a base type; members, a
+// function's return type and its parameters are left on the stack.
+void show_chain(const Type* type, int n, std::vector<PendingLines>& pending) {
   bool same_line = false;
-  // The chain is walked iteratively; members and parameters recurse one
-  // level each, bounded by the nesting the parser accepts.
   while (type != nullptr) {
     if (!same_line) indent(n);
     same_line = false;
@@ -105,30 +135,16 @@ void show_M13(const Type* type, const SymbolNode* node, int n, const Am* am) {
         const char* word = kind == kUnion ? "union" : "struct";
         if (tag_of_type(type) != nullptr && show_tag(type, word)) return;
         console_text("%s containing:\n", word);
-        for (const MemberRecord* mr = members(type); mr != nullptr; mr = mr->next) {
-          if (kind == kStruct) {
-            indent(m);
-            console_text("offset: %ld\n", mr->offset);
-          }
-          show_M13(mr->type, mr->name, m, nullptr);
-        }
+        pending.push_back(PendingLines{PendingLines::kMembers, m, members(type), kind == kStruct, nullptr, nullptr});
         return;
       }
       case kFunction: {
         const FunctionDescriptor* d = descriptor(type);
         function_line(d);
-        show_M13(d->return_type, nullptr, m, nullptr);
-        const ParameterNode* p = d->parameters != nullptr ? d->parameters : d->call_arguments;
-        if (p == nullptr) return;
-        indent(n);
-        console_text(d->parameters != nullptr ? "and having following parameter(s):\n"
-                                              : "and called with following parameter(s):\n");
-        for (; p != nullptr; p = p->next) {
-          indent(m);
-          console_text("storage class: %s\n", p->storage == kRegister ? "register" : "auto");
-          show_M13(p->type, nullptr, m, nullptr);
-        }
-        return;
+        pending.push_back(PendingLines{PendingLines::kParameterHeader, n, nullptr, false, d, nullptr});
+        type = d->return_type;
+        n = m;
+        continue;
       }
       case kEnum: console_text("enum of\n"); type = next_type(type); n = m; continue;
       case kArray:
@@ -140,7 +156,7 @@ void show_M13(const Type* type, const SymbolNode* node, int n, const Am* am) {
         continue;
       case kEnumConstant: console_text("enum\n"); return;
       case kQualifier:
-        qualifier_words(type->word);
+        qualifier_words(type->word, next_type(type));
         console_text("- ");
         type = next_type(type);
         same_line = true;
@@ -156,6 +172,59 @@ void show_M13(const Type* type, const SymbolNode* node, int n, const Am* am) {
         type = next_type(type);
         n = m;
         continue;
+    }
+  }
+}
+
+}  // namespace
+
+void show_M13(const Type* type, const SymbolNode* node, int n, const Am* am) {
+  if (!show_header(type, node, n, am)) return;
+  std::vector<PendingLines> pending;
+  show_chain(type, n, pending);
+  while (!pending.empty()) {
+    PendingLines& next = pending.back();
+    const int n_lines = next.n;
+    switch (next.kind) {
+      case PendingLines::kMembers: {
+        const MemberRecord* mr = next.member;
+        if (mr == nullptr) {
+          pending.pop_back();
+          break;
+        }
+        next.member = mr->next;
+        if (next.offsets) {
+          indent(n_lines);
+          console_text("offset: %ld\n", mr->offset);
+        }
+        int member_n = n_lines;
+        show_header(mr->type, mr->name, member_n, nullptr);
+        show_chain(mr->type, member_n, pending);
+        break;
+      }
+      case PendingLines::kParameterHeader: {
+        const FunctionDescriptor* d = next.function;
+        pending.pop_back();
+        const ParameterNode* p = d->parameters != nullptr ? d->parameters : d->call_arguments;
+        if (p == nullptr) break;
+        indent(n_lines);
+        console_text(d->parameters != nullptr ? "and having following parameter(s):\n"
+                                              : "and called with following parameter(s):\n");
+        pending.push_back(PendingLines{PendingLines::kParameters, n_lines + 2, nullptr, false, nullptr, p});
+        break;
+      }
+      case PendingLines::kParameters: {
+        const ParameterNode* p = next.parameter;
+        if (p == nullptr) {
+          pending.pop_back();
+          break;
+        }
+        next.parameter = p->next;
+        indent(n_lines);
+        console_text("storage class: %s\n", p->storage == kRegister ? "register" : "auto");
+        show_chain(p->type, n_lines, pending);
+        break;
+      }
     }
   }
 }

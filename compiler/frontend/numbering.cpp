@@ -140,6 +140,25 @@ Am* create_flist_M03(Am* function_am, int value, const char* name) {
   return am;
 }
 
+LocationRecord* add_flist_reference_M03(Am* function_am, int word_a, int word_b, const char* name) {
+  SymbolNode* node = lookup_symbol(name);
+  Am* flist = am_of(node);
+  if (flist == nullptr) {
+    flist = make<Am>();
+    flist->type = copy_function_type(unqualified_type(function_am->type));
+    flist->storage_class = kExtern;
+    flist->segment = next_extern_number_M03();
+    flist->name = node;
+    number_function_M03(flist);
+    node->binding = flist;
+  }
+  save_am_refs(function_am, flist);
+  auto* r = make<LocationRecord>();
+  *r = LocationRecord{word_a, word_b, flist->references};
+  flist->references = r;
+  return r;
+}
+
 namespace {
 
 void number_symbol_M03(SymbolNode* node) {

@@ -10,17 +10,17 @@
 #include "compiler/frontend/debug_records.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/host.h"
-#include "compiler/frontend/object_tags.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/source_input.h"
 #include "runtime/toolshared/crc16.h"
 #include "runtime/toolshared/object_staging.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace compiler {
 namespace {
 
-using namespace object;
+using namespace vorda;
 
 ObjectWriterState& w() { return run().object; }
 
@@ -133,7 +133,7 @@ void put_VORDA_on_file_M23() {
         put_object_word(crc);
         check_module_crc(crc);
         s.crc = 0;
-        s.bytes.push_back(kFileEnd);
+        s.bytes.push_back(t_vorda_eof);
         hand_over();
         return;
       }

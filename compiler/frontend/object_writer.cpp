@@ -10,14 +10,14 @@
 
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/diagnostics.h"
-#include "compiler/frontend/object_tags.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/types.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace compiler {
 namespace {
 
-using namespace object;
+using namespace vorda;
 
 ObjectWriterState& w() { return run().object; }
 const CfeData& cfe() { return run().cfe; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
+#include "compiler/frontend/backend_records.h"
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/run_context.h"
@@ -132,6 +133,13 @@ void concat_segment_lists(CvmRecord* after) {
   }
   m.segments[0].tail = tail;
   m.list_tail = tail;
+}
+
+Am* first_am_in_seg_M30(int segment) {
+  if (segment < 0 || segment >= kSegments || ms().segments[segment].head->op != kCvmSegmentHead)
+    report_internal_error_M00("first_am_in_seg_M30", "Illegal segment", segment, 0);
+  const CvmRecord* first = ms().segments[segment].head->next;
+  return first != nullptr && first->op == kCvmLabel ? label_am(first) : nullptr;
 }
 
 int find_segment_by_name(const char* name) {

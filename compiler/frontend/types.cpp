@@ -36,6 +36,7 @@ FunctionDescriptor* new_descriptor(const Type* outer) {
   d->parameter_size = -1;
   d->begin_file = d->end_file = run().source.file_number;
   d->hidden_return = ds().hidden_return;
+  if (cfe().flist_banking != 0) d->flags = 0x80;
   d->code_memory = outer != nullptr && outer->kind >= 24 && outer->kind <= 31 ? ptr_to_attr_M30(outer->kind)
                                                                               : cfe().attr_code_default;
   return d;
@@ -56,40 +57,145 @@ int incompatible(bool soft) {
   return 1;
 }
 
-int compare_parameters(ParameterNode* a, ParameterNode* b) {
-  for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
-    if (a->storage != b->storage) report_warning_M00(18);
-    if (compare_tail(a->type, b->type, false) != 0) return 1;
+// Which parameter lists a merge compares, and whether the earlier
+// descriptor becomes prototyped once they agree.
+struct MergePlan {
+  bool compare = false;
+  ParameterNode* earlier = nullptr;
+  ParameterNode* later = nullptr;
+  bool prototype_earlier = false;
+  bool soft = false;  // two old-style lists under -g: warnings only
+};
+
+// The checks of a merge that come before the parameter lists.
+int merge_head(FunctionDescriptor* e, FunctionDescriptor* l, MergePlan& plan) {
+  const CfeData& c = cfe();
+  if ((e->flags & 0x601c) != (l->flags & 0x601c)) return incompatible(false);
+  const std::uint32_t later_keywords = l->flags & 0xff00000;
+  int keyword_rule = 3;
+  if (run().behaviour.check_function_fdeffs != nullptr) {
+    std::uint32_t earlier_keywords = e->flags & 0xff00000;
+    keyword_rule = run().behaviour.check_function_fdeffs(&earlier_keywords, later_keywords);
+    if (keyword_rule == 1) return incompatible(false);
+    if (keyword_rule == 2) e->flags = (e->flags & ~0xff00000u) | (earlier_keywords & 0xff00000u);
+    else if (keyword_rule != 3)
+      report_internal_error_M00("compare_tail - M13", "Funny check_function_fdeffs return", keyword_rule, 0);
   }
-  if (a != nullptr || b != nullptr) {
-    report_error_M00(91);
-    return 1;
+  if (keyword_rule == 3 && (later_keywords & ~(e->flags & 0xff00000))) return incompatible(false);
+  if (e->code_memory != l->code_memory) {
+    if (l->code_memory == static_cast<std::uint32_t>(c.attr_code_default)) l->code_memory = e->code_memory;
+    else return incompatible(false);
+  }
+  auto has_text = [](const char* t) { return t != nullptr && std::strcmp(t, "xxx") != 0; };
+  if (c.interrupt_func_option != -1 || has_text(c.trap_keyword)) {
+    if (has_text(c.using_option) && (l->flags & 0x40)) {
+      if (!(e->flags & 0x40)) {
+        e->flags |= 0x40;
+        e->bank = l->bank;
+      } else if (e->bank != l->bank) {
+        return incompatible(false);
+      }
+    }
+    if (l->flags & 0x28) {
+      if (!(e->flags & 0x28)) {
+        e->flags |= 0x20;
+        e->vector = l->vector;
+      } else if (e->vector != l->vector) {
+        return incompatible(false);
+      }
+    }
+  }
+  const bool e_proto = (e->flags & 0x2) != 0, l_proto = (l->flags & 0x2) != 0;
+  if (e_proto && l_proto) {
+    plan = MergePlan{true, e->parameters, l->parameters, false, false};
+  } else if (e_proto) {
+    l->flags |= 0x2;
+    if (l->parameters != nullptr) plan = MergePlan{true, e->parameters, l->parameters, false, false};
+  } else if (l_proto) {
+    plan = MergePlan{e->call_arguments != nullptr, e->call_arguments, l->parameters, true, false};
+  } else if (c.global_typecheck) {
+    ParameterNode* earlier = e->parameters != nullptr ? e->parameters : e->call_arguments;
+    if (earlier != nullptr && l->parameters != nullptr) plan = MergePlan{true, earlier, l->parameters, false, true};
   }
   return 0;
 }
 
-int merge_descriptors(FunctionDescriptor* e, FunctionDescriptor* l) {
-  if ((e->flags & 0x601c) != (l->flags & 0x601c)) return incompatible(false);
-  if ((l->flags & 0xff00000) & ~(e->flags & 0xff00000)) return incompatible(false);
-  if (e->code_memory != l->code_memory) {
-    if (l->code_memory == static_cast<std::uint32_t>(cfe().attr_code_default)) l->code_memory = e->code_memory;
-    else return incompatible(false);
-  }
-  const bool e_proto = (e->flags & 0x2) != 0, l_proto = (l->flags & 0x2) != 0;
-  if (e_proto && l_proto) {
-    if (compare_parameters(e->parameters, l->parameters) != 0) return 1;
-  } else if (e_proto) {
-    l->flags |= 0x2;
-    if (l->parameters != nullptr && compare_parameters(e->parameters, l->parameters) != 0) return 1;
-  } else if (l_proto) {
-    if (e->call_arguments != nullptr && compare_parameters(e->call_arguments, l->parameters) != 0) return 1;
-    e->flags |= 0x2;
-  }
+// The rest of a merge, once the parameter lists agree.
+void merge_tail(FunctionDescriptor* e, FunctionDescriptor* l, bool prototype_earlier) {
+  if (prototype_earlier) e->flags |= 0x2;
   if (e->flags & 0x2) l->parameters = e->parameters;
   if (e->parameters == nullptr) e->parameters = l->parameters;
   if (l->flags & 0x2) e->flags |= 0x2;
-  for (FunctionDescriptor* shared : ds().typedef_functions)
-    if (shared == e) *e = *l;
+  if (ds().typedef_functions.count(e) != 0) *e = *l;
+}
+
+// The work a comparison still has after the chain it walks: the rest of a
+// parameter list, or the end of a merge and then the return types. Kept on
+// a stack of its own, so that types nested in parameter types to any depth
+// do not nest calls.
+struct PendingCompare {
+  enum Kind : std::uint8_t { kParameters, kMergeTail } kind;
+  ParameterNode* earlier;
+  ParameterNode* later;
+  FunctionDescriptor* e;
+  FunctionDescriptor* l;
+  bool prototype_earlier;
+  bool soft;
+};
+
+// Walks one pair of chains; a function node leaves its parameter lists,
+// the end of its merge and its return types on the stack.
+int compare_chain(Type* a, Type* b, bool soft, std::vector<PendingCompare>& pending) {
+  while (a != b) {
+    if (a == nullptr || b == nullptr) return incompatible(soft);
+    if (a->kind == kErrorType || b->kind == kErrorType) return 0;
+    if (a->kind != b->kind) {
+      if (!soft) return incompatible(false);
+      if (kr_promote(a) != kr_promote(b)) report_warning_M00(26);
+      return 0;
+    }
+    switch (a->kind) {
+      case kUnion:
+      case kStruct:
+        return a->next == b->next && a->next != nullptr ? 0 : incompatible(soft);
+      case kArray: {
+        DimensionRecord* da = dimension(a);
+        DimensionRecord* db = dimension(b);
+        if (da->count != 0 && db->count != 0 && da->count != db->count) {
+          if (incompatible(soft)) return 1;
+        } else if (da->count == 0 && db->count != 0) {
+          da->count = db->count;
+          a->word = b->word;
+        }
+        a = da->element;
+        b = db->element;
+        continue;
+      }
+      case kQualifier:
+        if (a->word != b->word && incompatible(soft)) return 1;
+        a = next_type(a);
+        b = next_type(b);
+        continue;
+      case kFunction: {
+        FunctionDescriptor* e = descriptor(a);
+        FunctionDescriptor* l = descriptor(b);
+        MergePlan plan;
+        if (merge_head(e, l, plan) != 0) return 1;
+        pending.push_back(
+            PendingCompare{PendingCompare::kMergeTail, nullptr, nullptr, e, l, plan.prototype_earlier, false});
+        if (plan.compare)
+          pending.push_back(
+              PendingCompare{PendingCompare::kParameters, plan.earlier, plan.later, nullptr, nullptr, false, plan.soft});
+        return 0;
+      }
+      default:
+        if (!is_pointer_kind(a->kind)) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
+        if (pointer_size(a->kind) == 0) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
+        a = next_type(a);
+        b = next_type(b);
+        continue;
+    }
+  }
   return 0;
 }
 
@@ -155,8 +261,14 @@ void init_types_M11() {
     }
   }
   if (c.attr_const_data_default > c.attr_ptr_default || c.attr_dyn_data_default > c.attr_ptr_default ||
-      c.attr_stat_data_default > c.attr_ptr_default)
-    report_internal_error_M00("init_types_M11", "invalid memory model", 0, 0);
+      c.attr_stat_data_default > c.attr_ptr_default) {
+    // The target may accept a default memory its default pointer cannot
+    // reach, with a warning.
+    if (run().behaviour.memory_configuration == nullptr || run().behaviour.memory_configuration() == 0)
+      report_internal_error_M00("init_types_M11", "invalid memory model", 0, 0);
+    c.msg_text = "Dangerous configuration";
+    report_warning_M00(52);
+  }
   auto* hidden = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
   std::memset(static_cast<void*>(hidden), 0, sizeof(Am));
   hidden->scope_level = 1;
@@ -191,6 +303,8 @@ Type* create_type_M12(Type* outer, int kind) {
 
 Type* connect_type_M11(Type* outer, Type* inner) {
   Type* bare = unqualified_type(inner);
+  // Bit and sfr objects are never reached through another type.
+  if ((cfe().bit_sfr_flags & 7) && inner->kind == kQualifier && (inner->word & 0xc000)) return recover(153), nullptr;
   if (outer->kind >= 16 && outer->kind <= 23 && bare->kind == kFunction) {
     outer->kind = ds().default_code_pointer;
     outer->word = static_cast<std::uint32_t>(ds().default_code_size);
@@ -314,54 +428,40 @@ Type* kr_promote(Type* type) {
 }
 
 int compare_tail(Type* a, Type* b, bool soft) {
-  while (a != b) {
-    if (a == nullptr || b == nullptr) return incompatible(soft);
-    if (a->kind == kErrorType || b->kind == kErrorType) return 0;
-    if (a->kind != b->kind) {
-      if (!soft) return incompatible(false);
-      if (kr_promote(a) != kr_promote(b)) report_warning_M00(26);
-      return 0;
-    }
-    switch (a->kind) {
-      case kUnion:
-      case kStruct:
-        return a->next == b->next && a->next != nullptr ? 0 : incompatible(soft);
-      case kArray: {
-        DimensionRecord* da = dimension(a);
-        DimensionRecord* db = dimension(b);
-        if (da->count != 0 && db->count != 0 && da->count != db->count) {
-          if (incompatible(soft)) return 1;
-        } else if (da->count == 0 && db->count != 0) {
-          da->count = db->count;
-          a->word = b->word;
-        }
-        a = da->element;
-        b = db->element;
-        continue;
-      }
-      case kQualifier:
-        if (a->word != b->word && incompatible(soft)) return 1;
-        a = next_type(a);
-        b = next_type(b);
-        continue;
-      case kFunction: {
-        FunctionDescriptor* e = descriptor(a);
-        FunctionDescriptor* l = descriptor(b);
-        if (merge_descriptors(e, l) != 0) return 1;
-        a = e->return_type;
-        b = l->return_type;
+  std::vector<PendingCompare> pending;
+  for (;;) {
+    if (compare_chain(a, b, soft, pending) != 0) return 1;
+    for (;;) {
+      if (pending.empty()) return 0;
+      const PendingCompare next = pending.back();
+      pending.pop_back();
+      if (next.kind == PendingCompare::kMergeTail) {
+        // The return types are read after the merge, which may copy the
+        // later descriptor over the earlier one.
+        merge_tail(next.e, next.l, next.prototype_earlier);
+        a = next.e->return_type;
+        b = next.l->return_type;
         soft = false;
-        continue;
+        break;
       }
-      default:
-        if (!is_pointer_kind(a->kind)) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
-        if (pointer_size(a->kind) == 0) report_internal_error_M00("compare_tail", "no such case", a->kind, 0);
-        a = next_type(a);
-        b = next_type(b);
-        continue;
+      if (next.earlier == nullptr && next.later == nullptr) continue;
+      if (next.earlier == nullptr || next.later == nullptr) {
+        if (next.soft) {
+          report_warning_M00(25);
+          continue;
+        }
+        report_error_M00(91);
+        return 1;
+      }
+      if (!next.soft && next.earlier->storage != next.later->storage) report_warning_M00(18);
+      pending.push_back(PendingCompare{PendingCompare::kParameters, next.earlier->next, next.later->next, nullptr,
+                                       nullptr, false, next.soft});
+      a = next.earlier->type;
+      b = next.later->type;
+      soft = next.soft;
+      break;
     }
   }
-  return 0;
 }
 
 TagEntry* find_tag_entry(SymbolNode* node) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,7 @@ struct Am : Binding {
   bool referenced;
   LocationRecord* position;    // with -x: where it was declared
   LocationRecord* references;  // with -x: where it was used
+  LocationRecord* last_reference;  // the end of that list, so uses append in constant time
   CvmRecord* label_cvm;        // of a label am, once its label is listed
   std::int32_t ref_count;      // of a label am: the reference links of its label CVM
 };
@@ -143,6 +145,11 @@ struct ParameterRecord {
   int storage;
 };
 
+struct IntrinsicEntry {
+  const SymbolNode* node;
+  int number;
+};
+
 struct DeclarationState {
   Type simple[kSimpleTypes];
   Type* implicit_return = nullptr;
@@ -156,7 +163,7 @@ struct DeclarationState {
   TagRecord* first_tag = nullptr;
   TagRecord* last_tag = nullptr;
   std::unordered_map<const Type*, TagRecord*> tag_of;  // a tag's type to its latest record
-  std::vector<FunctionDescriptor*> typedef_functions;
+  std::unordered_set<const FunctionDescriptor*> typedef_functions;  // descriptors a typedef shares
   int block_level = 0;
   std::vector<SavedBinding> saved;
   std::vector<int> level_marks;
@@ -173,6 +180,9 @@ struct DeclarationState {
   // skipped by balanced braces.
   void (*body_reader)() = nullptr;
   SymbolNode* dummy_name = nullptr;
+  // The library functions the code generator expands itself, with their
+  // numbers; registration order.
+  std::vector<IntrinsicEntry> intrinsics;
   // Where the name of the declarator being read stands.
   int name_file = 0;
   std::int32_t name_line = 0;

@@ -6,13 +6,13 @@
 #include "linker/driver/byte_stream.h"
 #include "linker/elf/vorda_debug_events.h"
 #include "linker/input/object_model.h"
+#include "linker/input/record_loop.h"
 #include "linker/input/type_model.h"
 #include "linker/input/type_text.h"
-#include "linker/input/format/record_tags.h"
-#include "linker/input/record_loop.h"
 #include "linker/output/dump_values.h"
 #include "linker/output/output_filter.h"
 #include "linker/placement/expression_services.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

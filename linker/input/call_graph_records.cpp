@@ -2,15 +2,15 @@
 // definitions of the 8-bit form, function references and call sites.
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
-#include "linker/input/format/record_tags.h"
-#include "linker/input/object_records.h"
 #include "linker/input/function_index.h"
 #include "linker/input/function_records.h"
+#include "linker/input/object_records.h"
 #include "linker/input/plain_names.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/symbol_records.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -7,15 +7,15 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
-#include "linker/input/format/record_tags.h"
-#include "linker/input/object_records.h"
 #include "linker/input/module_processor.h"
 #include "linker/input/name_trees.h"
+#include "linker/input/object_records.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
-#include "linker/input/type_module_end.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/string_table.h"
+#include "linker/input/type_module_end.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

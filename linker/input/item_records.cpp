@@ -3,10 +3,10 @@
 // bytes they place.
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/location.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 

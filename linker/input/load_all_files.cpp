@@ -10,10 +10,10 @@
 #include "linker/driver/option_flags.h"
 #include "linker/driver/processor.h"
 #include "linker/input/address_type_text.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/load_module.h"
 #include "linker/input/loader_settings.h"
 #include "linker/input/module_load_data.h"
+#include "linker/input/module_records.h"
 #include "linker/input/name_trees.h"
 #include "linker/input/object_records.h"
 #include "linker/input/record_fields.h"
@@ -21,7 +21,7 @@
 #include "linker/input/record_loop.h"
 #include "linker/input/record_macros.h"
 #include "linker/input/string_table.h"
-#include "linker/input/module_records.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

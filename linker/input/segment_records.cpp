@@ -2,7 +2,6 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/loader_settings.h"
 #include "linker/input/location.h"
 #include "linker/input/module_load_data.h"
@@ -11,6 +10,7 @@
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
 #include "linker/input/record_loop.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -4,15 +4,15 @@
 #include <new>
 
 #include "linker/driver/internal_error.h"
-#include "linker/input/format/record_tags.h"
-#include "linker/input/object_records.h"
 #include "linker/input/module_load_data.h"
+#include "linker/input/object_records.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
 #include "linker/input/record_loop.h"
 #include "linker/input/source_files.h"
 #include "linker/input/string_table.h"
 #include "linker/input/symbol_records.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -5,11 +5,10 @@
 
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
-#include "linker/input/format/record_tags.h"
-#include "linker/input/object_records.h"
 #include "linker/input/function_index.h"
 #include "linker/input/function_records.h"
 #include "linker/input/module_records.h"
+#include "linker/input/object_records.h"
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
 #include "linker/input/record_index.h"
@@ -17,6 +16,7 @@
 #include "linker/input/skip_record.h"
 #include "linker/input/source_records.h"
 #include "linker/input/symbol_records.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

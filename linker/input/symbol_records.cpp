@@ -6,7 +6,6 @@
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/function_records.h"
 #include "linker/input/loader_settings.h"
 #include "linker/input/module_load_data.h"
@@ -16,6 +15,7 @@
 #include "linker/input/record_fields.h"
 #include "linker/input/record_handlers.h"
 #include "linker/input/record_loop.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -1,6 +1,5 @@
 // Type and name records: read into the module's type table. The count and
 // marks of the module's types serve the type-index checks of the loader.
-#include "linker/input/format/record_tags.h"
 #include "linker/input/module_load_data.h"
 #include "linker/input/named_things.h"
 #include "linker/input/plain_names.h"
@@ -12,6 +11,7 @@
 #include "linker/input/string_table.h"
 #include "linker/input/type_module_end.h"
 #include "linker/input/type_readers.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "linker/input/format/record_tags.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 

@@ -6,7 +6,6 @@
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/module_reading.h"
 #include "linker/input/module_selection.h"
 #include "linker/input/object_model.h"
@@ -16,6 +15,7 @@
 #include "linker/placement/segment_bounds.h"
 #include "linker/placement/stream_words.h"
 #include "linker/placement/vorda_read_state.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -1,7 +1,6 @@
 #include "linker/output/symbolic_message.h"
 
 #include "linker/driver/byte_stream.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/module_reading.h"
 #include "linker/input/object_model.h"
 #include "linker/input/plain_names.h"
@@ -13,6 +12,7 @@
 #include "linker/placement/stream_words.h"
 #include "linker/placement/symbolic_stack.h"
 #include "linker/placement/vorda_read_state.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -6,13 +6,13 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/module_reading.h"
 #include "linker/input/module_selection.h"
 #include "linker/input/object_model.h"
 #include "linker/placement/stack_m10.h"
 #include "linker/placement/stream_words.h"
 #include "linker/placement/try_payload.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -8,10 +8,10 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/processor.h"
 #include "linker/driver/processor_tables.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/placement/expression_services.h"
 #include "linker/placement/link_time.h"
 #include "linker/placement/stream_words.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -5,9 +5,9 @@
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/placement/expression_services.h"
 #include "linker/placement/stack_handler.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -9,10 +9,10 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/internal_error.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/placement/stack_handler.h"
 #include "linker/placement/symbolic_stack.h"
 #include "linker/placement/try_payload.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace linker {
 namespace {

@@ -35,7 +35,7 @@ TEST(Memory, RequestsAreAlignedAndBlocksCounted) {
 
 TEST(Memory, ExhaustedMemoryEndsTheLibraryRunWithThree) {
   install_test_host();
-  test_host().fail_allocations = true;
+  test_host().fail_allocations_after = 0;
   char arg0[] = "qelz80", arg1[] = "t.s01";
   char* argv[] = {arg0, arg1, nullptr};
   tool_host_table table = assembler_test::test_host_table();

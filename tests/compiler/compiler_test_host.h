@@ -1,37 +1,21 @@
-// An 18-slot host table for unit tests of the compiler core: console text
-// and host messages are collected, the exit slot throws the status, files
-// are real files in a scratch directory of the test's own.
+// The shared test host, set up for the compiler core.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "runtime/tool_host.h"
+#include "tests/support/host/test_host.h"
 #include "tests/support/scratch/scratch_directory.h"
 #include "tests/support/scratch/test_files.h"
 
 namespace compiler_test {
 
-struct TestExit {
-  int status;
-};
+using test_support::TestExit;
+using test_support::TestHost;
+using test_support::test_host;
 
-struct TestHost {
-  std::string console;            // console text; host messages as "<message kind>text\n"
-  std::vector<int> exits;         // statuses given to the exit slot
-  std::vector<int> counts;        // error count after each counts call
-  int console_reads = 0;
-  int fail_allocations_after = -1;  // allocations allowed before all fail; -1 none fail
-  int allocations = 0;
-  bool fail_fclose = false;       // fclose of a written file reports lost data
-  std::vector<std::string> removed;
-};
-
-// Installs the table and the library's run profile; the previous state is
-// discarded.
+// Installs the table and the library's default run profile.
 TestHost& install_test_host();
-TestHost& test_host();
 
 // Runs gp_handler with the words (argv[0] added) and returns the status
 // given to the exit slot.

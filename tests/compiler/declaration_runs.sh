@@ -53,6 +53,12 @@ diagnoses 'f(a) int a; int a; {}\n' 2 "Error[87]: Redeclared formal parameter: '
 diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declared but not found in header"
 # One diagnostic for a bad member; the members after it are still read.
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
+diagnoses 'struct s const { int a; } v;\n' 2 'Error[0]: Invalid syntax'
+diagnoses 'enum {A,} e;\nint w;\n' 2 "Error[49]: ',' expected"$'\n'"Errors: 1"
+diagnoses 'int g(int a, b);\n' 2 'Error[29]: Type specifier expected'
+# A body whose only member was refused: the refusal alone, not an empty
+# struct nor an object of unknown size after it.
+diagnoses 'struct {float f:3;} s;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'x;\n' 1 'Warning[14]: Type specifier missing; assumed "int"' -g
 diagnoses 'x;\n' 0 '' -g -w
 
@@ -68,5 +74,40 @@ grep -qE '^st +int +static +1 *$' a.lst || fail "st row"
 grep -qE '^ex +int +extern +1 *$' a.lst || fail "ex row"
 grep -A1 -E '^n23456789012345678901234567890123456789$' a.lst | tail -1 | grep -qE '^ {35} +int +public +2' ||
   fail "a long name does not break before its type"
+
+# Macros stand among the symbols in name order: every #define with the
+# letter D, otherwise only one that was redefined (the redefinition is its
+# reference).
+printf '#define ONE 1\n#define TWO 2\nint a = ONE;\n#define TWO 2\n' > x.c
+"$ucxz80" -S -l a.lst -xD x.c || fail "-xD run"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "ONE #define --- 1 |TWO #define --- 4 4|a int public 3 |" ] || fail "-xD rows: '$rows'"
+"$ucxz80" -S -l a.lst -x x.c || fail "-x run with macros"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "TWO #define --- 4 4|a int public 3 |" ] || fail "-x rows: '$rows'"
+
+# With T typedefs and enumeration constants are listed, each at the line
+# it is declared on; a name declared in an include file shows the line and
+# the file's number.
+printf 'typedef int T;\n\nenum {E1,\nE2};\nT t;\n#include "x.h"\n' > x.c
+printf '\nint inc;\n' > x.h
+"$ucxz80" -S -l a.lst -xT x.c || fail "-xT run"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "E1 enum --- 3 |E2 enum --- 4 |T int typedef 1 5|inc int public 2:1 |t int public 5 |" ] ||
+  fail "-xT rows: '$rows'"
+
+# A function declared over two lines stands at the line of its name; a
+# definition after an extern declaration lists the declaration's line as
+# a reference.
+printf 'int f(int a,\n      int b);\nextern int v;\nint v;\n' > x.c
+"$ucxz80" -S -l a.lst -xF x.c || fail "-xF run"
+rows=$(sed -n '/^ *------/,/^Errors:/p' a.lst | grep -E '^[A-Za-z]' | grep -v '^Errors:' | tr -s ' ' | tr '\n' '|')
+[ "$rows" = "f function extern 1 |v int public 4 3|" ] || fail "-xF rows: '$rows'"
+
+# With -F every function definition ends its page.
+printf 'int f(void) { return 1; }\nint g(void) { return 2; }\nint x;\n' > x.c
+"$ucxz80" -S -F -p60 -l a.lst x.c >/dev/null
+pages=$(grep -c $'\f' a.lst)
+[ "$pages" = 3 ] || fail "-F pages: $pages"
 
 [ "$failures" = 0 ] || exit 1

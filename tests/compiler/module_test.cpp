@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/frontend/cvm.h"
+#include "compiler/frontend/cvm_op_table.h"
 #include "compiler/frontend/types.h"
 #include "compiler/frontend/run_context.h"
 #include "source_harness.h"
@@ -15,10 +16,26 @@ namespace {
 
 using compiler::run;
 
+TEST(CompilerCvmOps, TableMarksTheFoldedStepAndScopeOps) {
+  std::vector<int> linear_only, not_real;
+  for (const compiler::CvmOpEntry& row : compiler::kCvmOps) {
+    if (row.flags & compiler::kOpLinearOnly) linear_only.push_back(row.op);
+    if (row.flags & (compiler::kOpStepMark | compiler::kOpScope)) not_real.push_back(row.op);
+  }
+  EXPECT_EQ(linear_only, (std::vector<int>{-208, -207, -206, -203, -202, -192, -191, -188, -185, -184, -183,
+                                           -177, -133, -132}));
+  EXPECT_EQ(not_real, (std::vector<int>{-210, -209, -125, -124, -123}));
+  EXPECT_STREQ(compiler::cvm_op_entry(-149)->name, "add");
+  EXPECT_EQ(compiler::cvm_op_entry(-199)->operands, 2);
+  // Labels, source lines and the object writer's records have no row.
+  for (int op : {-240, -99, -3, -1, 0}) EXPECT_EQ(compiler::cvm_op_entry(op), nullptr) << op;
+}
+
 TEST(CompilerSegments, DefaultNamesAndLookups) {
   static std::vector<std::string> names;
   static int found_const, found_none;
   static const char* code_after;
+  static const compiler::Am *empty_first, *labelled_first, *label_found;
   declare_source("int x;", {}, [] {
     compiler::init_segment_lists_M03();
     compiler::init_segment_names();
@@ -32,7 +49,17 @@ TEST(CompilerSegments, DefaultNamesAndLookups) {
     compiler::set_code_segment_name_M30("RCODE");
     compiler::set_code_segment_name_M30("OTHER");  // only a CODE name is replaced
     code_after = compiler::get_code_segment_name_M30();
+    // A segment's first label, or none when another record opens it.
+    static compiler::Am label;
+    empty_first = compiler::first_am_in_seg_M30(4);
+    compiler::CvmRecord* previous = compiler::switch_to_segment(4);
+    compiler::append_CVM(-3)->left = &label;
+    compiler::restore_list_tail(4, previous);
+    labelled_first = compiler::first_am_in_seg_M30(4);
+    label_found = &label;
   });
+  EXPECT_EQ(empty_first, nullptr);
+  EXPECT_EQ(labelled_first, label_found);
   EXPECT_EQ(names, (std::vector<std::string>{"CODE", "CSTR", "ZVECT", "CONST", "INTVEC", "SHORTAD", "UDATA0",
                                              "IDATA0", "CDATA0", "UDATA1", "BITVARS", "***"}));
   EXPECT_EQ(found_const, 4);
@@ -127,8 +154,14 @@ TEST(CompilerSegments, LibraryRoutinesVectorsAndFunctionLists) {
                    compiler::Am* f = compiler::am_of(compiler::lookup_symbol("i0"));
                    compiler::Am* flist = compiler::create_flist_M03(f, 4, "?F_i0");
                    compiler::save_am_refs(f, flist);
+                   // A use of a function-list name the module does not define.
+                   compiler::Am* j = compiler::am_of(compiler::lookup_symbol("j8"));
+                   compiler::LocationRecord* use = compiler::add_flist_reference_M03(j, 0, 7, "?F_j8");
+                   compiler::Am* outside = compiler::am_of(compiler::lookup_symbol("?F_j8"));
                    map_ok = compiler::get_flist_am_M03(f) == flist && compiler::get_orig_am_M03(flist) == f &&
-                            flist->segment == 6;
+                            flist->segment == 6 && outside->storage_class == compiler::kExtern &&
+                            outside->segment == 2 && outside->references == use && use->line == 7 &&
+                            compiler::get_flist_am_M03(j) == outside;
                  });
   EXPECT_EQ(extern_numbers, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(vectors, (std::vector<std::string>{"i0", "j8", "i8"}));  // an equal vector goes in front

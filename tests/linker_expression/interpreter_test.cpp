@@ -7,8 +7,8 @@
 #include "linker/driver/option_flags.h"
 #include "linker/driver/processor.h"
 #include "linker/driver/processor_tables.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/segment_types.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace {
 

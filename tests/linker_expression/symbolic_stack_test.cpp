@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "expression_fixture.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/placement/symbolic_stack.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace {
 

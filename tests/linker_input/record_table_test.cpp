@@ -6,8 +6,8 @@
 
 #include "linker/input/format/record_index.h"
 #include "linker/input/format/record_table.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/format/syntax_stepper.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "linker/input/format/record_tags.h"
+#include "runtime/toolshared/record_tags.h"
 #include "tests/support/fixture_writer.h"
 #include "walk_helpers.h"
 

@@ -7,8 +7,8 @@
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/text_sink.h"
-#include "linker/input/format/record_tags.h"
 #include "linker/input/record_index.h"
+#include "runtime/toolshared/record_tags.h"
 #include "tests/linker_driver/run_capture.h"
 #include "tests/support/fixture_writer.h"
 

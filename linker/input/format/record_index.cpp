@@ -1,7 +1,7 @@
 #include "linker/input/format/record_index.h"
 
 #include "linker/input/format/record_table_data.h"
-#include "linker/input/format/record_tags.h"
+#include "runtime/toolshared/record_tags.h"
 
 namespace vorda {
 

@@ -1,4 +1,5 @@
-// Tag and sub-tag numbers of the object format, by their record names.
+// Tag and sub-tag numbers of the object format, by their record names: the
+// one list the assembler and the compiler write and the linker reads.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,173 @@
+// The CVM op codes as data, one row per op from -239 up to -100 in that
+// order, so that an op's row is found by its distance from -239.
+#pragma once
+
+#include "compiler/frontend/cvm_ops.h"
+
+namespace compiler {
+namespace cvm_op_rows {
+
+// Short names for the flags, so each row stays one readable line.
+inline constexpr std::uint8_t L = kOpLinearOnly;
+inline constexpr std::uint8_t M = kOpModule;
+inline constexpr std::uint8_t U = kOpUnused;
+inline constexpr std::uint8_t T = kOpTreeOnly;
+
+inline constexpr CvmOpEntry kCvmOps[] = {
+    {-239, 0, 0, "inline_assembler"},
+    {-238, 1, T, "one_bit_extend"},
+    {-237, 1, T, "held_value"},
+    {-236, 0, U, "unused"},
+    {-235, 0, U, "unused"},
+    {-234, 2, T, "sequence"},
+    {-233, 2, T, "held_in_temporary"},
+    {-232, 2, T, "embedded_control_flow"},
+    {-231, 1, T | U, "unused_chain"},
+    {-230, 2, 0, "qmark_inverted"},
+    {-229, 2, 0, "qmark"},
+    {-228, 1, T, "bits_complement_assign"},
+    {-227, 2, T, "bits_update"},
+    {-226, 2, T, "bits_xor_assign"},
+    {-225, 2, T, "bits_or_assign"},
+    {-224, 2, T, "bits_and_assign"},
+    {-223, 2, T, "bits_shift_left_assign"},
+    {-222, 2, T, "bits_shift_right_assign"},
+    {-221, 2, T, "bits_remainder_assign"},
+    {-220, 2, T, "bits_divide_assign"},
+    {-219, 2, T, "bits_multiply_assign"},
+    {-218, 2, T, "bits_subtract_assign"},
+    {-217, 2, T, "bits_add_assign"},
+    {-216, 1, T, "bits_pre_decrement"},
+    {-215, 1, T, "bits_pre_increment"},
+    {-214, 1, T, "bits_post_decrement"},
+    {-213, 1, T, "bits_post_increment"},
+    {-212, 1, T, "complement_in_place"},
+    {-211, 1, T, "negate_in_place"},
+    {-210, 0, kOpStepMark, "step_mark_3"},
+    {-209, 0, kOpStepMark, "step_mark"},
+    {-208, 0, L, "bits_compound_start"},
+    {-207, 0, L, "bits_convert_step"},
+    {-206, 0, L, "bits_step_start"},
+    {-205, 2, 0, "pointer_minus"},
+    {-204, 2, 0, "pointer_plus"},
+    {-203, 1, L, "truth_value"},
+    {-202, 1, L, "logical_not"},
+    {-201, 2, 0, "pointer_subtract_assign"},
+    {-200, 2, 0, "pointer_add_assign"},
+    {-199, 2, 0, "structure_copy"},
+    {-198, 1, 0, "pre_decrement"},
+    {-197, 1, 0, "pre_increment"},
+    {-196, 1, 0, "post_decrement"},
+    {-195, 1, 0, "post_increment"},
+    {-194, 2, 0, "store_indirect"},
+    {-193, 1, 0, "load_indirect"},
+    {-192, 1, L, "load_at_offset"},
+    {-191, 2, L, "integer_plus_pointer"},
+    {-190, 1, 0, "discard"},
+    {-189, 1, 0, "store_return_value"},
+    {-188, 0, L, "function_result"},
+    {-187, 1, 0, "pass_structure"},
+    {-186, 1, 0, "pass_argument"},
+    {-185, 1, L, "store_frame_variable"},
+    {-184, 1, L, "store_static_variable"},
+    {-183, 0, L, "load_frame_variable"},
+    {-182, 0, 0, "frame_address"},
+    {-181, 1, 0, "load_bits"},
+    {-180, 2, 0, "store_bits"},
+    {-179, 0, 0, "static_address"},
+    {-178, 0, 0, "constant"},
+    {-177, 0, L, "load_static_variable"},
+    {-176, 2, 0, "compare_ne"},
+    {-175, 2, 0, "compare_eq"},
+    {-174, 2, 0, "compare_le"},
+    {-173, 2, 0, "compare_ge"},
+    {-172, 2, 0, "compare_lt"},
+    {-171, 2, 0, "compare_gt"},
+    {-170, 1, 0, "convert"},
+    {-169, 2, 0, "xor_assign"},
+    {-168, 2, 0, "or_assign"},
+    {-167, 2, 0, "and_assign"},
+    {-166, 2, 0, "xor"},
+    {-165, 2, 0, "or"},
+    {-164, 2, 0, "and"},
+    {-163, 2, 0, "shift_left_assign"},
+    {-162, 2, 0, "shift_right_assign"},
+    {-161, 2, 0, "shift_left"},
+    {-160, 2, 0, "shift_right"},
+    {-159, 2, 0, "remainder_assign"},
+    {-158, 2, 0, "divide_assign"},
+    {-157, 2, 0, "multiply_assign"},
+    {-156, 2, 0, "subtract_assign"},
+    {-155, 2, 0, "add_assign"},
+    {-154, 2, 0, "pointer_difference"},
+    {-153, 2, 0, "remainder"},
+    {-152, 2, 0, "divide"},
+    {-151, 2, 0, "multiply"},
+    {-150, 2, 0, "subtract"},
+    {-149, 2, 0, "add"},
+    {-148, 1, 0, "complement"},
+    {-147, 1, 0, "negate"},
+    {-146, 0, 0, "function_end"},
+    {-145, 0, 0, "return"},
+    {-144, 0, 0, "function_enter"},
+    {-143, 1, 0, "switch_test_ne"},
+    {-142, 1, 0, "switch_test_eq"},
+    {-141, 1, 0, "switch_test_below"},
+    {-140, 1, 0, "switch_test_above"},
+    {-139, 1, 0, "switch_table"},
+    {-138, 1, 0, "switch_range_table"},
+    {-137, 1, 0, "jump_if_true"},
+    {-136, 1, 0, "jump_if_false"},
+    {-135, 0, 0, "jump"},
+    {-134, 2, 0, "call"},
+    {-133, 0, L, "direct_call"},
+    {-132, 0, L, "call_begin"},
+    {-131, 1, 0, "intrinsic_call"},
+    {-130, 0, U, "unused"},
+    {-129, 0, U, "unused"},
+    {-128, 0, M, "end_of_module"},
+    {-127, 0, M, "end_of_data"},
+    {-126, 0, M, "line_marker"},
+    {-125, 0, M | kOpScope, "scope_end"},
+    {-124, 0, M | kOpScope, "scope_start"},
+    {-123, 0, M | kOpScope, "function_scope_start"},
+    {-122, 0, M, "debug_type"},
+    {-121, 0, M, "debug_typedef"},
+    {-120, 0, M, "debug_static"},
+    {-119, 0, M, "debug_enum_constant"},
+    {-118, 0, M, "public"},
+    {-117, 0, M, "extern"},
+    {-116, 0, M, "long_double_item"},
+    {-115, 0, M, "double_item"},
+    {-114, 0, M, "float_item"},
+    {-113, 0, M, "long_item"},
+    {-112, 0, M, "short_item"},
+    {-111, 0, M, "int_item"},
+    {-110, 0, M, "char_item"},
+    {-109, 0, M | U, "unused"},
+    {-108, 0, M, "numeric_pointer_item"},
+    {-107, 0, M, "address_item"},
+    {-106, 0, M, "zero_fill"},
+    {-105, 0, M, "reserve"},
+    {-104, 0, M, "string_bytes"},
+    {-103, 0, M, "segment_head"},
+    {-102, 0, M, "segment_switch"},
+    {-101, 0, M, "program_module"},
+    {-100, 0, M, "library_module"},
+};
+
+static_assert(sizeof kCvmOps / sizeof kCvmOps[0] == kLastCvmOp - kFirstCvmOp + 1);
+
+// Every row stands at its op's distance from the first op.
+constexpr bool rows_in_op_order() {
+  for (int i = 0; i < kLastCvmOp - kFirstCvmOp + 1; ++i)
+    if (kCvmOps[i].op != kFirstCvmOp + i) return false;
+  return true;
+}
+static_assert(rows_in_op_order());
+
+}  // namespace cvm_op_rows
+
+using cvm_op_rows::kCvmOps;
+
+}  // namespace compiler
