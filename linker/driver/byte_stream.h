@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "runtime/toolshared/crc16.h"
@@ -95,6 +96,14 @@ void stream_checksum_flush(stream_M02& stream);
 // file and keeps it for the run; a later one reads the kept bytes (and is
 // reported to the IDE agent all the same).
 stream_M02& open_input_stream(const char* resolved_name);
+// Reads the file opened_name ahead and keeps it for the opening by
+// resolved_name (which must name the same file); false, with nothing said
+// and nothing kept, when it cannot be read: the opening then says why.
+bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name);
+// The device and inode of a kept file when it was read; false for a name
+// not kept.
+bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,
+                         unsigned long long& inode);
 // Drops the kept files (start of a run).
 void forget_kept_inputs();
 // A file stream over an open file (binary), also using the one buffer.
