@@ -8,7 +8,6 @@
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
-#include "linker/driver/file_lookup.h"
 #include "linker/driver/files.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/internal_error.h"
@@ -250,14 +249,14 @@ stream_M02& open_input_stream(const char* resolved_name) {
   return stream;
 }
 
-bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name) {
+bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name,
+                      const std::string& full_name) {
   if (kept_inputs.count(resolved_name) != 0) return true;
   platform::WholeFile file;
   if (platform::read_whole_file(opened_name.c_str(), file) != platform::WholeFileRead::kRead)
     return false;
   KeptInput kept = kept_from(file);
-  // What the opening by the resolved name would report.
-  kept.full_name = path_display_string(make_path_from_string(resolved_name));
+  kept.full_name = full_name;
   kept_inputs.emplace(resolved_name, std::move(kept));
   return true;
 }

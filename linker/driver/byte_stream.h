@@ -97,9 +97,12 @@ void stream_checksum_flush(stream_M02& stream);
 // reported to the IDE agent all the same).
 stream_M02& open_input_stream(const char* resolved_name);
 // Reads the file opened_name ahead and keeps it for the opening by
-// resolved_name (which must name the same file); false, with nothing said
-// and nothing kept, when it cannot be read: the opening then says why.
-bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name);
+// resolved_name (which must name the same file), which reports it to the
+// IDE agent by full_name (what open_tool_file gives for resolved_name);
+// false, with nothing said and nothing kept, when it cannot be read: the
+// opening then says why.
+bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name,
+                      const std::string& full_name);
 // The device and inode of a kept file when it was read; false for a name
 // not kept.
 bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,

@@ -141,7 +141,8 @@ bool read_input_if_there(const heap_path& candidate) {
   const std::string& text = candidate.native().string();
   if (is_plain_path(text)) {
     const std::string full = path_display_string(candidate);
-    if (is_plain_path(full) && full.front() == '/' && read_input_ahead(text, full)) return true;
+    // Plain and absolute, full is its own full name.
+    if (is_plain_path(full) && full.front() == '/' && read_input_ahead(text, full, full)) return true;
   }
   return path_exists(candidate);
 }
