@@ -151,5 +151,12 @@ function(z80_static_run_time program)
   endif()
   set_target_properties(${program} PROPERTIES Z80_STATIC_RUN_TIME ON)
   target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  # The run time's thousands of relative relocations packed into a bitmap:
+  # the dynamic loader applies them in a fraction of the instructions.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" Z80_LINKER_PACKS_RELOCS)
+  if(Z80_LINKER_PACKS_RELOCS)
+    target_link_options(${program} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
 endfunction()
 

@@ -107,7 +107,7 @@ bool file_stream_underflow(stream_M02& stream) {
 }
 
 void fold(stream_M02& stream, std::size_t from, std::size_t to) {
-  if (to > from) stream.checksum = crc16_fold(stream.checksum, stream.buffer + from, to - from);
+  if (to > from && !stream.checksum_unread) stream.checksum = crc16_fold(stream.checksum, stream.buffer + from, to - from);
 }
 
 std::uint32_t read_varint(stream_M02& stream, std::vector<std::uint8_t>* bytes,

@@ -27,6 +27,10 @@ struct stream_M02 {
   std::uint64_t file_offset = 0;  // file offset of buffer[0]
   std::size_t mark = 0;           // bytes before it are in the checksum
   std::uint16_t checksum = 0;
+  // Set by a reader that never compares the checksum (the Dumper's second
+  // reading of a module the loader has checked): no byte is folded and the
+  // checksum stays what it was.
+  bool checksum_unread = false;
   bool end_of_file = false;
   bool end_is_error = false;
   std::FILE* file = nullptr;      // file streams only
