@@ -160,7 +160,7 @@ std::uint32_t stream_read_index(stream_M02& stream, bool wide) {
   return wide ? stream_read_varint(stream) : stream_read_u16(stream);
 }
 
-void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count) {
+void stream_read_bytes_across(void* destination, stream_M02& stream, std::size_t count) {
   auto* out = static_cast<std::uint8_t*>(destination);
   while (count > 0) {
     if (stream.position >= stream.valid && !stream_underflow(stream)) {
@@ -175,7 +175,7 @@ void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count)
   }
 }
 
-void stream_skip_bytes(std::size_t count, stream_M02& stream) {
+void stream_skip_bytes_across(std::size_t count, stream_M02& stream) {
   while (count > 0) {
     if (stream.position >= stream.valid && !stream_underflow(stream)) return;
     std::size_t run = std::min(count, stream.valid - stream.position);

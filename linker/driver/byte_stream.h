@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,27 @@ std::uint32_t stream_read_varint_copy(std::vector<std::uint8_t>& bytes, stream_M
 // A varint when wide, else a 16-bit number.
 std::uint32_t stream_read_index(stream_M02& stream, bool wide);
 
-void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count);
-void stream_skip_bytes(std::size_t count, stream_M02& stream);
+// Past the end of the data the rest of the destination is zeros.
+void stream_read_bytes_across(void* destination, stream_M02& stream, std::size_t count);
+void stream_skip_bytes_across(std::size_t count, stream_M02& stream);
+
+// Most reads and skips lie inside the buffer: only those that cross its end
+// take the call that refills it.
+inline void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count) {
+  if (stream.position <= stream.valid && count <= stream.valid - stream.position) {
+    if (count != 0) std::memcpy(destination, stream.buffer + stream.position, count);
+    stream.position += count;
+    return;
+  }
+  stream_read_bytes_across(destination, stream, count);
+}
+inline void stream_skip_bytes(std::size_t count, stream_M02& stream) {
+  if (stream.position <= stream.valid && count <= stream.valid - stream.position) {
+    stream.position += count;
+    return;
+  }
+  stream_skip_bytes_across(count, stream);
+}
 
 // A length byte n and n bytes: a new counted-heap string of n + 1 bytes whose
 // first byte is n, or null for n = 0. Returns n + 1.
