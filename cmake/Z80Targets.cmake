@@ -139,3 +139,24 @@ function(z80_link_time_optimised target)
     target_link_options(${target} PRIVATE -flto=4)
   endif()
 endfunction()
+
+# z80_static_run_time(<program>): the C++ run time and boost linked into the
+# program, so that only the C library is loaded when it starts. A program
+# that many small runs start (the linker) saves most of its start-up so:
+# the dynamic loader's work. Not under the sanitizers, whose run time must
+# be shared, nor where boost's archives are not installed.
+function(z80_static_run_time program)
+  if(Z80_SANITIZE OR NOT Z80_BOOST_FILESYSTEM_ARCHIVE OR NOT Z80_BOOST_SYSTEM_ARCHIVE)
+    return()
+  endif()
+  set_target_properties(${program} PROPERTIES Z80_STATIC_RUN_TIME ON)
+  target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  # The run time's thousands of relative relocations packed into a bitmap:
+  # the dynamic loader applies them in a fraction of the instructions.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" Z80_LINKER_PACKS_RELOCS)
+  if(Z80_LINKER_PACKS_RELOCS)
+    target_link_options(${program} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+endfunction()
+

@@ -381,4 +381,8 @@ bool same_file(const FileIdentity& a, const char* b) {
   return !a.exists && !have_second && full_path(a.name) == full_path(b);
 }
 
+bool same_file(const FileIdentity& a, unsigned long long device, unsigned long long inode) {
+  return a.exists && a.device == device && a.inode == inode;
+}
+
 }  // namespace platform

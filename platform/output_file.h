@@ -99,5 +99,7 @@ struct FileIdentity {
 };
 FileIdentity file_identity(const char* name);
 bool same_file(const FileIdentity& a, const char* b);
+// Against a file that exists, known by its device and inode.
+bool same_file(const FileIdentity& a, unsigned long long device, unsigned long long inode);
 
 }  // namespace platform

@@ -11,17 +11,21 @@
 #include "linker/driver/files.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/internal_error.h"
+#include "platform/whole_file.h"
 
 namespace linker {
 namespace {
 
 constexpr int kMaxVarintGroups = 5;
 
-// An object file read whole at its first opening and kept for the run: the
-// Dumper reads its modules a second time, and reads them from here.
+// An object file read whole at its first opening (or ahead, when its name
+// was resolved) and kept for the run: the Dumper reads its modules a second
+// time, and reads them from here.
 struct KeptInput {
   std::vector<std::uint8_t> bytes;
   std::string full_name;  // as the opening reported it
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
 };
 std::unordered_map<std::string, KeptInput>& kept_inputs =
     *new std::unordered_map<std::string, KeptInput>;
@@ -61,6 +65,14 @@ std::size_t read_block(stream_M02& stream) {
   return got;
 }
 
+KeptInput kept_from(platform::WholeFile& file) {
+  KeptInput kept;
+  kept.bytes = std::move(file.bytes);
+  kept.device = file.device;
+  kept.inode = file.inode;
+  return kept;
+}
+
 // The named file as kept bytes, opened and read on first use.
 const KeptInput& kept_input(const char* resolved_name) {
   auto found = kept_inputs.find(resolved_name);
@@ -68,20 +80,12 @@ const KeptInput& kept_input(const char* resolved_name) {
     report_input_dependency(found->second.full_name.c_str());
     return found->second;
   }
-  KeptInput kept;
-  std::FILE* file = open_tool_file(resolved_name, kReadBinary, kFailAndStop, &kept.full_name);
-  // Whole blocks go straight to the kept bytes: the stream needs no buffer.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  for (;;) {
-    const std::size_t got = std::fread(input_block, 1, kStreamBlockSize, file);
-    kept.bytes.insert(kept.bytes.end(), input_block, input_block + got);
-    // A short block is the end of the file or a read error.
-    if (got == kStreamBlockSize) continue;
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) read_failed(resolved_name);
-    break;
-  }
+  platform::WholeFile file;
+  std::string full_name;
+  if (read_tool_file(resolved_name, file, &full_name) == platform::WholeFileRead::kFailed)
+    read_failed(resolved_name);
+  KeptInput kept = kept_from(file);
+  kept.full_name = std::move(full_name);
   return kept_inputs.emplace(resolved_name, std::move(kept)).first->second;
 }
 
@@ -103,7 +107,7 @@ bool file_stream_underflow(stream_M02& stream) {
 }
 
 void fold(stream_M02& stream, std::size_t from, std::size_t to) {
-  if (to > from) stream.checksum = crc16_fold(stream.checksum, stream.buffer + from, to - from);
+  if (to > from && !stream.checksum_unread) stream.checksum = crc16_fold(stream.checksum, stream.buffer + from, to - from);
 }
 
 std::uint32_t read_varint(stream_M02& stream, std::vector<std::uint8_t>* bytes,
@@ -156,7 +160,7 @@ std::uint32_t stream_read_index(stream_M02& stream, bool wide) {
   return wide ? stream_read_varint(stream) : stream_read_u16(stream);
 }
 
-void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count) {
+void stream_read_bytes_across(void* destination, stream_M02& stream, std::size_t count) {
   auto* out = static_cast<std::uint8_t*>(destination);
   while (count > 0) {
     if (stream.position >= stream.valid && !stream_underflow(stream)) {
@@ -171,7 +175,7 @@ void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count)
   }
 }
 
-void stream_skip_bytes(std::size_t count, stream_M02& stream) {
+void stream_skip_bytes_across(std::size_t count, stream_M02& stream) {
   while (count > 0) {
     if (stream.position >= stream.valid && !stream_underflow(stream)) return;
     std::size_t run = std::min(count, stream.valid - stream.position);
@@ -243,6 +247,27 @@ stream_M02& open_input_stream(const char* resolved_name) {
   input.name = resolved_name;
   input.kept = &kept;
   return stream;
+}
+
+bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name,
+                      const std::string& full_name) {
+  if (kept_inputs.count(resolved_name) != 0) return true;
+  platform::WholeFile file;
+  if (platform::read_whole_file(opened_name.c_str(), file) != platform::WholeFileRead::kRead)
+    return false;
+  KeptInput kept = kept_from(file);
+  kept.full_name = full_name;
+  kept_inputs.emplace(resolved_name, std::move(kept));
+  return true;
+}
+
+bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,
+                         unsigned long long& inode) {
+  auto found = kept_inputs.find(resolved_name);
+  if (found == kept_inputs.end()) return false;
+  device = found->second.device;
+  inode = found->second.inode;
+  return true;
 }
 
 void forget_kept_inputs() {

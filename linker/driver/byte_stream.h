@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/toolshared/crc16.h"
@@ -26,6 +28,10 @@ struct stream_M02 {
   std::uint64_t file_offset = 0;  // file offset of buffer[0]
   std::size_t mark = 0;           // bytes before it are in the checksum
   std::uint16_t checksum = 0;
+  // Set by a reader that never compares the checksum (the Dumper's second
+  // reading of a module the loader has checked): no byte is folded and the
+  // checksum stays what it was.
+  bool checksum_unread = false;
   bool end_of_file = false;
   bool end_is_error = false;
   std::FILE* file = nullptr;      // file streams only
@@ -65,8 +71,27 @@ std::uint32_t stream_read_varint_copy(std::vector<std::uint8_t>& bytes, stream_M
 // A varint when wide, else a 16-bit number.
 std::uint32_t stream_read_index(stream_M02& stream, bool wide);
 
-void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count);
-void stream_skip_bytes(std::size_t count, stream_M02& stream);
+// Past the end of the data the rest of the destination is zeros.
+void stream_read_bytes_across(void* destination, stream_M02& stream, std::size_t count);
+void stream_skip_bytes_across(std::size_t count, stream_M02& stream);
+
+// Most reads and skips lie inside the buffer: only those that cross its end
+// take the call that refills it.
+inline void stream_read_bytes(void* destination, stream_M02& stream, std::size_t count) {
+  if (stream.position <= stream.valid && count <= stream.valid - stream.position) {
+    if (count != 0) std::memcpy(destination, stream.buffer + stream.position, count);
+    stream.position += count;
+    return;
+  }
+  stream_read_bytes_across(destination, stream, count);
+}
+inline void stream_skip_bytes(std::size_t count, stream_M02& stream) {
+  if (stream.position <= stream.valid && count <= stream.valid - stream.position) {
+    stream.position += count;
+    return;
+  }
+  stream_skip_bytes_across(count, stream);
+}
 
 // A length byte n and n bytes: a new counted-heap string of n + 1 bytes whose
 // first byte is n, or null for n = 0. Returns n + 1.
@@ -95,6 +120,17 @@ void stream_checksum_flush(stream_M02& stream);
 // file and keeps it for the run; a later one reads the kept bytes (and is
 // reported to the IDE agent all the same).
 stream_M02& open_input_stream(const char* resolved_name);
+// Reads the file opened_name ahead and keeps it for the opening by
+// resolved_name (which must name the same file), which reports it to the
+// IDE agent by full_name (what open_tool_file gives for resolved_name);
+// false, with nothing said and nothing kept, when it cannot be read: the
+// opening then says why.
+bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name,
+                      const std::string& full_name);
+// The device and inode of a kept file when it was read; false for a name
+// not kept.
+bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,
+                         unsigned long long& inode);
 // Drops the kept files (start of a run).
 void forget_kept_inputs();
 // A file stream over an open file (binary), also using the one buffer.

@@ -19,8 +19,8 @@ bool has_no_extension(const heap_path& path) {
 }
 
 // The path when it exists, else nothing.
-bool exists_as(const heap_path& candidate, heap_path& found) {
-  if (!path_exists(candidate)) return false;
+bool exists_as(const heap_path& candidate, heap_path& found, PathProbe exists) {
+  if (!exists(candidate)) return false;
   found = candidate;
   return true;
 }
@@ -72,17 +72,17 @@ std::string path_display_string(const heap_path& path) {
 }
 
 bool resolve_default_dir_path(heap_path& result, const char* name, const char* default_extension,
-                              bool register_name) {
+                              bool register_name, PathProbe exists) {
   heap_path found;
   heap_path as_given = compose_path(heap_path(), name, default_extension);
-  bool ok = exists_as(as_given, found);
+  bool ok = exists_as(as_given, found, exists);
   const bool relative = !path_is_absolute(as_given);
   for (std::size_t i = 0; !ok && relative && i < prefixes.size(); ++i) {
-    ok = exists_as(compose_path(prefixes[i], name, default_extension), found);
+    ok = exists_as(compose_path(prefixes[i], name, default_extension), found, exists);
   }
   heap_path directory;
   if (!ok && relative && default_directory(directory)) {
-    ok = exists_as(compose_path(directory, name, default_extension), found);
+    ok = exists_as(compose_path(directory, name, default_extension), found, exists);
   }
   if (!ok) {
     result = make_path(name);

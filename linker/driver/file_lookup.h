@@ -23,9 +23,11 @@ std::string path_display_string(const heap_path& path);
 // Looks the name up as given, then (for a relative name) along the search
 // prefixes and in TOVIK_DFLTDIR. Found: result is the absolute path and,
 // with register_name, its text is registered as a name in use. Not found:
-// result is the name as a plain path, and false is returned.
+// result is the name as a plain path, and false is returned. A candidate
+// is there when exists says so (path_exists unless given).
+using PathProbe = bool (*)(const heap_path& candidate);
 bool resolve_default_dir_path(heap_path& result, const char* name, const char* default_extension,
-                              bool register_name);
+                              bool register_name, PathProbe exists = path_exists);
 
 // The prefixes "-I" added (handle_search_prefix_option), in order.
 const std::vector<heap_path>& search_prefixes();

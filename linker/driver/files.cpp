@@ -75,8 +75,14 @@ const std::string* same_file_in_use(const std::string& full_name, bool output) {
   const platform::FileIdentity identity =
       platform::file_identity(platform::host_path(full_name).c_str());
   if (output) {
-    for (const std::string& used : state.names_in_use)
-      if (platform::same_file(identity, platform::host_path(used).c_str())) return &used;
+    for (const std::string& used : state.names_in_use) {
+      // A kept input is compared as it was read, without a second look.
+      unsigned long long device, inode;
+      const bool same = kept_input_identity(used, device, inode)
+                            ? platform::same_file(identity, device, inode)
+                            : platform::same_file(identity, platform::host_path(used).c_str());
+      if (same) return &used;
+    }
     return nullptr;
   }
   for (const std::string& used : state.output_names)
@@ -106,6 +112,41 @@ std::string register_output_name(const heap_path& path) {
   return full;
 }
 
+void report_not_opened(const std::string& name, int policy) {
+  if (policy == kFailSilently) return;
+  diag_text_arg(3, name);
+  report_error(12);
+  // Under "-B" error 12 alone would let the run go on.
+  if (policy == kFailAndStop) fatal_exit();
+}
+
+// Reading files are reported to the agent as dependencies, written ones as
+// outputs, by their full names.
+void report_opened(const std::string& name, bool reading, std::string* full_name) {
+  std::string full = path_display_string(make_path_from_string(name));
+  if (reading) {
+    report_input_dependency(full.c_str());
+  } else {
+    report_output_file(full.c_str());
+  }
+  if (full_name != nullptr) *full_name = std::move(full);
+}
+
+// An input is looked for by reading it: the opening is the existence
+// check, and the bytes are kept for the Loader. Only a plain name is read
+// so: its full name, by which the Loader opens it, is then string work on
+// the same path. Any other name, and a file that does not read, is looked
+// at as before; its opening later says what is wrong.
+bool read_input_if_there(const heap_path& candidate) {
+  const std::string& text = candidate.native().string();
+  if (is_plain_path(text)) {
+    const std::string full = path_display_string(candidate);
+    // Plain and absolute, full is its own full name.
+    if (is_plain_path(full) && full.front() == '/' && read_input_ahead(text, full, full)) return true;
+  }
+  return path_exists(candidate);
+}
+
 }  // namespace
 
 void register_file_name(const std::string& full_name) { register_name(full_name, false); }
@@ -122,21 +163,23 @@ std::FILE* open_tool_file(const std::string& name, int mode, int policy,
                     : is_reading(mode)    ? platform::open_input_file(path.c_str(), fopen_mode(mode))
                                           : platform::open_output(path.c_str(), fopen_mode(mode));
   if (file == nullptr) {
-    if (policy == kFailSilently) return nullptr;
-    diag_text_arg(3, name);
-    report_error(12);
-    // Under "-B" error 12 alone would let the run go on.
-    if (policy == kFailAndStop) fatal_exit();
+    report_not_opened(name, policy);
     return nullptr;
   }
-  std::string full = path_display_string(make_path_from_string(name));
-  if (is_reading(mode)) {
-    report_input_dependency(full.c_str());
-  } else {
-    report_output_file(full.c_str());
-  }
-  if (full_name != nullptr) *full_name = std::move(full);
+  report_opened(name, is_reading(mode), full_name);
   return file;
+}
+
+platform::WholeFileRead read_tool_file(const std::string& name, platform::WholeFile& file,
+                                       std::string* full_name) {
+  const platform::WholeFileRead read =
+      platform::read_whole_file(platform::host_path(name).c_str(), file);
+  if (read == platform::WholeFileRead::kNotOpened) {
+    report_not_opened(name, kFailAndStop);
+    return read;
+  }
+  report_opened(name, true, full_name);
+  return read;
 }
 
 std::FILE* open_command_file(const char* name, std::string* full_name) {
@@ -256,7 +299,8 @@ void resolve_input_files() {
   for (InputFileRequest& request : mutable_input_files()) {
     if (request.name.empty()) continue;
     heap_path path;
-    resolve_default_dir_path(path, request.name.c_str(), state.object_extension.c_str(), true);
+    resolve_default_dir_path(path, request.name.c_str(), state.object_extension.c_str(), true,
+                             read_input_if_there);
     request.resolved_name = path_to_string(path);
   }
 }

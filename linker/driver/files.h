@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/whole_file.h"
+
 namespace linker {
 
 // Open modes.
@@ -35,6 +37,12 @@ bool file_name_in_use(const std::string& full_name);
 // their full names (also given in full_name when asked for).
 std::FILE* open_tool_file(const std::string& name, int mode, int policy,
                           std::string* full_name = nullptr);
+
+// Reads a whole input file, reported like a file open_tool_file opens for
+// reading; a file that does not open is error 12 and the fatal exit. A read
+// that fails after the opening is returned (kFailed) for the caller to say.
+platform::WholeFileRead read_tool_file(const std::string& name, platform::WholeFile& file,
+                                       std::string* full_name);
 
 // The file of a "-f" option, found like an input file with the default
 // extension "xcl"; its full name is registered (a file read twice is error

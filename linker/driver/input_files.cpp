@@ -1,10 +1,13 @@
 #include "linker/driver/input_files.h"
 
 #include <cstring>
-#include <map>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/driver/hash_table.h"
 #include "linker/input/object_records.h"
 
 namespace linker {
@@ -12,9 +15,16 @@ namespace {
 
 constexpr std::uint32_t kMergedProperties = kInputEmptyLoad | kInputForcedRoot;
 
+// Names are looked up by the text as given, without a string made for it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return hash_bytes(name); }
+};
+
 struct InputFileState {
   std::vector<InputFileRequest> requests;
-  std::map<std::string, std::size_t, std::less<>> by_name;
+  // Only looked up: the requests keep the order of the command line.
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> by_name;
   input_file_record* first = nullptr;
   input_file_record* last = nullptr;
 };

@@ -39,7 +39,7 @@ struct SegmentKey {
   std::string_view name;
   bool namespace_flag;
   friend bool operator<(const SegmentKey& a, const SegmentKey& b) {
-    if (a.name != b.name) return a.name < b.name;
+    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
     return a.namespace_flag < b.namespace_flag;
   }
 };
@@ -47,7 +47,8 @@ struct ModuleKey {
   std::string_view name;
   std::uint32_t file_sequence;  // 0 when the file takes no part
   friend bool operator<(const ModuleKey& a, const ModuleKey& b) {
-    if (a.name != b.name) return a.name < b.name;
+    // One comparison of the texts, not one for equality and one for order.
+    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
     return a.file_sequence < b.file_sequence;
   }
 };

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,9 +26,13 @@ struct KeptRecord {
 std::vector<KeptRecord>& kept_records = *new std::vector<KeptRecord>;
 
 // The blocks of record memory, the newest last; a record larger than a
-// block has one of its own. A block's pages are made present at once: one
-// call instead of a page fault for every 4 KB the records fill.
+// block has one of its own. Pages are made present a stretch at a time as
+// the records reach them: one call instead of a page fault for every 4 KB
+// the records fill, and no pages for the part of the last block a run never
+// fills (most of it on a small link).
 constexpr std::size_t kRecordBlockSize = 256 * 1024;
+constexpr std::uintptr_t kPage = 4096;
+constexpr std::uintptr_t kPresentStretch = 64 * 1024;
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 #else
@@ -36,18 +41,32 @@ constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
 std::vector<void*>& record_blocks = *new std::vector<void*>;
 unsigned char* block_next = nullptr;
 std::size_t block_left = 0;
+std::uintptr_t block_present = 0;  // pages below it are present
+std::uintptr_t block_end = 0;
+
+// The pages of [first, end) made present in one call where the system can
+// (a block this size is a mapping of its own); elsewhere they come a fault
+// at a time.
+void make_present(std::uintptr_t first, std::uintptr_t end) {
+  first = (first + kPage - 1) & ~(kPage - 1);
+  end &= ~(kPage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite);
+}
 
 void* new_record_block(std::size_t size) {
   void* block = std::malloc(size);
   if (block == nullptr) out_of_memory();
-  // Its pages made present in one call where the system can (a block this
-  // size is a mapping of its own); elsewhere they come a fault at a time.
-  const std::uintptr_t page = 4096;
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite);
   record_blocks.push_back(block);
   return block;
+}
+
+// Records up to `used` are about to be written.
+void make_present_up_to(const unsigned char* used) {
+  const auto reached = reinterpret_cast<std::uintptr_t>(used);
+  if (reached <= block_present) return;
+  const std::uintptr_t end = std::min(block_end, (reached + kPresentStretch - 1) & ~(kPresentStretch - 1));
+  make_present(block_present, end);
+  block_present = end;
 }
 
 char* pool_copy(const char* text) {
@@ -67,14 +86,22 @@ void keep_run_record(void* record, void (*destroy)(void*)) {
 void* run_record_memory(std::size_t size, std::size_t alignment) {
   const std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(block_next) % alignment) % alignment;
   if (block_next == nullptr || skip + size > block_left) {
-    if (size + alignment > kRecordBlockSize / 4) return new_record_block(size);
+    if (size + alignment > kRecordBlockSize / 4) {
+      void* own = new_record_block(size);
+      const auto first = reinterpret_cast<std::uintptr_t>(own);
+      make_present(first, first + size);
+      return own;
+    }
     block_next = static_cast<unsigned char*>(new_record_block(kRecordBlockSize));
     block_left = kRecordBlockSize;
+    block_present = reinterpret_cast<std::uintptr_t>(block_next);
+    block_end = block_present + kRecordBlockSize;
     return run_record_memory(size, alignment);
   }
   void* memory = block_next + skip;
   block_next += skip + size;
   block_left -= skip + size;
+  make_present_up_to(block_next);
   return memory;
 }
 
@@ -89,6 +116,8 @@ void release_run_records() {
   record_blocks.clear();
   block_next = nullptr;
   block_left = 0;
+  block_present = 0;
+  block_end = 0;
 }
 
 // From the run's pool: the arrays live as long as the modules that hold

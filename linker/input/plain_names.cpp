@@ -7,7 +7,10 @@
 namespace linker {
 
 scoped_name* get_plain_name(std::string_view text) {
-  return get_interned_plain_name(global_scope(), intern_string(text));
+  const char* interned = intern_string(text);
+  void*& slot = interned_name_slot(interned);
+  if (slot == nullptr) slot = get_interned_plain_name(global_scope(), interned);
+  return static_cast<scoped_name*>(slot);
 }
 
 void reset_plain_names() { reset_global_scope(); }

@@ -24,8 +24,10 @@ PagedTable<Record>::~PagedTable() {
 
 template <class Record>
 Record*& PagedTable<Record>::Slot(std::uint32_t number) {
-  Page*& page = pages_[(number >> 8) & 0xFF];
+  const std::size_t index = (number >> 8) & 0xFF;
+  Page*& page = pages_[index];
   if (page == nullptr) {
+    if (index >= pages_end_) pages_end_ = index + 1;
     if (free_.empty()) {
       page = new Page;
     } else {
@@ -53,10 +55,12 @@ std::size_t PagedTable<Record>::PagesInUse() const {
 
 template <class Record>
 void PagedTable<Record>::ReturnPages() {
-  for (Page*& page : pages_) {
-    if (page != nullptr) free_.push_back(page);
-    page = nullptr;
+  // Most modules use the first page or two: the walk stops after the last.
+  for (std::size_t i = 0; i < pages_end_; ++i) {
+    if (pages_[i] != nullptr) free_.push_back(pages_[i]);
+    pages_[i] = nullptr;
   }
+  pages_end_ = 0;
 }
 
 template class PagedTable<external_record>;

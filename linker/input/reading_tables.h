@@ -54,6 +54,7 @@ class PagedTable {
 
  private:
   std::array<Page*, 256> pages_{};
+  std::size_t pages_end_ = 0;  // no page at or above this index
   std::vector<Page*> free_;
 };
 

@@ -18,7 +18,11 @@ std::string_view read_counted(ModuleReading& r, std::uint32_t length) {
 void collect_raw(ModuleReading& r, const std::uint8_t* bytes, std::size_t count) {
   if (!r.expression.collect) return;
   ByteVector& buffer = r.module->expression_buffer;
-  buffer.insert(buffer.end(), bytes, bytes + count);
+  // One to four bytes at a time, a hundred or so a module: room is made
+  // ahead, so each byte is a plain store.
+  if (buffer.capacity() - buffer.size() < count)
+    buffer.reserve(std::max<std::size_t>({2 * buffer.capacity(), buffer.size() + count, 64}));
+  for (std::size_t i = 0; i < count; ++i) buffer.push_back(bytes[i]);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "linker/input/string_table.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,8 @@ struct StringNode {
   StringNode* next;
   std::uint32_t hash;
   std::uint32_t size;
-  char text[1];  // the bytes and a terminating 0
+  void* name_slot;  // see interned_name_slot
+  char text[1];     // the bytes and a terminating 0
 };
 
 constexpr std::size_t kInitialBuckets = 512;
@@ -58,12 +60,23 @@ const char* intern_string(std::string_view text) {
   auto* node = static_cast<StringNode*>(pool_alloc(offsetof(StringNode, text) + text.size() + 1));
   node->hash = hash;
   node->size = static_cast<std::uint32_t>(text.size());
+  node->name_slot = nullptr;
   if (!text.empty()) std::memcpy(node->text, text.data(), text.size());
   node->text[text.size()] = '\0';
   node->next = head;
   head = node;
   if (++stored > 2 * buckets.size()) grow();
   return node->text;
+}
+
+void*& interned_name_slot(const char* interned) {
+  return reinterpret_cast<StringNode*>(const_cast<char*>(interned) - offsetof(StringNode, text))
+      ->name_slot;
+}
+
+void clear_interned_name_slots() {
+  for (StringNode* node : buckets)
+    for (; node != nullptr; node = node->next) node->name_slot = nullptr;
 }
 
 const char* intern_string(const char* text) {

@@ -15,4 +15,11 @@ void init_string_table();
 const char* intern_string(const char* text);
 const char* intern_string(std::string_view text);
 
+// A slot kept with an interned text (a result of intern_string) for the
+// global name table: the text's plain global name once it has been looked
+// up, so that a name read again costs one look-up, not two. Null for a new
+// text; clear_interned_name_slots empties them all when the global names go.
+void*& interned_name_slot(const char* interned);
+void clear_interned_name_slots();
+
 }  // namespace linker

@@ -146,7 +146,10 @@ void require_no_ranges(ModuleReading& r, bool with_ranges, const char* what) {
 
 scoped_name* symbol_name(ModuleReading& r, std::string_view text) {
   scoped_name* name = get_plain_name(text);
-  r.data->names.push_back(name);
+  // A module names a dozen or more: room for 16 at once saves the steps 1 to 8.
+  std::vector<scoped_name*>& names = r.data->names;
+  if (names.capacity() == 0) names.reserve(16);
+  names.push_back(name);
   return name;
 }
 

@@ -97,6 +97,7 @@ name_scope& global_scope() {
 void reset_global_scope() {
   // Records of an earlier run are run records: the run reset has released
   // them, so the free lists and tables only forget them here.
+  clear_interned_name_slots();
   name_scope& scope = global_scope();
   std::free(scope.names.buckets);
   std::free(scope.types.buckets);

@@ -332,6 +332,9 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
   const bool debug_records = filter.WantsDebugRecords();
   if (debug_records) filter.ModuleBegin(module);
   stream_M02& stream = open_input_stream(module_file_path(&module));
+  // Nothing the Dumper reads compares the running checksum (the loader has
+  // checked the module): no byte need be folded.
+  stream.checksum_unread = true;
   // The statement information anywhere in the module is decoded against the
   // line sequence, so the sequence is read first.
   current.lines->LoadSequence(stream, module);

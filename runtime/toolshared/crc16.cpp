@@ -7,29 +7,45 @@
 namespace toolshared {
 namespace {
 
-// Two steps at once. The step is linear in the register and the byte, so
-// two steps from register (h, l) over bytes b0, b1 are
-//   kHigh[h] ^ kFirst[b0] ^ kTableA[b1] ^ kTableB[l],
-// where kHigh and kFirst carry h and b0 through the second step.
+// Four steps at once. The step is linear in the register and the byte, so
+// four steps from register (h, l) over bytes b0 to b3 are
+//   kFromHigh[h] ^ kFromLow[l] ^ kByte0[b0] ^ kByte1[b1] ^ kByte2[b2] ^ TA[b3],
+// each table carrying its share through the steps that follow it. Only the
+// register's two lookups wait for the previous four bytes.
 using Crc16Table = std::array<std::uint16_t, 256>;
-constexpr Crc16Table carried(const Crc16Table& first) {
+
+// A register value after `steps` steps over zero bytes.
+constexpr std::uint16_t after_zero_steps(std::uint16_t reg, int steps) {
+  for (int i = 0; i < steps; ++i)
+    reg = static_cast<std::uint16_t>(((reg << 8) & 0xFFFF) ^ kCrc16TableB[reg >> 8]);
+  return reg;
+}
+constexpr Crc16Table carried(const Crc16Table& first, int steps) {
   Crc16Table table{};
-  for (unsigned x = 0; x < 256; ++x)
-    table[x] = static_cast<std::uint16_t>(((first[x] & 0xFF) << 8) ^ kCrc16TableB[first[x] >> 8]);
+  for (unsigned x = 0; x < 256; ++x) table[x] = after_zero_steps(first[x], steps);
   return table;
 }
-constexpr Crc16Table kHigh = carried(kCrc16TableB);
-constexpr Crc16Table kFirst = carried(kCrc16TableA);
+constexpr Crc16Table low_byte_shifted() {
+  Crc16Table table{};
+  for (unsigned x = 0; x < 256; ++x) table[x] = static_cast<std::uint16_t>(x << 8);
+  return table;
+}
+constexpr Crc16Table kFromHigh = carried(kCrc16TableB, 3);
+constexpr Crc16Table kFromLow = carried(low_byte_shifted(), 3);
+constexpr Crc16Table kByte0 = carried(kCrc16TableA, 3);
+constexpr Crc16Table kByte1 = carried(kCrc16TableA, 2);
+constexpr Crc16Table kByte2 = carried(kCrc16TableA, 1);
 
 }  // namespace
 
 std::uint16_t crc16_fold(std::uint16_t reg, const std::uint8_t* bytes, std::size_t count) {
   std::size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    reg = static_cast<std::uint16_t>(kHigh[reg >> 8] ^ kFirst[bytes[i]] ^ kCrc16TableA[bytes[i + 1]] ^
-                                     kCrc16TableB[reg & 0xFF]);
+  for (; i + 4 <= count; i += 4) {
+    reg = static_cast<std::uint16_t>(kFromHigh[reg >> 8] ^ kFromLow[reg & 0xFF] ^ kByte0[bytes[i]] ^
+                                     kByte1[bytes[i + 1]] ^ kByte2[bytes[i + 2]] ^
+                                     kCrc16TableA[bytes[i + 3]]);
   }
-  if (i < count) reg = crc16_step(reg, bytes[i]);
+  for (; i < count; ++i) reg = crc16_step(reg, bytes[i]);
   return reg;
 }
 

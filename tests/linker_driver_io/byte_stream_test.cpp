@@ -76,7 +76,7 @@ std::uint16_t checksum_of(const std::string& text) {
 void reads_across_blocks(linker::stream_M02& s);
 void seeks(linker::stream_M02& s);
 
-// The fold takes two bytes a step; it must agree with the one-byte step
+// The fold takes four bytes a step; it must agree with the one-byte step
 // for every length and every register it starts from.
 TEST_F(ByteStreamTest, FoldAgreesWithTheByteStep) {
   const std::vector<std::uint8_t> bytes = pattern(1000);
