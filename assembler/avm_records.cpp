@@ -157,7 +157,7 @@ void new_avm_record_A08(int force) {
   if (current == nullptr && force == 0) return;
   if (force == 0 && unclassified(current)) return;
   if (force != 0 && unclassified(current)) static_cast<StatementRecord*>(current)->kind = kEmptyLine;
-  auto* r = static_cast<StatementRecord*>(get_memory_AI00(sizeof(StatementRecord)));
+  auto* r = static_cast<StatementRecord*>(get_chain_memory_AI00(sizeof(StatementRecord)));
   r->next = r->previous = nullptr;
   clear_avm_record_A08(r);
   append_record_A09(r);
@@ -165,7 +165,7 @@ void new_avm_record_A08(int force) {
 }
 
 StatementRecord* insert_avm_struct_A08(ChainRecord* before) {
-  auto* r = static_cast<StatementRecord*>(get_memory_AI00(sizeof(StatementRecord)));
+  auto* r = static_cast<StatementRecord*>(get_chain_memory_AI00(sizeof(StatementRecord)));
   r->next = r->previous = nullptr;
   clear_avm_record_A08(r);
   SegmentRecord* segment = current_segment_record_A09();
