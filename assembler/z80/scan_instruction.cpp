@@ -38,7 +38,6 @@ OperandRecord* operand_slots(StatementRecord* s, int count) {
     for (int i = 0; i < count; ++i) {
       s->operands[i] = OperandRecord{};
       s->operands[i].marker = 255;
-      reset_operand_extension_B00(&s->operands[i].extension);
     }
     return s->operands;
   }
@@ -46,7 +45,6 @@ OperandRecord* operand_slots(StatementRecord* s, int count) {
   for (int i = 0; i < count; ++i) {
     slots[i] = OperandRecord{};
     slots[i].marker = 255;
-    init_operand_extension_B00(&slots[i].extension);
   }
   return slots;
 }

@@ -79,13 +79,4 @@ void init_backend_struct_B00(BackEndBlock* block) {
   block->first_form = nullptr;
 }
 
-// The target keeps fixed words with every operand that nothing reads.
-void init_operand_extension_B00(OperandExtension* extension) {
-  extension->words[0] = 255;
-  extension->words[1] = 128;
-  extension->words[2] = -40;
-}
-
-void reset_operand_extension_B00(OperandExtension* extension) { init_operand_extension_B00(extension); }
-
 }  // namespace assembler
