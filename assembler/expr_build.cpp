@@ -21,10 +21,14 @@ T* allocate() {
 
 // The lists of solved constants, given back for later lists (linked through
 // their next words): most operands are constants, and their lists are not
-// read again once the node holds the value.
+// read again once the node holds the value. The items that folding took out
+// of a list wait apart until an operand is finished: an evaluation still
+// under way may hold one of them as its place in the list.
 struct SpareRecords {
   PostfixHeader* headers = nullptr;
   PostfixItem* items = nullptr;
+  PostfixItem* dropped = nullptr;
+  PostfixItem* dropped_last = nullptr;
 };
 
 SpareRecords spare;
@@ -175,6 +179,17 @@ void release_constant_list_A08(ExpressionNode* node) {
   spare.items = constant;
   h->next = spare.headers;
   spare.headers = h;
+  if (spare.dropped != nullptr) {
+    spare.dropped_last->next = spare.items;
+    spare.items = spare.dropped;
+    spare.dropped = spare.dropped_last = nullptr;
+  }
+}
+
+void drop_items_A08(PostfixItem* first, PostfixItem* last) {
+  last->next = spare.dropped;
+  if (spare.dropped == nullptr) spare.dropped_last = last;
+  spare.dropped = first;
 }
 
 void reset_build_position_A08() {
