@@ -148,8 +148,7 @@ void clear_avm_record_A08(StatementRecord* r) {
   r->line = cleared<LineBlock>();
   r->listing_flags = options().listing_flags;
   r->cycle_mode = static_cast<std::uint16_t>(records.cycle_mode);
-  r->back_end = cleared<BackEndBlock>();
-  init_backend_struct_B00(r->back_end);
+  init_backend_struct_B00(&r->back_end);
 }
 
 void new_avm_record_A08(int force) {

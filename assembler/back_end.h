@@ -10,13 +10,7 @@ namespace assembler {
 struct StatementRecord;
 struct InstructionForm;
 struct OperandRecord;
-
-// Three words of back-end state in every statement record.
-struct BackEndBlock {
-  std::uint16_t jump_optimisation;  // the OPT switch when the statement was read
-  std::int32_t marker;              // 666
-  const InstructionForm* first_form;
-};
+struct BackEndBlock;
 
 enum TargetLimit : std::uint32_t {
   kNoCycleCounts = 1,

@@ -12,7 +12,10 @@ struct ExpressionNode;
 struct OperandRecord;
 struct IdentNode;
 struct InstructionForm;  // the back end's description of an instruction
-struct BackEndBlock;
+// The back end's own state in every statement record.
+struct BackEndBlock {
+  std::uint16_t jump_optimisation;  // the OPT switch when the statement was read
+};
 
 inline constexpr std::int32_t kStatementTag = -500;
 
@@ -82,7 +85,7 @@ struct StatementRecord : ChainRecord {
   std::uint16_t size_state;  // 1 final; 2 to be settled by the form's hook
   std::uint16_t operand_count;
   std::uint16_t encoding_variant;  // 255 when cleared
-  std::uint16_t third_halfword;
+  BackEndBlock back_end;  // held here, not in a block of its own per statement
   std::uint16_t label_column;
   std::uint16_t operation_column;
   std::uint16_t operand_column;
@@ -97,8 +100,9 @@ struct StatementRecord : ChainRecord {
   LineBlock* line;
   StorageList* storage;
   ExpressionNode* cycle_counter;
-  BackEndBlock* back_end;
   const MacroCallPosition* macro_call;
 };
+// One record per source statement: its size is most of a large run's memory.
+static_assert(sizeof(StatementRecord) <= 152);
 
 }  // namespace assembler

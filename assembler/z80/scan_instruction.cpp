@@ -68,10 +68,7 @@ int operand_family(int mnemonic) {
 
 bool scan_statement_operands(StatementRecord* s, int mnemonic, const InstructionForm* first) {
   s->form = first;
-  if (s->back_end != nullptr) {
-    s->back_end->jump_optimisation = jump_optimisation() ? 1 : 0;
-    s->back_end->first_form = first;
-  }
+  s->back_end.jump_optimisation = jump_optimisation() ? 1 : 0;
   s->min_cycles = 0;
   s->max_cycles = 0;
   const int count = largest_operand_count(first) > 2 ? largest_operand_count(first) : 2;

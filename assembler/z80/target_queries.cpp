@@ -5,6 +5,7 @@
 #include "assembler/core_services.h"
 #include "assembler/operand_record.h"
 #include "assembler/product.h"
+#include "assembler/statement_record.h"
 #include "assembler/z80/back_end_reports.h"
 #include "assembler/z80/message_texts.h"
 #include "assembler/z80/processor_options.h"
@@ -75,8 +76,6 @@ const char* listing_header_text_B00() { return ""; }
 
 void init_backend_struct_B00(BackEndBlock* block) {
   block->jump_optimisation = z80::jump_optimisation() ? 1 : 0;
-  block->marker = 666;
-  block->first_form = nullptr;
 }
 
 }  // namespace assembler
