@@ -74,7 +74,6 @@ MachineRecord* new_machine_record() {
   record->previous = nullptr;
   record->tag = 0;
   record->bytes = staging.data;
-  record->word = 0;
   return record;
 }
 
