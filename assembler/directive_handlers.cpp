@@ -195,7 +195,7 @@ void cycles_directive(IdentNode* label) {
   ExpressionNode* e = init_expression_A08(nullptr, 1, nullptr);
   parse_operand_expression_A07(e, 0, 0);
   evaluate_expression_A08(e, 0);
-  if (StatementRecord* r = current_statement_A08()) r->cycle_counter = e;
+  if (StatementRecord* r = current_statement_A08()) set_statement_part(r, &StatementParts::cycle_counter, e);
   end_of_statement_A10();
   skip_statement_rest();
 }

@@ -70,6 +70,18 @@ struct LabelListCell;
 struct StorageList;
 struct MacroCallPosition;
 
+// The parts only some statements have (origin and segment statements,
+// alignment and storage statements, cycle counters, generated lines):
+// a block of their own, made when the first of them is set, keeps them
+// out of the record of every other statement.
+struct StatementParts {
+  ExpressionNode* origin;
+  ExpressionNode* alignment;
+  StorageList* storage;
+  ExpressionNode* cycle_counter;
+  const MacroCallPosition* macro_call;
+};
+
 // Fields are grouped by width, so that a record per statement carries no
 // padding between them.
 struct StatementRecord : ChainRecord {
@@ -91,18 +103,20 @@ struct StatementRecord : ChainRecord {
   std::uint16_t operand_column;
   std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
   std::uint16_t generated_flags;
-  ExpressionNode* origin;
-  ExpressionNode* alignment;
   IdentNode* operation;
   LabelListCell* labels;
   const InstructionForm* form;
   OperandRecord* operands;
   LineBlock* line;
-  StorageList* storage;
-  ExpressionNode* cycle_counter;
-  const MacroCallPosition* macro_call;
+  StatementParts* parts;  // null while none is set
+
+  ExpressionNode* origin() const { return parts != nullptr ? parts->origin : nullptr; }
+  ExpressionNode* alignment() const { return parts != nullptr ? parts->alignment : nullptr; }
+  StorageList* storage() const { return parts != nullptr ? parts->storage : nullptr; }
+  ExpressionNode* cycle_counter() const { return parts != nullptr ? parts->cycle_counter : nullptr; }
+  const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
 // One record per source statement: its size is most of a large run's memory.
-static_assert(sizeof(StatementRecord) <= 152);
+static_assert(sizeof(StatementRecord) <= 120);
 
 }  // namespace assembler
