@@ -271,9 +271,10 @@ int end_of_statement_A10() {
 
 ExpressionNode* with_range(ExpressionNode* node, std::int32_t lower, std::int32_t upper, const char* text) {
   node->limit = kBothLimits;
-  node->lower = lower;
-  node->upper = upper;
-  node->limit_text = text;
+  ExpressionBounds& bounds = expression_bounds(node);
+  bounds.lower = lower;
+  bounds.upper = upper;
+  bounds.limit_text = text;
   return node;
 }
 

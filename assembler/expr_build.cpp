@@ -60,6 +60,18 @@ PostfixItem* new_end_item(ExpressionNode* node) {
 
 }  // namespace
 
+ExpressionBounds& expression_bounds(ExpressionNode* node) {
+  if (node->bounds == nullptr) node->bounds = allocate<ExpressionBounds>();
+  return *node->bounds;
+}
+
+void copy_expression_node(ExpressionNode* to, const ExpressionNode* from) {
+  *to = *from;
+  if (from->bounds == nullptr) return;
+  to->bounds = nullptr;
+  expression_bounds(to) = *from->bounds;
+}
+
 ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner) {
   ExpressionNode* e = (node != nullptr && *node != nullptr && always_new == 0) ? *node : nullptr;
   if (e == nullptr) e = allocate<ExpressionNode>();
