@@ -43,7 +43,7 @@ void alignment_statement(IdentNode* label, std::int32_t upper, const char* text,
   set_search_kind(4);
   ok = parse_operand_expression_A07(e, 0, 0) == 0;
   evaluate_expression_A08(e, 0);
-  r->alignment = e;
+  set_statement_part(r, &StatementParts::alignment, e);
   r->size_state = known(e) ? 2 : 0;
   if (gap) r->listing_flags |= kReservesSpace;
   if (!ok) {
@@ -57,7 +57,7 @@ void alignment_statement(IdentNode* label, std::int32_t upper, const char* text,
 
 void constant_alignment(IdentNode* label, std::int32_t exponent) {
   StatementRecord* r = record_statement(kAlignment, label);
-  r->alignment = new_constant_expression_A08(exponent);
+  set_statement_part(r, &StatementParts::alignment, new_constant_expression_A08(exponent));
   r->size_state = 2;
   next_nonblank_token();
   alignment_fill_A10(false, 1);
@@ -112,7 +112,7 @@ StorageList* new_storage_block_A10(int data_flag, StatementRecord* record) {
   block->unit = 1;
   block->item = cleared<DataItem>();
   block->item->token = kCharToken;
-  if (record != nullptr) record->storage = block;
+  if (record != nullptr) set_statement_part(record, &StatementParts::storage, block);
   return block;
 }
 
@@ -212,15 +212,15 @@ StringRecord* align_string(int exponent, const StringRecord* item, std::int32_t 
 
 void data_bytes_of(const StatementRecord* r, std::uint8_t* out, std::int32_t room, std::int32_t* length) {
   *length = 0;
-  if (r == nullptr || r->storage == nullptr) return;
+  if (r == nullptr || r->storage() == nullptr) return;
   if (r->kind == kAlignment) {
-    if (r->storage->data_flag == 0) return;
-    const std::int32_t fill = item_value(r->storage->item);
+    if (r->storage()->data_flag == 0) return;
+    const std::int32_t fill = item_value(r->storage()->item);
     for (std::int32_t i = 0; i < r->size; ++i) put_little(out, room, length, static_cast<std::uint8_t>(fill), 1);
     return;
   }
   if (r->kind != kStorage) return;
-  for (const StorageList* block = r->storage; block != nullptr; block = block->next)
+  for (const StorageList* block = r->storage(); block != nullptr; block = block->next)
     if (block->data_flag != 0) item_bytes(block, out, room, length);
 }
 

@@ -94,8 +94,8 @@ void seam_add_line(StatementRecord* r, const char* text) {
   *tail = cell;
 }
 bool seam_macro_call(StatementRecord* r, SourcePosition* call) {
-  if (r == nullptr || r->macro_call == nullptr) return false;
-  const MacroCallPosition* m = r->macro_call;
+  if (r == nullptr || r->macro_call() == nullptr) return false;
+  const MacroCallPosition* m = r->macro_call();
   *call = SourcePosition{m->text, m->file, m->line, m->column};
   return true;
 }
@@ -106,6 +106,11 @@ void* cleared_memory(std::size_t bytes) {
   void* memory = get_memory_AI00(bytes);
   std::memset(memory, 0, bytes);
   return memory;
+}
+
+StatementParts& statement_parts(StatementRecord* record) {
+  if (record->parts == nullptr) record->parts = cleared<StatementParts>();
+  return *record->parts;
 }
 
 char* copy_text(const char* text) {
@@ -148,8 +153,7 @@ void clear_avm_record_A08(StatementRecord* r) {
   r->line = cleared<LineBlock>();
   r->listing_flags = options().listing_flags;
   r->cycle_mode = static_cast<std::uint16_t>(records.cycle_mode);
-  r->back_end = cleared<BackEndBlock>();
-  init_backend_struct_B00(r->back_end);
+  init_backend_struct_B00(&r->back_end);
 }
 
 void new_avm_record_A08(int force) {
@@ -157,7 +161,7 @@ void new_avm_record_A08(int force) {
   if (current == nullptr && force == 0) return;
   if (force == 0 && unclassified(current)) return;
   if (force != 0 && unclassified(current)) static_cast<StatementRecord*>(current)->kind = kEmptyLine;
-  auto* r = static_cast<StatementRecord*>(get_memory_AI00(sizeof(StatementRecord)));
+  auto* r = static_cast<StatementRecord*>(get_chain_memory_AI00(sizeof(StatementRecord)));
   r->next = r->previous = nullptr;
   clear_avm_record_A08(r);
   append_record_A09(r);
@@ -165,7 +169,7 @@ void new_avm_record_A08(int force) {
 }
 
 StatementRecord* insert_avm_struct_A08(ChainRecord* before) {
-  auto* r = static_cast<StatementRecord*>(get_memory_AI00(sizeof(StatementRecord)));
+  auto* r = static_cast<StatementRecord*>(get_chain_memory_AI00(sizeof(StatementRecord)));
   r->next = r->previous = nullptr;
   clear_avm_record_A08(r);
   SegmentRecord* segment = current_segment_record_A09();
@@ -240,7 +244,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   r->label_column = static_cast<std::uint16_t>(records.columns.label);
   r->operation_column = static_cast<std::uint16_t>(records.columns.operation);
   r->operand_column = static_cast<std::uint16_t>(scanner().token_column);
-  r->macro_call = expanded_line_macro_call();
+  set_statement_part(r, &StatementParts::macro_call, expanded_line_macro_call());
   module_output().offer_record(r);
 }
 

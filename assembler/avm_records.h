@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "assembler/statement_parts.h"
 
@@ -33,6 +34,15 @@ LabelListCell* single_label_list(IdentNode* label);
 inline bool is_statement(const ChainRecord* r) { return r != nullptr && r->tag == kStatementTag; }
 inline StatementRecord* as_statement(ChainRecord* r) {
   return is_statement(r) ? static_cast<StatementRecord*>(r) : nullptr;
+}
+
+// The record's block of rarely set parts, made (cleared) on first use.
+StatementParts& statement_parts(StatementRecord* record);
+// Sets one of them; a null one makes no block.
+template <class T>
+void set_statement_part(StatementRecord* record, T StatementParts::*field, std::type_identity_t<T> value) {
+  if (value == nullptr && record->parts == nullptr) return;
+  statement_parts(record).*field = value;
 }
 
 // Zeroed memory from the run's allocator (which does not clear it).

@@ -10,14 +10,7 @@ namespace assembler {
 struct StatementRecord;
 struct InstructionForm;
 struct OperandRecord;
-struct OperandExtension;
-
-// Three words of back-end state in every statement record.
-struct BackEndBlock {
-  std::uint16_t jump_optimisation;  // the OPT switch when the statement was read
-  std::int32_t marker;              // 666
-  const InstructionForm* first_form;
-};
+struct BackEndBlock;
 
 enum TargetLimit : std::uint32_t {
   kNoCycleCounts = 1,
@@ -51,8 +44,6 @@ int size_in_bytes_B00(int size_code);
 std::uint32_t check_sfr_type_B00(std::uint32_t bits);
 int processor_number_B00();
 const char* listing_header_text_B00();
-void init_operand_extension_B00(OperandExtension* extension);
-void reset_operand_extension_B00(OperandExtension* extension);
 // The back-end flag of the object module's target word: 8 after "-uu".
 std::uint32_t processor_flags_B00();
 // The size-settling step: runs the hook of the statement's form, if any.

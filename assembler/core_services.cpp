@@ -24,6 +24,11 @@ const CoreServices& core_services() { return bound; }
 
 void* get_memory_AI00(std::size_t bytes) { return bound.allocate(bytes); }
 
+// Another binding has one allocator for everything.
+void* get_chain_memory_AI00(std::size_t bytes) {
+  return bound.allocate == get_memory_A01 ? get_chain_memory_A01(bytes) : bound.allocate(bytes);
+}
+
 void internal_error_AI00(const char* function, const char* diagnostic, int p0, int p1) {
   bound.internal_error(function, diagnostic, p0, p1);
 }

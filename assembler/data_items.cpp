@@ -166,13 +166,13 @@ int data_item_A08(IdentNode* label, int size_code, int options) {
   } else {
     r = current_statement_A08();
     if (r == nullptr) return -1;
-    StorageList* last = r->storage;
+    StorageList* last = r->storage();
     while (last != nullptr && last->next != nullptr) last = last->next;
     block = cleared<StorageList>();
     if (last != nullptr)
       last->next = block;
     else
-      r->storage = block;
+      set_statement_part(r, &StatementParts::storage, block);
   }
   block->data_flag = 1;
   block->item = cleared<DataItem>();

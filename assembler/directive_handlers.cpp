@@ -195,7 +195,7 @@ void cycles_directive(IdentNode* label) {
   ExpressionNode* e = init_expression_A08(nullptr, 1, nullptr);
   parse_operand_expression_A07(e, 0, 0);
   evaluate_expression_A08(e, 0);
-  if (StatementRecord* r = current_statement_A08()) r->cycle_counter = e;
+  if (StatementRecord* r = current_statement_A08()) set_statement_part(r, &StatementParts::cycle_counter, e);
   end_of_statement_A10();
   skip_statement_rest();
 }
@@ -271,9 +271,10 @@ int end_of_statement_A10() {
 
 ExpressionNode* with_range(ExpressionNode* node, std::int32_t lower, std::int32_t upper, const char* text) {
   node->limit = kBothLimits;
-  node->lower = lower;
-  node->upper = upper;
-  node->limit_text = text;
+  ExpressionBounds& bounds = expression_bounds(node);
+  bounds.lower = lower;
+  bounds.upper = upper;
+  bounds.limit_text = text;
   return node;
 }
 

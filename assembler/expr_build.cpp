@@ -21,10 +21,14 @@ T* allocate() {
 
 // The lists of solved constants, given back for later lists (linked through
 // their next words): most operands are constants, and their lists are not
-// read again once the node holds the value.
+// read again once the node holds the value. The items that folding took out
+// of a list wait apart until an operand is finished: an evaluation still
+// under way may hold one of them as its place in the list.
 struct SpareRecords {
   PostfixHeader* headers = nullptr;
   PostfixItem* items = nullptr;
+  PostfixItem* dropped = nullptr;
+  PostfixItem* dropped_last = nullptr;
 };
 
 SpareRecords spare;
@@ -55,6 +59,18 @@ PostfixItem* new_end_item(ExpressionNode* node) {
 }
 
 }  // namespace
+
+ExpressionBounds& expression_bounds(ExpressionNode* node) {
+  if (node->bounds == nullptr) node->bounds = allocate<ExpressionBounds>();
+  return *node->bounds;
+}
+
+void copy_expression_node(ExpressionNode* to, const ExpressionNode* from) {
+  *to = *from;
+  if (from->bounds == nullptr) return;
+  to->bounds = nullptr;
+  expression_bounds(to) = *from->bounds;
+}
 
 ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner) {
   ExpressionNode* e = (node != nullptr && *node != nullptr && always_new == 0) ? *node : nullptr;
@@ -175,6 +191,17 @@ void release_constant_list_A08(ExpressionNode* node) {
   spare.items = constant;
   h->next = spare.headers;
   spare.headers = h;
+  if (spare.dropped != nullptr) {
+    spare.dropped_last->next = spare.items;
+    spare.items = spare.dropped;
+    spare.dropped = spare.dropped_last = nullptr;
+  }
+}
+
+void drop_items_A08(PostfixItem* first, PostfixItem* last) {
+  last->next = spare.dropped;
+  if (spare.dropped == nullptr) spare.dropped_last = last;
+  spare.dropped = first;
 }
 
 void reset_build_position_A08() {

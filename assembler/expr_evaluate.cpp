@@ -117,8 +117,8 @@ void set_expression_type_A08(ExpressionNode* node) {
         break;
     }
   }
-  std::uint16_t type = (labels == 0 || (labels == 2 && difference)) ? kOffsetType : kLabelType;
-  if (non_additive) type = static_cast<std::uint16_t>(type + kNonAdditive);
+  std::uint8_t type = (labels == 0 || (labels == 2 && difference)) ? kOffsetType : kLabelType;
+  if (non_additive) type = static_cast<std::uint8_t>(type + kNonAdditive);
   node->type = type;
   node->label_count = static_cast<std::uint16_t>(labels);
 }

@@ -107,9 +107,11 @@ void replace_by_constant(PostfixItem* first, PostfixItem* op, std::int32_t value
   first->segment = segment;
   first->label = nullptr;
   // Unlink everything after the first operand up to and including the operator.
+  PostfixItem* gone = first->next;
   PostfixItem* after = op->next;
   first->next = after;
   after->previous = first;
+  drop_items_A08(gone, op);
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ int solved_state_A08(ExpressionNode* node);
 void take_single_item_A08(ExpressionNode* node);
 void reset_users_A08();
 
+// Items folding took out of a list, linked from first to last through their
+// next words; they are used again once the operand at hand is finished.
+void drop_items_A08(PostfixItem* first, PostfixItem* last);
+
 // Moves the build position to the end of the node's list (a solved node
 // gets a list of its value first).
 void reopen_as_list_A08(ExpressionNode* node);

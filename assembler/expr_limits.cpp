@@ -45,26 +45,25 @@ void push_check_A08(std::int32_t lower, std::int32_t upper, const char* text) {
 
 int limit_ok_A08(ExpressionNode* node) {
   int ok = 1;
-  const std::uint16_t limit = node->limit;
+  const std::uint8_t limit = node->limit;
   if (node->state == kAbsolute && !(limit & kLimitChecked)) {
     const std::int32_t v = node->value;
     switch (limit) {
       case kNoLimit: break;
-      case kLowerLimit: ok = v >= node->lower; break;
-      case kUpperLimit: ok = v <= node->upper; break;
-      case kBothLimits: ok = v >= node->lower && v <= node->upper; break;
+      case kLowerLimit: ok = v >= node->lower(); break;
+      case kUpperLimit: ok = v <= node->upper(); break;
+      case kBothLimits: ok = v >= node->lower() && v <= node->upper(); break;
       default: internal_error_AI00("limit_ok_A08", "Not a limit", limit, 0); break;
     }
-    if (!ok) limit_exceeded_A08(kLimitExceeded, node->limit_text, v);
-  } else if ((node->state == kRelative || node->state == kComplex) && limit == kBothLimits &&
-             node->no_linker_check == 0) {
+    if (!ok) limit_exceeded_A08(kLimitExceeded, node->limit_text(), v);
+  } else if ((node->state == kRelative || node->state == kComplex) && limit == kBothLimits) {
     if (node->state == kRelative) reopen_as_list_A08(node);
-    push_check_A08(node->lower, node->upper, node->limit_text != nullptr ? node->limit_text : "");
+    push_check_A08(node->lower(), node->upper(), node->limit_text() != nullptr ? node->limit_text() : "");
     node->state = kComplex;
   }
   const bool redefinable = node->owner != nullptr && node->owner->kind == kLabelKindNumber &&
                            (am_pointer<LabelRecord>(node->owner)->flags & kLabelRedefinable);
-  if (!redefinable) node->limit = static_cast<std::uint16_t>(node->limit | kLimitChecked);
+  if (!redefinable) node->limit = static_cast<std::uint8_t>(node->limit | kLimitChecked);
   return ok;
 }
 

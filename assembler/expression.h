@@ -97,29 +97,47 @@ struct PostfixItem {
   PostfixItem* previous;
 };
 
+// The parts only some expressions have: the bounds of a directive's
+// operand and the special function register an operand names. A node owns
+// its block; a copy of a node is given a copy of the block.
+struct ExpressionBounds {
+  std::int32_t lower;
+  std::int32_t upper;
+  const char* limit_text;
+  IdentNode* sfr;
+};
+
+// One node per operand expression: its size counts in a large run.
 struct ExpressionNode {
   std::int32_t state;
   std::int32_t segment;
   std::uint32_t attributes;  // the top 8 bits come from the labels used
   std::int32_t value;
   std::int32_t alias;  // the provisional offset
-  std::int32_t lower;
-  std::int32_t upper;
-  std::int32_t no_linker_check;
   // Marks of the walk over referenced labels (evaluation and users lists).
   std::uint32_t walk_generation;
   std::uint16_t relocation;  // 0 absolute, else the segment kind (1 RSEG, 2 STACK, 3 COMMON)
-  std::uint16_t revisit;
-  std::uint16_t limit;
-  std::uint16_t type;
   std::uint16_t label_count;
+  std::uint8_t revisit;
+  std::uint8_t limit;  // a limit kind, with kLimitChecked once checked
+  std::uint8_t type;
   std::uint8_t walk_state;
   PostfixHeader* postfix;
   AmBlock* owner;  // the label whose value this is
-  const char* limit_text;
   void* first_label;
-  IdentNode* sfr;
+  ExpressionBounds* bounds;  // null while none is set
+
+  std::int32_t lower() const { return bounds != nullptr ? bounds->lower : 0; }
+  std::int32_t upper() const { return bounds != nullptr ? bounds->upper : 0; }
+  const char* limit_text() const { return bounds != nullptr ? bounds->limit_text : nullptr; }
+  IdentNode* sfr() const { return bounds != nullptr ? bounds->sfr : nullptr; }
 };
+static_assert(sizeof(ExpressionNode) <= 64);
+
+// The node's bounds block, made (cleared) on first use.
+ExpressionBounds& expression_bounds(ExpressionNode* node);
+// A node copied from another takes a block of its own.
+void copy_expression_node(ExpressionNode* to, const ExpressionNode* from);
 
 // Operator codes the folding knows beyond the scanner's own token codes.
 enum OperatorCode : std::uint16_t {

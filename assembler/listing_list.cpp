@@ -49,8 +49,8 @@ bool same_position(const StatementRecord* a, const StatementRecord* b) {
 }
 
 bool same_macro_call(const StatementRecord* a, const StatementRecord* b) {
-  if (a->macro_call == nullptr || b->macro_call == nullptr) return a->macro_call == b->macro_call;
-  return a->macro_call->line == b->macro_call->line;
+  if (a->macro_call() == nullptr || b->macro_call() == nullptr) return a->macro_call() == b->macro_call();
+  return a->macro_call()->line == b->macro_call()->line;
 }
 
 // Inside a macro expansion a line is a repeat when it is the same line of

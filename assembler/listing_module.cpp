@@ -57,7 +57,7 @@ void body() {
   for (StatementRecord* s = next_listed_record_A01(true, 0, true); s != nullptr;
        s = next_listed_record_A01(false, 0, true)) {
     if (!(s->listing_flags & kListOn)) continue;
-    const ExpressionNode* cycles = s->cycle_counter;
+    const ExpressionNode* cycles = s->cycle_counter();
     if (cycles != nullptr && cycles->state == kAbsolute) set_module_cycles_A01(cycles->value);
     if (s->listing_flags & kNewPage) page_header_A01();
     if (s->line != nullptr && s->line->severity >= kErrorSeverity) {

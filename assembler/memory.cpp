@@ -19,9 +19,20 @@ static_assert(kMemoryBlockSize % kAlignment == 0);
 constexpr std::size_t kLinkSlot = kAlignment;
 static_assert(sizeof(unsigned char*) <= kLinkSlot);
 
-struct AllocatorState {
+// One stream of blocks.
+struct Stream {
   unsigned char* block = nullptr;
   std::size_t offset = kMemoryBlockSize;  // the first request fetches a block
+};
+
+// The records of the segment chains have a stream of their own: the offset
+// passes and the writers walk the chains from record to record, and records
+// packed together are read from memory together; the records around them
+// (names, expressions, lines) would only spread them out.
+struct AllocatorState {
+  Stream other;
+  Stream chain;
+  unsigned char* newest = nullptr;  // the block fetched last, of either stream
   std::int32_t total = 0;
 };
 
@@ -33,27 +44,26 @@ AllocatorState state;
   fatal_exit_A01();
 }
 
-void fetch_block() {
-  state.offset = 0;
+void fetch_block(Stream& stream) {
+  stream.offset = 0;
   state.total += static_cast<std::int32_t>(kMemoryBlockSize);
   void* block = host().allocate(kLinkSlot + kMemoryBlockSize);
   if (block == nullptr) block = host().allocate(kLinkSlot + kMemoryBlockSize);
   if (block == nullptr) {
-    state.block = nullptr;
-    state.offset = kMemoryBlockSize;
+    stream.block = nullptr;
+    stream.offset = kMemoryBlockSize;
     out_of_memory();
   }
   unsigned char* link = static_cast<unsigned char*>(block);
-  unsigned char* previous = state.block != nullptr ? state.block - kLinkSlot : nullptr;
+  unsigned char* previous = state.newest;
   std::memcpy(link, &previous, sizeof previous);
+  state.newest = link;
   // Every record is initialised by its maker, so a fresh block is not
   // filled: that would only touch its pages before they are needed.
-  state.block = link + kLinkSlot;
+  stream.block = link + kLinkSlot;
 }
 
-}  // namespace
-
-void* get_memory_A01(std::size_t bytes) {
+void* take(Stream& stream, std::size_t bytes) {
   std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
   if (rounded >= kMemoryBlockSize) {
     // No record of the core is this large; a request that could never fit
@@ -61,11 +71,17 @@ void* get_memory_A01(std::size_t bytes) {
     internal_error_AI00("get_memory_A01", "Request larger than a block", static_cast<int>(bytes), 0);
     fatal_exit_A01();
   }
-  if (state.offset + rounded >= kMemoryBlockSize) fetch_block();
-  void* result = state.block + state.offset;
-  state.offset += rounded;
+  if (stream.offset + rounded >= kMemoryBlockSize) fetch_block(stream);
+  void* result = stream.block + stream.offset;
+  stream.offset += rounded;
   return result;
 }
+
+}  // namespace
+
+void* get_memory_A01(std::size_t bytes) { return take(state.other, bytes); }
+
+void* get_chain_memory_A01(std::size_t bytes) { return take(state.chain, bytes); }
 
 std::int32_t memory_total_A01() { return state.total; }
 

@@ -302,7 +302,7 @@ int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous) {
   record_head(kLabelAlone, label);
   if (StatementRecord* r = current_statement_A08()) r->label_flag = 0;
   auto* e = static_cast<ExpressionNode*>(cleared_memory(sizeof(ExpressionNode)));
-  if (l->expression != nullptr) *e = *l->expression;
+  if (l->expression != nullptr) copy_expression_node(e, l->expression);
   e->owner = label->am;
   e->state = kOpen;
   e->postfix = nullptr;
@@ -363,7 +363,7 @@ int redefine_label_A10(IdentNode* label, bool redefinable) {
   leave_forward_uses_undefined(old);
   if (define_equate_A10(label, old_am, redefinable) == 0) return 0;
   LabelRecord* l = label_of(label);
-  if (redefinable) l->expression->limit &= ~static_cast<std::uint16_t>(kLimitChecked);
+  if (redefinable) l->expression->limit &= static_cast<std::uint8_t>(~kLimitChecked);
   if (redefinable) {
     l->flags |= kLabelRedefinable;
     l->flags &= ~static_cast<std::uint32_t>(kLabelMade);

@@ -49,7 +49,7 @@ long module_code_bytes_A03() {
     const StatementRecord* s = as_statement(r);
     if (s == nullptr) continue;
     if (s->kind == kInstruction) bytes += s->size;
-    if ((s->kind == kStorage || s->kind == kAlignment) && s->storage != nullptr && s->storage->data_flag != 0)
+    if ((s->kind == kStorage || s->kind == kAlignment) && s->storage() != nullptr && s->storage()->data_flag != 0)
       bytes += s->size;
   }
   return bytes;

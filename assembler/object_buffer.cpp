@@ -70,12 +70,11 @@ void link_behind(ChainRecord* where, ChainRecord* record) {
 }
 
 MachineRecord* new_machine_record() {
-  auto* record = static_cast<MachineRecord*>(get_memory_AI00(sizeof(MachineRecord)));
+  auto* record = static_cast<MachineRecord*>(get_chain_memory_AI00(sizeof(MachineRecord)));
   record->next = nullptr;
   record->previous = nullptr;
   record->tag = 0;
   record->bytes = staging.data;
-  record->word = 0;
   return record;
 }
 
@@ -98,7 +97,7 @@ void close_open_record() {
   }
   record->tag = static_cast<std::int32_t>(staging.asked);
   if (staging.asked > 0) {
-    auto* bytes = static_cast<std::uint8_t*>(get_memory_AI00(staging.asked));
+    auto* bytes = static_cast<std::uint8_t*>(get_chain_memory_AI00(staging.asked));
     std::memcpy(bytes, staging.data, staging.asked);
     record->bytes = bytes;
   }

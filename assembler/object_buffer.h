@@ -19,8 +19,10 @@ inline constexpr std::size_t kStagingBufferSize = 4096;
 // A record of the module list whose tag is its byte count.
 struct MachineRecord : ChainRecord {
   const std::uint8_t* bytes;  // the staging buffer itself while the count is 0
-  std::int32_t word;          // 0
 };
+// One record per statement that writes code: nothing beyond its link, count
+// and bytes is kept.
+static_assert(sizeof(MachineRecord) <= 32);
 
 inline bool is_machine_record(const ChainRecord* r) { return r != nullptr && r->tag >= 0; }
 

@@ -128,7 +128,7 @@ void dump_org_A23(const StatementRecord* s) {
 }
 
 void dump_alignment_fill_A23(StatementRecord* s) {
-  const StorageList* block = s->storage;
+  const StorageList* block = s->storage();
   if (block == nullptr || block->data_flag == 0) {
     dump_org_A23(s);
     return;
@@ -154,7 +154,7 @@ void dump_alignment_fill_A23(StatementRecord* s) {
     written = true;
   }
   if (!written || s->segment == kAsegSegment) return;
-  const std::int32_t exponent = s->alignment != nullptr ? s->alignment->value : 0;
+  const std::int32_t exponent = s->alignment() != nullptr ? s->alignment()->value : 0;
   const SegmentRecord* segment = segment_A09(s->segment);
   const std::int32_t own = segment != nullptr && segment->alignment != nullptr ? segment->alignment->value : 0;
   if (own < exponent) {

@@ -100,7 +100,7 @@ StatementRecord* alignment_statement(const ChainRecord* from, const ExpressionNo
   for (const ChainRecord* c = from; c != nullptr; c = c->next) {
     if (!is_statement(c)) continue;
     auto* s = static_cast<StatementRecord*>(const_cast<ChainRecord*>(c));
-    if (s->kind == kSegmentPart && s->alignment == alignment) return s;
+    if (s->kind == kSegmentPart && s->alignment() == alignment) return s;
   }
   return nullptr;
 }
@@ -218,7 +218,7 @@ void dump_instruction(StatementRecord* s) {
 }
 
 void dump_storage(StatementRecord* s) {
-  const StorageList* block = s->storage;
+  const StorageList* block = s->storage();
   if (block == nullptr || block->data_flag == 0) {
     dump_org_A23(s);
     return;

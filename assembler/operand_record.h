@@ -20,18 +20,13 @@ enum OperandClass : std::uint16_t {
   kUnmatched = 255,       // the operands matched no form
 };
 
-// Initial words the target keeps with every operand; nothing reads them
-// after they are set.
-struct OperandExtension {
-  std::int32_t words[3];
-};
-
+// Two slots per statement: 16 bytes each. The target's extension block of
+// fixed words that nothing read is not kept.
 struct OperandRecord {
-  std::uint16_t operand_class;
-  std::uint16_t code;  // register code (256...) or condition code (0..7)
   ExpressionNode* expression;
+  std::uint16_t operand_class;
+  std::uint16_t code;    // register code (256...) or condition code (0..7)
   std::uint16_t marker;  // 255 when allocated
-  OperandExtension extension;
 };
 
 }  // namespace assembler

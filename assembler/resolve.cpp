@@ -95,7 +95,7 @@ void no_code(StatementRecord* r, Pass& p) {
 }
 
 void origin_record(StatementRecord* r, Pass& p) {
-  ExpressionNode* e = r->origin;
+  ExpressionNode* e = r->origin();
   if (e != nullptr && !solved(e)) evaluate_expression_A08(e, p.number < 2 ? 1 : 0);
   std::int32_t origin = 0;
   bool known = true;
@@ -144,7 +144,7 @@ void instruction_record(StatementRecord* r, Pass& p) {
 }
 
 bool storage_list_open(const StatementRecord* r) {
-  for (const StorageList* b = r->storage; b != nullptr; b = b->next) {
+  for (const StorageList* b = r->storage(); b != nullptr; b = b->next) {
     if (b->count != nullptr && b->count->state == kOpen) return true;
     if (b->item != nullptr && b->item->token == kExpressionItem && b->item->expression != nullptr) {
       const LabelRecord* l = am_pointer<LabelRecord>(b->item->expression);
@@ -156,7 +156,7 @@ bool storage_list_open(const StatementRecord* r) {
 
 void storage_record(StatementRecord* r, Pass& p) {
   labels_take(r, p);
-  StorageList* block = r->storage;
+  StorageList* block = r->storage();
   if (r->size_state != 1 && block != nullptr && block->count != nullptr) {
     ExpressionNode* count = block->count;
     if (count->state != kAbsolute) evaluate_expression_A08(count, p.number < 2 ? 1 : 0);
@@ -197,7 +197,7 @@ void storage_record(StatementRecord* r, Pass& p) {
 void alignment_record(StatementRecord* r, Pass& p) {
   labels_take(r, p);
   if (!(r->offset_final != 0 && r->size_state == 1)) {
-    ExpressionNode* a = r->alignment;
+    ExpressionNode* a = r->alignment();
     if (a != nullptr && !solved(a)) evaluate_expression_A08(a, p.number < 2 ? 1 : 0);
     if (p.offsets_final && solved(a)) {
       r->size = alignment_padding(a->value, p.offset);

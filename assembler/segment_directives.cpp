@@ -124,8 +124,8 @@ void open_segment_start_record(std::int32_t number, IdentNode* name, IdentNode* 
   new_avm_record_A08(0);
   dump_asm_op_A08(kSegmentPart, name, single_label_list(label));
   if (StatementRecord* r = current_statement_A08()) {
-    r->alignment = s->alignment;
-    r->origin = nullptr;
+    set_statement_part(r, &StatementParts::alignment, s->alignment);
+    set_statement_part(r, &StatementParts::origin, nullptr);
   }
 }
 
@@ -243,15 +243,15 @@ void aseg_directive_A10(IdentNode* label) {
   } else {
     origin = new_constant_expression_A08(0);
   }
-  if (record != nullptr) record->origin = origin;
+  if (record != nullptr) set_statement_part(record, &StatementParts::origin, origin);
   if (aseg->origin == nullptr && has_operand) {
     if (aseg->alignment_count != 0) {
       new_avm_record_A08(1);
       dump_asm_op_A08(kAlignment, directive, nullptr);
       if (StatementRecord* a = current_statement_A08()) {
         a->listing_flags |= 0x1000;
-        a->alignment = aseg->alignment;
-        with_range(a->alignment, 0, 31, "Error: Alignment expression out of range [0-31]");
+        set_statement_part(a, &StatementParts::alignment, aseg->alignment);
+        with_range(a->alignment(), 0, 31, "Error: Alignment expression out of range [0-31]");
         a->size_state = aseg->alignment->state == kAbsolute ? 2 : 0;
         new_storage_block_A10(1, a);
       }
@@ -282,7 +282,7 @@ void org_directive_A10(IdentNode* label) {
   dump_asm_op_A08(kOrg, directive, single_label_list(label));
   StatementRecord* record = current_statement_A08();
   ExpressionNode* origin = init_expression_A08(nullptr, 1, nullptr);
-  if (record != nullptr) record->origin = origin;
+  if (record != nullptr) set_statement_part(record, &StatementParts::origin, origin);
   if (LabelRecord* l = label_of(label)) {
     origin->owner = label->am;
     l->expression = origin;

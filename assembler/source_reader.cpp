@@ -227,16 +227,21 @@ LineBuffer* line_buffer() { return r.buffer; }
 void set_line_buffer(LineBuffer* buffer) { r.buffer = buffer; }
 LineBuffer* reader_line_buffer() { return r.reader_buffer; }
 
-int source_file_getch() {
-  LineBuffer& b = *r.buffer;
+namespace {
+
+int next_of(LineBuffer& b) {
+  r.mark = r.mark_next;
+  r.mark_next = false;
+  int c = static_cast<unsigned char>(b.text[b.read++]);
+  if (b.read == b.length && r.continued) r.mark_next = true;
+  return c;
+}
+
+// The first character of the next line, or -1 at the end of the input.
+// Kept apart from the call for a character of the line at hand, which is
+// nearly every call and needs none of this.
+[[gnu::noinline]] int first_of_next_line(LineBuffer& b) {
   for (;;) {
-    if (b.read < b.length) {
-      r.mark = r.mark_next;
-      r.mark_next = false;
-      int c = static_cast<unsigned char>(b.text[b.read++]);
-      if (b.read == b.length && r.continued) r.mark_next = true;
-      return c;
-    }
     if (r.end_of_input) return -1;
     if (r.include_ended) {
       r.include_ended = false;
@@ -244,7 +249,16 @@ int source_file_getch() {
     }
     if (read_line(b) == LineEnd::end_of_input) return -1;
     join_continued_line(b);
+    if (b.read < b.length) return next_of(b);
   }
+}
+
+}  // namespace
+
+int source_file_getch() {
+  LineBuffer& b = *r.buffer;
+  if (b.read < b.length) return next_of(b);
+  return first_of_next_line(b);
 }
 
 const char* position_file() { return r.file; }

@@ -12,7 +12,10 @@ struct ExpressionNode;
 struct OperandRecord;
 struct IdentNode;
 struct InstructionForm;  // the back end's description of an instruction
-struct BackEndBlock;
+// The back end's own state in every statement record.
+struct BackEndBlock {
+  std::uint16_t jump_optimisation;  // the OPT switch when the statement was read
+};
 
 inline constexpr std::int32_t kStatementTag = -500;
 
@@ -67,6 +70,18 @@ struct LabelListCell;
 struct StorageList;
 struct MacroCallPosition;
 
+// The parts only some statements have (origin and segment statements,
+// alignment and storage statements, cycle counters, generated lines):
+// a block of their own, made when the first of them is set, keeps them
+// out of the record of every other statement.
+struct StatementParts {
+  ExpressionNode* origin;
+  ExpressionNode* alignment;
+  StorageList* storage;
+  ExpressionNode* cycle_counter;
+  const MacroCallPosition* macro_call;
+};
+
 // Fields are grouped by width, so that a record per statement carries no
 // padding between them.
 struct StatementRecord : ChainRecord {
@@ -82,23 +97,26 @@ struct StatementRecord : ChainRecord {
   std::uint16_t size_state;  // 1 final; 2 to be settled by the form's hook
   std::uint16_t operand_count;
   std::uint16_t encoding_variant;  // 255 when cleared
-  std::uint16_t third_halfword;
+  BackEndBlock back_end;  // held here, not in a block of its own per statement
   std::uint16_t label_column;
   std::uint16_t operation_column;
   std::uint16_t operand_column;
   std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
   std::uint16_t generated_flags;
-  ExpressionNode* origin;
-  ExpressionNode* alignment;
   IdentNode* operation;
   LabelListCell* labels;
   const InstructionForm* form;
   OperandRecord* operands;
   LineBlock* line;
-  StorageList* storage;
-  ExpressionNode* cycle_counter;
-  BackEndBlock* back_end;
-  const MacroCallPosition* macro_call;
+  StatementParts* parts;  // null while none is set
+
+  ExpressionNode* origin() const { return parts != nullptr ? parts->origin : nullptr; }
+  ExpressionNode* alignment() const { return parts != nullptr ? parts->alignment : nullptr; }
+  StorageList* storage() const { return parts != nullptr ? parts->storage : nullptr; }
+  ExpressionNode* cycle_counter() const { return parts != nullptr ? parts->cycle_counter : nullptr; }
+  const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
+// One record per source statement: its size is most of a large run's memory.
+static_assert(sizeof(StatementRecord) <= 120);
 
 }  // namespace assembler

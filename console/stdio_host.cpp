@@ -9,6 +9,7 @@
 
 #include "platform/output_file.h"
 #include "platform/paths.h"
+#include "platform/run_arena.h"
 #include "platform/text_file.h"
 #include "runtime/tool_library.h"
 
@@ -58,7 +59,12 @@ std::FILE* open_file(const char* name, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
-void* allocate(std::size_t bytes) { return std::malloc(bytes); }
+// A console run's memory goes when the process ends, so it comes from one
+// arena that is never released: large chunks, few faults.
+void* allocate(std::size_t bytes) {
+  static platform::RunArena memory;
+  return memory.allocate(bytes);
+}
 
 int get_char(std::FILE* file) {
   if (file == nullptr) {

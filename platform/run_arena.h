@@ -1,5 +1,6 @@
 // A private growable heap for one tool run: allocations are never freed one
-// by one, the whole arena goes at once.
+// by one, the whole arena goes at once. Chunks double from the first one's
+// size up to 16 MB.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ class RunArena {
   Chunk* grow(std::size_t at_least);
 
   std::size_t first_chunk_;
+  std::size_t next_chunk_;
   Chunk* head_ = nullptr;
   std::size_t reserved_ = 0;
 };

@@ -77,7 +77,7 @@ void check_sfr_access_B00(StatementRecord* s, ExpressionNode* e, std::uint32_t a
   (void)s;
   if (e == nullptr || (e->state != kOpen && e->state != kComplex) || !sfr_operand_check_A08(e, 0))
     return;
-  const LabelRecord* sfr = label_of(e->sfr);
+  const LabelRecord* sfr = label_of(e->sfr());
   if (sfr == nullptr) return;
   if (access == 0) {
     report_warning(kSfrNotExpected);

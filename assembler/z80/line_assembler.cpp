@@ -108,8 +108,7 @@ StatementRecord* new_record() {
   s->segment = kAseg;
   s->cycle_mode = 1;
   s->line = cleared<LineBlock>();
-  s->back_end = cleared<BackEndBlock>();
-  init_backend_struct_B00(s->back_end);
+  init_backend_struct_B00(&s->back_end);
   return s;
 }
 

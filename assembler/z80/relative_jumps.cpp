@@ -79,7 +79,7 @@ void rel_jump_B05(StatementRecord* s) {
   const bool two = s->operand_count == 2;
   ExpressionNode* target = s->operands[two ? 1 : 0].expression;
   const bool relative = mnemonic == kJR || mnemonic == kDJNZ;
-  const bool optimise = s->back_end != nullptr && s->back_end->jump_optimisation != 0;
+  const bool optimise = s->back_end.jump_optimisation != 0;
   bool outside = false;
   const int size = get_size_of_disp(s, target, relative, &outside);
   if (size == kCannotTell) return;

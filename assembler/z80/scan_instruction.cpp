@@ -38,7 +38,6 @@ OperandRecord* operand_slots(StatementRecord* s, int count) {
     for (int i = 0; i < count; ++i) {
       s->operands[i] = OperandRecord{};
       s->operands[i].marker = 255;
-      reset_operand_extension_B00(&s->operands[i].extension);
     }
     return s->operands;
   }
@@ -46,7 +45,6 @@ OperandRecord* operand_slots(StatementRecord* s, int count) {
   for (int i = 0; i < count; ++i) {
     slots[i] = OperandRecord{};
     slots[i].marker = 255;
-    init_operand_extension_B00(&slots[i].extension);
   }
   return slots;
 }
@@ -70,10 +68,7 @@ int operand_family(int mnemonic) {
 
 bool scan_statement_operands(StatementRecord* s, int mnemonic, const InstructionForm* first) {
   s->form = first;
-  if (s->back_end != nullptr) {
-    s->back_end->jump_optimisation = jump_optimisation() ? 1 : 0;
-    s->back_end->first_form = first;
-  }
+  s->back_end.jump_optimisation = jump_optimisation() ? 1 : 0;
   s->min_cycles = 0;
   s->max_cycles = 0;
   const int count = largest_operand_count(first) > 2 ? largest_operand_count(first) : 2;

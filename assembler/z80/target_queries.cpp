@@ -5,6 +5,7 @@
 #include "assembler/core_services.h"
 #include "assembler/operand_record.h"
 #include "assembler/product.h"
+#include "assembler/statement_record.h"
 #include "assembler/z80/back_end_reports.h"
 #include "assembler/z80/message_texts.h"
 #include "assembler/z80/processor_options.h"
@@ -75,17 +76,6 @@ const char* listing_header_text_B00() { return ""; }
 
 void init_backend_struct_B00(BackEndBlock* block) {
   block->jump_optimisation = z80::jump_optimisation() ? 1 : 0;
-  block->marker = 666;
-  block->first_form = nullptr;
 }
-
-// The target keeps fixed words with every operand that nothing reads.
-void init_operand_extension_B00(OperandExtension* extension) {
-  extension->words[0] = 255;
-  extension->words[1] = 128;
-  extension->words[2] = -40;
-}
-
-void reset_operand_extension_B00(OperandExtension* extension) { init_operand_extension_B00(extension); }
 
 }  // namespace assembler
