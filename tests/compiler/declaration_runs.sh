@@ -55,6 +55,12 @@ diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declar
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'struct s const { int a; } v;\n' 2 'Error[0]: Invalid syntax'
 diagnoses 'enum {A,} e;\nint w;\n' 2 "Error[49]: ',' expected"$'\n'"Errors: 1"
+# Two interrupt functions on one vector, and an entry that runs into the
+# next vector.
+diagnoses 'interrupt [8] void a(void){}\ninterrupt [8] void b(void){}\n' 2 \
+  'Error[143]: Too large, negative or overlapping "interrupt" [value]' -e
+diagnoses 'interrupt [0] void a(void){}\ninterrupt [1] void b(void){}\n' 2 'Error[143]' -e
+diagnoses 'interrupt [0] void a(void){}\ninterrupt [2] void b(void){}\n' 0 '' -e
 diagnoses 'int g(int a, b);\n' 2 'Error[29]: Type specifier expected'
 # A body whose only member was refused: the refusal alone, not an empty
 # struct nor an object of unknown size after it.
