@@ -1657,7 +1657,7 @@ Type* type_name_M12() {
 
 void start_declarations() {
   set_up_target_memory();
-  fill_simple_types();
+  init_simple_types();
   init_types_M11();
 }
 

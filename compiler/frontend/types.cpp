@@ -224,7 +224,7 @@ std::uint32_t ptr_to_attr_M30(int kind) {
   return static_cast<std::uint32_t>(cfe().attr_ptr_default);
 }
 
-void fill_simple_types() {
+void init_simple_types() {
   DeclarationState& d = ds();
   const CfeData& c = cfe();
   for (int k = 0; k < kSimpleTypes; ++k) d.simple[k] = Type{k, nullptr, 0};

@@ -203,7 +203,7 @@ inline FunctionDescriptor* descriptor(const Type* t) { return static_cast<Functi
 Type* simple_type(int kind);
 Type* plain_char_type();
 Type* new_type(int kind, void* next, std::uint32_t word);
-void fill_simple_types();
+void init_simple_types();
 void init_types_M11();
 Type* create_type_M12(Type* outer, int kind);
 Type* connect_type_M11(Type* outer, Type* inner);
