@@ -138,6 +138,9 @@ inline constexpr int kMaxSavedBindings = 1024;
 inline constexpr int kMaxDeclaratorStack = 128;
 inline constexpr int kMaxParameters = 127;
 inline constexpr int kMaxStructNesting = 128;
+// The largest size of an object type: sizes, offsets and segment positions
+// are signed 32-bit words. An array or a struct beyond it is error 40.
+inline constexpr std::uint32_t kMaxObjectSize = 0x7fffffff;
 
 struct ParameterRecord {
   SymbolNode* node;

@@ -55,6 +55,19 @@ diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declar
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'struct s const { int a; } v;\n' 2 'Error[0]: Invalid syntax'
 diagnoses 'enum {A,} e;\nint w;\n' 2 "Error[49]: ',' expected"$'\n'"Errors: 1"
+# Sizes live in signed 32-bit words: an array or a struct beyond them is
+# one error 40, never a size that wrapped around.
+for source in 'char a[65536][65537];' 'char a[4294967295u];' 'long a[0x20000000];' \
+  'struct { char a[65535][32768]; char b[65535][32768]; char c[65535][32768]; } s;' \
+  "int p$(printf '[2]%.0s' $(seq 40));"; do
+  printf '%s\n' "$source" > x.c
+  got=$("$ucxz80" -S x.c); rc=$?
+  [ "$rc" = 2 ] || fail "'$source': exit $rc"
+  [ "$(grep -c 'Error\[40\]: Array dimension outside of "unsigned int" bounds' <<< "$got")" = 1 ] ||
+    fail "'$source': '$got'"
+done
+explains 'char a[0x7fffffff];\n' 'size: 2147483647'
+
 # An undefined static function is one error however often it is called.
 printf 'static int f(void);\nint g(void){ return f(); }\nint h(void){ return f(); }\n' > x.c
 got=$("$ucxz80" -S x.c); rc=$?
