@@ -93,6 +93,9 @@ void bind_register_hooks_P00();
 // entry record (value: its FuncInfo) to its function-end record. Until the
 // code generator is bound it places one RET per function.
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end);
+// The code generator has a routine for the op: the optimizer forms no
+// record the code generator would refuse.
+bool generates_op_P00(std::int32_t op);
 int no_listing_hook_P50(void* instruction, int kind, int flag);
 
 // The back-end pass over the code segment, and the end of the module.

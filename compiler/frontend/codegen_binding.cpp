@@ -236,4 +236,9 @@ void init_library_table() {
 
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }
 
+bool generates_op_P00(std::int32_t op) {
+  const codegen::CvmRoutine r = codegen::cvm_routine(op);
+  return r != nullptr && r != codegen::gen_CVM_error_P19 && r != codegen::gen_CVM_unimplemented_P20;
+}
+
 }  // namespace compiler

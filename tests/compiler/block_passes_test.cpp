@@ -1,0 +1,151 @@
+// The block passes' rewrites on real C functions at -s9: the trees after
+// the optimizer's passes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compiler/codegen/driver.h"
+#include "source_harness.h"
+
+namespace compiler_test {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// The trees of the source's last function after the passes, without line
+// markers and the return.
+std::vector<std::string> after_passes(const std::string& source, const std::vector<std::string>& options = {"-s9"}) {
+  TreeRun r = compile_trees(source, TreeStop::kAfterPasses, options);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << source << "\n" << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines) {
+    if (line.rfind("function ", 0) == 0) body.clear();
+    else if (line.rfind("-126 ", 0) != 0 && line != "-145 0 0 -" && line.rfind("info ", 0) != 0) body.push_back(line);
+  }
+  return body;
+}
+
+constexpr const char* kGlobals = "int x, y, a, b; long l; unsigned char c, d; volatile int vx; int g(void);\n";
+
+std::vector<std::string> statement_after(const std::string& statement, const std::vector<std::string>& options = {"-s9"}) {
+  return after_passes(std::string(kGlobals) + "void t(int e, float f) { " + statement + " }", options);
+}
+
+// The code generator of this build may not compile compound assignments
+// yet; while a test runs, every one has a routine (set within the run,
+// which starts with the code generator's own table), so the pass forms
+// them.
+constexpr std::int32_t kCompoundOps[] = {-155, -156, -157, -158, -159, -167, -168, -169};
+
+void give_compound_routines(compiler::CvmRecord*) {
+  for (std::int32_t op : kCompoundOps)
+    codegen::set_cvm_routine(op, [](codegen::Cvm*, const codegen::Pref&) -> codegen::Voper* { return nullptr; });
+}
+
+class CompoundRoutines {
+ public:
+  CompoundRoutines() { set_tree_preparation(give_compound_routines); }
+  ~CompoundRoutines() { set_tree_preparation(nullptr); }
+};
+
+// e + e of one value becomes e << 1, e - e becomes 0; a float sum, sums
+// of calls and of two different values stay.
+TEST(OptimizerCompound, StrengthReductionOfOneValueWithItself) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      {"x = e + e;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 x", "    r -161 3 0 0", "      l -193 3 0 0",
+                      "        l -182 16 -2 e", "      r -178 2 0 1"}},
+      {"x = e - e;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 x", "    r -178 3 0 0"}},
+      // The product is computed once and doubled.
+      {"l = (l * a) + (l * a);",
+       {"-190 5 0 0", "  l -194 5 0 0", "    l -179 16 0 l", "    r -161 5 0 0", "      l -151 5 0 0",
+        "        l -170 5 3 0", "          l -193 3 0 0", "            l -179 16 0 a", "        r -193 5 0 0",
+        "          l -179 16 0 l", "      r -178 2 0 1"}},
+      {"f = f + f;", {"-190 8 0 0", "  l -194 8 0 0", "    l -182 16 -4 f", "    r -149 8 0 0", "      l -193 8 0 0",
+                      "        l -182 16 -4 f", "      r -193 8 0 0", "        l -182 16 -4 f"}},
+      {"x = g() + g();", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 x", "    r -149 3 0 0",
+                          "      l -134 3 0 {flags 0x0}", "        l -179 24 0 g", "      r -134 3 0 {flags 0x0}",
+                          "        l -179 24 0 g"}},
+      {"x = vx + vx;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 x", "    r -149 3 0 0", "      l -193 3 0 0",
+                        "        l -179 16 0 vx", "      r -193 3 0 0", "        l -179 16 0 vx"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(statement_after(c.statement)), joined(c.tree)) << c.statement;
+  // Below the block passes' level the sum stays.
+  EXPECT_NE(joined(statement_after("x = e + e;", {"-s3"})), joined(cases[0].tree));
+}
+
+// A store of an operation on its own target becomes the compound
+// assignment the front end makes of x op= y, chains of additions and
+// subtractions included; what would change the result stays.
+TEST(OptimizerCompound, StoresOfAnOperationOnTheirTargetBecomeAssignments) {
+  CompoundRoutines routines;
+  auto load = [](const char* indent, const char* name) {
+    return std::vector<std::string>{std::string(indent) + "-193 3 0 0", std::string(indent) + "  l -179 16 0 " + name};
+  };
+  auto assign = [&](const char* op, std::vector<std::string> value) {
+    std::vector<std::string> t{"-190 3 0 0", std::string("  l ") + op + " 3 16 3", "    l -179 16 0 x"};
+    value[0] = "    r " + value[0].substr(4);
+    t.insert(t.end(), value.begin(), value.end());
+    return t;
+  };
+  auto binary = [&](const char* op, const char* left, const char* right) {
+    std::vector<std::string> t{std::string("    ") + op + " 3 0 0"};
+    std::vector<std::string> l = load("      ", left), r = load("      ", right);
+    l[0] = "      l " + l[0].substr(6);
+    r[0] = "      r " + r[0].substr(6);
+    for (auto& v : {l, r}) t.insert(t.end(), v.begin(), v.end());
+    return t;
+  };
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      {"x = x + y;", assign("-155", load("    ", "y"))},
+      {"x = x / a;", assign("-158", load("    ", "a"))},
+      {"x = (x - a) - b;", assign("-156", binary("-149", "a", "b"))},
+      {"x = (x + a) - b;", assign("-155", binary("-150", "a", "b"))},
+      {"x = (x - a) + b;", assign("-155", binary("-150", "b", "a"))},
+      {"x = (x * a) * b;", assign("-157", binary("-151", "a", "b"))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(statement_after(c.statement)), joined(c.tree)) << c.statement;
+
+  // The read of the target on the right of a commutative operation, in
+  // the type of an unsigned char.
+  EXPECT_EQ(joined(statement_after("c = c + d;")),
+            joined({"-190 2 0 0", "  l -155 2 16 2", "    l -179 16 0 c", "    r -193 2 0 0", "      l -179 16 0 d"}));
+  // x - (a + b) - ... : x = ((x - a) - b) + y adds y - (a + b).
+  EXPECT_EQ(joined(statement_after("x = ((x - a) - b) + y;")),
+            joined({"-190 3 0 0", "  l -155 3 16 3", "    l -179 16 0 x", "    r -150 3 0 0", "      l -193 3 0 0",
+                    "        l -179 16 0 y", "      r -149 3 0 0", "        l -193 3 0 0", "          l -179 16 0 a",
+                    "        r -193 3 0 0", "          l -179 16 0 b"}));
+
+  // Kept: the target subtracted, a division of a quotient, mixed bitwise
+  // operations, a volatile target, a call beside the read, letter T off.
+  for (const char* kept : {"x = y - x;", "x = (x / a) / b;", "x = (x & a) | b;", "vx = vx + 1;", "x = x + g();"})
+    EXPECT_EQ(joined(statement_after(kept)), joined(statement_after(kept, {"-s2"}))) << kept;
+  EXPECT_EQ(joined(statement_after("x = x + y;", {"-s9T"})), joined(statement_after("x = x + y;", {"-s2"})));
+}
+
+// Without a routine of the code generator for the assignment the store
+// stays: no record the code generator would refuse.
+TEST(OptimizerCompound, NoAssignmentTheCodeGeneratorCannotCompile) {
+  const std::vector<std::string> before = statement_after("x = x + y;", {"-s2"});
+  CompoundRoutines routines;
+  set_tree_preparation([](compiler::CvmRecord* enter) {
+    give_compound_routines(enter);
+    codegen::set_cvm_routine(-155, codegen::gen_CVM_error_P19);
+  });
+  EXPECT_EQ(joined(statement_after("x = x + y;")), joined(before));
+  EXPECT_EQ(statement_after("x = x - y;")[1], "  l -156 3 16 3");
+}
+
+}  // namespace
+}  // namespace compiler_test
