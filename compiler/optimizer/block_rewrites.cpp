@@ -12,6 +12,7 @@
 
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/constant_folding.h"
 #include "compiler/optimizer/cvm_scan.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
@@ -328,6 +329,7 @@ int block_passes_X12(Block* block) {
   if (block->first_cvm == nullptr) return 0;
   int changed = 0;
   if (block->expr_usages != nullptr) changed |= strength_reduction(block);
+  if (has_letter('F') && block->const_usages != nullptr) changed |= constant_folding_X10(block);
   if (has_letter('T') && block->defs != nullptr) changed |= form_compound_assignments_X12(block);
   return changed;
 }

@@ -14,8 +14,8 @@ namespace optimizer {
 // outside the table.
 std::int32_t get_corresponding_cvm_X12(std::int32_t op, int direction);
 
-// The per-block driver: strength reduction, then with letter T the
-// compound assignments. The block's usage records describe the block as
+// The per-block driver: strength reduction, with letter F the constant
+// folding, then with letter T the compound assignments. The block's usage records describe the block as
 // it is afterwards. Gives 1 when anything was rewritten.
 int block_passes_X12(Block* block);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/codegen/driver.h"
+#include "compiler/optimizer/constant_folding.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -145,6 +146,81 @@ TEST(OptimizerCompound, NoAssignmentTheCodeGeneratorCannotCompile) {
   });
   EXPECT_EQ(joined(statement_after("x = x + y;")), joined(before));
   EXPECT_EQ(statement_after("x = x - y;")[1], "  l -156 3 16 3");
+}
+
+// Folding computes in 32-bit two's complement without a host trap.
+TEST(OptimizerFolding, IntegerValuesNeverTrapTheHost) {
+  using optimizer::fold_integer_X10;
+  const struct {
+    std::int32_t op;
+    int parst;
+    std::int32_t a, b, result;
+    bool by_zero;
+  } cases[] = {
+      {-152, 5, INT32_MIN, -1, INT32_MIN, false},
+      {-153, 5, INT32_MIN, -1, 0, false},
+      {-152, 3, 10, 0, 32767, true},
+      {-153, 1, 10, 0, 127, true},
+      {-152, 5, 10, 0, 2147483647, true},
+      {-152, 6, 10, 0, -1, true},  // 4294967295
+      {-161, 5, 1, 33, 2, false},  // the count modulo 32
+      {-160, 5, -8, 1, -4, false},
+      {-160, 6, INT32_MIN, 31, 1, false},
+      {-152, 6, -2, 2, 0x7fffffff, false},
+      {-152, 5, -7, 2, -3, false},
+      {-153, 5, -7, 2, -1, false},
+      {-151, 5, 0x10000, 0x10000, 0, false},
+      {-147, 5, INT32_MIN, 0, INT32_MIN, false},
+  };
+  for (const auto& c : cases) {
+    bool by_zero = false;
+    EXPECT_EQ(fold_integer_X10(c.op, c.parst, c.a, c.b, &by_zero), c.result) << c.op << " " << c.a << " " << c.b;
+    EXPECT_EQ(by_zero, c.by_zero) << c.op << " " << c.a << " " << c.b;
+  }
+  EXPECT_EQ(optimizer::truncate_const_X10(200, 1), -56);
+  EXPECT_EQ(optimizer::widen_const_X10(0xff80, 3), -128);
+}
+
+// Assignments of 0 and 1: the ones that do nothing go, the others take
+// their simpler form; a volatile target keeps its assignment.
+TEST(OptimizerFolding, AssignmentsOfZeroAndOne) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tree;
+  } cases[] = {
+      {"x += 0; y = 1;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 y", "    r -178 3 0 1"}},
+      {"x ^= 0; y = 1;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 y", "    r -178 3 0 1"}},
+      {"x += 1;", {"-190 3 0 0", "  l -197 3 1 16", "    l -179 16 0 x"}},
+      {"x -= 1;", {"-190 3 0 0", "  l -198 3 1 16", "    l -179 16 0 x"}},
+      {"x *= 0;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 x", "    r -178 3 0 0"}},
+      {"x %= 1;", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 x", "    r -178 3 0 0"}},
+      // x *= 1 is x <<= 0 by then: a load of x inside the expression.
+      {"y = (x *= 1);", {"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 y", "    r -193 3 0 0",
+                         "      l -179 16 0 x"}},
+      {"vx += 1;", {"-190 3 0 0", "  l -155 3 16 3", "    l -179 16 0 vx", "    r -178 3 0 1"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(statement_after(c.statement)), joined(c.tree)) << c.statement;
+  // Letter F off, and below level 4: kept.
+  EXPECT_EQ(joined(statement_after("x += 1;", {"-s9F"})), joined(statement_after("x += 1;", {"-s3"})));
+  EXPECT_EQ(statement_after("x += 1;", {"-s3"})[1], "  l -155 3 16 3");
+}
+
+// Warning 46 comes once for a line, however many of its statements are
+// strange, and again in the next run.
+TEST(OptimizerFolding, StrangeExpressionWarnedOncePerLine) {
+  auto warnings = [](const std::string& body, const char* level = "-s9") {
+    TreeRun r = compile_trees(std::string(kGlobals) + "void t(void) {\n" + body + "\n}", TreeStop::kAfterPasses, {level});
+    std::size_t n = 0;
+    for (std::size_t at = r.console.find("Warning[46]"); at != std::string::npos; at = r.console.find("Warning[46]", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(warnings("x %= 1; y %= 1;"), 1u);
+  EXPECT_EQ(warnings("x %= 1; y %= 1;"), 1u);
+  EXPECT_EQ(warnings("x %= 1;\ny %= 1;"), 2u);
+  EXPECT_EQ(warnings("x /= 0;"), 1u);  // kept, but strange
+  EXPECT_EQ(warnings("x %= 1;", "-s2"), 0u);
+  EXPECT_EQ(warnings("x %= 1;", "-s9W"), 0u);
 }
 
 }  // namespace
