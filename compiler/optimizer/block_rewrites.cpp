@@ -7,6 +7,7 @@
 // again, so the records always describe the block as it stands.
 #include "compiler/optimizer/block_rewrites.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -74,13 +75,34 @@ std::vector<CvmRecord*> plain_operators(CvmRecord* top) {
   return order;
 }
 
+// Every recorded CVM of the block with its real entry, so that a round
+// finds an occurrence without walking its record's list.
+class EntryIndex {
+ public:
+  explicit EntryIndex(const Block* block) {
+    for (const UsageTree* t : {block->const_usages, block->address_usages, block->expr_usages}) {
+      if (t == nullptr) continue;
+      for (const UsageRecord* u : *t)
+        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next))
+          entries_.emplace(e->cvm, e);
+    }
+  }
+  ClistEntry* operator[](const CvmRecord* cvm) const {
+    auto it = entries_.find(cvm);
+    return it != entries_.end() ? it->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<const CvmRecord*, ClistEntry*> entries_;
+};
+
 // The two operands are one value: one usage record, and no change of it
 // between their occurrences.
-bool same_value(const CvmRecord* a, const CvmRecord* b) {
+bool same_value(const EntryIndex& index, const CvmRecord* a, const CvmRecord* b) {
   const UsageRecord* u = usage_of(a);
   if (u == nullptr || u != usage_of(b)) return false;
-  const ClistEntry* ea = find_real_entry(u, a);
-  const ClistEntry* eb = find_real_entry(u, b);
+  const ClistEntry* ea = index[a];
+  const ClistEntry* eb = index[b];
   return ea != nullptr && eb != nullptr && ea->event == eb->event && ea->event2 == eb->event2;
 }
 
@@ -89,7 +111,7 @@ bool single(const CvmRecord* r) { return r != nullptr && r->next == nullptr; }
 bool has_effect(CvmRecord* r) { return find_side_effect(r) != nullptr; }
 
 // An addition or subtraction of one value with itself.
-bool reducible(CvmRecord* r) {
+bool reducible(const EntryIndex& index, CvmRecord* r) {
   if (r->op != kAdd && r->op != kSubtract) return false;
   CvmRecord* l = left_of(r);
   CvmRecord* rr = right_of(r);
@@ -97,7 +119,7 @@ bool reducible(CvmRecord* r) {
   // x - x is no zero for a float infinity or NaN, and e + e would need a
   // float shift: floats stay as they are.
   if (is_float_parst(r->parst) || is_float_parst(l->parst)) return false;
-  if (!same_value(l, rr)) return false;
+  if (!same_value(index, l, rr)) return false;
   return !has_effect(l) && !has_effect(rr);
 }
 
@@ -115,6 +137,7 @@ void reduce(CvmRecord* r) {
 }
 
 int strength_round(Block* block) {
+  const EntryIndex index(block);
   int changed = 0;
   for (CvmRecord* top : statements_of(block)) {
     std::vector<CvmRecord*> order = plain_operators(top);
@@ -122,7 +145,7 @@ int strength_round(Block* block) {
     // operation above it, and an operand freed with its parent was
     // decided on already.
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-      if (reducible(*it)) {
+      if (reducible(index, *it)) {
         reduce(*it);
         changed = 1;
       }
@@ -203,7 +226,7 @@ bool check_asg_chain_X12(Candidate& c) {
 // The read of the store's target that an operation of the stored value
 // applies to: the nearest earlier occurrence of the address in the
 // statement; earlier ones while every occurrence between is a read.
-bool find_candidate(CvmRecord* store, Candidate* c) {
+bool find_candidate(const EntryIndex& index, CvmRecord* store, Candidate* c) {
   CvmRecord* address = left_of(store);
   CvmRecord* value = right_of(store);
   if (!single(address) || !single(value) || store_to_what_X05(store) != address) return false;
@@ -211,7 +234,7 @@ bool find_candidate(CvmRecord* store, Candidate* c) {
   if (is_float_parst(store->parst)) return false;
   UsageRecord* u = usage_of(address);
   if (u == nullptr) return false;
-  ClistEntry* own = find_real_entry(u, address);
+  ClistEntry* own = index[address];
   if (own == nullptr) return false;
   for (ClistEntry* e = prev_real_entry(own->prev); e != nullptr && e->stat_no == own->stat_no;
        e = prev_real_entry(e->prev)) {
@@ -279,6 +302,7 @@ void make_compound_assignment_X12(Candidate& c) {
 }
 
 int compound_round(Block* block) {
+  const EntryIndex index(block);
   int changed = 0;
   std::unordered_set<const CvmRecord*> rewritten;
   std::vector<CvmRecord*> stores;
@@ -288,7 +312,7 @@ int compound_round(Block* block) {
     CvmRecord* top = get_top_cvm_X05(store);
     if (rewritten.count(top) != 0) continue;
     Candidate c{};
-    if (!find_candidate(store, &c)) continue;
+    if (!find_candidate(index, store, &c)) continue;
     make_compound_assignment_X12(c);
     rewritten.insert(top);
     changed = 1;
