@@ -581,6 +581,7 @@ void build_blocks_X06(CvmRecord* enter) {
   }
   if (has_letter('b')) {
     const bool rewrite = has_letter('c');
+    if (rewrite) prepare_block_passes(enter);
     walk_nodes(m.root->next, [rewrite](CtrlNode* n) {
       if (n->block == nullptr) return;
       scan_block(n->block);

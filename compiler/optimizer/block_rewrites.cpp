@@ -108,6 +108,8 @@ bool same_value(const EntryIndex& index, const CvmRecord* a, const CvmRecord* b)
 
 bool single(const CvmRecord* r) { return r != nullptr && r->next == nullptr; }
 
+bool integer_parst(int parst) { return parst >= 1 && parst <= 6; }
+
 bool has_effect(CvmRecord* r) { return find_side_effect(r) != nullptr; }
 
 // An addition or subtraction of one value with itself.
@@ -320,6 +322,78 @@ int compound_round(Block* block) {
   return changed;
 }
 
+// ---- Constant substitution ----
+
+// The frame objects whose address the function uses as a value: a pointer
+// may reach them from anywhere, so no block knows their value.
+std::unordered_set<const Am*>& escaped_objects() {
+  static std::unordered_set<const Am*> objects;
+  return objects;
+}
+
+bool plain_access(const CvmRecord* address, const CvmRecord* parent) {
+  return parent != nullptr && (parent->op == kLoad || parent->op == kStore) && parent->left == address;
+}
+
+// A simple variable: a frame or static object, not volatile, no aggregate,
+// whose address the function never takes as a value.
+bool known_variable(const CvmRecord* address) {
+  if (address->op != kFrameAddress && address->op != kStaticAddress) return false;
+  const AddressRecord* a = address_of(address);
+  if (a == nullptr || a->am == nullptr || is_aggregate_address(address) || is_volatile_address_load(address))
+    return false;
+  return address->op == kStaticAddress || escaped_objects().count(a->am) == 0;
+}
+
+// The statement's root store of an integer constant into a known variable.
+CvmRecord* constant_store(CvmRecord* address) {
+  CvmRecord* store = operand_parent(address);
+  if (store == nullptr || store->op != kStore || store->left != address) return nullptr;
+  CvmRecord* top = operand_parent(store);
+  if (top == nullptr || top->op != kDiscard || top->left != store || !is_statement_top(top)) return nullptr;
+  CvmRecord* k = right_of(store);
+  if (!single(k) || k->op != kConstant || !integer_parst(k->parst) || k->parst != store->parst) return nullptr;
+  return store;
+}
+
+// A load of a known variable whose occurrences since the last statement
+// that stored a constant into it are reads only becomes that constant:
+// any other occurrence, a store mark, an alias event (a call, a store
+// through a pointer) or a dependency event ends what is known.
+int substitution_round(Block* block) {
+  if (block->address_usages == nullptr) return 0;
+  int changed = 0;
+  std::unordered_set<const CvmRecord*> rewritten;
+  for (UsageRecord* u : *block->address_usages) {
+    const CvmRecord* known = nullptr;  // the store whose constant the variable holds
+    std::uint32_t known_stat_no = 0;
+    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
+      if (e->kind != kRealEntry) {
+        known = nullptr;
+        continue;
+      }
+      CvmRecord* address = e->cvm;
+      CvmRecord* parent = operand_parent(address);
+      if (!known_variable(address) || !plain_access(address, parent)) {
+        known = nullptr;
+        continue;
+      }
+      if (parent->op == kStore) {
+        known = constant_store(address);
+        known_stat_no = e->stat_no;
+        continue;
+      }
+      if (known == nullptr || e->stat_no <= known_stat_no || parent->parst != known->parst || !single(parent)) continue;
+      CvmRecord* top = get_top_cvm_X05(parent);
+      if (rewritten.count(top) != 0) continue;
+      make_constant_X02(parent, parent->parst, static_cast<std::int32_t>(right_of(known)->value));
+      rewritten.insert(top);
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
 template <class Round>
 int repeat_with_rescan(Block* block, Round round) {
   int any = 0;
@@ -349,10 +423,31 @@ int strength_reduction(Block* block) { return repeat_with_rescan(block, strength
 
 int form_compound_assignments_X12(Block* block) { return repeat_with_rescan(block, compound_round); }
 
+void prepare_block_passes(CvmRecord* enter) {
+  auto& escaped = escaped_objects();
+  escaped.clear();
+  std::vector<CvmRecord*> todo;
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_operator(c)) todo.push_back(c);
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (r->op == kFrameAddress && address_of(r) != nullptr && !plain_access(r, operand_parent(r)))
+      escaped.insert(address_of(r)->am);
+    // An operand and the rest of its chain, when it has one.
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+}
+
+int substitution_X09(Block* block) { return repeat_with_rescan(block, substitution_round); }
+
 int block_passes_X12(Block* block) {
   if (block->first_cvm == nullptr) return 0;
   int changed = 0;
   if (block->expr_usages != nullptr) changed |= strength_reduction(block);
+  if (has_letter('P') && block->defs != nullptr) changed |= substitution_X09(block);
   if (has_letter('F') && block->const_usages != nullptr) changed |= constant_folding_X10(block);
   if (has_letter('T') && block->defs != nullptr) changed |= form_compound_assignments_X12(block);
   return changed;

@@ -14,10 +14,18 @@ namespace optimizer {
 // outside the table.
 std::int32_t get_corresponding_cvm_X12(std::int32_t op, int direction);
 
-// The per-block driver: strength reduction, with letter F the constant
-// folding, then with letter T the compound assignments. The block's usage records describe the block as
+// The per-block driver: strength reduction, with letter P the constant
+// substitution, with letter F the constant folding, then with letter T the
+// compound assignments. The block's usage records describe the block as
 // it is afterwards. Gives 1 when anything was rewritten.
 int block_passes_X12(Block* block);
+
+// Before the blocks of a function: which of its frame objects have their
+// address taken as a value.
+void prepare_block_passes(CvmRecord* enter);
+// Letter P: loads of a variable that holds a constant stored earlier in
+// the block become the constant.
+int substitution_X09(Block* block);
 
 // Sums e + e become e << 1 and differences e - e become 0 where both
 // operands are one value (one usage record, no change between them).

@@ -223,5 +223,35 @@ TEST(OptimizerFolding, StrangeExpressionWarnedOncePerLine) {
   EXPECT_EQ(warnings("x %= 1;", "-s9W"), 0u);
 }
 
+// A constant stored into a simple variable replaces its later loads in
+// the block, and folds with what it meets; a call, a store through a
+// pointer, another store or a taken address end what is known.
+TEST(OptimizerSubstitution, ConstantsStoredEarlierInTheBlockReplaceLoads) {
+  const std::string globals = "int x, y, *p; int g(void);\n";
+  auto last = [&](const std::string& body, const std::vector<std::string>& options = {"-s9"}) {
+    std::vector<std::string> t = after_passes(globals + "void t(int a) { " + body + " }", options);
+    // The statement that stores into y.
+    std::vector<std::string> tail;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (t[i] == "    l -179 16 0 y" && i >= 1) tail.assign(t.begin() + static_cast<std::ptrdiff_t>(i) - 2, t.end());
+    return joined(tail);
+  };
+  const std::string six = joined({"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 y", "    r -178 3 0 6"});
+  EXPECT_EQ(last("x = 5; y = x + 1;"), six);
+  EXPECT_EQ(last("x = 5; a = x; y = x + 1;"), six);  // reads keep the value
+  // Kept: a call, a store through a pointer, another store, letter P off.
+  for (const char* kept : {"x = 5; g(); y = x + 1;", "x = 5; *p = 7; y = x + 1;", "x = 5; x = a; y = x + 1;"})
+    EXPECT_NE(last(kept), six) << kept;
+  EXPECT_NE(last("x = 5; y = x + 1;", {"-s9P"}), six);
+  // A local whose address is taken is reached through the pointer.
+  std::vector<std::string> t =
+      after_passes(globals + "void t(void) { int l; int *q = &l; l = 3; *q = 4; y = l; }", {"-s9"});
+  EXPECT_EQ(t[t.size() - 2], "    r -193 3 0 0") << joined(t);
+  EXPECT_EQ(t.back().substr(0, 12), "      l -182") << joined(t);
+  // A local of its own becomes the constant.
+  t = after_passes(globals + "void t(void) { int l; l = 3; y = l; }", {"-s9"});
+  EXPECT_EQ(t.back(), "    r -178 3 0 3") << joined(t);
+}
+
 }  // namespace
 }  // namespace compiler_test

@@ -34,7 +34,7 @@ grep -qF $'\tSBC' <<<"$out" && fail "e-e at -s9 subtracts: $out"
 # their own target, chains of them, and stores that must stay stores.
 cat > r.c <<'C'
 int putchar(int c);
-int x, y, a, b, calls;
+int x, y, a, b, calls, *p;
 long l;
 unsigned char c, d;
 volatile int vx;
@@ -43,6 +43,8 @@ int twice(int e) { return e + e; }
 int none(void) { return y - y; }
 long prod(long e, long f) { return (e * f) + (e * f); }
 void check(int got, int want, int letter) { if (got != want) letter = '-'; putchar(letter); }
+void set(int *q, int v) { *q = v; }
+int local(void) { int l, m; l = 3; set(&l, 30); m = 4; return l + m; }
 void main(void) {
   check(twice(-21), -42, 'A');
   y = 1234; check(none(), 0, 'B');
@@ -62,6 +64,11 @@ void main(void) {
   x = 6; a = 3; x = (x & a) | 8; check(x, 10, 'P');
   calls = 0; x = 5; x = x + next(); check(x + calls * 100, 106, 'Q');
   x = 3; y = (x = x + 4) + 1; check(x * 100 + y, 708, 'R');
+  x = 5; y = x + 1; check(y, 6, 'S');
+  x = 5; calls = 0; y = next(); y = x + calls; check(y, 6, 'T');
+  x = 5; p = &x; *p = 7; y = x + 1; check(y, 8, 'U');
+  check(local(), 34, 'V');
+  x = 5; y = x; x = 9; check(x + y, 14, 'W');
   putchar(10);
 }
 C
@@ -71,7 +78,7 @@ for options in -s0 -s9 -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r >link.out ||
     { fail "r.c $options: link: $(cat link.out)"; continue; }
   run=$(timeout 60 "$bin/rimz80-run" r.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$run" = "ABCDEFGHIJKLMNOPQR" ] || fail "r.c $options: the program printed: $run"
+  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUVW" ] || fail "r.c $options: the program printed: $run"
 done
 
 # Assignments of 0 and 1 take forms the code generator compiles from -s4
