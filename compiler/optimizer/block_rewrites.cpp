@@ -394,6 +394,46 @@ int substitution_round(Block* block) {
   return changed;
 }
 
+// A store into a local whose address is never taken, followed in the block
+// by another store into it with no occurrence between (no read), stores a
+// value nobody reads: its statement goes, unless its value has an effect.
+int dead_store_round(Block* block) {
+  if (block->address_usages == nullptr) return 0;
+  // The statements go once every list is read: their records are named
+  // by other lists too.
+  std::vector<CvmRecord*> dead;
+  std::unordered_set<const CvmRecord*> chosen;
+  for (UsageRecord* u : *block->address_usages) {
+    CvmRecord* pending = nullptr;  // the statement of the last unread store
+    std::uint32_t pending_stat_no = 0;
+    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
+      if (e->kind == kStoreMark) continue;  // the mark of the store that follows
+      CvmRecord* address = e->kind == kRealEntry ? e->cvm : nullptr;
+      CvmRecord* parent = address != nullptr ? operand_parent(address) : nullptr;
+      if (address == nullptr || address->op != kFrameAddress || !known_variable(address) ||
+          !plain_access(address, parent) || parent->op != kStore) {
+        pending = nullptr;
+        continue;
+      }
+      CvmRecord* top = operand_parent(parent);
+      const bool root = top != nullptr && top->op == kDiscard && top->left == parent && is_statement_top(top);
+      if (pending != nullptr && root && e->stat_no > pending_stat_no && chosen.insert(pending).second)
+        dead.push_back(pending);
+      pending = root && single(right_of(parent)) && !has_effect(right_of(parent)) ? top : nullptr;
+      pending_stat_no = e->stat_no;
+    }
+  }
+  int changed = 0;
+  for (CvmRecord* statement : dead) {
+    if (statement == block->first_cvm && statement == block->last_cvm) continue;
+    if (statement == block->first_cvm) block->first_cvm = statement->next;
+    if (statement == block->last_cvm) block->last_cvm = statement->prev;
+    delete_statement(statement);
+    changed = 1;
+  }
+  return changed;
+}
+
 template <class Round>
 int repeat_with_rescan(Block* block, Round round) {
   int any = 0;
@@ -441,7 +481,9 @@ void prepare_block_passes(CvmRecord* enter) {
   }
 }
 
-int substitution_X09(Block* block) { return repeat_with_rescan(block, substitution_round); }
+int substitution_X09(Block* block) {
+  return repeat_with_rescan(block, substitution_round) | repeat_with_rescan(block, dead_store_round);
+}
 
 int block_passes_X12(Block* block) {
   if (block->first_cvm == nullptr) return 0;

@@ -24,7 +24,8 @@ int block_passes_X12(Block* block);
 // address taken as a value.
 void prepare_block_passes(CvmRecord* enter);
 // Letter P: loads of a variable that holds a constant stored earlier in
-// the block become the constant.
+// the block become the constant; a store into a local that the block
+// stores into again before any read goes.
 int substitution_X09(Block* block);
 
 // Sums e + e become e << 1 and differences e - e become 0 where both

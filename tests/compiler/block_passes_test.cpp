@@ -253,5 +253,20 @@ TEST(OptimizerSubstitution, ConstantsStoredEarlierInTheBlockReplaceLoads) {
   EXPECT_EQ(t.back(), "    r -178 3 0 3") << joined(t);
 }
 
+// A store into a local that the block stores into again before any read
+// goes; a read between, a value with an effect or a taken address keep it.
+TEST(OptimizerSubstitution, StoresNobodyReadsGo) {
+  auto stores = [](const std::string& body, const char* level = "-s9") {
+    std::size_t n = 0;
+    for (const std::string& line : after_passes("int y, *p; int g(void);\nvoid t(int a) { int l; " + body + " }", {level}))
+      n += line.rfind("  l -194 ", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(stores("l = a; l = a + 1; y = l;"), 2u);
+  EXPECT_EQ(stores("l = a; l = a + 1; y = l;", "-s9P"), 3u);
+  for (const char* kept : {"l = a; y = l; l = a + 1; y = l;", "l = g(); l = a; y = l;", "p = &l; l = a; l = 2; y = *p;"})
+    EXPECT_EQ(stores(kept), stores(kept, "-s9P")) << kept;
+}
+
 }  // namespace
 }  // namespace compiler_test

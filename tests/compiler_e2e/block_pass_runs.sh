@@ -45,6 +45,9 @@ long prod(long e, long f) { return (e * f) + (e * f); }
 void check(int got, int want, int letter) { if (got != want) letter = '-'; putchar(letter); }
 void set(int *q, int v) { *q = v; }
 int local(void) { int l, m; l = 3; set(&l, 30); m = 4; return l + m; }
+int dead(int a) { int l; l = a; l = a + 1; return l; }
+int read(int a) { int l, m; l = a; m = l; l = 2; return l + m; }
+int viap(int a) { int l; int *q = &l; l = a; *q = 9; l = l + 1; return l; }
 void main(void) {
   check(twice(-21), -42, 'A');
   y = 1234; check(none(), 0, 'B');
@@ -69,6 +72,9 @@ void main(void) {
   x = 5; p = &x; *p = 7; y = x + 1; check(y, 8, 'U');
   check(local(), 34, 'V');
   x = 5; y = x; x = 9; check(x + y, 14, 'W');
+  check(dead(4), 5, 'X');
+  check(read(4), 6, 'Y');
+  check(viap(4), 10, 'Z');
   putchar(10);
 }
 C
@@ -78,7 +84,7 @@ for options in -s0 -s9 -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r >link.out ||
     { fail "r.c $options: link: $(cat link.out)"; continue; }
   run=$(timeout 60 "$bin/rimz80-run" r.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUVW" ] || fail "r.c $options: the program printed: $run"
+  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUVWXYZ" ] || fail "r.c $options: the program printed: $run"
 done
 
 # Assignments of 0 and 1 take forms the code generator compiles from -s4
