@@ -33,8 +33,6 @@ constexpr Correspondence kCorrespondence[] = {
     {-166, -169}, {-204, -200}, {-205, -201}, {-160, -162}, {-161, -163}, {-147, -211}, {-148, -212},
 };
 
-constexpr std::int32_t kDivide = -152;
-constexpr std::int32_t kRemainder = -153;
 constexpr std::int32_t kAnd = -164;
 constexpr std::int32_t kOr = -165;
 constexpr std::int32_t kXor = -166;
@@ -157,7 +155,8 @@ int strength_round(Block* block) {
 
 // ---- Compound assignments ----
 
-enum Group { kCommutative = 0x10, kOrdered = 0x20 };
+// The non-commutative operations' group in the value classes.
+constexpr unsigned kOrdered = 0x20;
 
 bool in_table(std::int32_t op) {
   for (const Correspondence& c : kCorrespondence)
