@@ -268,5 +268,22 @@ TEST(OptimizerSubstitution, StoresNobodyReadsGo) {
     EXPECT_EQ(stores(kept), stores(kept, "-s9P")) << kept;
 }
 
+// With the bit-test switch a jump on (x & k) == k for one bit k jumps on
+// x & k, inverted for != k; two bits or another constant keep the compare.
+TEST(CompilerOneBit, JumpsOnOneMaskedBitTestTheMaskedValue) {
+  auto jump = [](const std::string& condition) {
+    TreeRun r = compile_trees("int x, y;\nvoid t(void) { if (" + condition + ") y = 1; }", TreeStop::kAfterBuild);
+    for (std::size_t i = 0; i < r.lines.size(); ++i)
+      if (r.lines[i].rfind("-136 ", 0) == 0 || r.lines[i].rfind("-137 ", 0) == 0)
+        return r.lines[i].substr(0, 4) + " " + r.lines[i + 1].substr(0, 8);
+    return std::string("none");
+  };
+  EXPECT_EQ(jump("(x & 8) == 8"), "-136   l -164");
+  EXPECT_EQ(jump("(x & 8) != 8"), "-137   l -164");
+  EXPECT_EQ(jump("8 == (x & 8)"), "-136   l -164");
+  EXPECT_EQ(jump("(x & 12) == 12"), "-136   l -175");
+  EXPECT_EQ(jump("(x & 8) == 4"), "-136   l -175");
+}
+
 }  // namespace
 }  // namespace compiler_test

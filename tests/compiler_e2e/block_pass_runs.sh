@@ -23,6 +23,13 @@ count "$(code 'int d(int e){return e+e;}' -s9)" $'\tADD\tHL,HL' 1 "e+e at -s9"
 p='long p(long e){return (e*3)+(e*3);}'
 count "$(code "$p" -s9)" $'\tCALL\t?L_MUL_L03' 1 "(e*3)+(e*3) at -s9"
 count "$(code "$p" -s2)" $'\tCALL\t?L_MUL_L03' 2 "(e*3)+(e*3) at -s2"
+# A jump on (i & 8) == 8 is a jump on i & 8: one bit test, no compare;
+# != 8 jumps the other way; two bits keep their compare.
+bt='int b(int i){if((i&8)==8)return 1;return 0;}'
+[ "$(code "$bt" -z5)" = "$(code 'int b(int i){if(i&8)return 1;return 0;}' -z5)" ] || fail "(i&8)==8 is not i&8"
+count "$(code 'int n(int i){if((i&8)!=8)return 1;return 0;}' -z5)" $'\tBIT\t3,E' 1 "(i&8)!=8"
+count "$(code 'int w(int i){if((i&12)==12)return 1;return 0;}' -z5)" $'\tBIT\t' 0 "(i&12)==12"
+
 # e - e is no subtraction at all.
 out=$(code 'int z(int e){return e-e;}' -s9)
 grep -qF $'\tLD\tHL,0' <<<"$out" || fail "e-e at -s9: no LD HL,0 in: $out"
@@ -48,6 +55,9 @@ int local(void) { int l, m; l = 3; set(&l, 30); m = 4; return l + m; }
 int dead(int a) { int l; l = a; l = a + 1; return l; }
 int read(int a) { int l, m; l = a; m = l; l = 2; return l + m; }
 int viap(int a) { int l; int *q = &l; l = a; *q = 9; l = l + 1; return l; }
+int set8(int i) { if ((i & 8) == 8) return 1; return 0; }
+int clear8(int i) { if ((i & 8) != 8) return 1; return 0; }
+int set12(int i) { if ((i & 12) == 12) return 1; return 0; }
 void main(void) {
   check(twice(-21), -42, 'A');
   y = 1234; check(none(), 0, 'B');
@@ -75,6 +85,7 @@ void main(void) {
   check(dead(4), 5, 'X');
   check(read(4), 6, 'Y');
   check(viap(4), 10, 'Z');
+  check(set8(8) + set8(12) * 2 + set8(4) * 4 + clear8(4) * 8 + clear8(9) * 16 + set12(12) * 32 + set12(8) * 64, 43, 'a');
   putchar(10);
 }
 C
@@ -84,7 +95,7 @@ for options in -s0 -s9 -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r >link.out ||
     { fail "r.c $options: link: $(cat link.out)"; continue; }
   run=$(timeout 60 "$bin/rimz80-run" r.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUVWXYZ" ] || fail "r.c $options: the program printed: $run"
+  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUVWXYZa" ] || fail "r.c $options: the program printed: $run"
 done
 
 # Assignments of 0 and 1 take forms the code generator compiles from -s4
