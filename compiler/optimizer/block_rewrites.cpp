@@ -1,10 +1,11 @@
-// Strength reduction and compound assignments over a recorded block. Both
-// read the block's usage records to find their candidates: two operands
-// are one value when they share a usage record with the same events, and
-// the occurrences of a store's address in its statement show whether the
-// stored value reads the target. A pass makes all the rewrites its
-// records allow, at most one per statement, and then records the block
-// again, so the records always describe the block as it stands.
+// The rewrites of a recorded block: strength reduction, constant
+// substitution and dead stores, and compound assignments. All read the
+// block's usage records to find their candidates: two operands are one
+// value when they share a usage record with the same events, and the
+// occurrences of a variable's address show what happened to it between
+// two statements. A pass makes all the rewrites its records allow, at most
+// one per statement, and then records the block again, so the records
+// always describe the block as it stands.
 #include "compiler/optimizer/block_rewrites.h"
 
 #include <unordered_map>
