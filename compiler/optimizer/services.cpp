@@ -30,6 +30,7 @@ const Services& services() { return bound(); }
 
 void internal_error(const char* function, const char* text, int p0, int p1) {
   bound().internal_error(function, text, p0, p1);
+  std::abort();  // the bound routine does not come back
 }
 
 void warning_at(int number, std::int32_t line) { bound().warning_at_line(number, line); }

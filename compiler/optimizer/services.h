@@ -16,7 +16,7 @@ struct Services {
   // letter W and the warnings switch.
   void (*warning_at_line)(int number, std::int32_t line);
   // Ends the compile with the internal-error status; never returns.
-  [[noreturn]] void (*internal_error)(const char* function, const char* text, int p0, int p1);
+  void (*internal_error)(const char* function, const char* text, int p0, int p1);
   // The object named by an address record is volatile.
   bool (*is_volatile_object)(const Am* am);
   // A line marker becomes the diagnostic position.
