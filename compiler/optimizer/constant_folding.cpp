@@ -144,7 +144,8 @@ bool simplify_assignment(Block* block, CvmRecord* a) {
       return remove_asg_op_X10(block, a);
     case kAddAssign:
     case kSubtractAssign: {
-      // x += 1 is ++x, in the front end's form: step 1, the address's parst.
+      // x += 1 is ++x in the front end's form: an increment of 1, the
+      // address's parst.
       a->op = a->op == kAddAssign ? kPreIncrement : kPreDecrement;
       a->right = nullptr;
       k->prev = nullptr;
