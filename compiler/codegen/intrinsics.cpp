@@ -4,6 +4,7 @@
 
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binop.h"
+#include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
@@ -323,6 +324,26 @@ Voper* library_form(Cvm* cvm, const Pref& pref, const char* function, int count,
   return result_to_pref(v[result_index], pref);
 }
 
+// The functions that read a byte: a port, the I register, an exponent.
+bool byte_result(int n) { return n == 202 || n == 209 || n == 216 || n == 229; }
+bool is_float_parst(int32_t parst) { return parst >= 8 && parst <= 10; }
+
+// A call declared with a wider result, as one without a prototype is,
+// reads its byte and widens it with zeros, as a cast of the byte would.
+Voper* widened_byte_result(Cvm* cvm, const Pref& pref) {
+  const int32_t wide = cvm->parst;
+  Cvm cast = {};
+  cast.op = -170;
+  cast.prev = cvm->prev;
+  cast.left = cvm;
+  cast.parst = wide;
+  cast.aux = 2;
+  cvm->parst = 2;
+  Voper* v = gen_CVM_cast_P06(&cast, pref);
+  cvm->parst = wide;
+  return v;
+}
+
 }  // namespace
 
 void init_intrinsics_P40() {
@@ -346,6 +367,8 @@ int intrinsic_effects_P40(Cvm* cvm) {
 Voper* intrinsic_P40(Cvm* cvm, const Pref& pref) {
   const int n = cvm->aux;
   if (n < kFirstIntrinsic || n > kLastIntrinsic) internal_error_P20("intrinsic_P40", "Bad function no.", n, 0);
+  if (byte_result(n) && parst_bits(static_cast<int16_t>(cvm->parst)) > 8 && !is_float_parst(cvm->parst))
+    return widened_byte_result(cvm, pref);
   Voper* v = nullptr;
   switch (n) {
     case 220: return intrinsic_memcpy_P40(cvm, pref);
