@@ -75,7 +75,7 @@ Object locate(Cvm* cvm) {
       o.v = own;
     }
   }
-  o.t = copy && o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
+  o.t = !o.in_memory && o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
   switch (o.t.kind) {
     case AK_REG: o.place = is_alt(o.t.reg) ? Place::AltReg : Place::Reg; break;
     case AK_DIRECT: o.place = Place::Direct; break;
@@ -87,7 +87,7 @@ Object locate(Cvm* cvm) {
       break;
     default: if (o.pointer) internal_error_P20(kShared, "bad ea", o.t.kind, 0);
   }
-  o.cached = copy && o.v->home[0] && o.t.kind != AK_REG;
+  o.cached = o.v->home[0] && o.v->loc[0]->kind == AK_REG && o.t.kind != AK_REG;
   return o;
 }
 
