@@ -3,7 +3,7 @@
 # remainder, the bitwise operators, shifts by constant and variable counts,
 # the single-bit and shifted-value tests, increment and decrement, unary
 # minus and complement, and the conversions among chars, ints, longs, floats
-# and pointers, at each size and signedness. Each program prints its results
+# and pointers, at each size and signedness; and the built-in functions. Each program prints its results
 # in hex; the host's C compiler builds the same source with fixed-width types
 # as the reference. The programs are compiled at several levels and for both
 # processors, so that the in-line forms and the run-time routines are all met.
@@ -333,6 +333,30 @@ done
 # compares what it prints with the host's. The module goes through the
 # compiler's assembler text and qelz80 (a label line the text repeats is
 # kept once); with ROAD=object through the compiler's own object.
+# The built-in functions: their values are this target's own, so the
+# expected output is written out. __dgetexp of 1.0 is 1, __dnormexp of 8.0
+# is 0.5, fabs clears the sign, memcpy copies 10, 3 and no bytes.
+cat > intrinsics.c <<'C'
+int putchar(int c);
+float __dnormexp(float x);
+float fabs(float x);
+typedef unsigned char u8; typedef unsigned long u32;
+void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); putchar(' '); }
+void pf(float f) { union { float f; u32 u; } x; u8 i; x.f = f; for (i = 0; i < 4; i++) ph8(x.u >> (24 - 8 * i)); }
+float one = 1.0, eight = 8.0, minus = -2.5;
+char src[10] = "ABCDEFGHI", dst[12];
+int main(void) {
+  u8 n = 3;
+  ph8(__dgetexp(one)); pf(__dnormexp(eight)); pf(fabs(minus));
+  memcpy(dst, src, 10); putchar(dst[0]); putchar(dst[8]);
+  memcpy(dst, src + 5, n); putchar(dst[0]); putchar(dst[3]);
+  memcpy(dst, src, n - 3); putchar(dst[0]);
+  putchar(10);
+  return 0;
+}
+C
+echo '01 3F 00 00 00 40 20 00 00 AIFDF' > intrinsics.want
+
 run() {
   local program=$1 processor=$2 model=$3 board=$4 startup=$5 library=$6 what
   shift 6
@@ -361,6 +385,9 @@ for program in $programs; do
   for options in -z4 -z6 -s7; do run $program - - lnkz80 cstartup clz80l $options; done
   run $program -v1 - lnk64 cstartup64 cl64180l -z6
 done
+for options in -z4 -z6; do run intrinsics - - lnkz80 cstartup clz80l $options; done
+run intrinsics -v1 - lnk64 cstartup64 cl64180l -z6
+ROAD=object run intrinsics - - lnkz80 cstartup clz80l -z4
 # A bank holds the smaller programs.
 for program in arith shifts8 shifts16 incdec conversions; do run $program - -mb lnkz80b cstartup clz80b -z4; done
 # The compiler's own object, for the programs whose functions are short.
