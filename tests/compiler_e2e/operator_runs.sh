@@ -74,6 +74,9 @@ has "$(code 'void op(void){_opc(0xED);}')" $'\tDEFB\t237' "_opc(0xED)"
 out=$(code 'unsigned char in(void){return input8(0x12);}')
 has "$out" $'\tIN\tA,(18)' "input8(0x12)"
 lacks "$out" "CALL" "input8(0x12)"
+# Called as an int, as without a declaration: the byte read, then widened.
+out=$(code 'int iw(void){return input8(0x12);}')
+grep -A2 -F $'\tIN\tA,(18)' <<<"$out" | grep -qF $'\tLD\tH,0' || fail "input8 as an int: $out"
 has "$(code 'void z(void){sleep();}')" $'\tCALL\tsleep' "sleep() on the Z80"
 out=$(code 'void z(void){sleep();}' -v1)
 has "$out" $'\tSLP' "sleep() on the HD64180"
