@@ -2,6 +2,8 @@
 # End-to-end runs of the console compiler on small functions: the lines of
 # calls, comparisons, additions and switches in the assembler output.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
+qelz80="$Z80_BUILD/bin/qelz80"
+[ -x "$qelz80" ] || { echo "FAIL: no $qelz80"; exit 1; }
 
 # compile 'SOURCE' [OPTIONS...]: compiles t.c with "-a t"; the function
 # lines of t.s01 (no comments, no label lines) are in $lines.
@@ -12,6 +14,10 @@ compile() {
   out=$("$ucxz80" t.c -a t "$@" 2>&1)
   status=$?
   lines=$(grep -v '^\s*;' t.s01 2>/dev/null)
+  # The assembler output of a clean compile assembles: each label once.
+  if [ "$status" = 0 ] && ! "$qelz80" t.s01 > qelz80.out 2>&1; then
+    fail "$(head -1 t.c): t.s01 does not assemble: $(grep -i error qelz80.out | head -3)"
+  fi
 }
 
 # in_order WHAT LINE...: each line occurs in $lines, after the one before.
@@ -51,14 +57,16 @@ compile 'int g; void s(void); int r(void){int a=g; s(); return a+g;}'
 in_order "global after a call" "${tab}CALL${tab}s" "(g)"
 
 # Comparisons: the sign set before SBC when optimising for speed, the
-# constant biased by 0x8000.
+# constant biased by 0x8000 in a free pair.
 compile 'int lt(int a,int b){if(a<b)return 1;return 0;}' -s3
 in_order "a<b -s3" "${tab}OR${tab}128" "${tab}SBC${tab}HL," "${tab}JP${tab}PO," "${tab}XOR${tab}H"
 lacks "a<b -s3" "${tab}CALL"
 compile 'int lt(int a,int b){if(a<b)return 1;return 0;}'
 in_order "a<b" "${tab}CALL${tab}?SS_CMP_L02"
 compile 'int lt(int a,int b){if(a<5)return 1;return 0;}' -s3
-in_order "a<5 -s3" "${tab}LD${tab}BC,32773" "${tab}XOR${tab}H" "${tab}SBC${tab}HL,BC"
+in_order "a<5 -s3" ",32773" "${tab}XOR${tab}H" "${tab}SBC${tab}HL,"
+pair=$(grep -o $'\tLD\t[A-Z][A-Z],32773' <<<"$lines" | cut -c5-6)
+in_order "a<5 -s3" "${tab}SBC${tab}HL,${pair:-?}"
 compile 'unsigned lt(unsigned a,unsigned b){if(a<b)return 1;return 0;}'
 in_order "unsigned a<b" "${tab}AND${tab}A" "${tab}SBC${tab}HL,"
 compile 'long z(long a){if(a==0)return 1;return 0;}'
