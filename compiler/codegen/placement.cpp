@@ -324,9 +324,11 @@ void push_word_register(int16_t r) {
   push_pair(r);
 }
 
+// The operand `by` bytes further on, naming the object's byte there.
 asm_rec displaced(const asm_rec& a, int32_t by) {
   asm_rec r = a;
   r.value += by;
+  if (by != 0) r.var_byte = next_variable_byte(a.var_byte, by);
   return r;
 }
 
