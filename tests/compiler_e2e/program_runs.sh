@@ -5,7 +5,8 @@
 # variables and constants, the switch forms (dense and value tables of
 # int, unsigned, char and long, test chains at the types' extremes,
 # fall-through, a register variable switched on), and addition and
-# subtraction of every size with pointer arithmetic. Each check of a
+# subtraction of every size (floats through the run-time routines) with
+# pointer arithmetic. Each check of a
 # program prints the next letter from A when it holds and a dash when not.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
 bin="$Z80_BUILD/bin"

@@ -26,6 +26,10 @@ long *lprev(long *p) { return p - 1; }
 int ldiff(long *a, long *b) { return a - b; }
 int local(int a) { int x[4]; x[0] = a; x[3] = a + 3; return x[3] - x[0]; }
 int mix(char c, int i, long l) { return c + i + (int)(l - 1L); }
+float fp = 1.5, fq = 2.25, fr = 0.75, f1 = 3.75, f2 = 3.0;
+float fadd(float a, float b) { return a + b; }
+float fsub(float a, float b) { return a - b; }
+int fsum(void) { float x = fadd(fp, fq); return x == f1 && fsub(x, fr) == f2; }
 void main(void) {
   ck(addc(100, 27) == 127); ck((unsigned char)addc(200, 100) == 44); ck(subc(-100, 28) == -128);
   ck(addi(30000, 2767) == 32767); ck(subi(-32767, 1) == -32768); ck(inc1(-1) == 0); ck(m5(3) == -2); ck(hi(0x1FF) == 0x4FF);
@@ -37,5 +41,6 @@ void main(void) {
   ck(*pidx(arr, 3) == 13); ck(*pback(arr + 7, 2) == 15); ck(pdiff(arr + 6, arr + 1) == 5); ck(pdiff(arr, arr + 4) == -4);
   ck(*lprev(larr + 3) == 300000L); ck(ldiff(larr + 3, larr) == 3);
   ck(local(7) == 3); ck(mix(1, 2, 4L) == 6);
+  ck(fsum());
   putchar(10);
 }
