@@ -12,7 +12,7 @@
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
 programs="$(dirname "$0")/programs"
-for tool in tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
+for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 
 # expected SOURCE: the letters of its checks, one for each "ck(" call.
 expected() {
@@ -45,6 +45,24 @@ done <<'MODELS'
 -v1 - lnk64 cstartup64 cl64180l
 -v1 -mb lnk64b cstartup64 cl64180b
 MODELS
+
+# The assembler output of each program, assembled and linked, gives the
+# bytes of the compiler's own object: each label once and where the jumps
+# to it lead.
+mkdir -p asm
+for program in calls compare switch add; do
+  for options in "" -s9 -z9; do
+    rm -f $program.r01 asm/$program.r01
+    "$ucxz80" $options -a asm/$program.s01 $program.c > /dev/null 2>&1 || { fail "$program.c $options -a: exit $?"; continue; }
+    (cd asm && "$bin/qelz80" $program.s01 > qelz80.out 2>&1) ||
+      { fail "$program.c $options: the assembler output does not assemble: $(grep Error asm/qelz80.out | head -3)"; continue; }
+    for object in $program.r01 asm/$program.r01; do
+      "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" $object "$lib/clz80l.r01" -Fraw-binary -o ${object%.r01}.bin \
+        > link.out || fail "$program.c $options: link $object: $(cat link.out)"
+    done
+    cmp -s $program.bin asm/$program.bin || fail "$program.c $options: the assembled output differs from the object"
+  done
+done
 
 [ "$failures" = 0 ] && echo "all program runs passed"
 exit $((failures > 0))

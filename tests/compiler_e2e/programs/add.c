@@ -24,7 +24,7 @@ int *pback(int *p, int i) { return p - i; }
 int pdiff(int *a, int *b) { return a - b; }
 long *lprev(long *p) { return p - 1; }
 int ldiff(long *a, long *b) { return a - b; }
-int local(int a) { int x[4]; x[0] = a; x[3] = a + 3; return x[3] - x[0]; }
+int inframe(int a) { int x[4]; x[0] = a; x[3] = a + 3; return x[3] - x[0]; }
 int mix(char c, int i, long l) { return c + i + (int)(l - 1L); }
 float fp = 1.5, fq = 2.25, fr = 0.75, f1 = 3.75, f2 = 3.0;
 float fadd(float a, float b) { return a + b; }
@@ -40,7 +40,7 @@ void main(void) {
   ck(*tab6() == 'g');
   ck(*pidx(arr, 3) == 13); ck(*pback(arr + 7, 2) == 15); ck(pdiff(arr + 6, arr + 1) == 5); ck(pdiff(arr, arr + 4) == -4);
   ck(*lprev(larr + 3) == 300000L); ck(ldiff(larr + 3, larr) == 3);
-  ck(local(7) == 3); ck(mix(1, 2, 4L) == 6);
+  ck(inframe(7) == 3); ck(mix(1, 2, 4L) == 6);
   ck(fsum());
   putchar(10);
 }

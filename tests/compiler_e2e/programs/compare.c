@@ -9,7 +9,7 @@ REL(signed char, rsc)
 REL(unsigned char, ruc)
 REL(int, ri)
 REL(unsigned, ru)
-REL(long, rl)
+REL(long, rlg)
 REL(unsigned long, rul)
 int ci(int a) { int m = 0; if (a < 5) m = m + 1; if (a > -3) m = m + 2; if (a <= 300) m = m + 4; if (a >= 0) m = m + 8; return m; }
 int cu(unsigned a) { int m = 0; if (a < 5) m = m + 1; if (a > 40000u) m = m + 2; if (a >= 1) m = m + 4; if (a <= 0x8000u) m = m + 8; return m; }
@@ -24,8 +24,8 @@ void main(void) {
   ck(ruc(255, 1) == 44); ck(ruc(127, 128) == 35); ck(ruc(9, 9) == 26);
   ck(ri(-1, 1) == 35); ck(ri(32767, -32768) == 44); ck(ri(300, 300) == 26); ck(ri(256, 255) == 44);
   ck(ru(65535u, 1) == 44); ck(ru(0x7FFF, 0x8000u) == 35); ck(ru(4, 4) == 26);
-  ck(rl(-1L, 1L) == 35); ck(rl(0x10000L, 0xFFFFL) == 44); ck(rl(-2147483647L - 1, 2147483647L) == 35);
-  ck(rl(0x12345678L, 0x12345678L) == 26); ck(rl(0x1FFFFL, 0x10000L) == 44);
+  ck(rlg(-1L, 1L) == 35); ck(rlg(0x10000L, 0xFFFFL) == 44); ck(rlg(-2147483647L - 1, 2147483647L) == 35);
+  ck(rlg(0x12345678L, 0x12345678L) == 26); ck(rlg(0x1FFFFL, 0x10000L) == 44);
   ck(rul(0xFFFFFFFFul, 1ul) == 44); ck(rul(0x7FFFFFFFul, 0x80000000ul) == 35);
   ck(ci(4) == 15); ck(ci(-3) == 5); ck(ci(301) == 10); ck(ci(-32768) == 5);
   ck(cu(4) == 13); ck(cu(0) == 9); ck(cu(40001u) == 6); ck(cu(0x8001u) == 4);
