@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "compiler/codegen/bitfields.h"
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
@@ -121,6 +122,10 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-163, gen_CVM_shift_asg_P01);
   slot(-211, gen_CVM_notneg_asg_P01);
   slot(-212, gen_CVM_notneg_asg_P01);
+  // Bit-fields.
+  slot(-181, gen_CVM_load_bits_P09);
+  slot(-180, gen_CVM_store_bits_P09);
+  for (int32_t op = -213; op >= -228; --op) slot(op, gen_CVM_bit_asg_P09);
   return t;
 }();
 
