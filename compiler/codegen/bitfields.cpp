@@ -82,12 +82,6 @@ Field field_of(const Cvm* cvm, const char* routine) {
 const asm_rec& place_of(const Voper* v) { return v->home[0] ? *v->home[0] : *v->loc[0]; }
 bool through_hl(const asm_rec& m) { return m.kind == AK_INDIRECT && m.reg == R_HL; }
 
-void place_label(const void* l) { insert_label_P61(codegen_state().current_graph, l); }
-void jump_on(const asm_rec& cond, const void* l) {
-  const asm_rec target = label_op_P50(l);
-  emit_instr_P50(op::JP, &cond, &target);
-}
-
 // The container byte b of the location: (HL) is stepped to byte 1 (its
 // pointer first made a register of the location alone), (IX+d) and a
 // direct address name the byte.
@@ -121,29 +115,38 @@ void extend_a(int w, bool is_signed) {
   if (w >= 8) return;
   emit_a_const(op::AND, (1 << w) - 1);
   if (!is_signed) return;
-  const void* l = front_end().new_label(0, 0);
-  emit_bit(op::BIT, w - 1, kOpA);
-  jump_on(kOpZ, l);
-  emit_a_const(op::OR, ~((1 << w) - 1) & 0xFF);
-  place_label(l);
+  // (x XOR s) - s with s the field's top bit: the sign in every bit above.
+  emit_a_const(op::XOR, 1 << (w - 1));
+  emit_a_const(op::SUB, 1 << (w - 1));
 }
 
-int16_t take_of(LocMask m, RegRef** ref) { return get_one_reg_of_P20(m, false, true, ref, nullptr); }
-
-// The byte in A (A's reference given) as the field's value for the pref:
-// A itself for a char container, else a pair with the high byte filled.
-Voper* byte_result(const Field& f, RegRef* a, const Pref& pref) {
-  if (!f.word) return result_to_pref(make_reg_voper_P20(a, nullptr, f.parst), pref);
-  RegRef* ref = nullptr;
-  const int16_t r = take_of(preferred_regs_P20(kPairs, &pref, true), &ref);
+// The byte in A as the low byte of the pair r and its sign (or 0) as the
+// high byte.
+void widen_a(int16_t r, bool is_signed) {
   emit_regs(op::LD, low_P50(r), R_A);
-  if (f.is_signed) {
+  if (is_signed) {
     emit_instr_P50(op::RLCA, nullptr, nullptr);
     emit_regs(op::SBC, R_A, R_A);
     emit_regs(op::LD, high_P50(r), R_A);
   } else {
     emit_reg_const(op::LD, high_P50(r), 0, 8);
   }
+}
+
+int16_t take_of(LocMask m, RegRef** ref) { return get_one_reg_of_P20(m, false, true, ref, nullptr); }
+
+// The field at the bottom of A (A's reference given), extended: A itself
+// for a char container, else a pair whose high byte is 0 or, for a
+// negative signed field, 0FFH.
+Voper* field_result(const Field& f, RegRef* a, const Pref& pref) {
+  if (!f.word) {
+    extend_a(f.width, f.is_signed);
+    return result_to_pref(make_reg_voper_P20(a, nullptr, f.parst), pref);
+  }
+  RegRef* ref = nullptr;
+  const int16_t r = take_of(preferred_regs_P20(kPairs, &pref, true), &ref);
+  extend_a(f.width, f.is_signed);
+  widen_a(r, f.is_signed);
   release_reg_P20(&a);
   return result_to_pref(make_reg_voper_P20(ref, nullptr, f.parst), pref);
 }
@@ -151,8 +154,7 @@ Voper* byte_result(const Field& f, RegRef* a, const Pref& pref) {
 // The container byte in A holds the field at f.bit: the field's value.
 Voper* extract_from_a(const Field& f, RegRef* a, const Pref& pref) {
   rotate_a(f.bit, false);
-  extend_a(f.width, f.is_signed);
-  return byte_result(f, a, pref);
+  return field_result(f, a, pref);
 }
 
 Voper* no_value() { return nullptr; }
@@ -179,14 +181,7 @@ void finish_wide(const Field& f, int16_t w) {
   }
   emit_regs(op::LD, R_A, low_P50(w));
   extend_a(f.width, f.is_signed);
-  emit_regs(op::LD, low_P50(w), R_A);
-  if (f.is_signed) {
-    emit_instr_P50(op::RLCA, nullptr, nullptr);
-    emit_regs(op::SBC, R_A, R_A);
-    emit_regs(op::LD, high_P50(w), R_A);
-  } else {
-    emit_reg_const(op::LD, high_P50(w), 0, 8);
-  }
+  widen_a(w, f.is_signed);
 }
 
 // The value operand of a store: a byte register outside A (a pair for a

@@ -26,7 +26,6 @@ constexpr const char* kNonCommutative = "gen_CVM_asg_non_commutative_P01";
 constexpr const char* kShiftAsg = "gen_CVM_shift_asg_P01";
 constexpr const char* kNotNegAsg = "gen_CVM_notneg_asg_P01";
 constexpr int32_t kLoadConst = -178, kLoadDirAddr = -179;
-const asm_rec kIndHLOp = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
 
 
 
@@ -280,8 +279,9 @@ Voper* inline_result(Target& t, RegRef* a, RegRef* word, int bits, int16_t parst
   if (!word) {
     // (HL) stepped to the high byte: the low byte is read back.
     word = clone_reg_ref_P20(t.v->loc_ref[0]);
-    emit_reg(op::DEC, R_HL);
-    emit2(op::LD, kOpL, kIndHLOp);
+    asm_rec low = t.m;
+    inc_reg_P50(low, -1);
+    emit2(op::LD, kOpL, low);
     emit_regs(op::LD, R_H, R_A);
   }
   release_reg_P20(&a);
@@ -327,17 +327,27 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
     return reg_op_P50(i ? high_P50(val.reg) : low_P50(val.reg));
   };
   for (int i = 0; i < bits / 8; ++i) {
+    if (i > 0 && through_hl(t.m) && can_be_changed_P20(t.v, nullptr) > 0) {
+      t.v = change_register_P20(t.v, nullptr);
+      t.m = *t.v->loc[0];
+    }
     asm_rec m = byte_at(t.m, i);
     if (i == 1 && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0) {
       // Only a carry reaches the high byte.
       const void* l = front_end().new_label(0, 0);
       jump_on(kOpNC, l);
-      if (through_hl(t.m)) emit_reg(op::INC, R_HL);
+      if (through_hl(t.m)) {
+        inc_reg_P50(t.m, 1);
+        m = t.m;
+      }
       emit1(op::INC, m);
       insert_label_P61(codegen_state().current_graph, l);
       continue;
     }
-    if (i > 0 && through_hl(t.m)) emit_reg(op::INC, R_HL);
+    if (i > 0 && through_hl(t.m)) {
+      inc_reg_P50(t.m, 1);
+      m = t.m;
+    }
     read_byte(m);
     combine(i ? high_opcode(lo) : lo, value_byte(i));
     write_byte(m);
