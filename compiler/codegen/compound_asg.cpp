@@ -438,6 +438,103 @@ int long_routine(int32_t op, int16_t parst) {
   }
 }
 
+bool is_sfr_address(const Cvm* address) {
+  if (!address || address->op != kLoadDirAddr) return false;
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(address));
+  return record && record->am && front_end().object_info(record->am).is_sfr;
+}
+
+bool is_signed(int16_t parst) { return parst == 1 || parst == 3 || parst == 5; }
+
+// A byte or word in memory changed by a run-time routine: the object
+// through HL, the operand in the routine's register, the new value in A
+// (a byte) or DE (a word).
+Voper* memory_by_library(Cvm* cvm, const Pref& pref, int code, ConstGroup value_group, int16_t value_parst) {
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  const bool word = parst_size_bits(parst) == 16;
+  Pref ap;
+  init_pref_P20(&ap, const_group(grp_iHL), 5, parst);
+  ap.flags = 2 | (word ? 1u : 0u);
+  Pref vp;
+  init_pref_P20(&vp, const_group(value_group), 1, value_parst);
+  vp.flags = 1;
+  Target t;
+  Voper* v = nullptr;
+  binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, word ? R_DE : R_A);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  call_library_P03(code, 0, -1, &t.m, 0);
+  invalidate_voper_P20(t.v);
+  Voper* r = routine_result(t.v, v, word ? R_DE : R_A, parst);
+  if (pref.usage == 4) {
+    release_voper_P20(r);
+    return nullptr;
+  }
+  return result_to_pref(r, pref);
+}
+
+int memory_routine(int32_t op, int16_t parst) {
+  const bool word = parst_size_bits(parst) == 16, s = is_signed(parst);
+  switch (op) {
+    case -157: return word ? 29 : 12;
+    case -158: return word ? (s ? 27 : 28) : 0;
+    case -159: return word ? (s ? 25 : 26) : 0;
+    case -163: return word ? 22 : 9;
+    case -162: return word ? (s ? 24 : 23) : (s ? 11 : 10);
+    default: return 0;
+  }
+}
+
+// A shift of a byte in memory by a constant, its value not used: one or
+// two shifts in place, a nibble through RLD/RRD, or a DJNZ loop.
+bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
+  *out = nullptr;
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  const Cvm* k = cvm_right(cvm);
+  if (parst_size_bits(parst) != 8 || !is_constant(k) || is_sfr_address(cvm_left(cvm))) return false;
+  const int32_t n = cvm_constant(k);
+  const bool left = cvm->op == -163;
+  const bool nibble = n == 4 && (left || !is_signed(parst));
+  if (n < 1 || n > 7 || (pref.usage != 4 && !nibble)) return false;
+  if (n > 2 && !nibble && for_speed()) return false;
+  Pref ap;
+  init_pref_P20(&ap, const_group(nibble ? grp_iHL : grp_iHL_or_idx), 5, parst);
+  ap.flags = 2;
+  Target t;
+  t.v = execute_cvm_P20(cvm_left(cvm), ap);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  const int16_t opcode = left ? op::SLA : is_signed(parst) ? op::SRA : op::SRL;
+  if (nibble && through_hl(t.m)) {
+    RegRef* a = nullptr;
+    get_reg_P20(R_A, &a, nullptr);
+    emit_regs(op::XOR, R_A, R_A);
+    emit_instr_P50(left ? op::RLD : op::RRD, nullptr, nullptr);
+    if (pref.usage == 4) {
+      release_reg_P20(&a);
+      object_changed(t.v);
+      return true;
+    }
+    emit2(op::LD, kOpA, t.m);
+    object_changed(t.v);
+    *out = result_to_pref(make_reg_voper_P20(a, nullptr, parst), pref);
+    return true;
+  }
+  if (n <= 2) {
+    for (int i = 0; i < n; ++i) emit1(opcode, t.m);
+  } else {
+    RegRef* b = nullptr;
+    get_reg_P20(R_B, &b, nullptr);
+    emit_reg_const(op::LD, R_B, n, 8);
+    const void* l = front_end().new_label(0, 0);
+    insert_label_P61(codegen_state().current_graph, l);
+    emit1(opcode, t.m);
+    const asm_rec target = label_op_P50(l);
+    emit_instr_P50(op::DJNZ, &target, nullptr);
+    release_reg_P20(&b);
+  }
+  object_changed(t.v);
+  return true;
+}
+
 // One routine for every operator: the in-line forms where they apply,
 // the library for long and float objects, else the general form.
 Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
@@ -462,6 +559,14 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     }
   if (logical || plain == -149 || plain == -150 || plain == -204 || plain == -205)
     return inline_memory(cvm, pref, plain);
+  const bool shift = cvm->op == -162 || cvm->op == -163;
+  if (Voper* r = nullptr; shift && shift_in_place(cvm, pref, &r)) return r;
+  // The routines that change the object through HL; a byte on the
+  // HD64180 is multiplied by MLT, and a byte divided through A.
+  const int code = memory_routine(cvm->op, parst);
+  const bool byte = bits == 8;
+  if (code != 0 && !is_sfr_address(address) && !(byte && cvm->op == -157 && on_hd64180()))
+    return memory_by_library(cvm, pref, code, shift ? grp_B : byte ? grp_A : grp_BC, shift ? 2 : parst);
   return through_operator(cvm, pref, plain);
 }
 
