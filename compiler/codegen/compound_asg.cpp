@@ -507,7 +507,7 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
     RegRef* a = nullptr;
     get_reg_P20(R_A, &a, nullptr);
     emit_regs(op::XOR, R_A, R_A);
-    emit_instr_P50(left ? op::RLD : op::RRD, nullptr, nullptr);
+    emit_instr_P50(left ? op::RLD : op::RRD, &t.m, nullptr);
     if (pref.usage == 4) {
       release_reg_P20(&a);
       object_changed(t.v);

@@ -130,10 +130,14 @@ void main(void) {
   if (s.c == 0xF0F && s.a == 5) pass(); else bad();
   y = (s.b += 20);
   if (y + 100 == 87 && s.b + 100 == 87) pass(); else bad();
+  *q = 0xB7; *q >>= 4; *q <<= 3; y = (*q >>= 4);
+  if (uc == 5 && y == 5) pass(); else bad();
+  *p = 0x1234; *p <<= 4; *p >>= 8; *p /= 5; y = (*p %= 4);
+  if (gp == 3 && y == 3) pass(); else bad();
   putchar(10);
 }
 C
-expected=ABCDEFGHIJKLMNO
+expected=ABCDEFGHIJKLMNOPQ
 while read -r processor model board startup library; do
   [ "$model" = - ] && model=
   [ "$processor" = - ] && processor=
