@@ -384,7 +384,12 @@ void bytewise_constant(Cvm* cvm, int32_t plain, uint32_t descriptors) {
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   uncache_voper_P20(t.v);
   const int16_t opcode = low_opcode(plain);
-  for (int i = 0; i < bits / 8; ++i) {
+  // Bytes the constant leaves alone after the last one it changes are
+  // not even stepped to.
+  int last = 0;
+  for (int i = 0; i < bits / 8; ++i)
+    if (((descriptors >> (8 * i)) & 0xFF) != kByteUnchanged) last = i;
+  for (int i = 0; i <= last; ++i) {
     asm_rec source = *t.v->loc[0];
     asm_rec destination = t.m;
     const int32_t half = i < 2 ? static_cast<int32_t>(k & 0xFFFF) : static_cast<int32_t>(k >> 16);
@@ -535,6 +540,51 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
   return true;
 }
 
+// x = -x and x = ~x of a byte or word in memory, through A: a word is
+// negated as 0 - x a byte at a time.
+Voper* negate_in_memory(Cvm* cvm, const Pref& pref) {
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  const int bits = parst_size_bits(parst);
+  const bool negate = cvm->op == -211;
+  Pref ap;
+  init_pref_P20(&ap, const_group(bits == 8 ? grp_iHL_addr_port_or_idx : grp_iHL_addr_or_idx), 5, parst);
+  ap.flags = 2 | (bits > 8 ? 1u : 0u);
+  Target t;
+  t.v = execute_cvm_P20(cvm_left(cvm), ap);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  if (!memory_target(t.m) || (bits == 16 && t.m.kind == AK_PORT))
+    internal_error_P20(kNotNegAsg, "bad ea", t.m.kind, 0);
+  RegRef* a = nullptr;
+  get_reg_P20(R_A, &a, nullptr);
+  RegRef* word = nullptr;
+  if (bits == 16 && pref.usage != 4 && !through_hl(t.m))
+    get_one_reg_of_P20(preferred_regs_P20(kWordPairs, &pref, true), false, true, &word, nullptr);
+  const int16_t w = word ? word->regno : R_NO_REG;
+  for (int i = 0; i < bits / 8; ++i) {
+    if (i > 0 && through_hl(t.m) && can_be_changed_P20(t.v, nullptr) > 0) {
+      t.v = change_register_P20(t.v, nullptr);
+      t.m = *t.v->loc[0];
+    }
+    asm_rec m = byte_at(t.m, i);
+    if (i > 0 && through_hl(t.m)) {
+      inc_reg_P50(t.m, 1);
+      m = t.m;
+    }
+    if (negate && bits == 16) {
+      if (i == 0) emit_regs(op::XOR, R_A, R_A);
+      else emit_reg_const(op::LD, R_A, 0, 8);
+      if (i == 0) emit1(op::SUB, m);
+      else emit2(op::SBC, kOpA, m);
+    } else {
+      read_byte(m);
+      emit_instr_P50(negate ? op::NEG : op::CPL, nullptr, nullptr);
+    }
+    write_byte(m);
+    if (w != R_NO_REG) emit_regs(op::LD, i ? high_P50(w) : low_P50(w), R_A);
+  }
+  return inline_result(t, a, word, bits, parst, pref);
+}
+
 // One routine for every operator: the in-line forms where they apply,
 // the library for long and float objects, else the general form.
 Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
@@ -559,6 +609,7 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     }
   if (logical || plain == -149 || plain == -150 || plain == -204 || plain == -205)
     return inline_memory(cvm, pref, plain);
+  if (cvm->op == -211 || cvm->op == -212) return negate_in_memory(cvm, pref);
   const bool shift = cvm->op == -162 || cvm->op == -163;
   if (Voper* r = nullptr; shift && shift_in_place(cvm, pref, &r)) return r;
   // The routines that change the object through HL; a byte on the
