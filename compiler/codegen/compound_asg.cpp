@@ -326,13 +326,17 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
     if (bits == 8) return val;
     return reg_op_P50(i ? high_P50(val.reg) : low_P50(val.reg));
   };
-  for (int i = 0; i < bits / 8; ++i) {
+  // A word += of a constant whose low byte is 0 changes the high byte
+  // alone.
+  const bool high_only =
+      bits == 16 && pref.usage == 4 && lo == op::ADD && constant && (val.value & 0xFF) == 0 && (val.value & 0xFF00);
+  for (int i = high_only ? 1 : 0; i < bits / 8; ++i) {
     if (i > 0 && through_hl(t.m) && can_be_changed_P20(t.v, nullptr) > 0) {
       t.v = change_register_P20(t.v, nullptr);
       t.m = *t.v->loc[0];
     }
     asm_rec m = byte_at(t.m, i);
-    if (i == 1 && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0) {
+    if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0) {
       // Only a carry reaches the high byte.
       const void* l = front_end().new_label(0, 0);
       jump_on(kOpNC, l);
@@ -349,7 +353,7 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
       m = t.m;
     }
     read_byte(m);
-    combine(i ? high_opcode(lo) : lo, value_byte(i));
+    combine(i && !high_only ? high_opcode(lo) : lo, value_byte(i));
     write_byte(m);
     if (w != R_NO_REG) emit_regs(op::LD, i ? high_P50(w) : low_P50(w), R_A);
   }

@@ -105,6 +105,9 @@ TEST_F(CodegenCompound, InPlaceWithoutValue) {
       {-155, 3, kThroughHL, 5, 4, grp_empty,
        "LD\tA,(HL)\nADD\tA,5\nLD\t(HL),A\nJR\tNC,?L0\nINC\tHL\nINC\t(HL)\n?L0:\n"},
       {-155, 1, kPort, kRegisterValue, 4, grp_empty, "IN\tA,(64)\nADD\tA,B\nOUT\t(64),A\n"},
+      // A constant with a zero low byte: the high byte alone.
+      {-155, 3, kThroughHL, 0x200, 4, grp_empty, "INC\tHL\nLD\tA,(HL)\nADD\tA,2\nLD\t(HL),A\n"},
+      {-155, 3, kFrame4, 0x200, 4, grp_empty, "LD\tA,(IX+5)\nADD\tA,2\nLD\t(IX+5),A\n"},
       // At level 4 the constant goes through A like any other.
       {-167, 2, kThroughHL, 0xFE, 4, grp_empty, "LD\tA,(HL)\nAND\t254\nLD\t(HL),A\n", 4},
   });
