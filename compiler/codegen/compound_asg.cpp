@@ -289,6 +289,61 @@ Voper* inline_result(Target& t, RegRef* a, RegRef* word, int bits, int16_t parst
   return finish(make_reg_voper_P20(word, nullptr, parst), pref);
 }
 
+bool main_register(const asm_rec& m) {
+  return m.kind == AK_REG && !is_alt(m.reg) && !is_index(m.reg) && m.reg != R_A &&
+         (sizeof_reg_P20(m.reg) == 8 || m.reg == R_BC || m.reg == R_DE || m.reg == R_HL);
+}
+
+// The same operators on an object held in a register of the main set: a
+// word -= of a constant in DE is an addition through HL, a word += of a
+// constant with a zero low byte changes the high byte alone, otherwise
+// the bytes go through A.
+Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst, const Pref& pref) {
+  const asm_rec val = *v->loc[0];
+  const bool constant = val.kind == AK_IMMEDIATE;
+  const int16_t r = t.m.reg;
+  RegRef* a = nullptr;
+  if (bits == 16 && r == R_DE && lo == op::SUB && constant && pref.usage == 4) {
+    RegRef* hl = nullptr;
+    get_reg_P20(R_HL, &hl, nullptr);
+    emit_reg_const(op::LD, R_HL, -val.value & 0xFFFF, 16);
+    emit_regs(op::ADD, R_HL, R_DE);
+    emit_regs(op::EX, R_DE, R_HL);
+    release_reg_P20(&hl);
+  } else {
+    get_reg_P20(R_A, &a, nullptr);
+    const bool high_only =
+        bits == 16 && pref.usage == 4 && lo == op::ADD && constant && (val.value & 0xFF) == 0 && (val.value & 0xFF00);
+    for (int i = high_only ? 1 : 0; i < bits / 8; ++i) {
+      const int16_t byte = bits == 8 ? r : i ? high_P50(r) : low_P50(r);
+      asm_rec x = constant ? const_op_P50((val.value >> (8 * i)) & 0xFF, 8)
+                           : reg_op_P50(bits == 8 ? val.reg : i ? high_P50(val.reg) : low_P50(val.reg));
+      emit_regs(op::LD, R_A, byte);
+      combine(i && !high_only ? high_opcode(lo) : lo, x);
+      emit_regs(op::LD, byte, R_A);
+    }
+  }
+  invalidate_voper_P20(v);
+  release_voper_P20(v);
+  Voper* result = nullptr;
+  if (pref.usage != 4) {
+    if (bits == 8) {
+      result = make_reg_voper_P20(a, nullptr, parst);
+      a = nullptr;
+    } else {
+      RegRef* copy = nullptr;
+      const int16_t w = get_one_reg_of_P20(preferred_regs_P20(kWordPairs & ~bit(r), &pref, true), false, true, &copy,
+                                           nullptr);
+      emit_regs(op::LD, low_P50(w), low_P50(r));
+      emit_regs(op::LD, high_P50(w), high_P50(r));
+      result = make_reg_voper_P20(copy, nullptr, parst);
+    }
+  }
+  if (a) release_reg_P20(&a);
+  release_voper_P20(t.v);
+  return result ? finish(result, pref) : nullptr;
+}
+
 // +=, -=, &=, |=, ^= of a byte or word in memory, a byte at a time
 // through A; a word += of a small constant whose value is not used
 // touches the high byte only on a carry.
@@ -308,6 +363,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, R_A);
   free_group_P20(values);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  if (main_register(t.m) && sizeof_reg_P20(t.m.reg) == bits)
+    return inline_register(t, in_value_registers(v, bits, parst), low_opcode(plain), bits, parst, pref);
   if (!memory_target(t.m) || (bits == 16 && t.m.kind == AK_PORT))
     internal_error_P20(plain == -150 || plain == -205 ? kNonCommutative : kCommutative, "bad ea", t.m.kind, 0);
   v = in_value_registers(v, bits, parst);

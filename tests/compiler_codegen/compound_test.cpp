@@ -51,6 +51,8 @@ const Place kThroughHL = {AK_INDIRECT, R_HL, 0, nullptr};
 const Place kFrame4 = {AK_INDIRECT, R_IX, 4, nullptr};
 const Place kStaticX = {AK_DIRECT, R_NONE, 0, "x"};
 const Place kPort = {AK_PORT, R_NONE, 0x40, nullptr};
+const Place kInDE = {AK_REG, R_DE, 0, nullptr};
+const Place kInBC = {AK_REG, R_BC, 0, nullptr};
 
 constexpr int32_t kRegisterValue = 0x7FFFFFFF;  // the operand is a value in a register
 
@@ -148,6 +150,15 @@ TEST_F(CodegenCompound, ThroughTheOperator) {
   run({
       {-159, 2, kFrame4, kRegisterValue, 1, grp_A, "LD\tA,(IX+4)\nCALL\t?UC_MOD_L01\nLD\t(IX+4),A\n"},
       {-212, 2, kStaticX, 0, 1, grp_A, "LD\tA,(x)\nCPL\nLD\t(x),A\n"},
+  });
+}
+
+// An object in a register pair changes there.
+TEST_F(CodegenCompound, InRegisters) {
+  run({
+      {-155, 3, kInBC, 0x200, 4, grp_empty, "LD\tA,B\nADD\tA,2\nLD\tB,A\n"},
+      {-156, 3, kInDE, 10, 4, grp_empty, "LD\tHL,65526\nADD\tHL,DE\nEX\tDE,HL\n"},
+      {-156, 3, kInDE, kRegisterValue, 4, grp_empty, "LD\tA,E\nSUB\tC\nLD\tE,A\nLD\tA,D\nSBC\tA,B\nLD\tD,A\n"},
   });
 }
 
