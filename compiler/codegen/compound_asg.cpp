@@ -512,6 +512,31 @@ bool is_sfr_address(const Cvm* address) {
 
 bool is_signed(int16_t parst) { return parst == 1 || parst == 3 || parst == 5; }
 
+// The routines for a word register variable, by register, indexed by
+// (1 when signed) + (2 for %=): DE, IX, IY, DE', BC'.
+int register_routine(int32_t op, int16_t parst, int16_t reg) {
+  static constexpr int kDivMod[5][4] = {
+      {16, 17, 18, 19}, {146, 147, 148, 149}, {150, 151, 152, 153}, {154, 155, 156, 157}, {158, 159, 160, 161}};
+  static constexpr int kMul[5] = {20, 169, 170, 171, 172};
+  int row = -1;
+  switch (reg) {
+    case R_DE: row = 0; break;
+    case R_IX: row = 1; break;
+    case R_IY: row = 2; break;
+    case R_DE_ALT: row = 3; break;
+    case R_BC_ALT: row = 4; break;
+    default: return 0;
+  }
+  if (op == -163) return row == 0 ? 13 : 0;
+  if (op == -162) {
+    const int s = is_signed(parst) ? 1 : 0;
+    return row == 0 ? 14 + s : row == 1 ? 162 + s : row == 2 ? 164 + s : 0;
+  }
+  if (op == -157) return kMul[row];
+  if (op == -158 || op == -159) return kDivMod[row][(is_signed(parst) ? 1 : 0) + (op == -159 ? 2 : 0)];
+  return 0;
+}
+
 // A byte or word in memory changed by a run-time routine: the object
 // through HL, the operand in the routine's register, the new value in A
 // (a byte) or DE (a word).
@@ -528,6 +553,23 @@ Voper* memory_by_library(Cvm* cvm, const Pref& pref, int code, ConstGroup value_
   Voper* v = nullptr;
   binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, word ? R_DE : R_A);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  if (word && t.m.kind == AK_REG) {
+    // A word in a register: the routine of that register changes it
+    // there (the value in BC); the new value is also in HL, or in DE for
+    // a word in DE.
+    const int reg_code = register_routine(cvm->op, parst, t.m.reg);
+    if (reg_code == 0) internal_error_P20(kNonCommutative, "unaccounted /= %= short reg var", t.m.reg, 0);
+    if (t.m.reg != R_DE) uncache_regs_P20(bit(R_HL) | all_part_regs_P20(R_HL));
+    call_library_P03(reg_code, 0, -1, &t.m, 0);
+    const int16_t result = t.m.reg == R_DE ? R_DE : R_HL;
+    release_voper_P20(t.v);
+    Voper* r = routine_result(nullptr, v, result, parst);
+    if (pref.usage == 4) {
+      release_voper_P20(r);
+      return nullptr;
+    }
+    return result_to_pref(r, pref);
+  }
   call_library_P03(code, 0, -1, &t.m, 0);
   invalidate_voper_P20(t.v);
   Voper* r = routine_result(t.v, v, word ? R_DE : R_A, parst);

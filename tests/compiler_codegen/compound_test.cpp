@@ -53,6 +53,7 @@ const Place kStaticX = {AK_DIRECT, R_NONE, 0, "x"};
 const Place kPort = {AK_PORT, R_NONE, 0x40, nullptr};
 const Place kInDE = {AK_REG, R_DE, 0, nullptr};
 const Place kInBC = {AK_REG, R_BC, 0, nullptr};
+const Place kInIY = {AK_REG, R_IY, 0, nullptr};
 
 constexpr int32_t kRegisterValue = 0x7FFFFFFF;  // the operand is a value in a register
 
@@ -159,6 +160,9 @@ TEST_F(CodegenCompound, InRegisters) {
       {-155, 3, kInBC, 0x200, 4, grp_empty, "LD\tA,B\nADD\tA,2\nLD\tB,A\n"},
       {-156, 3, kInDE, 10, 4, grp_empty, "LD\tHL,65526\nADD\tHL,DE\nEX\tDE,HL\n"},
       {-156, 3, kInDE, kRegisterValue, 4, grp_empty, "LD\tA,E\nSUB\tC\nLD\tE,A\nLD\tA,D\nSBC\tA,B\nLD\tD,A\n"},
+      // The register's own routines: the variable stays in its register.
+      {-158, 3, kInIY, kRegisterValue, 1, grp_HL, "CALL\t?SS_DIVASG_IY_L12\n"},
+      {-159, 4, kInDE, kRegisterValue, 4, grp_empty, "CALL\t?US_MOD_L02\n"},
   });
 }
 
