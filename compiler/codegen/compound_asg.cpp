@@ -15,6 +15,7 @@
 #include "compiler/codegen/spill.h"
 #include "compiler/codegen/stores.h"
 #include "compiler/codegen/voper.h"
+#include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/front_end_output.h"
 
 namespace codegen {
@@ -643,6 +644,62 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
   return true;
 }
 
+// x = -x and x = ~x of an object in a register: byte by byte through A;
+// IX and IY by their halves under "-uu", else through a pair.
+Voper* negate_in_register(Target& t, bool negate, int bits, int16_t parst, const Pref& pref) {
+  int16_t r = t.m.reg;
+  RegRef* pair = nullptr;
+  const bool halves = (encoder_state().z80_ext_flags & EXT_UNDOCUMENTED) != 0;
+  if (is_index(r) && !halves) {
+    const int16_t w = get_one_reg_of_P20(kWordPairs, false, true, &pair, nullptr);
+    emit_reg(op::PUSH, r);
+    emit_reg(op::POP, w);
+    r = w;
+  }
+  auto byte_reg = [&](int i) -> int16_t {
+    if (bits == 8) return r;
+    if (r == R_IX) return i ? R_IXH : R_IXL;
+    if (r == R_IY) return i ? R_IYH : R_IYL;
+    return i ? high_P50(r) : low_P50(r);
+  };
+  RegRef* a = nullptr;
+  get_reg_P20(R_A, &a, nullptr);
+  for (int i = 0; i < bits / 8; ++i) {
+    if (negate && bits == 16) {
+      if (i == 0) emit_a_reg(op::XOR, R_A);
+      else emit_reg_const(op::LD, R_A, 0, 8);
+      if (i == 0) emit_a_reg(op::SUB, byte_reg(i));
+      else emit_regs(op::SBC, R_A, byte_reg(i));
+    } else {
+      emit_regs(op::LD, R_A, byte_reg(i));
+      emit_instr_P50(negate ? op::NEG : op::CPL, nullptr, nullptr);
+    }
+    emit_regs(op::LD, byte_reg(i), R_A);
+  }
+  if (pair) {
+    emit_reg(op::PUSH, r);
+    emit_reg(op::POP, t.m.reg);
+    release_reg_P20(&pair);
+  }
+  release_voper_P20(t.v);
+  if (pref.usage == 4 || bits != 8) {
+    release_reg_P20(&a);
+    if (pref.usage == 4) return nullptr;
+    RegRef* copy = nullptr;
+    const int16_t w = get_one_reg_of_P20(preferred_regs_P20(kWordPairs & ~bit(t.m.reg), &pref, true), false, true,
+                                         &copy, nullptr);
+    if (is_index(t.m.reg)) {
+      emit_reg(op::PUSH, t.m.reg);
+      emit_reg(op::POP, w);
+    } else {
+      emit_regs(op::LD, low_P50(w), low_P50(t.m.reg));
+      emit_regs(op::LD, high_P50(w), high_P50(t.m.reg));
+    }
+    return finish(make_reg_voper_P20(copy, nullptr, parst), pref);
+  }
+  return finish(make_reg_voper_P20(a, nullptr, parst), pref);
+}
+
 // x = -x and x = ~x of a byte or word in memory, through A: a word is
 // negated as 0 - x a byte at a time.
 Voper* negate_in_memory(Cvm* cvm, const Pref& pref) {
@@ -655,6 +712,8 @@ Voper* negate_in_memory(Cvm* cvm, const Pref& pref) {
   Target t;
   t.v = execute_cvm_P20(cvm_left(cvm), ap);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  if (t.m.kind == AK_REG && sizeof_reg_P20(t.m.reg) == bits && !is_alt(t.m.reg) && t.m.reg != R_A)
+    return negate_in_register(t, negate, bits, parst, pref);
   if (!memory_target(t.m) || (bits == 16 && t.m.kind == AK_PORT))
     internal_error_P20(kNotNegAsg, "bad ea", t.m.kind, 0);
   RegRef* a = nullptr;

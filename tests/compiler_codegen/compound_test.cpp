@@ -54,6 +54,7 @@ const Place kPort = {AK_PORT, R_NONE, 0x40, nullptr};
 const Place kInDE = {AK_REG, R_DE, 0, nullptr};
 const Place kInBC = {AK_REG, R_BC, 0, nullptr};
 const Place kInIY = {AK_REG, R_IY, 0, nullptr};
+const Place kInIX = {AK_REG, R_IX, 0, nullptr};
 
 constexpr int32_t kRegisterValue = 0x7FFFFFFF;  // the operand is a value in a register
 
@@ -164,6 +165,21 @@ TEST_F(CodegenCompound, InRegisters) {
       {-158, 3, kInIY, kRegisterValue, 1, grp_HL, "CALL\t?SS_DIVASG_IY_L12\n"},
       {-159, 4, kInDE, kRegisterValue, 4, grp_empty, "CALL\t?US_MOD_L02\n"},
   });
+}
+
+// i = ~i on IX: by its halves under "-uu", else through a pair.
+TEST_F(CodegenCompound, ComplementInIX) {
+  module(5);
+  place = kInIX;
+  with_letters("u");
+  install();
+  Cvm* e = assignment({-212, 3, kInIX, 0, 4, grp_empty, ""});
+  execute_cvm_P20(e, Pref{nullptr, 0, 4, 3, nullptr});
+  EXPECT_EQ(code(), "LD\tA,IXL\nCPL\nLD\tIXL,A\nLD\tA,IXH\nCPL\nLD\tIXH,A\n");
+  module(5);
+  e = assignment({-212, 3, kInIX, 0, 4, grp_empty, ""});
+  execute_cvm_P20(e, Pref{nullptr, 0, 4, 3, nullptr});
+  EXPECT_EQ(code(), "PUSH\tIX\nPOP\tHL\nLD\tA,L\nCPL\nLD\tL,A\nLD\tA,H\nCPL\nLD\tH,A\nPUSH\tHL\nPOP\tIX\n");
 }
 
 TEST_F(CodegenCompound, Errors) {
