@@ -311,6 +311,17 @@ Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst,
     emit_regs(op::ADD, R_HL, R_DE);
     emit_regs(op::EX, R_DE, R_HL);
     release_reg_P20(&hl);
+  } else if (bits == 16 && r == R_DE && lo == op::SUB && !constant && val.reg != R_HL) {
+    // DE - rr through HL: the pair into HL, the variable into HL by EX.
+    RegRef* hl = nullptr;
+    get_reg_P20(R_HL, &hl, nullptr);
+    emit_regs(op::LD, R_HL, val.reg);
+    emit_instr_P50(op::CLEAR_CARRY, nullptr, nullptr);
+    emit_regs(op::EX, R_DE, R_HL);
+    emit_regs(op::SBC, R_HL, R_DE);
+    emit_regs(op::EX, R_DE, R_HL);
+    release_reg_P20(&hl);
+    if (pref.usage != 4) get_reg_P20(R_A, &a, nullptr);
   } else {
     get_reg_P20(R_A, &a, nullptr);
     const bool high_only =

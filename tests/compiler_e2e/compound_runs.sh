@@ -55,6 +55,15 @@ in_order "l |= m" "${tab}LD${tab}HL,l" "${tab}CALL${tab}?L_ORASG_L03"
 compile 'float f; void fm(float g){f *= g;}'
 in_order "f *= g" "${tab}CALL${tab}?F_MULASG_L04"
 
+# A byte product on the HD64180 by MLT, through the library on the Z80.
+compile 'void m(unsigned char *c, unsigned char d){*c *= d;}' -v1
+in_order "*c *= d on the HD64180" "${tab}MLT${tab}BC" "${tab}LD${tab}(HL),C"
+lacks "*c *= d on the HD64180" "?C_MUL"
+compile 'void m(unsigned char *c, unsigned char d){*c *= d;}'
+in_order "*c *= d on the Z80" "${tab}CALL${tab}?C_MULASG_L01"
+compile 'void s(unsigned char *c){*c <<= 3;}'
+in_order "*c <<= 3" "${tab}LD${tab}B,3" "${tab}SLA${tab}(HL)" "${tab}DJNZ"
+
 # Bit-fields.
 compile 'struct s{unsigned f:1;}; int t(struct s *p){if(p->f)return 1;return 0;}'
 count "if (p->f)" "${tab}BIT${tab}0," 1
