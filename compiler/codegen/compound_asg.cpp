@@ -356,6 +356,30 @@ Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst,
   return result ? finish(result, pref) : nullptr;
 }
 
+// += on IX or IY: ADD IX,rr with the operand in BC or DE.
+Voper* add_to_index(Target& t, Voper* v, int16_t parst, const Pref& pref) {
+  const int16_t x = t.m.reg;
+  RegRef* sref = nullptr;
+  int16_t rr = R_NO_REG;
+  if (v->loc[0]->kind == AK_IMMEDIATE) {
+    rr = get_one_reg_of_P20(bit(R_BC) | bit(R_DE), false, true, &sref, nullptr);
+    emit_reg_const(op::LD, rr, v->loc[0]->value & 0xFFFF, 16);
+  } else {
+    rr = v->loc[0]->reg;
+  }
+  emit_regs(op::ADD, x, rr);
+  if (sref) release_reg_P20(&sref);
+  invalidate_voper_P20(v);
+  release_voper_P20(v);
+  release_voper_P20(t.v);
+  if (pref.usage == 4) return nullptr;
+  RegRef* copy = nullptr;
+  const int16_t w = get_one_reg_of_P20(preferred_regs_P20(kWordPairs, &pref, true), false, true, &copy, nullptr);
+  emit_reg(op::PUSH, x);
+  emit_reg(op::POP, w);
+  return finish(make_reg_voper_P20(copy, nullptr, parst), pref);
+}
+
 // +=, -=, &=, |=, ^= of a byte or word in memory, a byte at a time
 // through A; a word += of a small constant whose value is not used
 // touches the high byte only on a carry.
@@ -377,6 +401,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   if (main_register(t.m) && sizeof_reg_P20(t.m.reg) == bits)
     return inline_register(t, in_value_registers(v, bits, parst), low_opcode(plain), bits, parst, pref);
+  if (t.m.kind == AK_REG && is_index(t.m.reg) && bits == 16 && low_opcode(plain) == op::ADD)
+    return add_to_index(t, in_value_registers(v, bits, parst), parst, pref);
   if (!memory_target(t.m) || (bits == 16 && t.m.kind == AK_PORT))
     internal_error_P20(plain == -150 || plain == -205 ? kNonCommutative : kCommutative, "bad ea", t.m.kind, 0);
   v = in_value_registers(v, bits, parst);

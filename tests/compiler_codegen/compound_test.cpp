@@ -161,6 +161,8 @@ TEST_F(CodegenCompound, InRegisters) {
       {-155, 3, kInBC, 0x200, 4, grp_empty, "LD\tA,B\nADD\tA,2\nLD\tB,A\n"},
       {-156, 3, kInDE, 10, 4, grp_empty, "LD\tHL,65526\nADD\tHL,DE\nEX\tDE,HL\n"},
       {-156, 3, kInDE, kRegisterValue, 4, grp_empty, "LD\tH,B\nLD\tL,C\nAND\tA\nEX\tDE,HL\nSBC\tHL,DE\nEX\tDE,HL\n"},
+      {-155, 3, kInIX, 300, 4, grp_empty, "LD\tBC,300\nADD\tIX,BC\n"},
+      {-155, 16, kInIY, kRegisterValue, 4, grp_empty, "ADD\tIY,BC\n"},
       // The register's own routines: the variable stays in its register.
       {-158, 3, kInIY, kRegisterValue, 1, grp_HL, "CALL\t?SS_DIVASG_IY_L12\n"},
       {-159, 4, kInDE, kRegisterValue, 4, grp_empty, "CALL\t?US_MOD_L02\n"},
