@@ -242,6 +242,11 @@ void init_library_table() {
 
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }
 
+bool generates_op_P00(std::int32_t op) {
+  const codegen::CvmRoutine r = codegen::cvm_routine(op);
+  return r != nullptr && r != codegen::gen_CVM_error_P19 && r != codegen::gen_CVM_unimplemented_P20;
+}
+
 // The vector entries are laid out before the back end's set-up, and even
 // when the module has errors, so the services are bound here as well.
 int gen_vector_entry_P00(Am* function_am) {
