@@ -131,7 +131,9 @@ Voper* do_add_w_itself(Cvm* cvm, const Pref& pref) {
 }
 
 Voper* do_add_inc(Cvm* other, const Pref& pref, int16_t parst, int32_t constant) {
-  if (constant == 0) return to_pref(execute_cvm_P20(other, pref), pref);
+  // The operand already went to the pref: placing it again would read
+  // through an address twice.
+  if (constant == 0) return execute_cvm_P20(other, pref);
   LocMask mask = 0;
   switch (parst) {
     case 1: case 2: mask = kByteRegs; break;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
@@ -243,6 +244,8 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
           }
         } else if (c->op == kCvmLabel) {
           insert_label_P61(s.current_graph, c->left);
+          // A label may be reached with other register contents.
+          uncache_vopers_P20(nullptr);
         } else {
           new_CVM_node_P61(s.current_graph, c);
           if (execute_cvm_P20(c, kStatementPref)) internal_error_M30("gen_target_code_P00", "got a voper back", c->op, 0);
