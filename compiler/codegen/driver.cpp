@@ -208,15 +208,23 @@ void gen_function_code_P00(Cvm* first, Cvm* last) {
   const bool second = fe().words->opt_level > 7 && !s.single_variant && s.fp_reg != 255 &&
                       (!record || record->ix_conversions <= 15);
   if (second) {
+    void* after_first = fe().get_current_cvm();
     fe().set_current_cvm(mark);
-    FlowGraph* b = gen_target_code_P00(first, last, nullptr, 1);
-    finish_graph_P61(kept);
-    finish_graph_P61(b);
-    if (b->size_total < kept->size_total) {
-      discard_graph_P61(kept);
-      kept = b;
-    } else {
-      discard_graph_P61(b);
+    s.current_graph = nullptr;
+    try {
+      FlowGraph* b = gen_target_code_P00(first, last, nullptr, 1);
+      finish_graph_P61(kept);
+      finish_graph_P61(b);
+      if (b->size_total < kept->size_total) {
+        discard_graph_P61(kept);
+        kept = b;
+      } else {
+        discard_graph_P61(b);
+      }
+    } catch (const CodegenVariantAbandoned&) {
+      restart_clean_up();
+      fe().set_current_cvm(after_first);
+      finish_graph_P61(kept);
     }
     s.current_graph = kept;
   }
@@ -308,6 +316,13 @@ void start_function_P00() {
   set_regvar_classes_P20();
 }
 void end_function_P00() {}
+
+void require_frame_pointer(const asm_rec* operand) {
+  const CodegenState& s = codegen_state();
+  if (operand && operand->kind == AK_INDIRECT && operand->reg == R_NO_REG && s.fp_reg == R_NO_REG &&
+      s.generation_variant == 1)
+    throw CodegenVariantAbandoned{};
+}
 
 void internal_error_P20(const char* function, const char* diagnostic, int32_t p0, int32_t p1) {
   internal_error_M30(function, diagnostic, p0, p1);

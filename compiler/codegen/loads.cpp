@@ -68,6 +68,7 @@ Voper* finish(Voper* v, const Pref& pref) {
 Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
   Voper* v = load_var_voper_P20(object, cvm);
   if (!v) return nullptr;
+  if (v->home[0]) require_frame_pointer(v->home[0]);
   if (v->loc[0]->kind == AK_NONE && v->home[0]) copy_asm_recs_P30(v->loc, v->home, v->parts);
   if (parst_size_bits(wanted) != parst_size_bits(v->parst)) {
     Voper* t = new_temp_voper_P20();
@@ -83,6 +84,17 @@ Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
 }
 
 }  // namespace
+
+Voper* alias_voper_P04(Voper* v) {
+  Voper* a = new_temp_voper_P20();
+  copy_voper_attrs_P20(a, v);
+  copy_asm_recs_P30(a->loc, v->home, v->parts);
+  a->flags |= VF_ALIAS;
+  ++v->uses_left;
+  ++v->alias_count;
+  --v->refs;
+  return a;
+}
 
 bool is_address_operand_P04(const Cvm* cvm) {
   if (!cvm) return false;
@@ -192,6 +204,9 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
     if (Voper* c = cached(object, cvm, wanted)) {
       Pref p = pref;
       p.usage = 1;
+      // The place is wanted, and not the register the value is also in.
+      if ((pref.flags & 2) && c->home[0] && c->loc[0]->kind == AK_REG && !group_allows(pref, c->loc[0]->reg))
+        return finish(alias_voper_P04(c), p);
       return finish(c, p);
     }
   const int32_t d = frame_displacement_P03(info.value);
