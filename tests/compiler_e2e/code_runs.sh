@@ -57,8 +57,11 @@ in_order "a<b -s3" "${tab}OR${tab}128" "${tab}SBC${tab}HL," "${tab}JP${tab}PO," 
 lacks "a<b -s3" "${tab}CALL"
 compile 'int lt(int a,int b){if(a<b)return 1;return 0;}'
 in_order "a<b" "${tab}CALL${tab}?SS_CMP_L02"
+# The biased constant goes into BC or DE, whichever is free.
 compile 'int lt(int a,int b){if(a<5)return 1;return 0;}' -s3
-in_order "a<5 -s3" "${tab}LD${tab}BC,32773" "${tab}XOR${tab}H" "${tab}SBC${tab}HL,BC"
+pair=BC
+[[ "$lines" == *"${tab}LD${tab}DE,32773"* ]] && pair=DE
+in_order "a<5 -s3" "${tab}LD${tab}$pair,32773" "${tab}XOR${tab}H" "${tab}SBC${tab}HL,$pair"
 compile 'unsigned lt(unsigned a,unsigned b){if(a<b)return 1;return 0;}'
 in_order "unsigned a<b" "${tab}AND${tab}A" "${tab}SBC${tab}HL,"
 compile 'long z(long a){if(a==0)return 1;return 0;}'
