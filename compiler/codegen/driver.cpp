@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <pthread.h>
+
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/add_sub.h"
@@ -168,9 +170,28 @@ void begin_codegen_run() {
   encoder_state() = EncoderState();
 }
 
+namespace {
+
+// Room kept free below the deepest CVM routine for what it calls.
+constexpr uintptr_t kStackReserve = uintptr_t{256} << 10;
+
+uintptr_t stack_floor() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  void* base = nullptr;
+  size_t size = 0;
+  const bool known = pthread_attr_getstack(&attributes, &base, &size) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!known || size <= 2 * kStackReserve) return 0;
+  return reinterpret_cast<uintptr_t>(base) + kStackReserve;
+}
+
+}  // namespace
+
 void init_target_P00() {
   // The run's settings (processor, model, "-u") survive; the rest starts afresh.
   reset_codegen_state();
+  codegen_state().stack_floor = stack_floor();
   codegen_state().dispatch = kDispatch;
   reset_encoder_state();
   // The encoder's operand helpers (pointer steps) emit through instruction building.
@@ -292,6 +313,11 @@ Voper* execute_cvm_P20(Cvm* cvm, const Pref& pref) {
   CodegenState& s = codegen_state();
   // An op code outside the table is no operation of this code generator.
   if (cvm->op > kFirstCvmOp || cvm->op < kLastCvmOp) return gen_CVM_error_P19(cvm, pref);
+  // An expression nested deeper than the thread's stack can take ends the
+  // compile with a report instead of a fault.
+  const char here = 0;
+  if (reinterpret_cast<uintptr_t>(&here) < s.stack_floor)
+    internal_error_P20("execute_cvm_P20", "expression nested too deeply", s.cvm_depth, 0);
   ++s.cvm_depth;
   Voper* v = dispatch()[static_cast<size_t>(kFirstCvmOp - cvm->op)](cvm, pref);
   --s.cvm_depth;

@@ -137,5 +137,19 @@ for level in -z3 -s9; do
   [ "$depth" = "$homes" ] || fail "f $level: $depth words left on the stack, not $homes: $(sed -n '/^f:$/,/^hex:$/p' l.s01)"
 done
 
+# The console compiler takes a statement of 100,000 operators; the library,
+# on its host's stack of 8 MB, ends the compile with a report, not a fault.
+{
+  printf 'int a, v; void t(void) { v = a'
+  for _ in $(seq 100000); do printf '+a'; done
+  printf '; }\n'
+} > deep.c
+out=$("$ucxz80" -a deep.s01 deep.c 2>&1) || fail "a chain of 100,000 operators: $out"
+if [ -x "$bin/toolhost" ]; then
+  out=$(ulimit -s 8192 && "$bin/toolhost" "$Z80_BUILD/lib/libucxz80.so" -- deep.c 2>&1)
+  [[ "$out" == *"Diagnostic: expression nested too deeply"*"STATUS 3"* ]] ||
+    fail "the library on a small stack: $(tail -3 <<<"$out")"
+fi
+
 [ "$failures" = 0 ] && echo "all assembled-code checks passed"
 exit $((failures > 0))
