@@ -1,16 +1,16 @@
 #include "compiler/codegen/driver.h"
 
-#include <array>
-
 #include <pthread.h>
 
-#include "compiler/codegen/binding.h"
+#include <array>
+
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/compare.h"
 #include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/inc_dec.h"

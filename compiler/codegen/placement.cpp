@@ -324,8 +324,7 @@ void push_word_register(int16_t r) {
   push_pair(r);
 }
 
-// The operand `by` bytes further on: the displacement and the byte of the
-// object it names.
+// The operand `by` bytes on, naming that byte of the variable.
 asm_rec displaced(const asm_rec& a, int32_t by) {
   asm_rec r = a;
   r.value += by;
