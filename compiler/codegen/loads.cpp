@@ -86,6 +86,7 @@ Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
 }  // namespace
 
 Voper* alias_voper_P04(Voper* v) {
+  require_frame_pointer(v->home[0]);
   Voper* a = new_temp_voper_P20();
   copy_voper_attrs_P20(a, v);
   copy_asm_recs_P30(a->loc, v->home, v->parts);
