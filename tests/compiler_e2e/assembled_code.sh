@@ -111,30 +111,31 @@ declare -A takes
 while read -r _ name _ _ stack; do takes[$name]=$(( -${stack#stack=} / 2 )); done < <("$harness" library | tail -n +2)
 for level in -z3 -s9; do
   both_roads l "$level" "$answer"
-  # f's body from the frame set-up to its release: each PUSH a word more,
-  # each POP and each word a library routine takes one less. It never
-  # takes a word it did not push and ends where it began, besides the
-  # register parameters that the inline frame keeps.
-  depth=0 least=0 started=
+  # f from its label to its return, in bytes on the stack: PUSH and POP,
+  # DEC SP and INC SP, the words a library routine takes, a frame made or
+  # freed by LD HL,n; ADD HL,SP; LD SP,HL, and LD SP,IX back to where IX
+  # was set. It never takes a byte it did not push and returns with none;
+  # an entry routine's frame is left by its leave routine with none either.
+  depth=0 least=0 at_ix=0 n=0 previous= ended=
   while read -r op operand; do
-    if [ -z "$started" ]; then
-      [ "$op" = ADD ] && [ "$operand" = IX,SP ] && started=1
-      [ "$op" = CALL ] && [[ "$operand" == '?ENT_'* ]] && started=1
-      continue
-    fi
-    case "$op" in
-      PUSH) depth=$((depth + 1)) ;;
-      POP) depth=$((depth - 1)) ;;
-      CALL) [ -n "${takes[$operand]:-}" ] && depth=$((depth - takes[$operand])) ;;
+    case "$op $operand" in
+      'PUSH '*) depth=$((depth + 2)) ;;
+      'POP '*) depth=$((depth - 2)) ;;
+      'DEC SP') depth=$((depth + 1)) ;;
+      'INC SP') depth=$((depth - 1)) ;;
+      'ADD IX,SP') at_ix=$depth ;;
+      'LD SP,IX') depth=$at_ix ;;
+      'LD HL,'*) n=${operand#HL,} ;;
+      'LD SP,HL') [ "$previous" = 'ADD HL,SP' ] && [[ "$n" =~ ^-?[0-9]+$ ]] && depth=$((depth - n)) ;;
+      'CALL '*) [ -n "${takes[$operand]:-}" ] && depth=$((depth - 2 * takes[$operand])) ;;
     esac
-    [ "$op $operand" = "LD SP,IX" ] || [[ "$op $operand" == 'JP ?LEAVE_'* ]] && break
     [ "$depth" -lt "$least" ] && least=$depth
+    previous="$op $operand"
+    if [ "$op" = RET ] || [[ "$op $operand" == 'JP ?LEAVE_'* ]]; then ended=1; break; fi
   done < <(sed -n '/^f:$/,/^[a-z]*:$/p' l.s01 | grep -P '^\t' | tr '\t' ' ' | sed 's/^ //')
-  homes=0
-  [ "$level" = -s9 ] && homes=2
-  [ -n "$started" ] || fail "f $level: no frame set-up in: $(cat l.s01)"
+  [ -n "$ended" ] || fail "f $level: no return in: $(cat l.s01)"
   [ "$least" -ge 0 ] || fail "f $level: a POP below the stack's pushes ($least)"
-  [ "$depth" = "$homes" ] || fail "f $level: $depth words left on the stack, not $homes: $(sed -n '/^f:$/,/^hex:$/p' l.s01)"
+  [ "$depth" = 0 ] || fail "f $level: $depth bytes left on the stack: $(sed -n '/^f:$/,/^hex:$/p' l.s01)"
 done
 
 # The console compiler takes a statement of 100,000 operators; the library,
