@@ -7,6 +7,7 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
+#include "compiler/codegen/compare.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/function_record.h"
@@ -125,6 +126,13 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
       *v->loc[1] = const_op_P50(static_cast<int32_t>((value >> 16) & 0xFF), 8);
       v->parts = 2;
       break;
+    case 8: {
+      const uint32_t bits = static_cast<uint32_t>(cvm_load_const_data_P08(cvm));
+      *v->loc[0] = const_op_P50(static_cast<int32_t>(bits & 0xFFFF), 16);
+      *v->loc[1] = const_op_P50(static_cast<int32_t>(bits >> 16), 16);
+      v->parts = 2;
+      break;
+    }
     default: fail("gen_CVM_load_const_P04", "bad parst", parst);
   }
   return finish(v, pref);

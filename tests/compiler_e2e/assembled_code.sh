@@ -138,6 +138,25 @@ for level in -z3 -s9; do
   [ "$depth" = 0 ] || fail "f $level: $depth bytes left on the stack: $(sed -n '/^f:$/,/^hex:$/p' l.s01)"
 done
 
+# Float constants are loaded as their single-precision patterns.
+cat > fl.c <<'C'
+int putchar(int c);
+float fv = 1.5;
+union { float f; unsigned char b[4]; } u;
+void hex(int v) { v = v & 15; if (v < 10) putchar('0' + v); else putchar('A' + v - 10); }
+void main(void) {
+  int i;
+  u.f = 2.5;
+  for (i = 3; i >= 0; i--) { int x = u.b[i]; hex(x >> 4); hex(x); }
+  putchar(' ');
+  fv = fv * 2.0 + -0.0;
+  u.f = fv;
+  for (i = 3; i >= 0; i--) { int x = u.b[i]; hex(x >> 4); hex(x); }
+  putchar(10);
+}
+C
+for level in -z3 -s9; do both_roads fl "$level" "40200000 40400000"; done
+
 # The console compiler takes a statement of 100,000 operators; the library,
 # on its host's stack of 8 MB, ends the compile with a report, not a fault.
 {
