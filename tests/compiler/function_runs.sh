@@ -50,8 +50,11 @@ rm -rf asm && mkdir asm
 "$ucxz80" -s9 -a m.s01 m.c > m.out 2>&1 || fail "m.c: $(cat m.out)"
 cp m.s01 asm/
 (cd asm && "$bin/qelz80" m.s01 > asm.out) || fail "qelz80 m.s01: $(cat asm/asm.out)"
-"$bin/tovik" -f "$xcl" m.r01 rt.r01 -Fraw-binary -o c.bin > link.out || fail "link m.r01: $(cat link.out)"
-"$bin/tovik" -f "$xcl" asm/m.r01 rt.r01 -Fraw-binary -o a.bin > link.out || fail "link asm/m.r01: $(cat link.out)"
+# The module calls run-time routines: the library comes after the stub.
+library="$Z80_BUILD/ucxz80/clz80l.r01"
+"$bin/tovik" -f "$xcl" m.r01 rt.r01 "$library" -Fraw-binary -o c.bin > link.out || fail "link m.r01: $(cat link.out)"
+"$bin/tovik" -f "$xcl" asm/m.r01 rt.r01 "$library" -Fraw-binary -o a.bin > link.out ||
+  fail "link asm/m.r01: $(cat link.out)"
 cmp -s a.bin c.bin || fail "m.c: the compiler's object and its assembled output differ"
 
 # warns STATUS 'SOURCE' TEXT [OPTIONS...]: the status and the warning at
