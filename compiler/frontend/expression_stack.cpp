@@ -644,6 +644,9 @@ int argument_list(FunctionDescriptor* f, Operator* begin, int& count) {
     if (prototyped && parameter == nullptr) return expression_error(123);
     if (prototyped && !variadic) {
       if (comp_test_M20(value, parameter->type, 1) != 0) return expression_error(128);
+      // A value of another width or kind was converted: the argument is
+      // the conversion's result.
+      value = es().top;
       type = parameter->type;
     } else {
       const int parst = parst_of(type);

@@ -56,7 +56,8 @@ done
 
 # The same kind of module linked with the start-up code and the library
 # runs in the simulator: a loop over a table under && with a ?: argument,
-# a switch on the sum, a division and a truth value.
+# a switch on the sum, a division, a truth value, and arguments of another
+# width than their parameter.
 cat > run.c <<'C'
 int putchar(int c);
 struct P { int x, y; } points[4] = {{0, 9}, {0, 0}, {0, 2}, {0, 5}};
@@ -69,12 +70,16 @@ int sum(int n) {
   return s;
 }
 int half(int n) { int h = n / 2; if (h > 60) h = h - 1; return h; }
+char letter = 'E';
+long wide = 0x10046L;
 void main(void) {
   total = sum(3);
   putchar(total);
   putchar(sum(4));
   putchar(sum(0) + 'B');
   putchar(half('D' * 2 + 2));
+  putchar(letter);
+  putchar(wide);
   putchar(10);
 }
 C
@@ -84,7 +89,7 @@ for level in "" -z6 -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" run.r01 "$lib/clz80l.r01" -rt -o run > link.out ||
     { fail "run.c $level: link: $(cat link.out)"; continue; }
   printed=$(timeout 60 "$bin/rimz80-run" run.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$printed" = "ABCD" ] || fail "run.c $level: the program printed: $printed"
+  [ "$printed" = "ABCDEF" ] || fail "run.c $level: the program printed: $printed"
 done
 
 # warns STATUS 'SOURCE' TEXT [OPTIONS...]: the status and the warning at
