@@ -103,6 +103,12 @@ struct Am : Binding {
   std::int32_t ref_count;      // of a label am: the reference links of its label CVM
 };
 
+// An address's offset moves modulo 2^32, as the target's 32-bit address
+// arithmetic does: a far member or subscript never overflows the host.
+inline void move_offset(Am* am, std::int64_t by) {
+  am->value = static_cast<int>(static_cast<std::uint32_t>(am->value) + static_cast<std::uint32_t>(by));
+}
+
 // Made when a block-level binding is undone; the function's locals list
 // holds them newest first.
 struct LocalRecord {
