@@ -998,6 +998,7 @@ void step(CvmRecord* c) {
       unary_step(c);
       c->info = 0;
       warn_jump_condition(c);
+      fold_bit_test_jump(c);
       setup_label(c, label_of(c));
       return;
     case kOpJump:

@@ -109,6 +109,9 @@ void add_negate_to_subtract(CvmRecord* add);
 // Gives the record that the consumer takes as its operand.
 CvmRecord* shift_count_check(CvmRecord* shift);
 void fold_compound_assignment(CvmRecord* record);
+// With the target's bit-test switch: a jump on (x & k) == k or != k, k one
+// bit, jumps on x & k (inverted for !=).
+void fold_bit_test_jump(CvmRecord* jump);
 
 // The per-function options from the first line marker.
 void restore_function_options(const CvmRecord* marker);

@@ -144,6 +144,9 @@ inline constexpr int kMaxSavedBindings = 1024;
 inline constexpr int kMaxDeclaratorStack = 128;
 inline constexpr int kMaxParameters = 127;
 inline constexpr int kMaxStructNesting = 128;
+// The largest size of an object type: sizes, offsets and segment positions
+// are signed 32-bit words. An array or a struct beyond it is error 40.
+inline constexpr std::uint32_t kMaxObjectSize = 0x7fffffff;
 
 struct ParameterRecord {
   SymbolNode* node;
@@ -209,7 +212,7 @@ inline FunctionDescriptor* descriptor(const Type* t) { return static_cast<Functi
 Type* simple_type(int kind);
 Type* plain_char_type();
 Type* new_type(int kind, void* next, std::uint32_t word);
-void fill_simple_types();
+void init_simple_types();
 void init_types_M11();
 Type* create_type_M12(Type* outer, int kind);
 Type* connect_type_M11(Type* outer, Type* inner);

@@ -1,9 +1,11 @@
-// Step 8 of the pipeline over the function's blocks: the removal of
-// unreachable code (letter E) and the jump clean-up (letters J and S).
+// The block passes over the function's blocks: the removal of
+// unreachable code (letter E), the jump clean-up (letters J and S) and,
+// on each recorded block, its rewrites.
 #include <unordered_map>
 #include <unordered_set>
 
 #include "compiler/frontend/statements.h"
+#include "compiler/optimizer/block_rewrites.h"
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/control_scan.h"
 #include "compiler/optimizer/cvm_scan.h"
@@ -578,8 +580,12 @@ void build_blocks_X06(CvmRecord* enter) {
     if (has_letter('J')) jump_cleanup(m.root);
   }
   if (has_letter('b')) {
-    walk_nodes(m.root->next, [](CtrlNode* n) {
-      if (n->block != nullptr) scan_block(n->block);
+    const bool rewrite = has_letter('c');
+    if (rewrite) prepare_block_passes(enter);
+    walk_nodes(m.root->next, [rewrite](CtrlNode* n) {
+      if (n->block == nullptr) return;
+      scan_block(n->block);
+      if (rewrite) block_passes_X12(n->block);
     });
   }
   restore_return_label(enter, m.end);

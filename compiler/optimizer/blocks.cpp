@@ -161,7 +161,7 @@ void unlink_node(CtrlNode* node) {
   free_record(node);
 }
 
-void free_block(Block* block) {
+void clear_block_model(Block* block) {
   while (block->defs != nullptr) {
     ClistEntry* e = block->defs;
     block->defs = e->next;
@@ -194,7 +194,15 @@ void free_block(Block* block) {
       }
       free_record(u);
     }
+    delete t;
   }
+  block->const_usages = block->address_usages = block->expr_usages = nullptr;
+  block->aliases = nullptr;
+  block->alias_events = nullptr;
+}
+
+void free_block(Block* block) {
+  clear_block_model(block);
   // Unlink from the block list, so navigation never meets a freed block.
   if (block->prev != nullptr) block->prev->next = block->next;
   if (block->next != nullptr) block->next->prev = block->prev;

@@ -30,6 +30,8 @@ CtrlNode* next_block_or_null(CtrlNode* node);
 
 void lift_children(CtrlNode* node);
 void unlink_node(CtrlNode* node);
+// Frees the block's usage records, defs and alias lists; the block stays.
+void clear_block_model(Block* block);
 void free_block(Block* block);
 void free_control_tree(CtrlNode* root);
 void clear_reached(CtrlNode* chain);

@@ -50,6 +50,7 @@ void bind_compiler_services() {
   s.feature_bits = compiler::run().cfe.feature_bits;
   s.setup_label = compiler::setup_label;
   s.delete_connection = compiler::delete_connection_M26;
+  s.generates_op = compiler::generates_op_P00;
   bind_services(s);
 }
 

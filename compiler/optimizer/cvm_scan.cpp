@@ -1,5 +1,8 @@
 #include "compiler/optimizer/cvm_scan.h"
 
+#include <utility>
+#include <vector>
+
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/usage_tree.h"
@@ -528,9 +531,32 @@ void mark_usage_tree(Block* block, UsageTree* tree, bool count, bool call) {
   }
 }
 
+namespace {
+
+// The scan follows operands recursively: a block with a statement nested
+// deeper than this keeps no records, and the passes leave it as it is.
+constexpr std::size_t kDeepestRecordedStatement = 5000;
+
+bool too_deep(CvmRecord* top) {
+  std::vector<std::pair<CvmRecord*, std::size_t>> todo{{top, 1}};
+  while (!todo.empty()) {
+    auto [r, depth] = todo.back();
+    todo.pop_back();
+    if (depth > kDeepestRecordedStatement) return true;
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next)
+        if (e->op != kLabel && is_operator(e)) todo.push_back({e, depth + 1});
+  }
+  return false;
+}
+
+}  // namespace
+
 void scan_block(Block* block) {
   ScanRecord s{block, 0x100, 0, nullptr, nullptr, 0, kInitial};
   CvmRecord* stop = block->last_cvm != nullptr ? block->last_cvm->next : nullptr;
+  for (CvmRecord* c = block->first_cvm; c != nullptr && c != stop; c = c->next)
+    if (is_statement_top(c) && too_deep(c)) return;
   for (CvmRecord* c = block->first_cvm; c != nullptr && c != stop; c = c->next) {
     if (!is_statement_top(c)) continue;
     s.mode = kInitial;

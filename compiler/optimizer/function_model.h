@@ -12,7 +12,8 @@ namespace optimizer {
 
 // The current function's pass-selection words, before its steps run.
 void set_function_flags(std::uint32_t opt_flags, std::uint32_t opt_flags2);
-// Step 8 of the pipeline, from the function's first statement.
+// The block passes of the pipeline (letter B), from the function's first
+// statement.
 void block_passes_X06(CvmRecord* first);
 // Frees the last function's model; at the start of every compile.
 void reset_function_model();

@@ -2,6 +2,7 @@
 
 #include "compiler/optimizer/function_model.h"
 #include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/constant_folding.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/usage_tree.h"
 #include "compiler/optimizer/value_class.h"
@@ -20,7 +21,10 @@ void block_passes_X06(CvmRecord* first) {
   build_blocks_X06(enter);
 }
 
-void reset_function_model() { reset_model_run(); }
+void reset_function_model() {
+  reset_model_run();
+  reset_warning_memory();
+}
 
 namespace {
 

@@ -42,8 +42,8 @@ struct PipelineTarget {
   bool accepts_cvm = false;
   bool profit_hook = false;
 };
-// Bit n set: pipeline step n (1..12) runs. A pure function of its inputs.
-std::uint32_t pipeline_steps(const OptimizerFlags& flags, const PipelineTarget& target);
+// Bit n set: the pass of row n (1..12) of the pipeline table runs. A pure function of its inputs.
+std::uint32_t pipeline_passes(const OptimizerFlags& flags, const PipelineTarget& target);
 
 void optimize_function_X00(CvmRecord* enter);
 void run_passes_X00(CvmRecord* enter);

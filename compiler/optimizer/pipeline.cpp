@@ -1,4 +1,4 @@
-// The per-function driver and the pass pipeline. Each step of the pipeline
+// The per-function driver and the pass pipeline. Each pass of the pipeline
 // is a row of one table: its gate and its pass; a pass that a later part
 // of the optimizer builds is an empty member until it lands.
 #include "compiler/frontend/backend_services.h"
@@ -25,15 +25,15 @@ enum Gate {
   kProfit,
 };
 
-struct Step {
+struct PipelineRow {
   int number;
   Gate gate;
   void (*pass)(CvmRecord* first);
 };
 
-// Steps 4 to 7, 9 and 10 are passes of later parts of the optimizer; their
-// members stay empty until those passes exist.
-constexpr Step kPipeline[] = {
+// The ?: rebuild, the narrowing, the target rewrites and the condition
+// rewriting are rows without a pass until those passes exist.
+constexpr PipelineRow kPipeline[] = {
     {1, kAlways, fix_float_parameters_X01},
     {2, kLetterI, remove_dummy_statements_X03},
     {3, kLetterQ, shrink_qmarks_X03},
@@ -77,11 +77,11 @@ OptimizerFlags function_flags(int level, std::uint32_t upper, std::uint32_t lowe
   return f;
 }
 
-std::uint32_t pipeline_steps(const OptimizerFlags& flags, const PipelineTarget& target) {
-  std::uint32_t steps = 0;
-  for (const Step& s : kPipeline)
-    if (open(s.gate, flags, target)) steps |= 1u << s.number;
-  return steps;
+std::uint32_t pipeline_passes(const OptimizerFlags& flags, const PipelineTarget& target) {
+  std::uint32_t rows = 0;
+  for (const PipelineRow& s : kPipeline)
+    if (open(s.gate, flags, target)) rows |= 1u << s.number;
+  return rows;
 }
 
 void optimize_function_X00(CvmRecord* enter) {
@@ -97,9 +97,9 @@ void optimize_function_X00(CvmRecord* enter) {
 void run_passes_X00(CvmRecord* enter) {
   const RegvarHooks& r = compiler::regvar_X00();
   const PipelineTarget target{r.target_options, r.accepts_cvm != nullptr, r.profit_hook != nullptr};
-  const std::uint32_t steps = pipeline_steps(g_flags, target);
-  for (const Step& s : kPipeline)
-    if ((steps & (1u << s.number)) != 0 && s.pass != nullptr) s.pass(enter->next);
+  const std::uint32_t rows = pipeline_passes(g_flags, target);
+  for (const PipelineRow& s : kPipeline)
+    if ((rows & (1u << s.number)) != 0 && s.pass != nullptr) s.pass(enter->next);
 }
 
 }  // namespace optimizer

@@ -39,6 +39,8 @@ struct Services {
   // The back end's own label references (null: the optimizer's links).
   void (*setup_label)(CvmRecord* record, Am* label);
   void (*delete_connection)(CvmRecord* record, Am* label);
+  // The code generator compiles records of the op (null: every op).
+  bool (*generates_op)(std::int32_t op);
 };
 
 // Binds the compiler's own routines; at the start of every module.

@@ -331,25 +331,25 @@ TEST(CompilerTrees, StatementInformationFollowsTheLabelBeforeItsCode) {
                                    "-4 4 0 0", "-126 4 0 -", "-3 0 0 L2:9", "-4 0 0 0"}));
 }
 
-TEST(OptimizerPipeline, StepsByLevelLettersAndTarget) {
+TEST(OptimizerPipeline, PassesByLevelLettersAndTarget) {
   using optimizer::function_flags;
-  using optimizer::pipeline_steps;
-  auto steps = [](std::initializer_list<int> numbers) {
+  using optimizer::pipeline_passes;
+  auto rows = [](std::initializer_list<int> numbers) {
     std::uint32_t bits = 0;
     for (int n : numbers) bits |= 1u << n;
     return bits;
   };
   const optimizer::PipelineTarget z80{};
   const optimizer::PipelineTarget narrowing{compiler::kTargetNarrowing};
-  EXPECT_EQ(pipeline_steps(function_flags(0, 0, 0, true, false), z80), steps({1, 11, 12}));
-  EXPECT_EQ(pipeline_steps(function_flags(2, 0, 0, true, false), z80), steps({1, 11, 12}));
-  EXPECT_EQ(pipeline_steps(function_flags(3, 0, 0, true, false), z80), steps({1, 2, 3, 8, 11, 12}));
+  EXPECT_EQ(pipeline_passes(function_flags(0, 0, 0, true, false), z80), rows({1, 11, 12}));
+  EXPECT_EQ(pipeline_passes(function_flags(2, 0, 0, true, false), z80), rows({1, 11, 12}));
+  EXPECT_EQ(pipeline_passes(function_flags(3, 0, 0, true, false), z80), rows({1, 2, 3, 8, 11, 12}));
   // An explicit letter toggles its level default.
-  EXPECT_EQ(pipeline_steps(function_flags(3, optimizer::letter('I'), 0, true, false), z80), steps({1, 3, 8, 11, 12}));
+  EXPECT_EQ(pipeline_passes(function_flags(3, optimizer::letter('I'), 0, true, false), z80), rows({1, 3, 8, 11, 12}));
   const optimizer::OptimizerFlags nine = function_flags(9, 0, 0, true, false);
   EXPECT_TRUE(nine.opt_flags & optimizer::letter('P'));
   EXPECT_TRUE(nine.opt_flags & optimizer::letter('R'));
-  EXPECT_EQ(pipeline_steps(nine, narrowing), steps({1, 2, 3, 5, 7, 8, 11, 12}));
+  EXPECT_EQ(pipeline_passes(nine, narrowing), rows({1, 2, 3, 5, 7, 8, 11, 12}));
   EXPECT_EQ(nine.opt_flags2, 0x2180eu);  // b c d l m r
   EXPECT_EQ(function_flags(3, 0, 0, true, false).opt_flags, 0x90107u | optimizer::letter('S'));
   EXPECT_EQ(function_flags(3, 0, 0, false, true).opt_flags, 0x90107u | optimizer::letter('Z'));

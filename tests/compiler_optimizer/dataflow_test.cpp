@@ -91,12 +91,13 @@ TEST_F(OptimizerDataflow, LoadsOfOneFrameVariableShareTheAddressRecord) {
   line(1);
   CvmRecord* one = load(a);
   CvmRecord* two = load(a);
-  discard(store(x, add(one, two)));
+  // A product: a sum of one value with itself would become a shift.
+  discard(store(x, binary(kMultiply, one, two)));
   end();
   build();
   EXPECT_EQ(usage_of(left_of(one)), usage_of(left_of(two)));
   EXPECT_EQ(usage_of(left_of(one))->count, 2);
-  // The two loads compute one value: the add's operands are one record.
+  // The two loads compute one value: the product's operands are one record.
   EXPECT_EQ(usage_of(one), usage_of(two));
   EXPECT_EQ(usage_of(one)->common_count, 1);
 }

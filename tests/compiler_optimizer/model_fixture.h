@@ -190,7 +190,7 @@ class ModelTest : public ::testing::Test {
   }
   CvmRecord* end() { return put(record(kFunctionEnd)); }
 
-  // The letters a run of the block steps sees: "cEJS" and the like.
+  // The letters a run of the block passes sees: "cEJS" and the like.
   void letters(const char* text) {
     std::uint32_t upper = 0, lower = 0;
     for (const char* c = text; *c != 0; ++c) {

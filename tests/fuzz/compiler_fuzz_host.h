@@ -60,7 +60,12 @@ inline bool plain_name(const char* name) {
          std::strcmp(name, "..") != 0;
 }
 
-inline void counts(int, int) {}
+// A flood of diagnostics (an input whose macros expand to a hundred
+// thousand bad characters) shows nothing new after its first thousand
+// errors, only time: the run ends there, as the exit slot ends it.
+inline void counts(int errors, int) {
+  if (errors > 1000) throw RunEnded{2};
+}
 inline int message(int, const char*, ...) { return 0; }
 inline int phase(int) { return 0; }
 inline int line_progress(std::int32_t) { return 0; }

@@ -1,0 +1,41 @@
+// The rewrites the block passes make on each recorded block: the strength
+// reduction of sums and differences of one value, and the forming of
+// compound assignments from stores of an operation on their own target.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/optimizer/model.h"
+
+namespace optimizer {
+
+// The assignment op of a binary or unary operation (direction bit 4 set)
+// or the operation of an assignment (bit 4 clear); "Illegal cvm" for an op
+// outside the table.
+std::int32_t get_corresponding_cvm_X12(std::int32_t op, int direction);
+
+// The per-block driver: strength reduction, with letter P the constant
+// substitution, with letter F the constant folding, then with letter T the
+// compound assignments. The block's usage records describe the block as
+// it is afterwards. Gives 1 when anything was rewritten.
+int block_passes_X12(Block* block);
+
+// Before the blocks of a function: which of its frame objects have their
+// address taken as a value.
+void prepare_block_passes(CvmRecord* enter);
+// Letter P: loads of a variable that holds a constant stored earlier in
+// the block become the constant; a store into a local that the block
+// stores into again before any read goes.
+int substitution_X09(Block* block);
+
+// Sums e + e become e << 1 and differences e - e become 0 where both
+// operands are one value (one usage record, no change between them).
+int strength_reduction(Block* block);
+// Stores x = x op y (and chains x = (x + a) - b) become x op= y.
+int form_compound_assignments_X12(Block* block);
+
+// Frees the block's usage records, defs and alias lists and records its
+// statements again.
+void rescan_block(Block* block);
+
+}  // namespace optimizer
