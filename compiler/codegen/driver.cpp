@@ -2,16 +2,19 @@
 
 #include <array>
 
+#include "compiler/codegen/bitfields.h"
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/compare.h"
+#include "compiler/codegen/compound_asg.h"
 #include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/inc_dec.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/jumps.h"
 #include "compiler/codegen/library_calls.h"
@@ -111,6 +114,19 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-196, gen_CVM_post_incdec_P07);
   slot(-197, gen_CVM_pre_incdec_P07);
   slot(-198, gen_CVM_pre_incdec_P07);
+  // Compound assignments and changes in place.
+  for (int32_t op : {-155, -157, -167, -168, -169}) slot(op, gen_CVM_asg_commutative_P01);
+  for (int32_t op : {-156, -158, -159}) slot(op, gen_CVM_asg_non_commutative_P01);
+  slot(-200, gen_CVM_asg_commutative_alt_P09);
+  slot(-201, gen_CVM_asg_non_commutative_alt_P09);
+  slot(-162, gen_CVM_shift_asg_P01);
+  slot(-163, gen_CVM_shift_asg_P01);
+  slot(-211, gen_CVM_notneg_asg_P01);
+  slot(-212, gen_CVM_notneg_asg_P01);
+  // Bit-fields.
+  slot(-181, gen_CVM_load_bits_P09);
+  slot(-180, gen_CVM_store_bits_P09);
+  for (int32_t op = -213; op >= -228; --op) slot(op, gen_CVM_bit_asg_P09);
   return t;
 }();
 
@@ -243,6 +259,8 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
           }
         } else if (c->op == kCvmLabel) {
           insert_label_P61(s.current_graph, c->left);
+          // A label may be reached with other register contents.
+          uncache_vopers_P20(nullptr);
         } else {
           new_CVM_node_P61(s.current_graph, c);
           if (execute_cvm_P20(c, kStatementPref)) internal_error_M30("gen_target_code_P00", "got a voper back", c->op, 0);
@@ -279,6 +297,7 @@ Voper* execute_cvm_P20(Cvm* cvm, const Pref& pref) {
   if (pref.group && pref.group->count > 5)
     internal_error_P20("execute_cvm_P20", "too large group count", pref.group->count, 5);
   CodegenState& s = codegen_state();
+  if (cvm->op == kHeldOperandOp) return gen_held_operand(cvm, pref);
   // An op code outside the table is no operation of this code generator.
   if (cvm->op > kFirstCvmOp || cvm->op < kLastCvmOp) return gen_CVM_error_P19(cvm, pref);
   ++s.cvm_depth;

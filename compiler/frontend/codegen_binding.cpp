@@ -9,6 +9,7 @@
 
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/front_end.h"
+#include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/encoder/front_end_output.h"
 #include "compiler/frontend/arena.h"
@@ -17,6 +18,7 @@
 #include "compiler/frontend/function_records.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/frontend/scanner.h"
 #include "compiler/frontend/types.h"
 
 namespace compiler {
@@ -223,6 +225,21 @@ void bind_services() {
 }
 
 }  // namespace
+
+void register_intrinsics() {
+  CfeData& c = run().cfe;
+  CodegenBinding& b = binding();
+  b.words = codegen::FrontEndWords();
+  b.words.processor_option = c.processor_option;
+  codegen::FrontEndServices s = {};
+  s.words = &b.words;
+  s.add_keyword = add_keyword_M07;
+  codegen::bind_front_end(s);
+  codegen::init_intrinsics_P40();
+  c.intrinsics_registered = b.words.intrinsics_available;
+  // Without a pragma that says otherwise, the names are expanded in line.
+  if (c.intrinsics_registered) run().pragmas.function_flags |= 0x10000;
+}
 
 void init_library_table() {
   CfeData& c = run().cfe;
