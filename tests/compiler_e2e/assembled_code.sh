@@ -157,8 +157,8 @@ void main(void) {
 C
 for level in -z3 -s9; do both_roads fl "$level" "40200000 40400000"; done
 
-# The console compiler takes a statement of 100,000 operators; the library,
-# on its host's stack of 8 MB, ends the compile with a report, not a fault.
+# A statement of 100,000 operators compiles in the console compiler and in
+# the library on its host's stack of 8 MB: the run has a stack of its own.
 {
   printf 'int a, v; void t(void) { v = a'
   for _ in $(seq 100000); do printf '+a'; done
@@ -167,7 +167,7 @@ for level in -z3 -s9; do both_roads fl "$level" "40200000 40400000"; done
 out=$("$ucxz80" -a deep.s01 deep.c 2>&1) || fail "a chain of 100,000 operators: $out"
 if [ -x "$bin/toolhost" ]; then
   out=$(ulimit -s 8192 && "$bin/toolhost" "$Z80_BUILD/lib/libucxz80.so" -- deep.c 2>&1)
-  [[ "$out" == *"Diagnostic: expression nested too deeply"*"STATUS 3"* ]] ||
+  [[ "$out" == *"STATUS 0"* ]] ||
     fail "the library on a small stack: $(tail -3 <<<"$out")"
 fi
 
