@@ -33,8 +33,9 @@ for level in -s0 -s9 -z9; do
   cmp -s a.bin c.bin || fail "$level: the compiler's object and its assembled output differ"
 done
 
-# A module with control flow, calls and data compiles and links with the
-# start-up code and the library at the lowest and the highest level.
+# A module with control flow, calls and data, at the lowest and the
+# highest level: it links with the start-up code and the library, and its
+# assembler output assembles to the same image.
 cat > m.c <<'C'
 struct P { int x, y; } points[4];
 int total;
@@ -60,9 +61,15 @@ library="$Z80_BUILD/ucxz80/clz80l.r01"
 cmp -s a.bin c.bin || fail "m.c: the compiler's object and its assembled output differ"
 
 for level in -s0 -s9; do
-  "$ucxz80" $level m.c > m.out 2>&1 || { fail "m.c $level: $(cat m.out)"; continue; }
+  rm -rf asm && mkdir asm
+  "$ucxz80" $level -a m.s01 m.c > m.out 2>&1 || { fail "m.c $level: $(cat m.out)"; continue; }
+  cp m.s01 asm/
+  (cd asm && "$bin/qelz80" m.s01 > asm.out) || fail "qelz80 m.s01 $level: $(cat asm/asm.out)"
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" m.r01 "$lib/clz80l.r01" -Fraw-binary -o c.bin > link.out ||
     fail "link m.r01 $level: $(cat link.out)"
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" asm/m.r01 "$lib/clz80l.r01" -Fraw-binary -o a.bin > link.out ||
+    fail "link asm/m.r01 $level: $(cat link.out)"
+  cmp -s a.bin c.bin || fail "m.c $level: the compiler's object and its assembled output differ"
 done
 
 # The same kind of module linked with the start-up code and the library
@@ -94,7 +101,7 @@ void main(void) {
   putchar(10);
 }
 C
-for level in "" -z6 -z9; do
+for level in "" -s3 -s9 -z6 -z9; do
   rm -f run.r01 run.d01
   "$ucxz80" $level run.c > run.out 2>&1 || { fail "run.c $level: $(cat run.out)"; continue; }
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" run.r01 "$lib/clz80l.r01" -rt -o run > link.out ||

@@ -78,9 +78,9 @@ void main(void) { total = sum(3, &total); }
 C
 for run in 1 2; do
   padding=$(head -c $((run * 40000)) /dev/zero | tr '\0' x)
-  env -i PATH="$PATH" SOURCE_DATE_EPOCH=1700000000 PADDING="$padding" "$ucxz80" -s7 -o r$run.r01 r.c > r$run.out 2>&1 ||
+  env -i PATH="$PATH" SOURCE_DATE_EPOCH=1700000000 PADDING="$padding" "$ucxz80" -s9 -o r$run.r01 r.c > r$run.out 2>&1 ||
     fail "r.c run $run: $(cat r$run.out)"
 done
-cmp -s r1.r01 r2.r01 || fail "two compiles of r.c at -s7 give different objects"
+cmp -s r1.r01 r2.r01 || fail "two compiles of r.c at -s9 give different objects"
 
 [ "$failures" = 0 ]
