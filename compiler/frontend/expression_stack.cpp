@@ -644,6 +644,8 @@ int argument_list(FunctionDescriptor* f, Operator* begin, int& count) {
     if (prototyped && parameter == nullptr) return expression_error(123);
     if (prototyped && !variadic) {
       if (comp_test_M20(value, parameter->type, 1) != 0) return expression_error(128);
+      // A converted value is the conversion's result, now on top.
+      value = es().top;
       type = parameter->type;
     } else {
       const int parst = parst_of(type);
