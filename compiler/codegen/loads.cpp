@@ -15,6 +15,7 @@
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
+#include "runtime/soft_float.h"
 
 #include <cstdlib>
 
@@ -69,6 +70,12 @@ Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
   Voper* v = load_var_voper_P20(object, cvm);
   if (!v) return nullptr;
   if (v->loc[0]->kind == AK_NONE && v->home[0]) copy_asm_recs_P30(v->loc, v->home, v->parts);
+  // Without a frame pointer (a frame through SP) a copy back at its frame
+  // home is no operand: the load goes through the frame address.
+  if (v->loc[0]->kind == AK_INDIRECT && v->loc[0]->reg == R_NO_REG) {
+    --v->refs;
+    return nullptr;
+  }
   if (parst_size_bits(wanted) != parst_size_bits(v->parst)) {
     Voper* t = new_temp_voper_P20();
     copy_voper_attrs_P20(t, v);
@@ -107,6 +114,16 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
       *v->loc[1] = const_op_P50(static_cast<int32_t>(value >> 16), 16);
       v->parts = 2;
       break;
+    case 8: {
+      // A float constant is the front end's record: its IEEE single image
+      // is loaded like a long.
+      float_record image = *static_cast<const float_record*>(cvm_pointer(cvm));
+      const uint32_t bits = float_to_ieee_single_G03(&image);
+      *v->loc[0] = const_op_P50(static_cast<int32_t>(bits & 0xFFFF), 16);
+      *v->loc[1] = const_op_P50(static_cast<int32_t>(bits >> 16), 16);
+      v->parts = 2;
+      break;
+    }
     case 25:
       *v->loc[0] = const_op_P50(static_cast<int32_t>(value & 0xFFFF), 16);
       *v->loc[1] = const_op_P50(static_cast<int32_t>((value >> 16) & 0xFF), 8);
