@@ -1,4 +1,5 @@
 #include "compiler/codegen/bitwise.h"
+#include "compiler/codegen/placement.h"
 
 #include <algorithm>
 #include <bit>
@@ -263,6 +264,13 @@ Voper* gen_CVM_andxor_P02(Cvm* cvm, const Pref& pref) {
       const Pref p = operand_pref(const_group(grp_A_or_r8_iHL_imm_or_idx), parst, 0);
       binop_P19(left, p, right, p, kBinopRequired | kBinopTemporaries, &r, &o, R_NO_REG);
       if (r->loc[0]->reg != R_A || r->loc[0]->kind != AK_REG) std::swap(r, o);
+      if (r->loc[0]->reg != R_A || r->loc[0]->kind != AK_REG) {
+        // Neither operand came in A: the one that is no immediate goes
+        // there, the other is the instruction's operand.
+        if (r->loc[0]->kind == AK_IMMEDIATE) std::swap(r, o);
+        Pref in_a = operand_pref(const_group(grp_A), parst, 0);
+        r = move_to_pref_P19(&in_a, r);
+      }
       emit_instr_P50(opcode, o->loc[0], nullptr);
       release_voper_P20(o);
       if (pref.usage == 2 || pref.usage == 3) {
