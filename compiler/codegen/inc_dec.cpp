@@ -60,9 +60,10 @@ Object locate(Cvm* cvm) {
   p.flags = 3;
   o.v = execute_cvm_P20(cvm_left(cvm), p);
   free_group_P20(g);
-  // A copy of a variable leads back to the variable's own voper, whose
-  // home is the object.
-  if (o.v->variable && !o.v->home[0]) {
+  // A copy of a variable in a register leads back to the variable's own
+  // voper, whose home is the object; an object reached through a register
+  // (*p with p in HL) is no copy of p.
+  if (o.v->variable && !o.v->home[0] && o.v->loc[0]->kind == AK_REG) {
     Voper* own = find_voper_of_var_P30(o.v->variable);
     if (own && own != o.v && own->home[0]) {
       release_voper_P20(o.v);
