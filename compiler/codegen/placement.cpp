@@ -324,9 +324,11 @@ void push_word_register(int16_t r) {
   push_pair(r);
 }
 
+// The operand `by` bytes on, naming that byte of the variable.
 asm_rec displaced(const asm_rec& a, int32_t by) {
   asm_rec r = a;
   r.value += by;
+  r.var_byte = next_variable_byte(a.var_byte, by);
   return r;
 }
 
