@@ -672,6 +672,10 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
     }
     free_pointer_for_step(R_HL);
     const int16_t word = low == R_HL ? static_cast<int16_t>(high == R_DE ? R_BC : R_DE) : low;
+    // A pair that only carries the low word on its way to HL is taken
+    // like any scratch register: a value held in it is kept.
+    ScratchRegister carrier;
+    if (word != low) carrier.take(word);
     const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
     emit(op::LD, static_reg(low_P50(word)), at);
     emit(op::INC, kOpHL);
@@ -687,6 +691,7 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
     if (word != low) {
       if (word == R_DE) emit(op::EX, kOpDE, kOpHL);
       else emit(op::LD, kOpHL, static_reg(word));
+      carrier.give_back();
     }
     if (!v->loc[1]) v->loc[1] = new_asm_rec_P30();
     p1 = v->loc[1];

@@ -3,7 +3,7 @@
    matters; zero and tiny results come back as +0.0. */
 #include "print.h"
 
-union bits { float f; unsigned long u; };
+union bits { float f; unsigned long u; } image;
 
 float f15 = 1.5f, f225 = 2.25f, f01 = 0.1f, f02 = 0.2f, f1 = 1.0f, f3 = 3.0f;
 float f10 = 10.0f, f2p24 = 16777216.0f, fm275 = -2.75f, f2999 = 2.999f;
@@ -16,9 +16,8 @@ unsigned long ul3g = 3000000000UL;
 
 void bits(const char *name, float f)
 {
-  union bits b;
-  b.f = f;
-  showx(name, b.u);
+  image.f = f;
+  showx(name, image.u);
 }
 
 void fcmp(const char *name, float x, float y)

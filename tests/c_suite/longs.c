@@ -9,7 +9,6 @@ unsigned long ua = 0xFFFF0000UL, ub = 0x0000FFFFUL, uhi = 0x80000000UL;
 long cells[3] = {0x00FFFFFFL, 0, -0x10000L};
 
 long sum(long x, long y) { return x + y; }
-long diff(long x, long y) { return x - y; }
 
 void cmp(const char *name, long x, long y)
 {
@@ -42,7 +41,7 @@ int main(void)
   long *p = cells;
   showx("a+b", a + b);
   showx("sum", sum(a, b));
-  showx("0-b", diff(0, b));
+  showx("0-b", 0 - b);
   showx("big-below", big - below);
   showx("below-big", below - big);
   showx("ua+ub", ua + ub);
