@@ -1,6 +1,5 @@
-/* The callee module of banked.c: on the banked HD64180 board it is linked
-   behind a full bank of padding, so every call into it and every call it
-   makes back switches banks. */
+/* The callee module of banked.c: in the banked models every call into it
+   and every call it makes back goes through the banked call. */
 #include "print.h"
 
 long far_total;

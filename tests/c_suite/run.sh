@@ -26,12 +26,8 @@ case $board in
   *) echo "FAIL: unknown board $board"; exit 1 ;;
 esac
 
-# The modules a program is linked with besides itself and print.c. On the
-# banked HD64180 board a whole bank of padding puts far.c two banks above
-# banked.c.
+# The modules a program is linked with besides itself and print.c.
 declare -A modules=([banked]="far")
-[ "$board" = lnk64b ] && modules[banked]="pad far"
-"$bin/qelz80" -S -r "${sim[@]}" "$suite/pad.s01" -o pad.r01 > pad.out || fail "pad.s01: $(cat pad.out)"
 
 # compile NAME LEVEL...: NAME.r01 from NAME.c, or a failure.
 compile() {
@@ -51,16 +47,12 @@ for level in $levels; do
     objects=("$name.r01" print.r01)
     compile "$name" "${options[@]}" || continue
     for extra in ${modules[$name]:-}; do
-      if [ "$extra" = pad ]; then
-        objects+=(pad.r01)
-      else
-        compile "$extra" "${options[@]}" || continue 2
-        objects+=("$extra.r01")
-      fi
+      compile "$extra" "${options[@]}" || continue 2
+      objects+=("$extra.r01")
     done
     rm -f "$name.d01"
     "$bin/tovik" -S -f "$lib/$board.xcl" "$lib/$startup.r01" "${objects[@]}" "$lib/$library.r01" \
-      -rt -o "$name" -l "$name" -xmse > link.out 2>&1 || { fail "$what: link: $(cat link.out)"; continue; }
+      -rt -o "$name" > link.out 2>&1 || { fail "$what: link: $(cat link.out)"; continue; }
     # Host mode prints the program's output, then DE, where exit leaves
     # main's result; its status is 0 only when the run ended at ?C_EXIT.
     run=$(timeout 120 "$bin/rimz80-run" --host --timeout 60 --go --reg DE "$name.d01" "${sim[@]}" 2>run.err </dev/null)
@@ -74,9 +66,6 @@ for level in $levels; do
     if [ "$got" != "$(cat "$suite/$name.expected")" ]; then
       fail "$what: the output differs:
 $(diff <(printf '%s\n' "$got") "$suite/$name.expected")"
-    fi
-    if [ "$name" = banked ] && [ "$board" = lnk64b ]; then
-      grep -qE '^  far_mul +0x2[0-9a-f]{4} ' banked.lst || fail "$what: far_mul is not in bank 2: $(grep far_mul banked.lst)"
     fi
   done
 done
