@@ -32,8 +32,8 @@ echo "== rimz80-run hello.d01 -BATCH stdout"
 # the start-up and the library and run; the three print the same line.
 cp "$here/hello/hello.c" "$demo/"
 for level in -z3 -z9 -s9; do
-  echo "== ucxz80 -r $level hello.c -o hello_c.r01"
-  "$bin/ucxz80" -r $level hello.c -o hello_c.r01 || exit 1
+  echo "== ucxz80 $level hello.c -o hello_c.r01"
+  "$bin/ucxz80" $level hello.c -o hello_c.r01 || exit 1
   echo "== tovik -f lnkz80.xcl cstartup.r01 hello_c.r01 clz80l.r01 -rt -o hello_c"
   rm -f hello_c.d01
   "$bin/tovik" -f "$build/ucxz80/lnkz80.xcl" cstartup.r01 hello_c.r01 "$build/ucxz80/clz80l.r01" -rt -o hello_c \
