@@ -42,6 +42,7 @@ void check(const float_record& record) {
 }
 
 unpacked checked(const float_record* record) {
+  if (record == nullptr) internal_error(text::k_check_double, text::k_no_record);
   check(*record);
   return unpack(*record);
 }

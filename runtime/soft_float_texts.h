@@ -32,6 +32,8 @@ inline constexpr const char* k_zero_sign = "invalid sign and/or sticky in zero f
 inline constexpr const char* k_not_normalized = "argument is not normalized.";
 inline constexpr const char* k_exponent_large = "double float exponent too large.";
 inline constexpr const char* k_exponent_negative = "negative exponent not allowed.";
+// A caller handed no record at all.
+inline constexpr const char* k_no_record = "missing float argument.";
 
 // Set-up.
 inline constexpr const char* k_no_get_memory = "no get_memory";

@@ -178,7 +178,7 @@ void finish_module_M03() {
   end_of_module_M03();
 }
 
-// ---- the code generator's entries, until it is bound ----
+// ---- the code generator's model word and module hooks ----
 
 int get_model_code_P00() { return run().cfe.memory_model + 16; }
 int module_library_symbol_P00() { return 0; }

@@ -90,9 +90,11 @@ void post_opt_P50(CvmRecord* module_end);
 // regvar_X00 (they map no parameter to a register).
 void bind_register_hooks_P00();
 // The code generator's function generation: the function's trees from its
-// entry record (value: its FuncInfo) to its function-end record. Until the
-// code generator is bound it places one RET per function.
+// entry record (value: its FuncInfo) to its function-end record.
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end);
+// Appends the interrupt function's vector entry to the current list; gives
+// the entry's size in bytes.
+int gen_vector_entry_P00(Am* function_am);
 int no_listing_hook_P50(void* instruction, int kind, int flag);
 
 // The back-end pass over the code segment, and the end of the module.

@@ -187,17 +187,9 @@ codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
 
 void post_opt(CvmRecord*) { codegen::post_opt_P50(); }
 
-}  // namespace
-
-void init_library_table() {
-  CfeData& c = run().cfe;
+// The services the code generator calls back; they hold no run state.
+void bind_services() {
   CodegenBinding& b = binding();
-  b.words = codegen::FrontEndWords();
-  b.words.opt_level = c.opt_level;
-  b.words.optimize_for_speed = c.opt_speed != 0 ? 1 : 0;
-  b.words.memory_model = c.memory_model;
-  b.words.processor_option = c.processor_option;
-  b.words.target_flags = c.aux_flags;
   codegen::bind_front_end_output({dump_rel_object, reserve_code_space_M30, put_asm_string_M30, put_asm_char,
                                   put_asm_number_M30, get_am_name, internal_error});
   codegen::FrontEndServices s = {};
@@ -228,6 +220,20 @@ void init_library_table() {
   s.set_code_segment_name = set_code_segment_name;
   s.callee_facts = callee_facts;
   codegen::bind_front_end(s);
+}
+
+}  // namespace
+
+void init_library_table() {
+  CfeData& c = run().cfe;
+  CodegenBinding& b = binding();
+  b.words = codegen::FrontEndWords();
+  b.words.opt_level = c.opt_level;
+  b.words.optimize_for_speed = c.opt_speed != 0 ? 1 : 0;
+  b.words.memory_model = c.memory_model;
+  b.words.processor_option = c.processor_option;
+  b.words.target_flags = c.aux_flags;
+  bind_services();
   codegen::init_target_P00();
   c.aux_flags = b.words.target_flags;
   object_writer().global.post_opt = post_opt;
@@ -235,5 +241,12 @@ void init_library_table() {
 }
 
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }
+
+// The vector entries are laid out before the back end's set-up, and even
+// when the module has errors, so the services are bound here as well.
+int gen_vector_entry_P00(Am* function_am) {
+  bind_services();
+  return codegen::gen_vector_entry_P00(function_am);
+}
 
 }  // namespace compiler

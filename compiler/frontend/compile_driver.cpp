@@ -1,6 +1,6 @@
-// The compile driver. Until the declaration parser exists it reads the
-// whole source as tokens: the preprocessor output, the list file and the
-// diagnostics of the source all come from that pass.
+// The compile driver: the run's modules start, the source is read
+// declaration by declaration, and the finished module goes through the
+// back end to the outputs.
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/cvm.h"
@@ -61,6 +61,7 @@ void compile_M03() {
   emit_static_temp_area();
   append_CVM(kCvmEndOfModule);
   number_symbols_M03();
+  lay_out_interrupt_vectors_M03();
   if (run().module.function_count > kMaxFunctionNumbers) {
     run().cfe.msg_number = kMaxFunctionNumbers;
     report_error_M00(151);

@@ -34,6 +34,7 @@ enum CvmOp : std::int32_t {
 };
 
 inline constexpr int kSegments = 86;
+inline constexpr int kIntvecSegment = 5;
 inline constexpr int kFrameSegment = 35;
 inline constexpr int kFirstUserSegment = 36;
 inline constexpr int kSegmentTypes = 32;
@@ -113,6 +114,8 @@ void check_component_versions();
 // Gives the file-scope names their function and extern numbers, in name
 // order, at the end of the module.
 void number_symbols_M03();
+// Places the vector entries of the interrupt functions in INTVEC.
+void lay_out_interrupt_vectors_M03();
 
 // The library routines the code generator calls.
 void fill_xl_entry_M03(const char* name, int n);

@@ -621,7 +621,13 @@ bool struct_declaration_list(int kind, Type* type) {
       break;
     }
   }
-  const long size = kind == kUnion ? largest : offset;
+  long size = kind == kUnion ? largest : offset;
+  if (size > static_cast<long>(kMaxObjectSize)) {
+    // Members whose offsets would leave the size word; the type keeps the
+    // size of one byte, so nothing after the error counts with it.
+    report_error_M00(40);
+    size = 1;
+  }
   if (size == 0 && !member_failed) report_error_M00(42);
   if (zero_sized != nullptr && (zero_sized != last || unqualified_type(zero_sized->type)->kind != kArray)) {
     if (zero_sized->name != nullptr) error_with_name(64, zero_sized->name->name);
@@ -1251,7 +1257,7 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
       if (tok() != kCloseBracket) {
         long value = 0;
         if (!declaration_constant(value, 1)) return declarator_failure(name, abstract);
-        if (value < 0) {
+        if (value < 0 || value > static_cast<long>(kMaxObjectSize)) {
           report_error_M00(40);
           value = 1;
         }
@@ -1657,7 +1663,7 @@ Type* type_name_M12() {
 
 void start_declarations() {
   set_up_target_memory();
-  fill_simple_types();
+  init_simple_types();
   init_types_M11();
 }
 

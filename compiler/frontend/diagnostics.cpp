@@ -184,8 +184,8 @@ void report_counts() {
 void set_position_seam(const PositionSeam& s) { seam = s; }
 const PositionSeam& position_seam() { return seam; }
 
-const char* error_template(int n) { return find_template(kErrorTable, n); }
-const char* warning_template(int n) { return find_template(kWarningTable, n); }
+const char* error_text(int n) { return find_template(kErrorTable, n); }
+const char* warning_text(int n) { return find_template(kWarningTable, n); }
 
 namespace {
 
@@ -198,19 +198,19 @@ void known_template(const char* template_text, int n) {
 }  // namespace
 
 void report_error_M00(int n) {
-  known_template(error_template(n), n);
+  known_template(error_text(n), n);
   run().cfe.debug_flags = 0;
   ++run().diagnostics.error_count;
   report_counts();
-  print_message_M00(n, "Error", error_template(n));
+  print_message_M00(n, "Error", error_text(n));
 }
 
 int report_warning_M00(int n) {
   if (run().cfe.warnings_on == 0) return 0;
-  known_template(warning_template(n), n);
+  known_template(warning_text(n), n);
   ++run().diagnostics.warning_count;
   report_counts();
-  print_message_M00(n, "Warning", warning_template(n));
+  print_message_M00(n, "Warning", warning_text(n));
   return 0;
 }
 

@@ -51,7 +51,7 @@ int skip_to_sync_M00(int kind);
 void fp_warnings(int kind);
 
 // The templates; null for a number the table does not hold.
-const char* error_template(int n);
-const char* warning_template(int n);
+const char* error_text(int n);
+const char* warning_text(int n);
 
 }  // namespace compiler

@@ -650,7 +650,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
     if (left->kind == kAddressElement && left->am != nullptr) {
       Am* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
       *copy = *left->am;
-      copy->value += static_cast<int>(offset);
+      move_offset(copy, offset);
       Element* r = push_element(kAddressElement, pointer);
       r->am = copy;
       return 0;

@@ -606,7 +606,7 @@ int member_access(bool arrow) {
                                         base->kind == kAddressElement)) {
     Am* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     *copy = *base->am;
-    copy->value += static_cast<int>(offset);
+    move_offset(copy, offset);
     Element* e = push_element(array ? kAddressElement : base->kind == kLabelObjectElement ? kLabelObjectElement
                                                                                         : kVariableElement,
                               value_type);
@@ -745,7 +745,7 @@ int index_expr() {
   if (is_integral_constant(index) && base->kind == kAddressElement && base->am != nullptr) {
     Am* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     *copy = *base->am;
-    copy->value += static_cast<int>(normalized_value(index->value, parst_of(index->type)) * size);
+    move_offset(copy, normalized_value(index->value, parst_of(index->type)) * size);
     Element* e = push_element(sub_array ? kAddressElement : copy->label_number != 0 ? kLabelObjectElement
                                                                                    : kVariableElement,
                               element_type);

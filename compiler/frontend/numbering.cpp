@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "compiler/frontend/arena.h"
-
+#include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/run_context.h"
@@ -210,6 +210,31 @@ void number_symbol_M03(SymbolNode* node) {
 
 void number_symbols_M03() {
   for (SymbolNode* node : symbols_in_name_order()) number_symbol_M03(node);
+}
+
+// The vector entries of the interrupt and trap functions go into INTVEC at
+// their vectors, in ascending order; the segment's size is the position
+// reached. A gap before a vector is reserved space; a vector below the
+// position (two functions on one vector, or an entry running into the
+// next vector) is error 143.
+void lay_out_interrupt_vectors_M03() {
+  if (!vector_layout()) return;
+  ModuleState& m = run().module;
+  SegmentEntry& intvec = m.segments[kIntvecSegment];
+  CvmRecord* previous = switch_to_segment(kIntvecSegment);
+  for (Am* am : m.vector_list) {
+    const std::int32_t vector = descriptor(unqualified_type(am->type))->vector;
+    if (vector < intvec.size) {
+      report_error_M00(143);
+    } else if (vector > intvec.size) {
+      CvmRecord* gap = append_CVM(kCvmReserve);
+      gap->parst = kIntvecSegment;
+      gap->aux = vector;
+      gap->value = vector - intvec.size;
+    }
+    intvec.size = vector + gen_vector_entry_P00(am);
+  }
+  restore_list_tail(kIntvecSegment, previous);
 }
 
 }  // namespace compiler

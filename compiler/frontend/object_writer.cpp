@@ -264,7 +264,7 @@ Operand operand_of(Am* target) {
     }
     target->segment = binding->segment;
     target->storage_class = binding->storage_class;
-    target->value += binding->value;
+    move_offset(target, binding->value);
   }
   o.index = target->segment;
   o.value = target->value;

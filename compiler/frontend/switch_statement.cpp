@@ -331,10 +331,12 @@ void compile_switch(CvmRecord* selector, bool first_mark) {
   const int target = widened_parst(parst, sw);
   bool widened = false;
   if (target != parst) {
+    // The cast takes the selector's place: it widens the value itself,
+    // not the discarded statement around it.
     CvmRecord* widen = insert_after(selector, -170);
     widen->parst = parst;
     widen->aux = target;
-    selector->parst = target;
+    unlink(selector);
     parst = target;
     start = widen;
     widened = true;

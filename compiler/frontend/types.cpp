@@ -224,7 +224,7 @@ std::uint32_t ptr_to_attr_M30(int kind) {
   return static_cast<std::uint32_t>(cfe().attr_ptr_default);
 }
 
-void fill_simple_types() {
+void init_simple_types() {
   DeclarationState& d = ds();
   const CfeData& c = cfe();
   for (int k = 0; k < kSimpleTypes; ++k) d.simple[k] = Type{k, nullptr, 0};
@@ -381,12 +381,20 @@ void set_array_sizes(Type* node, int count) {
     arrays.push_back(node);
     node = dimension(node)->element;
   }
+  bool oversized = false;
   for (auto it = arrays.rbegin(); it != arrays.rend(); ++it) {
     DimensionRecord* d = dimension(*it);
     const std::uint32_t element = type_size(d->element);
     if (element == 0) {
       report_error_M00(57);
       continue;
+    }
+    const std::uint64_t size = static_cast<std::uint64_t>(static_cast<std::uint32_t>(d->count)) * element;
+    if (size > kMaxObjectSize) {
+      // One error for the declarator; the outer dimensions count as 1.
+      if (!oversized) report_error_M00(40);
+      oversized = true;
+      d->count = 1;
     }
     (*it)->word = static_cast<std::uint32_t>(d->count) * element;
   }

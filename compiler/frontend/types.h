@@ -103,6 +103,12 @@ struct Am : Binding {
   std::int32_t ref_count;      // of a label am: the reference links of its label CVM
 };
 
+// An address's offset moves modulo 2^32, as the target's 32-bit address
+// arithmetic does: a far member or subscript never overflows the host.
+inline void move_offset(Am* am, std::int64_t by) {
+  am->value = static_cast<int>(static_cast<std::uint32_t>(am->value) + static_cast<std::uint32_t>(by));
+}
+
 // Made when a block-level binding is undone; the function's locals list
 // holds them newest first.
 struct LocalRecord {
@@ -138,6 +144,9 @@ inline constexpr int kMaxSavedBindings = 1024;
 inline constexpr int kMaxDeclaratorStack = 128;
 inline constexpr int kMaxParameters = 127;
 inline constexpr int kMaxStructNesting = 128;
+// The largest size of an object type: sizes, offsets and segment positions
+// are signed 32-bit words. An array or a struct beyond it is error 40.
+inline constexpr std::uint32_t kMaxObjectSize = 0x7fffffff;
 
 struct ParameterRecord {
   SymbolNode* node;
@@ -203,7 +212,7 @@ inline FunctionDescriptor* descriptor(const Type* t) { return static_cast<Functi
 Type* simple_type(int kind);
 Type* plain_char_type();
 Type* new_type(int kind, void* next, std::uint32_t word);
-void fill_simple_types();
+void init_simple_types();
 void init_types_M11();
 Type* create_type_M12(Type* outer, int kind);
 Type* connect_type_M11(Type* outer, Type* inner);

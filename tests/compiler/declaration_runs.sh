@@ -55,6 +55,47 @@ diagnoses 'f(a) int a; int c; {}\n' 2 "Error[108]: Function parameter 'c' declar
 diagnoses 'struct {char c:3; int d;} v;\nint w;\n' 2 "Error[113]: ':' unexpected"$'\n'"Errors: 1"
 diagnoses 'struct s const { int a; } v;\n' 2 'Error[0]: Invalid syntax'
 diagnoses 'enum {A,} e;\nint w;\n' 2 "Error[49]: ',' expected"$'\n'"Errors: 1"
+# Sizes live in signed 32-bit words: an array or a struct beyond them is
+# one error 40, never a size that wrapped around.
+for source in 'char a[65536][65537];' 'char a[4294967295u];' 'long a[0x20000000];' \
+  'struct { char a[65535][32768]; char b[65535][32768]; char c[65535][32768]; } s;' \
+  "int p$(printf '[2]%.0s' $(seq 40));"; do
+  printf '%s\n' "$source" > x.c
+  got=$("$ucxz80" -S x.c); rc=$?
+  [ "$rc" = 2 ] || fail "'$source': exit $rc"
+  [ "$(grep -c 'Error\[40\]: Array dimension outside of "unsigned int" bounds' <<< "$got")" = 1 ] ||
+    fail "'$source': '$got'"
+done
+explains 'char a[0x7fffffff];\n' 'size: 2147483647'
+
+# An undefined static function is one error however often it is called.
+printf 'static int f(void);\nint g(void){ return f(); }\nint h(void){ return f(); }\n' > x.c
+got=$("$ucxz80" -S x.c); rc=$?
+[ "$rc" = 2 ] || fail "undefined static function: exit $rc"
+case "$got" in *"Error[97]: Undefined \"static\" function 'f'"*) ;; *) fail "undefined static function: '$got'" ;; esac
+[ "$(grep -c 'Error\[' <<< "$got")" = 1 ] || fail "error 97 more than once: '$got'"
+
+# The 32,768th referenced extern ends the run; 65,534 functions are the
+# most a module defines.
+awk 'BEGIN { for (i = 0; i < 32768; i++) printf "extern int v%d;\n", i
+             print "int g(void){ return 0"; for (i = 0; i < 32768; i++) printf "+v%d\n", i; print "; }" }' > x.c
+got=$("$ucxz80" -S x.c); rc=$?
+[ "$rc" = 3 ] || fail "32,768 externs: exit $rc"
+case "$got" in *'Error[139]: Too many "extern" symbols declared (max is 32767).'*) ;; *) fail "32,768 externs: '$got'" ;; esac
+awk 'BEGIN { for (i = 0; i < 65535; i++) printf "void f%d(void){}\n", i }' > x.c
+got=$("$ucxz80" -S x.c); rc=$?
+[ "$rc" = 2 ] || fail "65,535 functions: exit $rc"
+case "$got" in *'Error[151]: Too many functions defined in a single module (max is 65534)'*) ;;
+  *) fail "65,535 functions: '$got'" ;; esac
+sed -i '$d' x.c
+"$ucxz80" -S x.c > out || fail "65,534 functions: $(cat out)"
+
+# Two interrupt functions on one vector, and an entry that runs into the
+# next vector.
+diagnoses 'interrupt [8] void a(void){}\ninterrupt [8] void b(void){}\n' 2 \
+  'Error[143]: Too large, negative or overlapping "interrupt" [value]' -e
+diagnoses 'interrupt [0] void a(void){}\ninterrupt [1] void b(void){}\n' 2 'Error[143]' -e
+diagnoses 'interrupt [0] void a(void){}\ninterrupt [2] void b(void){}\n' 0 '' -e
 diagnoses 'int g(int a, b);\n' 2 'Error[29]: Type specifier expected'
 # A body whose only member was refused: the refusal alone, not an empty
 # struct nor an object of unknown size after it.

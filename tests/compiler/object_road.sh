@@ -43,6 +43,23 @@ road 'int x;\n' -mb
 road 'int x; int y=5; char s[]="ab"; long t[3]={1,2}; static int *p=&x;\n'
 road 'int x; int y=5; char s[]="ab";\n' -mb
 
+# Interrupt functions' vector entries: INTVEC holds the address of a at
+# vector 0, six reserved bytes, and the address of b at vector 8. The
+# reserved bytes are a gap the raw image pads (tovik warns of it), so the
+# two links are compared here rather than through road.
+road 'interrupt [0] void a(void){}\ninterrupt [2] void b(void){}\n' -e
+rm -rf c a && mkdir c a
+printf 'interrupt [0] void a(void){}\ninterrupt [8] void b(void){}\n' > c/p.c
+(cd c && "$bin/ucxz80" -S -e -a p.s01 p.c && "$bin/tovik" -f "$xcl" p.r01 ../rt.r01 -Fraw-binary -o c.bin > link.out) ||
+  fail "interrupt vectors: compile and link"
+cp c/p.s01 a/
+(cd a && "$bin/qelz80" p.s01 > asm.out && "$bin/tovik" -f "$xcl" p.r01 ../rt.r01 -Fraw-binary -o a.bin > link.out) ||
+  fail "interrupt vectors: assembled road"
+intvec=$(od -An -tx1 -v c/c.bin | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+[ "$intvec" = "c3 00 00 f5 f1 fb ed 4d f5 f1 fb ed 4d 03 00 00 00 00 00 00 00 08 00" ] ||
+  fail "interrupt vectors: image '$intvec'"
+cmp -s a/a.bin c/c.bin || fail "interrupt vectors: the images differ"
+
 # A failed compile leaves neither output.
 rm -rf c && mkdir c && printf 'int x; int x;\n' > c/p.c
 (cd c && "$bin/ucxz80" -S -a p.s01 p.c > out) && fail "a redefinition compiled"

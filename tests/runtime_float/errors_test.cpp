@@ -56,6 +56,10 @@ TEST_F(FloatErrorsTest, CheckDoubleNamesEachBrokenInvariant) {
 
 TEST_F(FloatErrorsTest, BadArgumentsAreInternalErrors) {
   float_record one = *float_one_G03();
+  float_record result;
+  expect_failure([&] { add_floats_G03(&one, nullptr, &result); }, "check_double_G03", "missing float argument.");
+  expect_failure([&] { relational_floats_G03(nullptr, &one, 0); }, "check_double_G03", "missing float argument.");
+  expect_failure([&] { float_to_long_G03(nullptr); }, "check_double_G03", "missing float argument.");
   float_record minus_half = {1, 1022, {0x40, 0, 0, 0, 0, 0, 0, 0}};
   expect_failure([&] { mul_and_add_char_G03(&one, 16); }, "mul_and_add_char_G03",
                  "second argument to large, must be within range [0, 16].");
