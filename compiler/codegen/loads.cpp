@@ -16,6 +16,7 @@
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
+#include "runtime/soft_float.h"
 
 #include <cstdlib>
 
@@ -128,6 +129,16 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
       *v->loc[1] = const_op_P50(static_cast<int32_t>(value >> 16), 16);
       v->parts = 2;
       break;
+    case 8: {
+      // A float constant is the front end's record: its IEEE single image
+      // is loaded like a long.
+      float_record image = *static_cast<const float_record*>(cvm_pointer(cvm));
+      const uint32_t bits = float_to_ieee_single_G03(&image);
+      *v->loc[0] = const_op_P50(static_cast<int32_t>(bits & 0xFFFF), 16);
+      *v->loc[1] = const_op_P50(static_cast<int32_t>(bits >> 16), 16);
+      v->parts = 2;
+      break;
+    }
     case 25:
       *v->loc[0] = const_op_P50(static_cast<int32_t>(value & 0xFFFF), 16);
       *v->loc[1] = const_op_P50(static_cast<int32_t>((value >> 16) & 0xFF), 8);

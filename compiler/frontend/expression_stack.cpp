@@ -767,6 +767,14 @@ int index_expr() {
     e->am = copy;
     return 0;
   }
+  // p[0] is *p: the object the base points at.
+  if (is_integral_constant(index) && normalized_value(index->value, parst_of(index->type)) == 0 && !sub_array) {
+    Element* result = push_element(kIndirectElement, element_type);
+    result->address_parst = get_elem_mem_M16(base);
+    push_operator(kIndirectOp, base, nullptr, result);
+    element_to_top(result);
+    return 0;
+  }
   // The index is scaled by the element size and added to the base.
   if (size != 1) {
     Type* factor_type = simple_type(size < 256 ? kChar : size < 65536 ? kShort : kLong);
