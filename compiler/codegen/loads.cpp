@@ -16,7 +16,6 @@
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
-#include "runtime/soft_float.h"
 
 #include <cstdlib>
 
@@ -129,16 +128,6 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
       *v->loc[1] = const_op_P50(static_cast<int32_t>(value >> 16), 16);
       v->parts = 2;
       break;
-    case 8: {
-      // A float constant is the front end's record: its IEEE single image
-      // is loaded like a long.
-      float_record image = *static_cast<const float_record*>(cvm_pointer(cvm));
-      const uint32_t bits = float_to_ieee_single_G03(&image);
-      *v->loc[0] = const_op_P50(static_cast<int32_t>(bits & 0xFFFF), 16);
-      *v->loc[1] = const_op_P50(static_cast<int32_t>(bits >> 16), 16);
-      v->parts = 2;
-      break;
-    }
     case 25:
       *v->loc[0] = const_op_P50(static_cast<int32_t>(value & 0xFFFF), 16);
       *v->loc[1] = const_op_P50(static_cast<int32_t>((value >> 16) & 0xFF), 8);
@@ -231,10 +220,16 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
     if (Voper* c = cached(object, cvm, wanted)) {
       Pref p = pref;
       p.usage = 1;
+      const bool in_register = c->loc[0]->kind == AK_REG;
+      if (!(pref.flags & 2) || !c->home[0] || (in_register && group_allows(pref, c->loc[0]->reg)))
+        return finish(c, p);
       // The place is wanted, and not the register the value is also in.
-      if ((pref.flags & 2) && c->home[0] && c->loc[0]->kind == AK_REG && !group_allows(pref, c->loc[0]->reg))
-        return finish(alias_voper_P04(c), p);
-      return finish(c, p);
+      if (group_allows(pref, BIT_IND_IX)) return finish(in_register ? alias_voper_P04(c) : c, p);
+      // Nor can the home be named where it is wanted (a routine takes the
+      // object's address in HL): a register copy is given up, and the
+      // address is made as for an uncached object.
+      --c->refs;
+      uncache_voper_P20(c);
     }
   const int32_t d = frame_displacement_P03(info.value);
   const CurrentFunction& f = current_function();
