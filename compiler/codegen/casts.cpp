@@ -41,6 +41,8 @@ Voper* same_size(Cvm* operand, const Pref& pref, int16_t source, int16_t target)
   Pref p = pref;
   p.parst = source;
   Voper* v = execute_cvm_P20(operand, p);
+  // A value nobody takes (an arm of a discarded ?:) has nothing to retype.
+  if (!v) return nullptr;
   v = make_vop_temp_P20(v, &p, false);
   v->parst = target;
   return v;
