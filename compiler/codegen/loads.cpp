@@ -69,6 +69,12 @@ Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
   Voper* v = load_var_voper_P20(object, cvm);
   if (!v) return nullptr;
   if (v->loc[0]->kind == AK_NONE && v->home[0]) copy_asm_recs_P30(v->loc, v->home, v->parts);
+  // Without a frame pointer a copy at home on it is no address: the caller
+  // reaches the object through SP instead.
+  if (v->loc[0]->kind == AK_INDIRECT && v->loc[0]->reg == R_NO_REG) {
+    --v->refs;
+    return nullptr;
+  }
   if (parst_size_bits(wanted) != parst_size_bits(v->parst)) {
     Voper* t = new_temp_voper_P20();
     copy_voper_attrs_P20(t, v);

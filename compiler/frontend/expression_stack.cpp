@@ -645,6 +645,8 @@ int argument_list(FunctionDescriptor* f, Operator* begin, int& count) {
     if (prototyped && !variadic) {
       if (comp_test_M20(value, parameter->type, 1) != 0) return expression_error(128);
       type = parameter->type;
+      // A conversion to the parameter's type is a new element on the top.
+      value = es().top;
     } else {
       const int parst = parst_of(type);
       if (parst == kVoid) return expression_error(120);
