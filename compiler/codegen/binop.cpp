@@ -36,6 +36,12 @@ LocMask with_parts(LocMask m) {
 }
 
 bool allows_stack(const Pref& p) { return p.group && group_has_bit_P20(BIT_PUSHED, p.group); }
+
+bool has_pushed_part(const Voper* v) {
+  for (int i = 0; i < v->parts; ++i)
+    if (v->loc[i]->kind & AK_PUSHED_BIT) return true;
+  return false;
+}
 bool only_stack(const Pref& p) { return p.group && group_only_pushed_P20(p.group, true); }
 
 bool single_required(const Pref& p) {
@@ -118,9 +124,13 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
   Voper* v2 = execute_cvm_P20(c2, p2);
   if (!on_stack) {
     if (logout_spill_voper_P21(&v1)) {
+      // A first operand that may stay on the stack goes there whole when
+      // its pushed parts find no registers to come back into.
+      bool whole = false;
+      if (allows_stack(p1) && !has_pushed_part(v2) && !spilled_parts_fit_P21(v1, v2)) whole = spill_whole_P21(v1);
       push_spilled_parts_P21(v1);
       spill_done_P21();
-      restore_spilled_voper_stack_P21(v1, &p1, &p2, &v2);
+      if (!whole) restore_spilled_voper_stack_P21(v1, &p1, &p2, &v2);
     }
     set_register_priority_P20(v1, kLockedLevel);
   }

@@ -44,6 +44,8 @@ bool is_index_regvar_load(const Cvm* c) {
   return record && (record->kind & 0x800) && is_index_reg(record->reg_number);
 }
 
+bool in_a(const Voper* v) { return v->loc[0]->kind == AK_REG && v->loc[0]->reg == R_A; }
+
 bool is_16bit_reg(const asm_rec& r) { return r.kind == AK_REG && sizeof_reg_P20(r.reg) == 16; }
 
 asm_rec byte_of(const asm_rec& r, int i) {
@@ -261,8 +263,14 @@ Voper* gen_CVM_andxor_P02(Cvm* cvm, const Pref& pref) {
   switch (parst_size_bits(parst)) {
     case 8: {
       const Pref p = operand_pref(const_group(grp_A_or_r8_iHL_imm_or_idx), parst, 0);
-      binop_P19(left, p, right, p, kBinopRequired | kBinopTemporaries, &r, &o, R_NO_REG);
-      if (r->loc[0]->reg != R_A || r->loc[0]->kind != AK_REG) std::swap(r, o);
+      binop_P19(left, p, right, p, kBinopRequired | kBinopTemporaries, &r, &o, R_A);
+      if (!in_a(r) && in_a(o)) std::swap(r, o);
+      // Both may have come to rest outside A (a variable's register and a
+      // constant): the one the operation changes moves there as a temporary.
+      if (!in_a(r)) {
+        Pref a = operand_pref(const_group(grp_A), parst, 1);
+        r = result_to_pref(r, a);
+      }
       emit_instr_P50(opcode, o->loc[0], nullptr);
       release_voper_P20(o);
       if (pref.usage == 2 || pref.usage == 3) {

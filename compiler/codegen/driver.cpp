@@ -1,17 +1,23 @@
 #include "compiler/codegen/driver.h"
 
+#include <pthread.h>
+
 #include <array>
 
+#include "compiler/codegen/bitfields.h"
 #include "compiler/codegen/bitwise.h"
 #include "compiler/codegen/add_sub.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/compare.h"
+#include "compiler/codegen/compound_asg.h"
 #include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/inc_dec.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/jumps.h"
 #include "compiler/codegen/library_calls.h"
@@ -111,6 +117,19 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-196, gen_CVM_post_incdec_P07);
   slot(-197, gen_CVM_pre_incdec_P07);
   slot(-198, gen_CVM_pre_incdec_P07);
+  // Compound assignments and changes in place.
+  for (int32_t op : {-155, -157, -167, -168, -169}) slot(op, gen_CVM_asg_commutative_P01);
+  for (int32_t op : {-156, -158, -159}) slot(op, gen_CVM_asg_non_commutative_P01);
+  slot(-200, gen_CVM_asg_commutative_alt_P09);
+  slot(-201, gen_CVM_asg_non_commutative_alt_P09);
+  slot(-162, gen_CVM_shift_asg_P01);
+  slot(-163, gen_CVM_shift_asg_P01);
+  slot(-211, gen_CVM_notneg_asg_P01);
+  slot(-212, gen_CVM_notneg_asg_P01);
+  // Bit-fields.
+  slot(-181, gen_CVM_load_bits_P09);
+  slot(-180, gen_CVM_store_bits_P09);
+  for (int32_t op = -213; op >= -228; --op) slot(op, gen_CVM_bit_asg_P09);
   return t;
 }();
 
@@ -167,9 +186,28 @@ void begin_codegen_run() {
   encoder_state() = EncoderState();
 }
 
+namespace {
+
+// Room kept free below the deepest CVM routine for what it calls.
+constexpr uintptr_t kStackReserve = uintptr_t{256} << 10;
+
+uintptr_t stack_floor() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  void* base = nullptr;
+  size_t size = 0;
+  const bool known = pthread_attr_getstack(&attributes, &base, &size) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!known || size <= 2 * kStackReserve) return 0;
+  return reinterpret_cast<uintptr_t>(base) + kStackReserve;
+}
+
+}  // namespace
+
 void init_target_P00() {
   // The run's settings (processor, model, "-u") survive; the rest starts afresh.
   reset_codegen_state();
+  codegen_state().stack_floor = stack_floor();
   codegen_state().dispatch = kDispatch;
   reset_encoder_state();
   // The encoder's operand helpers (pointer steps) emit through instruction building.
@@ -207,15 +245,23 @@ void gen_function_code_P00(Cvm* first, Cvm* last) {
   const bool second = fe().words->opt_level > 7 && !s.single_variant && s.fp_reg != 255 &&
                       (!record || record->ix_conversions <= 15);
   if (second) {
+    void* after_first = fe().get_current_cvm();
     fe().set_current_cvm(mark);
-    FlowGraph* b = gen_target_code_P00(first, last, nullptr, 1);
-    finish_graph_P61(kept);
-    finish_graph_P61(b);
-    if (b->size_total < kept->size_total) {
-      discard_graph_P61(kept);
-      kept = b;
-    } else {
-      discard_graph_P61(b);
+    s.current_graph = nullptr;
+    try {
+      FlowGraph* b = gen_target_code_P00(first, last, nullptr, 1);
+      finish_graph_P61(kept);
+      finish_graph_P61(b);
+      if (b->size_total < kept->size_total) {
+        discard_graph_P61(kept);
+        kept = b;
+      } else {
+        discard_graph_P61(b);
+      }
+    } catch (const CodegenVariantAbandoned&) {
+      restart_clean_up();
+      fe().set_current_cvm(after_first);
+      finish_graph_P61(kept);
     }
     s.current_graph = kept;
   }
@@ -243,6 +289,8 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
           }
         } else if (c->op == kCvmLabel) {
           insert_label_P61(s.current_graph, c->left);
+          // A label may be reached with other register contents.
+          uncache_vopers_P20(nullptr);
         } else {
           new_CVM_node_P61(s.current_graph, c);
           if (execute_cvm_P20(c, kStatementPref)) internal_error_M30("gen_target_code_P00", "got a voper back", c->op, 0);
@@ -279,8 +327,14 @@ Voper* execute_cvm_P20(Cvm* cvm, const Pref& pref) {
   if (pref.group && pref.group->count > 5)
     internal_error_P20("execute_cvm_P20", "too large group count", pref.group->count, 5);
   CodegenState& s = codegen_state();
+  if (cvm->op == kHeldOperandOp) return gen_held_operand(cvm, pref);
   // An op code outside the table is no operation of this code generator.
   if (cvm->op > kFirstCvmOp || cvm->op < kLastCvmOp) return gen_CVM_error_P19(cvm, pref);
+  // An expression nested deeper than the thread's stack can take ends the
+  // compile with a report instead of a fault.
+  const char here = 0;
+  if (reinterpret_cast<uintptr_t>(&here) < s.stack_floor)
+    internal_error_P20("execute_cvm_P20", "expression nested too deeply", s.cvm_depth, 0);
   ++s.cvm_depth;
   Voper* v = dispatch()[static_cast<size_t>(kFirstCvmOp - cvm->op)](cvm, pref);
   --s.cvm_depth;
@@ -305,6 +359,13 @@ void start_function_P00() {
   set_regvar_classes_P20();
 }
 void end_function_P00() {}
+
+void require_frame_pointer(const asm_rec* operand) {
+  const CodegenState& s = codegen_state();
+  if (operand && operand->kind == AK_INDIRECT && operand->reg == R_NO_REG && s.fp_reg == R_NO_REG &&
+      s.generation_variant == 1)
+    throw CodegenVariantAbandoned{};
+}
 
 void internal_error_P20(const char* function, const char* diagnostic, int32_t p0, int32_t p1) {
   internal_error_M30(function, diagnostic, p0, p1);

@@ -32,6 +32,7 @@ struct Object {
   asm_rec t{};
   Place place = Place::Other;
   bool cached = false;  // the value is also in a register
+  bool in_memory = false;  // reached through an address in a register: no variable's copy
   int16_t parst = 0;
   int32_t step = 1;
   bool pointer = false;
@@ -61,8 +62,11 @@ Object locate(Cvm* cvm) {
   o.v = execute_cvm_P20(cvm_left(cvm), p);
   free_group_P20(g);
   // A copy of a variable leads back to the variable's own voper, whose
-  // home is the object.
-  if (o.v->variable && !o.v->home[0]) {
+  // home is the object. An object reached through a register holding an
+  // address is that object itself: the home is the address's, not its own.
+  const bool copy = o.v->loc[0]->kind == AK_REG;
+  o.in_memory = !copy && o.v->loc[0]->kind == AK_INDIRECT;
+  if (copy && o.v->variable && !o.v->home[0]) {
     Voper* own = find_voper_of_var_P30(o.v->variable);
     if (own && own != o.v && own->home[0]) {
       release_voper_P20(o.v);
@@ -71,7 +75,7 @@ Object locate(Cvm* cvm) {
       o.v = own;
     }
   }
-  o.t = o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
+  o.t = !o.in_memory && o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
   switch (o.t.kind) {
     case AK_REG: o.place = is_alt(o.t.reg) ? Place::AltReg : Place::Reg; break;
     case AK_DIRECT: o.place = Place::Direct; break;
@@ -207,6 +211,10 @@ void store_long(const Object& o) {
 }
 
 Voper* unused_result(Object& o) {
+  if (o.in_memory) {
+    release_voper_P20(o.v);
+    return nullptr;
+  }
   uncache_voper_P20(o.v);
   return store_to_voper_P20(o.v, nullptr, nullptr, o.parst);
 }
@@ -340,13 +348,36 @@ int16_t pair_for(const Pref& pref, RegRef** ref, LocMask allowed) {
   return take_for(allowed, pref, ref);
 }
 
+// The value in the registers: of the object's variable when it has one; an
+// object reached through an address is no variable, and its address is
+// given up.
 Voper* new_value(Object& o, RegRef* r0, RegRef* r1, const Pref& pref) {
+  if (o.in_memory) {
+    release_voper_P20(o.v);
+    return result_to_pref(make_reg_voper_P20(r0, r1, o.parst), pref);
+  }
   return result_to_pref(store_to_voper_P20(o.v, r0, r1, o.parst), pref);
 }
+void give_up_object(Object& o) {
+  if (o.in_memory) release_voper_P20(o.v);
+  else release_voper_P20(store_to_voper_P20(o.v, nullptr, nullptr, o.parst));
+}
 Voper* old_value(Object& o, RegRef* r0, RegRef* r1, const Pref& pref) {
-  Voper* v = store_to_voper_P20(o.v, nullptr, nullptr, o.parst);
-  release_voper_P20(v);
+  give_up_object(o);
   return result_to_pref(make_reg_voper_P20(r0, r1, o.parst), pref);
+}
+// A 32-bit value pushed from two pairs, low word last.
+Voper* pushed_value(int16_t parst, int16_t low, int16_t high) {
+  Voper* w = new_temp_voper_P20();
+  w->parst = parst;
+  w->parts = 2;
+  if (!w->loc[1]) w->loc[1] = new_asm_rec_P30();
+  w->loc[0]->kind = AK_PUSHED_BIT | AK_REG;
+  w->loc[0]->reg = low;
+  w->loc[1]->kind = AK_PUSHED_BIT | AK_REG;
+  w->loc[1]->reg = high;
+  adjust_stack_depth_P21(4);
+  return w;
 }
 
 Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
@@ -524,11 +555,28 @@ Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
     RegRef* hi = nullptr;
     if (o.place == Place::ThroughHL) {
       get_reg_P20(R_BCDE, &lo, &hi);
+      if (post && o.parst == 8) {
+        // x + 1 - 1 need not be x in floating point: the old value is kept
+        // on the stack, read from the object before it changes.
+        const int16_t bytes[] = {R_C, R_B, R_E, R_D};
+        for (int i = 0; i < 4; ++i) {
+          if (i > 0) emit_reg(op::INC, R_HL);
+          emit2(op::LD, reg_op_P50(bytes[i]), kIndHL);
+        }
+        for (int i = 0; i < 3; ++i) emit_reg(op::DEC, R_HL);
+        emit_reg(op::PUSH, R_DE);
+        emit_reg(op::PUSH, R_BC);
+        call_library_P03(routine_of(o, up, true), 0, -1, nullptr, 0);
+        release_reg_P20(&lo);
+        release_reg_P20(&hi);
+        give_up_object(o);
+        return result_to_pref(pushed_value(o.parst, R_BC, R_DE), pref);
+      }
       call_library_P03(routine_of(o, up, true), 0, -1, nullptr, 0);
       if (!post) return new_value(o, lo, hi, pref);
       // The pointer is done with: the new value goes back into the old
-      // one in BC:HL.
-      release_voper_P20(store_to_voper_P20(o.v, nullptr, nullptr, o.parst));
+      // one in BC:HL (exact for a long).
+      give_up_object(o);
       release_reg_P20(&lo);
       emit_regs(op::EX, R_DE, R_HL);
       get_reg_P20(R_HL, &lo, nullptr);
@@ -545,18 +593,8 @@ Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
     if (!post) return new_value(o, lo, hi, pref);
     release_reg_P20(&lo);
     release_reg_P20(&hi);
-    Voper* old = store_to_voper_P20(o.v, nullptr, nullptr, o.parst);
-    release_voper_P20(old);
-    Voper* w = new_temp_voper_P20();
-    w->parst = o.parst;
-    w->parts = 2;
-    if (!w->loc[1]) w->loc[1] = new_asm_rec_P30();
-    w->loc[0]->kind = AK_PUSHED_BIT | AK_REG;
-    w->loc[0]->reg = R_HL;
-    w->loc[1]->kind = AK_PUSHED_BIT | AK_REG;
-    w->loc[1]->reg = R_BC;
-    adjust_stack_depth_P21(4);
-    return result_to_pref(w, pref);
+    give_up_object(o);
+    return result_to_pref(pushed_value(o.parst, R_HL, R_BC), pref);
   }
   internal_error_P20(post ? "gen_CVM_post_incdec_P07" : kShared, "bad parst", o.parst, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binop.h"
+#include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
@@ -323,6 +324,40 @@ Voper* library_form(Cvm* cvm, const Pref& pref, const char* function, int count,
   return result_to_pref(v[result_index], pref);
 }
 
+// The type of what the function gives: a byte read (a port, the I
+// register), the exponent byte, or the float it works on; 0 for the others.
+int32_t natural_parst(int n) {
+  switch (n) {
+    case 202: case 209: case 216: return 2;
+    case 229: return 1;
+    case 230: case 231: case 232: return 8;
+    default: return 0;
+  }
+}
+bool is_float_parst(int32_t parst) { return parst >= 8 && parst <= 10; }
+bool fits(int32_t natural, int32_t parst) {
+  return natural == 0 || parst == natural ||
+         (parst_bits(static_cast<int16_t>(parst)) == parst_bits(static_cast<int16_t>(natural)) &&
+          is_float_parst(parst) == is_float_parst(natural));
+}
+
+// A call declared with another result type, as one without a prototype is
+// (int), computes the function's own value and converts it, as a cast
+// would.
+Voper* fitted_result(Cvm* cvm, const Pref& pref, int32_t natural) {
+  const int32_t declared = cvm->parst;
+  Cvm cast = {};
+  cast.op = -170;
+  cast.prev = cvm->prev;
+  cast.left = cvm;
+  cast.parst = declared;
+  cast.aux = natural;
+  cvm->parst = natural;
+  Voper* v = gen_CVM_cast_P06(&cast, pref);
+  cvm->parst = declared;
+  return v;
+}
+
 }  // namespace
 
 void init_intrinsics_P40() {
@@ -346,6 +381,8 @@ int intrinsic_effects_P40(Cvm* cvm) {
 Voper* intrinsic_P40(Cvm* cvm, const Pref& pref) {
   const int n = cvm->aux;
   if (n < kFirstIntrinsic || n > kLastIntrinsic) internal_error_P20("intrinsic_P40", "Bad function no.", n, 0);
+  if (const int32_t natural = natural_parst(n); !fits(natural, cvm->parst) && cvm->parst != 32)
+    return fitted_result(cvm, pref, natural);
   Voper* v = nullptr;
   switch (n) {
     case 220: return intrinsic_memcpy_P40(cvm, pref);

@@ -68,13 +68,15 @@ Voper* finish(Voper* v, const Pref& pref) {
 Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
   Voper* v = load_var_voper_P20(object, cvm);
   if (!v) return nullptr;
-  if (v->loc[0]->kind == AK_NONE && v->home[0]) copy_asm_recs_P30(v->loc, v->home, v->parts);
-  // Without a frame pointer a copy at home on it is no address: the caller
-  // reaches the object through SP instead.
-  if (v->loc[0]->kind == AK_INDIRECT && v->loc[0]->reg == R_NO_REG) {
+  const bool at_home = v->loc[0]->kind == AK_NONE && v->home[0];
+  // A home in a frame without a frame pointer is no operand: the object is
+  // read through its address, as an uncached one is.
+  const asm_rec* place = at_home ? v->home[0] : v->loc[0];
+  if (place->kind == AK_INDIRECT && place->reg == R_NO_REG) {
     --v->refs;
     return nullptr;
   }
+  if (at_home) copy_asm_recs_P30(v->loc, v->home, v->parts);
   if (parst_size_bits(wanted) != parst_size_bits(v->parst)) {
     Voper* t = new_temp_voper_P20();
     copy_voper_attrs_P20(t, v);

@@ -324,9 +324,11 @@ void push_word_register(int16_t r) {
   push_pair(r);
 }
 
+// The operand `by` bytes further on, naming the object's byte there.
 asm_rec displaced(const asm_rec& a, int32_t by) {
   asm_rec r = a;
   r.value += by;
+  if (by != 0) r.var_byte = next_variable_byte(a.var_byte, by);
   return r;
 }
 
@@ -669,7 +671,19 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
       else emit(op::LD, kOpHL, static_reg(p0->reg));
     }
     free_pointer_for_step(R_HL);
-    const int16_t word = low == R_HL ? static_cast<int16_t>(high == R_DE ? R_BC : R_DE) : low;
+    // With the low word bound for the pointer pair, another pair carries it
+    // meanwhile: a free one, else one saved around the sequence (it may hold
+    // a call's argument).
+    ScratchRegister carrier;
+    int16_t word = low;
+    if (low == R_HL) {
+      LocMask pairs = 0;
+      for (int16_t pair : {static_cast<int16_t>(R_DE), static_cast<int16_t>(R_BC)})
+        if (high != pair && !is_reg_member_P20(high, pair)) pairs |= bit(pair);
+      word = find_free_reg_P20(pairs, kTempLevel, false);
+      if (word == R_NONE) word = (pairs & bit(R_DE)) ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BC);
+      carrier.take(word);
+    }
     const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
     emit(op::LD, static_reg(low_P50(word)), at);
     emit(op::INC, kOpHL);
@@ -685,6 +699,7 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
     if (word != low) {
       if (word == R_DE) emit(op::EX, kOpDE, kOpHL);
       else emit(op::LD, kOpHL, static_reg(word));
+      carrier.give_back();
     }
     if (!v->loc[1]) v->loc[1] = new_asm_rec_P30();
     p1 = v->loc[1];

@@ -297,6 +297,39 @@ LocMask choices_for(int r) {
 
 }  // namespace
 
+bool spilled_parts_fit_P21(const Voper* v, const Voper* other) {
+  const LocMask avoided = other ? affected_registers_P20(voper_reg_mask_P20(other) & kRegistersProper) : 0;
+  LocMask busy = voper_reg_mask_P20(v) & kRegistersProper;
+  for (int i = 0; i < v->parts; ++i) {
+    const asm_rec* part = v->loc[i];
+    if (!(part->flags2 & 0x2) || !(avoided & bit(part->reg))) continue;
+    const LocMask choice = choices_for(part->reg) & ~avoided & ~busy;
+    const int16_t r = find_free_reg_P20(choice, kTempLevel, false);
+    if (r == R_NONE) {
+      // Register variables in DE are pushed aside for it.
+      if ((choice & (bit(R_DE) | bit(R_D) | bit(R_E))) &&
+          (codegen_state().alloc.regvar_mask & (bit(R_DE) | bit(R_D) | bit(R_E))))
+        continue;
+      return false;
+    }
+    busy |= bit(r);
+  }
+  return true;
+}
+
+bool spill_whole_P21(Voper* v) {
+  for (int i = 0; i < v->parts; ++i)
+    if (!(v->loc[i]->flags2 & 0x2) && (v->loc[i]->kind != AK_REG || !v->loc_ref[i])) return false;
+  for (int i = 0; i < v->parts; ++i) {
+    asm_rec* part = v->loc[i];
+    if (part->flags2 & 0x2) continue;
+    release_reg_P20(&v->loc_ref[i]);
+    part->kind |= AK_PUSHED_BIT;
+    part->flags2 |= 0x2;
+  }
+  return true;
+}
+
 void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, Voper** other) {
   const asm_rec* first = v->loc[0];
   if ((first->kind & ~AK_PUSHED_BIT) == AK_INDIRECT && first->reg == R_HL && other && *other && lies_in_hl(*other) &&

@@ -51,6 +51,13 @@ void spill_reg_P20(RegRef* ref);
 int if_party_spilled_spill_all_P21(Voper* v);
 struct Pref;
 void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, Voper** other);
+// Whether every pushed part of v finds a register to come back into beside
+// the other operand (the choice restore_spilled_voper_stack_P21 makes).
+bool spilled_parts_fit_P21(const Voper* v, const Voper* other);
+// A partly spilled voper whose other parts are in registers goes wholly to
+// the stack: those parts are spilled too, to be pushed at the logging
+// point after the ones spilled before. False when a part is no register.
+bool spill_whole_P21(Voper* v);
 
 int16_t push_reg_name_P21(int r);
 FlowNode* push_reg_P21(int r, int32_t* number);

@@ -215,6 +215,7 @@ asm_rec get_byte_asm_rec_P50(asm_rec& operand, const asm_rec& other, int byte_no
   if (operand.kind == AK_INDIRECT && is_index(operand.reg)) {
     asm_rec r = operand;
     r.value += byte_no;
+    r.var_byte = step_var_byte(operand.var_byte, byte_no);
     return r;
   }
   internal_error_M30("get_byte_asm_rec_P50", "bad ea", operand.kind, 0);

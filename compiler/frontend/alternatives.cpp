@@ -141,7 +141,7 @@ void resolve_alternatives_M30() {
     if (is_machine_record(r)) {
       if (r->op != 0) position += count_rec_M30(r, -1);
     } else if (r->op == kCvmLabel) {
-      label_am(r)->value += position;
+      if (!label_placed_in_code(r)) label_am(r)->value += position;
     } else if (is_reference_record(r)) {
       r->word += position + count_rec_M30(reference_machine(r), reference_offset(r));
     } else if (r->op == kCvmVariableLocation) {

@@ -72,8 +72,13 @@ inline void set_reference_offset(CvmRecord* r, std::int32_t offset) {
 }
 inline CvmRecord* reference_machine(const CvmRecord* r) { return reinterpret_cast<CvmRecord*>(r->info); }
 
-// Label record: left = the label am.
+// Label record: left = the label am. A label of a function's statements
+// whose definition the code generator placed itself at its place in the
+// code keeps its record in the list, marked in parst, so that the layout
+// and the writer take the definition once.
 inline Am* label_am(const CvmRecord* r) { return static_cast<Am*>(r->left); }
+inline constexpr std::int32_t kLabelPlacedInCode = 1;
+inline bool label_placed_in_code(const CvmRecord* r) { return r->parst == kLabelPlacedInCode; }
 
 // Alternative record: right = kind, info = nesting level, word = the
 // machine record open at its begin, value = the record where the second

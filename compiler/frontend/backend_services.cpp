@@ -112,7 +112,12 @@ void reserve_code_space_M30() {
 }
 
 void insert_label_rec_M30(Am* label) {
-  if (!simulating()) label_here(label);
+  if (simulating()) return;
+  // The new record is the label's definition; its statement record stays
+  // where it is but defines nothing.
+  if (CvmRecord* own = label->label_cvm; own != nullptr && own->op == kCvmLabel && label_am(own) == label)
+    own->parst = kLabelPlacedInCode;
+  label_here(label);
 }
 
 int begin_alternative_M30(int kind) { return simulating() ? 0 : begin_alt_seq_M23(kind); }

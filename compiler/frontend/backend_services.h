@@ -85,6 +85,9 @@ int count_rec_M30(const CvmRecord* record, int limit);
 int get_model_code_P00();
 int module_library_symbol_P00();
 void init_library_table();
+// Enters the code generator's intrinsic function names at the start of a
+// compile, before the first declaration is read.
+void register_intrinsics();
 void post_opt_P50(CvmRecord* module_end);
 // The code generator's parameter and function-information hooks in
 // regvar_X00 (they map no parameter to a register).

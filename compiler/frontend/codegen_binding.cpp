@@ -9,14 +9,17 @@
 
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/front_end.h"
+#include "compiler/codegen/intrinsics.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/encoder/front_end_output.h"
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/diagnostics.h"
+#include "runtime/soft_float.h"
 #include "compiler/frontend/function_records.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/frontend/scanner.h"
 #include "compiler/frontend/types.h"
 
 namespace compiler {
@@ -57,6 +60,10 @@ codegen::LabelInfo label_info(const void* p) {
   const CvmRecord* defining = am->label_cvm;
   const std::int16_t state = defining != nullptr && defining->word == 0 ? 0 : -1;
   return {am->scope_level, am->label_number, am->ref_count, defining, state};
+}
+std::uint32_t float_to_ieee_single(const void* real) {
+  float_record image = *static_cast<const float_record*>(real);
+  return float_to_ieee_single_G03(&image);
 }
 void set_label_ref_count(const void* am, std::int32_t count) { am_of(am)->ref_count = count; }
 void set_am_value(const void* am, std::int32_t value) { am_of(am)->value = value; }
@@ -221,10 +228,26 @@ void bind_services() {
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
   s.callee_facts = callee_facts;
+  s.float_to_ieee_single = float_to_ieee_single;
   codegen::bind_front_end(s);
 }
 
 }  // namespace
+
+void register_intrinsics() {
+  CfeData& c = run().cfe;
+  CodegenBinding& b = binding();
+  b.words = codegen::FrontEndWords();
+  b.words.processor_option = c.processor_option;
+  codegen::FrontEndServices s = {};
+  s.words = &b.words;
+  s.add_keyword = add_keyword_M07;
+  codegen::bind_front_end(s);
+  codegen::init_intrinsics_P40();
+  c.intrinsics_registered = b.words.intrinsics_available;
+  // Without a pragma that says otherwise, the names are expanded in line.
+  if (c.intrinsics_registered) run().pragmas.function_flags |= 0x10000;
+}
 
 void init_library_table() {
   CfeData& c = run().cfe;

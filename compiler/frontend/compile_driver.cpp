@@ -55,6 +55,7 @@ void compile_M03() {
   run().cfe.promable = 1;
   init_segment_names();
   check_component_versions();
+  register_intrinsics();
   run().scanner.end_allowed = true;
   scan_M07();
   read_external_declarations();

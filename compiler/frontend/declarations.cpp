@@ -1450,14 +1450,8 @@ namespace {
 // return nothing.
 void check_function_kind(FunctionDescriptor* f, const SymbolNode* name) {
   if (f->flags & 0x10000) {
-    const IntrinsicEntry* found = nullptr;
-    for (const IntrinsicEntry& e : ds().intrinsics) {
-      if (e.node == name) {
-        found = &e;
-        break;
-      }
-    }
-    if (found != nullptr) f->vector = static_cast<std::uint16_t>(found->number);
+    const int number = intrinsic_number_M07(name);
+    if (number != 0) f->vector = static_cast<std::uint16_t>(number);
     else f->flags &= ~0x10000u;
   }
   if (cfe().interrupt_func_option == 0 && (f->flags & 0x10)) {

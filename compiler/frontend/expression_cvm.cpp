@@ -243,6 +243,13 @@ void translate(Operator* o) {
     case kCallOp: {
       const Type* callee = unqualified_type(l->type);
       if (is_pointer_parst(callee->kind)) callee = unqualified_type(next_type(callee));
+      if (is_intrinsic_call(l)) {
+        // Expanded by the code generator: its arguments are plain values
+        // before it, and it is the result itself.
+        emit(-131, descriptor(callee)->vector, r->value, reinterpret_cast<std::intptr_t>(l->am));
+        if (parst_of(r->type) != kVoid) out_cast(o);
+        return;
+      }
       if (l->kind == kAddressElement && l->am != nullptr) {
         emit(-133, 0, 0, reinterpret_cast<std::intptr_t>(l->am));
       } else {
@@ -366,6 +373,10 @@ void translate(Operator* o) {
     case kLabelOp: emit(-3)->left = l->am; return;
     case kArgumentOp: {
       const int kind = parst_of(l->type);
+      if (r->value == kIntrinsicArgument) {
+        load_argument(l, kind != kStruct && kind != kUnion, o);
+        return;
+      }
       if (kind == kStruct || kind == kUnion) {
         load_argument(l, false, nullptr);
         const int align = cfe().stack_align > 1 ? cfe().stack_align : 1;
@@ -405,6 +416,7 @@ void translate(Operator* o) {
       out_cast(o);
       return;
     case kCallBeginOp: {
+      if (is_intrinsic_call(l)) return;
       const Type* callee = unqualified_type(l->type);
       if (is_pointer_parst(callee->kind)) callee = unqualified_type(next_type(callee));
       emit(-132, 0, 0, callee->kind == kFunction ? reinterpret_cast<std::intptr_t>(descriptor(callee)) : 0);

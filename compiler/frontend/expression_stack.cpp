@@ -16,6 +16,12 @@ namespace compiler {
 
 int advance() { return scan_M07(); }
 
+bool is_intrinsic_call(const Element* callee) {
+  if (callee->kind != kAddressElement || callee->am == nullptr) return false;
+  const Type* t = unqualified_type(callee->type);
+  return t->kind == kFunction && (descriptor(t)->flags & 0x10000) != 0;
+}
+
 namespace {
 
 CfeData& cfe() { return run().cfe; }
@@ -408,6 +414,13 @@ int undeclared_identifier(SymbolNode* node) {
     d->return_type = simple_type(kInt);
     d->auto_size = d->parameter_size = -1;
     d->code_memory = static_cast<std::uint32_t>(cfe().attr_code_default);
+    if (run().pragmas.function_flags & 0x10000) {
+      const int number = intrinsic_number_M07(node);
+      if (number != 0) {
+        d->flags |= 0x10000;
+        d->vector = static_cast<std::uint16_t>(number);
+      }
+    }
     f->next = d;
     if (cfe().global_typecheck) {
       cfe().msg_text = node->name;
@@ -632,7 +645,7 @@ int member_access(bool arrow) {
 
 // The operators of each argument go directly behind the call begin, so
 // the last argument is evaluated first.
-int argument_list(FunctionDescriptor* f, Operator* begin, int& count) {
+int argument_list(FunctionDescriptor* f, Operator* begin, int& count, bool intrinsic) {
   const ParameterNode* parameter = f != nullptr ? f->parameters : nullptr;
   const bool prototyped = f != nullptr && (f->flags & 0x2) != 0;
   for (;;) {
@@ -644,9 +657,10 @@ int argument_list(FunctionDescriptor* f, Operator* begin, int& count) {
     if (prototyped && parameter == nullptr) return expression_error(123);
     if (prototyped && !variadic) {
       if (comp_test_M20(value, parameter->type, 1) != 0) return expression_error(128);
-      type = parameter->type;
-      // A conversion to the parameter's type is a new element on the top.
+      // A value of another width or kind was converted: the argument is
+      // the conversion's result.
       value = es().top;
+      type = parameter->type;
     } else {
       const int parst = parst_of(type);
       if (parst == kVoid) return expression_error(120);
@@ -658,7 +672,8 @@ int argument_list(FunctionDescriptor* f, Operator* begin, int& count) {
       value = es().top;
     }
     Element* argument = push_element(kComputedElement, type);
-    argument->value = count++;
+    argument->value = intrinsic ? kIntrinsicArgument : count;
+    ++count;
     push_operator(kArgumentOp, value, nullptr, argument);
     move_operators(before, begin);
     if (parameter != nullptr && !variadic) parameter = parameter->next;
@@ -709,7 +724,7 @@ int call_expr(Operator* designator_start) {
     advance();
   } else {
     enter_nesting();
-    if (argument_list(f, begin, count) != 0) return 1;
+    if (argument_list(f, begin, count, is_intrinsic_call(callee)) != 0) return 1;
     leave_nesting();
     if (token() != kTokCloseParen) return expression_error(48);
     advance();

@@ -98,6 +98,12 @@ struct ExpressionState {
   float_record* minus_one = nullptr;
 };
 
+// The argument number of an intrinsic call's arguments: each is a plain
+// value in front of the call, with no argument record of its own.
+inline constexpr std::int32_t kIntrinsicArgument = -1;
+// A call of a named function that the code generator expands itself.
+bool is_intrinsic_call(const Element* callee);
+
 // 0 on success, 1 after an error. The value is that of the constant, or
 // after an error the next of the failure values 999, 1000, ...
 int constant_expression(std::int32_t& result, int recovery);

@@ -84,4 +84,10 @@ void add_keyword_M07(const char* name, int code) {
   run().scanner.intrinsic_names.emplace_back(lookup_symbol(name), code);
 }
 
+int intrinsic_number_M07(const SymbolNode* name) {
+  for (const auto& [node, code] : run().scanner.intrinsic_names)
+    if (node == name) return code;
+  return 0;
+}
+
 }  // namespace compiler

@@ -157,7 +157,7 @@ void put_VORDA_on_file_M23() {
         put_statement_record(r);
         break;
       case kCvmLabel:
-        label_record(r);
+        if (!label_placed_in_code(r)) label_record(r);
         break;
       default:
         if (is_reference_record(r)) adjust_reference(r);

@@ -320,7 +320,8 @@ void function_pragma(const char* value) {
   s.code_memory = 0;
   if (same(value, "intrinsic")) {
     const std::int32_t mode = read_pragma_number(0, 3, false);
-    const bool on = mode == 1 || (mode == 2 && c.opt_given) || (mode == 3 && c.opt_speed);
+    const bool on = mode == 1 || (mode == 2 && c.opt_given) || (mode == 3 && c.opt_speed) ||
+                    (mode == 0 && c.intrinsics_registered);
     if (on) s.function_flags |= 0x10000;
     end_directive_line(true);
     return;

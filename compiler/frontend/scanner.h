@@ -100,6 +100,8 @@ void backup_scan_M07(int token, int new_current);
 void init_keywords();
 void switch_extension_keywords(bool on);
 void add_keyword_M07(const char* name, int code);
+// The number of an intrinsic function name; 0 for any other name.
+int intrinsic_number_M07(const SymbolNode* name);
 // Binds the scanner's positions to the diagnostic printer.
 void install_scanner_positions();
 

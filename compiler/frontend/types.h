@@ -154,11 +154,6 @@ struct ParameterRecord {
   int storage;
 };
 
-struct IntrinsicEntry {
-  const SymbolNode* node;
-  int number;
-};
-
 struct DeclarationState {
   Type simple[kSimpleTypes];
   Type* implicit_return = nullptr;
@@ -189,9 +184,6 @@ struct DeclarationState {
   // skipped by balanced braces.
   void (*body_reader)() = nullptr;
   SymbolNode* dummy_name = nullptr;
-  // The library functions the code generator expands itself, with their
-  // numbers; registration order.
-  std::vector<IntrinsicEntry> intrinsics;
   // Where the name of the declarator being read stands.
   int name_file = 0;
   std::int32_t name_line = 0;

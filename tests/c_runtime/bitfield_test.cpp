@@ -131,10 +131,11 @@ std::vector<Checked> bitfield_cases() {
           const std::uint16_t updated = f.put(stored, fresh);
           const bool post = r.op == kPostInc || r.op == kPostDec;
           const int shown = f.get(post ? stored : updated, result_signed);
+          // Without the result wanted, A and BC come back as they went in.
           if (r.wide)
-            c.e.values = {{"BC", static_cast<unsigned>(shown) & 0xFFFF}};
+            c.e.values = {{"BC", wanted ? static_cast<unsigned>(shown) & 0xFFFF : c.c.in.bc}};
           else
-            c.e.values = {{"A", static_cast<unsigned>(shown) & 0xFF}};
+            c.e.values = {{"A", wanted ? static_cast<unsigned>(shown) & 0xFF : (c.c.in.af >> 8) & 0xFFu}};
           c.c.memory = {{0xC000, 2}};
           c.e.memory = {{static_cast<std::uint8_t>(updated), static_cast<std::uint8_t>(r.wide ? updated >> 8 : 0x77)}};
           cases.push_back(c);

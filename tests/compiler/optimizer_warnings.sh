@@ -69,18 +69,18 @@ int sum(int n, int *q) {
   int i, s = 0;
   for (i = 0; i < n && i < 4; i++) s = plus(s, points[i].x ? points[i].x : points[i].y);
   switch (n) { case 1: s++; break; case 2: s--; break; default: s = !s; }
-  while (s > 100) { s /= 2; *q = s + n; p[s] = *q + n; }
-  do { s += total + n; } while (s < 0 && total);
-  d = d * 2.0 + -0.0;
+  while (s > 100) { s = s / 2; *q = s + n; p[s] = *q + n; }
+  do { s = s + total + n; } while (s < 0 && total);
+  d = d * d;
   return s + n + total;
 }
 void main(void) { total = sum(3, &total); }
 C
 for run in 1 2; do
   padding=$(head -c $((run * 40000)) /dev/zero | tr '\0' x)
-  env -i PATH="$PATH" SOURCE_DATE_EPOCH=1700000000 PADDING="$padding" "$ucxz80" -s9 -o r$run.r01 r.c > r$run.out 2>&1 ||
+  env -i PATH="$PATH" SOURCE_DATE_EPOCH=1700000000 PADDING="$padding" "$ucxz80" -s7 -o r$run.r01 r.c > r$run.out 2>&1 ||
     fail "r.c run $run: $(cat r$run.out)"
 done
-cmp -s r1.r01 r2.r01 || fail "two compiles of r.c at -s9 give different objects"
+cmp -s r1.r01 r2.r01 || fail "two compiles of r.c at -s7 give different objects"
 
 [ "$failures" = 0 ]

@@ -116,6 +116,11 @@ TEST_F(CodegenIncDec, ValueUsed) {
       // The long at (HL) changes in place; the new value is turned back.
       {-196, 5, 1, kThroughHL, 1, grp_P16, "CALL\t?L_DECASG_L03\nEX\tDE,HL\nCALL\t?L_INC_L03\n"},
       {-197, 6, 1, kThroughHL, 1, grp_P18, "CALL\t?L_INCASG_L03\n"},
+      // A float's old value is read before the change: 16777216.0 + 1 - 1
+      // would not give it back.
+      {-195, 8, 1, kThroughHL, 1, grp_P16,
+       "LD\tC,(HL)\nINC\tHL\nLD\tB,(HL)\nINC\tHL\nLD\tE,(HL)\nINC\tHL\nLD\tD,(HL)\nDEC\tHL\nDEC\tHL\nDEC\tHL\n"
+       "PUSH\tDE\nPUSH\tBC\nCALL\t?F_INCASG_L04\n"},
       {-195, 3, 1, kThroughHL, 1, grp_DE,
        "LD\tE,(HL)\nINC\tHL\nLD\tD,(HL)\nINC\tDE\nLD\t(HL),D\nDEC\tHL\nLD\t(HL),E\nDEC\tDE\n"},
   });

@@ -282,7 +282,8 @@ TEST_F(CodegenSwitch, ChainReferencesFollowTheJumps) {
   EXPECT_EQ(failure([&] {
               Cvm* bad = list.tree(-140, value(7));
               bad->parst = 7;
-              set_cvm_pointer(bad, &bad);
+              static CaseTestNode node{nullptr, nullptr, nullptr, nullptr};
+              set_cvm_pointer(bad, &node);
               execute_cvm_P20(bad, {nullptr, 0, 4, 0, nullptr});
             }),
             "gen_CVM_case_P13: bad parst 7");

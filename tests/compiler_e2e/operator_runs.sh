@@ -60,5 +60,52 @@ for src in 'int f(int x,int y){return x/y+x%y;}' 'int f(int x,int y){return (x<<
   code "$src" >/dev/null
 done
 
+# Built-in functions, called without a declaration: expanded in line.
+out=$(code 'void cp(char*d,char*s){memcpy(d,s,10);}')
+has "$out" $'\tLD\tBC,10' "memcpy(d,s,10)"
+has "$out" $'\tLDIR' "memcpy(d,s,10)"
+lacks "$out" $'\tOR\tB' "memcpy(d,s,10)"
+lacks "$out" "CALL	memcpy" "memcpy(d,s,10)"
+out=$(code $'void *memcpy(void *d, const void *s, unsigned n);\nchar *cv(char*d,char*s,int n){return memcpy(d,s,n);}')
+has "$out" $'\tOR\tB' "memcpy with a variable count"
+has "$out" $'\tLDIR' "memcpy with a variable count"
+grep -A1 -F $'\tPUSH\tDE' <<<"$out" | grep -qF $'\tLDIR' || fail "memcpy with a variable count: DE not kept over LDIR"
+has "$(code 'void op(void){_opc(0xED);}')" $'\tDEFB\t237' "_opc(0xED)"
+out=$(code 'unsigned char in(void){return input8(0x12);}')
+has "$out" $'\tIN\tA,(18)' "input8(0x12)"
+lacks "$out" "CALL" "input8(0x12)"
+# Called as an int, as without a declaration: the byte read, then widened.
+out=$(code 'int iw(void){return input8(0x12);}')
+grep -A2 -F $'\tIN\tA,(18)' <<<"$out" | grep -qF $'\tLD\tH,0' || fail "input8 as an int: $out"
+has "$(code 'void z(void){sleep();}')" $'\tCALL\tsleep' "sleep() on the Z80"
+out=$(code 'void z(void){sleep();}' -v1)
+has "$out" $'\tSLP' "sleep() on the HD64180"
+lacks "$out" "CALL" "sleep() on the HD64180"
+# A function of the same name that the program declares itself stays a call
+# when a pragma says so.
+out=$(code $'#pragma function=intrinsic(1)\n#pragma function=intrinsic(3)\nvoid cp(char*d,char*s){memcpy(d,s,10);}')
+has "$out" $'\tCALL\tmemcpy' "memcpy under intrinsic(3) without speed"
+
+# The bytes of the port read, linked alone to a raw image (the model symbol
+# defined without a byte).
+bin="$Z80_BUILD/bin"
+printf '\tNAME\trt\n\tPUBLIC\t?CLZ80L_4_06_L00\n\tRSEG\tRCODE\n?CLZ80L_4_06_L00:\n\tEND\n' > rt.s01
+"$bin/qelz80" rt.s01 >/dev/null || fail "rt.s01 does not assemble"
+printf 'unsigned char in(void){return input8(0x12);}\n' > t.c
+"$ucxz80" t.c >/dev/null 2>&1 || fail "input8: object"
+"$bin/tovik" -f "$Z80_BUILD/ucxz80/lnkz80.xcl" t.r01 rt.r01 -Fraw-binary -o t.bin >/dev/null || fail "input8: link"
+od -An -tx1 -v t.bin | tr -s ' \n' ' ' | grep -q ' db 12 ' || fail "input8: no DB 12 in $(od -An -tx1 t.bin)"
+
+# A port that is not constant on the HD64180: error 154, the compile goes on
+# to its summary, exit 2 and no object.
+printf 'unsigned char ip(unsigned char p){return input8(p);}\n' > t.c
+rm -f t.r01
+out=$("$ucxz80" t.c -v1 2>&1)
+status=$?
+[ $status = 2 ] || fail "input8(p) -v1: exit $status, not 2"
+grep -qF "Z80/64180 specific: 'Constant argument required'" <<<"$out" || fail "input8(p) -v1: $out"
+grep -qxF "Errors: 1" <<<"$out" || fail "input8(p) -v1: no summary"
+[ ! -e t.r01 ] || fail "input8(p) -v1: t.r01 written"
+
 echo "$failures failed"
 [ "$failures" = 0 ]

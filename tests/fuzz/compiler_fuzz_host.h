@@ -28,9 +28,15 @@ struct RunEnded {
 inline char scratch[64];
 inline std::vector<void*> blocks;
 
+// The files a run opened and has not closed: a run the host ends itself
+// (after its thousandth error) leaves them to the target.
+inline std::vector<std::FILE*> open_files;
+
 inline void free_blocks() {
   for (void* block : blocks) std::free(block);
   blocks.clear();
+  for (std::FILE* file : open_files) std::fclose(file);
+  open_files.clear();
 }
 
 inline void empty_scratch() {
@@ -70,7 +76,14 @@ inline int message(int, const char*, ...) { return 0; }
 inline int phase(int) { return 0; }
 inline int line_progress(std::int32_t) { return 0; }
 inline void exit_run(int status) { throw RunEnded{status}; }
-inline int close_file(std::FILE* file) { return std::fclose(file); }
+inline int close_file(std::FILE* file) {
+  for (auto f = open_files.begin(); f != open_files.end(); ++f)
+    if (*f == file) {
+      open_files.erase(f);
+      break;
+    }
+  return std::fclose(file);
+}
 // The fast path of a target: a source read from memory, and outputs whose
 // bytes are not looked at written to /dev/null. Each has an empty stand-in
 // in the scratch directory, which is all the compiler's file-time and
@@ -101,11 +114,15 @@ inline std::FILE* open_memory_file(const char* name, const char* mode) {
   return nullptr;
 }
 
+inline std::FILE* opened(std::FILE* file) {
+  if (file != nullptr) open_files.push_back(file);
+  return file;
+}
 inline std::FILE* open_file(const char* name, const char* mode) {
   if (!plain_name(name)) return nullptr;
-  if (std::FILE* memory = open_memory_file(name, mode)) return memory;
-  if (std::strcmp(mode, "rt") == 0) return platform::open_text_file(name);
-  return std::fopen(name, std::strcmp(mode, "wt") == 0 ? "w" : mode);
+  if (std::FILE* memory = open_memory_file(name, mode)) return opened(memory);
+  if (std::strcmp(mode, "rt") == 0) return opened(platform::open_text_file(name));
+  return opened(std::fopen(name, std::strcmp(mode, "wt") == 0 ? "w" : mode));
 }
 inline void* allocate(std::size_t bytes) {
   void* block = std::malloc(bytes);
