@@ -1,8 +1,8 @@
 #!/bin/bash
 # Compiled subtractions run in the simulator: differences of computed
-# operands, a ?: of a sum and a difference, and narrow arguments of a
-# prototyped function, at three optimisation settings; the program prints
-# each result in hex.
+# operands, a ?: of a sum and a difference, narrow arguments of a
+# prototyped function and struct results, at three optimisation settings;
+# the program prints each result in hex.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
@@ -22,6 +22,11 @@ char s8(char a, char b) { return (char)(a+b)-(char)(a-b); }
 int s9(int *p, int i) { return (p[i]+1)-(p[i+1]-1); }
 int q(int x, int e) { return x ? e+e : e-e; }
 int w(int v) { return v; }
+struct s { int a; char b; };
+struct s mk(int a) { struct s r; r.a = a - 1; r.b = 'Z'; return r; }
+struct s mk0(void) { struct s r; r.a = 0x4321; r.b = 7; return r; }
+int use_mk(void) { return mk(0x1235).a; }
+int use_mk0(void) { return mk0().b; }
 unsigned char uc = 200;
 int arr[3] = {10, 20, 30};
 void hex(int v) {
@@ -35,10 +40,11 @@ void main(void) {
   hex(s1(5, 3)); hex(s2(5, 3)); hex(s3(5, 3)); hex(s4(5, 3)); hex(s5(5, 3));
   hex(s6(5, 3)); hex(s7(5, 3)); hex(s8(5, 3)); hex(s9(arr, 1));
   hex(q(1, 7)); hex(q(0, 7)); hex(w(uc) + w(uc < 3));
+  hex(use_mk()); hex(use_mk0()); hex(mk0().a);
   putchar(10);
 }
 C
-want='0000 0006 0004 0007 0002 FFFD 0006 0006 FFF8 000E 0000 00C8 '
+want='0000 0006 0004 0007 0002 FFFD 0006 0006 FFF8 000E 0000 00C8 1234 0007 4321 '
 for options in -s0 -z3 -s9; do
   rm -f s.r01 s.d01
   out=$("$ucxz80" $options s.c 2>&1) || { fail "s.c $options: $out"; continue; }
