@@ -27,6 +27,8 @@ struct s mk(int a) { struct s r; r.a = a - 1; r.b = 'Z'; return r; }
 struct s mk0(void) { struct s r; r.a = 0x4321; r.b = 7; return r; }
 int use_mk(void) { return mk(0x1235).a; }
 int use_mk0(void) { return mk0().b; }
+struct s gs;
+int copy_mk(void) { struct s t; t = mk(0x100); gs = mk0(); return t.a + t.b + gs.b; }
 unsigned char uc = 200;
 int arr[3] = {10, 20, 30};
 void hex(int v) {
@@ -40,11 +42,11 @@ void main(void) {
   hex(s1(5, 3)); hex(s2(5, 3)); hex(s3(5, 3)); hex(s4(5, 3)); hex(s5(5, 3));
   hex(s6(5, 3)); hex(s7(5, 3)); hex(s8(5, 3)); hex(s9(arr, 1));
   hex(q(1, 7)); hex(q(0, 7)); hex(w(uc) + w(uc < 3));
-  hex(use_mk()); hex(use_mk0()); hex(mk0().a);
+  hex(use_mk()); hex(use_mk0()); hex(mk0().a); hex(copy_mk());
   putchar(10);
 }
 C
-want='0000 0006 0004 0007 0002 FFFD 0006 0006 FFF8 000E 0000 00C8 1234 0007 4321 '
+want='0000 0006 0004 0007 0002 FFFD 0006 0006 FFF8 000E 0000 00C8 1234 0007 4321 0160 '
 for options in -s0 -z3 -s9; do
   rm -f s.r01 s.d01
   out=$("$ucxz80" $options s.c 2>&1) || { fail "s.c $options: $out"; continue; }
