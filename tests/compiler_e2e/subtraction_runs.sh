@@ -20,6 +20,8 @@ int s6(int a, int b) { return a-(a+b); }
 unsigned s7(unsigned a, unsigned b) { return (a+b)-(a-b); }
 char s8(char a, char b) { return (char)(a+b)-(char)(a-b); }
 int s9(int *p, int i) { return (p[i]+1)-(p[i+1]-1); }
+int s10(int a, int b) { return (a^b)-(a&b); }
+int s11(int a, int b) { return (a|b)*(a&b); }
 int q(int x, int e) { return x ? e+e : e-e; }
 int w(int v) { return v; }
 struct s { int a; char b; };
@@ -40,13 +42,13 @@ void hex(int v) {
 }
 void main(void) {
   hex(s1(5, 3)); hex(s2(5, 3)); hex(s3(5, 3)); hex(s4(5, 3)); hex(s5(5, 3));
-  hex(s6(5, 3)); hex(s7(5, 3)); hex(s8(5, 3)); hex(s9(arr, 1));
+  hex(s6(5, 3)); hex(s7(5, 3)); hex(s8(5, 3)); hex(s9(arr, 1)); hex(s10(5, 3)); hex(s11(5, 3));
   hex(q(1, 7)); hex(q(0, 7)); hex(w(uc) + w(uc < 3));
   hex(use_mk()); hex(use_mk0()); hex(mk0().a); hex(copy_mk());
   putchar(10);
 }
 C
-want='0000 0006 0004 0007 0002 FFFD 0006 0006 FFF8 000E 0000 00C8 1234 0007 4321 0160 '
+want='0000 0006 0004 0007 0002 FFFD 0006 0006 FFF8 0005 0007 000E 0000 00C8 1234 0007 4321 0160 '
 for options in -s0 -z3 -s9; do
   rm -f s.r01 s.d01
   out=$("$ucxz80" $options s.c 2>&1) || { fail "s.c $options: $out"; continue; }
