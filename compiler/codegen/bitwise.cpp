@@ -201,7 +201,15 @@ Voper* general_word(Voper* r, Voper* o, const Pref& pref, int16_t opcode, int16_
   if (usage == 1 || usage == 5) {
     LocMask named = kPairs;
     if (pref.group) named &= preferred_regs_P20(kPairs, &pref, true);
-    d = get_reg_exclude_voper_P20(named ? named : kPairs, pref.group, r, o, &d_ref, nullptr);
+    if (!named) named = kPairs;
+    // When the operands hold every pair the pref names, the result is made
+    // in another pair and moved to the pref afterwards.
+    LocMask held = 0;
+    for (const Voper* v : {r, o})
+      if (v->loc[0] && (v->loc[0]->kind == AK_REG || v->loc[0]->kind == AK_INDIRECT) && v->loc[0]->reg < 64)
+        held |= bit(v->loc[0]->reg);
+    const bool fits = (named & ~held) != 0;
+    d = get_reg_exclude_voper_P20(fits ? named : kPairs, fits ? pref.group : nullptr, r, o, &d_ref, nullptr);
   }
   asm_rec rl = *r->loc[0], ol = *o->loc[0];
   if (usage != 3) {

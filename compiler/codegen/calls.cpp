@@ -126,6 +126,42 @@ Arguments evaluate_arguments(Cvm* list, Cvm* const* in_registers, Pref* prefs, i
   return a;
 }
 
+// The result-area address of a call that follows the callee in its chain,
+// added for the time of the argument evaluation as the first argument (the
+// last one in the list).
+class HiddenArgument {
+ public:
+  explicit HiddenArgument(Cvm* call) : call_(call) {
+    Cvm* target = cvm_left(call);
+    Cvm* area = target ? target->next : nullptr;
+    if (!area) return;
+    record_.op = kArgument;
+    record_.parst = area->parst;
+    record_.left = area;
+    last_ = cvm_right(call);
+    while (last_ && last_->next) last_ = last_->next;
+    if (last_) last_->next = &record_;
+    else call->right = &record_;
+    record_.prev = last_;
+    added_ = true;
+  }
+  void remove() {
+    if (!added_) return;
+    if (last_) last_->next = nullptr;
+    else call_->right = nullptr;
+    added_ = false;
+  }
+  ~HiddenArgument() { remove(); }
+  HiddenArgument(const HiddenArgument&) = delete;
+  HiddenArgument& operator=(const HiddenArgument&) = delete;
+
+ private:
+  Cvm* call_;
+  Cvm record_{};
+  Cvm* last_ = nullptr;
+  bool added_ = false;
+};
+
 // The result in the callee's result registers, low word in part 0.
 Voper* result_voper(uint16_t code, int16_t parst) {
   int16_t first = R_NO_REG, second = R_NO_REG;
@@ -224,11 +260,15 @@ Voper* gen_CVM_call_ind_P03(Cvm* cvm, const Pref& pref) {
   const bool banked = is_banked_call_P03(target, callee) && !is_near_call_P03(target, callee);
   const Callee c = {callee.result_parst, callee.has_ellipsis, false,
                     is_banked_function_P03(callee) || is_banked_call_P03(target, callee)};
+  // A struct or union result goes to the area whose address follows the
+  // callee: that address is passed as the first argument.
+  HiddenArgument hidden(cvm);
   const uint16_t code = fcn_type(cvm_right(cvm), c);
   Pref prefs[2] = {};
   Cvm* in_registers[2] = {};
   mark_register_params(cvm_right(cvm), code, &prefs[0], &prefs[1], &in_registers[0], &in_registers[1]);
   Arguments a = evaluate_arguments(cvm_right(cvm), in_registers, prefs, 2, "gen_CVM_call_ind_P03");
+  hidden.remove();
   Pref tp;
   init_pref_P20(&tp, const_group(banked ? grp_HL_A : grp_imm_or_HL), 1, banked ? 25 : 24);
   Voper* t = execute_cvm_P20(target, tp);

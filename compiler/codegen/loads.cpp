@@ -13,6 +13,9 @@
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/placement.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/result_pref.h"
+#include "compiler/codegen/spill.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/operands.h"
@@ -26,6 +29,7 @@ namespace {
 // The bank byte of a relocatable address: 8 bits, part selector 16 (bits
 // 16-23 of the address).
 constexpr uint32_t kRelocBankByte = 0x21010;
+constexpr int32_t kCall = -134;
 
 [[noreturn]] void fail(const char* function, const char* text, int32_t p0 = 0, int32_t p1 = 0) {
   internal_error_P20(function, text, p0, p1);
@@ -286,8 +290,27 @@ Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref) {
   Pref from;
   init_pref_P20(&from, const_group(grp_HL), 1, 16);
   from.flags = 1;
-  Voper* destination = execute_cvm_P20(cvm_left(cvm), to);
-  Voper* source = execute_cvm_P20(cvm_right(cvm), from);
+  Voper* destination = nullptr;
+  Voper* source = nullptr;
+  if (cvm_right(cvm) && cvm_right(cvm)->op == kCall) {
+    // A struct result: the call needs DE for the result area's address, so
+    // it comes first and its result is kept while the destination is found.
+    source = execute_cvm_P20(cvm_right(cvm), from);
+    set_register_priority_P20(source, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
+    log_spill_voper_P21(source);
+    destination = execute_cvm_P20(cvm_left(cvm), to);
+    if (logout_spill_voper_P21(&source)) {
+      push_spilled_parts_P21(source);
+      spill_done_P21();
+      restore_spilled_voper_stack_P21(source, &from, &to, &destination);
+    }
+    set_register_priority_P20(source, kLockedLevel);
+    source = result_to_pref(source, from);
+    destination = result_to_pref(destination, to);
+  } else {
+    destination = execute_cvm_P20(cvm_left(cvm), to);
+    source = execute_cvm_P20(cvm_right(cvm), from);
+  }
   RegRef* bc = nullptr;
   get_reg_P20(R_BC, &bc, nullptr);
   const asm_rec count = const_op_P50(n, 16);

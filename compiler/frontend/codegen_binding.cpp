@@ -169,6 +169,8 @@ codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
   const int result = reduce_parst_M30(info->result_parst);
   f.result_parst = static_cast<std::int16_t>(result == kVoid ? 0 : result);
   f.result_pointer_am = d != nullptr ? d->hidden_return : nullptr;
+  // The result area's address arrives as the first parameter.
+  if ((result == kStruct || result == kUnion) && f.result_pointer_am != nullptr) f.has_params = 1;
   f.vars = b.vars.data();
   f.var_count = static_cast<std::int32_t>(b.vars.size());
   return f;

@@ -395,10 +395,22 @@ void translate(Operator* o) {
       load_argument(l, true, nullptr);
       emit(-190, reduced(l->type));
       return;
-    case kReturnOp:
+    case kReturnOp: {
+      const int kind = parst_of(r->type);
+      if ((kind == kStruct || kind == kUnion) && rt != nullptr && rt->am != nullptr) {
+        // The object is copied to the caller's result area, whose address
+        // is the result.
+        const int area = reduced(rt->am->type);
+        load_argument(l, false, nullptr);
+        emit(in_frame(rt->am) ? -183 : -177, area, 0, reinterpret_cast<std::intptr_t>(rt->am));
+        emit(-199, address_parst(l) * 256 + area, static_cast<std::int32_t>(type_size(r->type)));
+        emit(-189, area);
+        return;
+      }
       load_argument(l, true, o);
-      if (parst_of(r->type) != kVoid) emit(-189, reduced(r->type));
+      if (kind != kVoid) emit(-189, reduced(r->type));
       return;
+    }
     case kTestOp: case kNotOp:
       load_argument(l, true, nullptr);
       emit(o->op == kTestOp ? -203 : -202, reduced(l->type));
