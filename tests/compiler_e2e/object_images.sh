@@ -4,8 +4,9 @@
 # kilobytes, so their jumps take every form: short and long, forward and
 # backward, conditional, out of loops (break, continue, goto) and through
 # the dense and value tables of switch statements. Each program is built
-# at -z3, -z9 and -s9, on the Z80 and the HD64180, and both images are
-# compared byte for byte.
+# at -z3, -z9 and -s9, on the Z80, the HD64180 and (the smaller sizes, to
+# fit a bank) in the banked model, and both images are compared byte for
+# byte.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
@@ -41,39 +42,43 @@ sized() { # n
   echo "  return s;"
   echo "}"
 }
-sizes="1 4 12 30 70 160"
-{
+program() { # sizes...
+  local n
   echo "int g[64];"
   echo "long w[8];"
-  for n in $sizes; do sized $n; done
+  for n in "$@"; do sized $n; done
   echo "int main(void) {"
   echo "  int t = 0;"
-  for n in $sizes; do echo "  t += f$n(5);"; done
+  for n in "$@"; do echo "  t += f$n(5);"; done
   echo "  return t;"
   echo "}"
-} > sizes.c
+}
+program 1 4 12 30 70 160 > sizes.c
+program 1 4 12 30 > banked.c
 
-# same PROCESSOR BOARD STARTUP LIBRARY OPTIONS...: both roads, one image.
+# same PROGRAM PROCESSOR BOARD STARTUP LIBRARY OPTIONS...: both roads, one
+# image.
 same() {
-  local processor=$1 board=$2 startup=$3 library=$4 what
-  shift 4
+  local p=$1 processor=$2 board=$3 startup=$4 library=$5 what
+  shift 5
   [ $processor = - ] && processor=
-  what="sizes.c $processor $*"
-  rm -f sizes.r01 sizes.s01 asm/sizes.r01 c.bin a.bin
-  out=$("$ucxz80" -w $processor "$@" sizes.c -a sizes.s01 2>&1) || { fail "$what: text: $out"; return; }
-  out=$("$ucxz80" -w $processor "$@" sizes.c 2>&1) || { fail "$what: object: $out"; return; }
+  what="$p.c $processor $*"
+  rm -f $p.r01 $p.s01 asm/$p.r01 c.bin a.bin
+  out=$("$ucxz80" -w $processor "$@" $p.c -a $p.s01 2>&1) || { fail "$what: text: $out"; return; }
+  out=$("$ucxz80" -w $processor "$@" $p.c 2>&1) || { fail "$what: object: $out"; return; }
   mkdir -p asm
-  "$bin/qelz80" $processor sizes.s01 -o asm/sizes.r01 > asm.out || { fail "$what: qelz80: $(grep rror asm.out | head -3)"; return; }
-  for road in c:sizes.r01 a:asm/sizes.r01; do
+  "$bin/qelz80" $processor $p.s01 -o asm/$p.r01 > asm.out || { fail "$what: qelz80: $(grep rror asm.out | head -3)"; return; }
+  for road in c:$p.r01 a:asm/$p.r01; do
     "$bin/tovik" -f "$lib/$board.xcl" "$lib/$startup.r01" ${road#*:} "$lib/$library.r01" -Fraw-binary -o ${road%%:*}.bin \
       > link.out || { fail "$what: link ${road#*:}: $(grep rror link.out | head -3)"; return; }
   done
-  cmp -s c.bin a.bin || fail "$what: the object's image differs from the assembled text's at byte $(cmp c.bin a.bin | awk '{print $5}')"
+  cmp -s c.bin a.bin || fail "$what: the object's image differs from the assembled text's at byte $(cmp c.bin a.bin | awk '{print $5}' | tr -d ,)"
 }
 
 for options in -z3 -z9 -s9; do
-  same - lnkz80 cstartup clz80l $options
-  same -v1 lnk64 cstartup64 cl64180l $options
+  same sizes - lnkz80 cstartup clz80l $options
+  same sizes -v1 lnk64 cstartup64 cl64180l $options
+  same banked - lnkz80b cstartup clz80b -mb $options
 done
 
 [ "$failures" = 0 ] && echo "object and text images agree"
