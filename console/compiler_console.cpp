@@ -1,8 +1,5 @@
 #include "console/compiler_console.h"
 
-#include <pthread.h>
-
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,39 +18,8 @@ constexpr const char* kIncludeVariable = "C_INCLUDE";
 
 std::FILE* open_standard_input() { return platform::text_filter(stdin); }
 
-// The code generator descends once for each operator of an expression, so
-// a statement of a hundred thousand operators needs far more than a
-// default stack: the compile runs on a thread of its own with room for it
-// (reserved address space, taken only as it is used).
-constexpr std::size_t kCompileStack = std::size_t{512} << 20;
-
-struct CompileCall {
-  compiler::GuardedMain main;
-  int argc;
-  char** argv;
-  int fault;
-};
-
-void* compile_on_thread(void* context) {
-  auto* call = static_cast<CompileCall*>(context);
-  call->fault = platform::guarded_call([call] { call->main(call->argc, call->argv); });
-  return nullptr;
-}
-
 int trapped(compiler::GuardedMain main, int argc, char** argv) {
-  CompileCall call{main, argc, argv, 0};
-  pthread_attr_t attributes;
-  pthread_t thread;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    started = pthread_attr_setstacksize(&attributes, kCompileStack) == 0 &&
-              pthread_create(&thread, &attributes, compile_on_thread, &call) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  // Without a thread the compile runs here, on the process's own stack.
-  if (!started) return platform::guarded_call([&] { main(argc, argv); });
-  pthread_join(thread, nullptr);
-  return call.fault;
+  return platform::guarded_call([&] { main(argc, argv); });
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ Voper* do_add_w_itself(Cvm* cvm, const Pref& pref) {
 }
 
 Voper* do_add_inc(Cvm* other, const Pref& pref, int16_t parst, int32_t constant) {
-  if (constant == 0) return to_pref(execute_cvm_P20(other, pref), pref);
+  // Adding 0 is the operand itself; an address wanted as a memory operand
+  // (usage 5) is first computed as a value, like any other sum.
+  if (constant == 0 && pref.usage != 5) return to_pref(execute_cvm_P20(other, pref), pref);
   LocMask mask = 0;
   switch (parst) {
     case 1: case 2: mask = kByteRegs; break;

@@ -1,4 +1,5 @@
 #include "compiler/codegen/bitwise.h"
+#include "compiler/codegen/placement.h"
 
 #include <algorithm>
 #include <bit>

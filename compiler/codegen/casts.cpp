@@ -402,10 +402,8 @@ Voper* long_to_X(Cvm* operand, const Pref& pref, int16_t target, bool is_signed)
 }
 
 Voper* banked_ptr_to_X(Cvm* operand, const Pref& pref, int16_t target) {
-  if (target == 25) {
-    Voper* v = execute_cvm_P20(operand, pref);
-    return result_to_pref(v, pref);
-  }
+  // A conversion to the own type: the operand went to the pref already.
+  if (target == 25) return execute_cvm_P20(operand, pref);
   const int bits = target == 8 ? 32 : parst_size_bits(target);
   if (bits == 8 || bits == 16) {
     LocMask m = pref.group && pref.group->count ? pref.group->alt[0] & kPairs : 0;
@@ -522,10 +520,7 @@ Voper* banked_ptr_to_X(Cvm* operand, const Pref& pref, int16_t target) {
 }
 
 Voper* float_to_X(Cvm* operand, const Pref& pref, int16_t target) {
-  if (target == 8) {
-    Voper* v = execute_cvm_P20(operand, pref);
-    return result_to_pref(v, pref);
-  }
+  if (target == 8) return execute_cvm_P20(operand, pref);
   const int bits = parst_size_bits(target);
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) internal_error_P20("float_to_X - p06", "bad parst", target, 0);
   Voper* v = evaluate(operand, const_group(grp_P16), 8);

@@ -56,6 +56,9 @@ struct CodegenState {
   FlowGraph* current_graph = nullptr;
   void* current_cvm = nullptr;
   int32_t generation_variant = 0;
+  // The lowest stack address the recursive descent through an expression
+  // may reach on the compiling thread; 0 when unknown.
+  uintptr_t stack_floor = 0;
   int32_t de_regvars_allowed = 1;
   int32_t iy_regvars_allowed = 1;
   int32_t cvm_depth = 0;

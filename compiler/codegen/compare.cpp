@@ -419,6 +419,11 @@ Voper* compare_banked(Cvm* left, Cvm* right, int32_t op, const Pref& pref) {
 
 int32_t cvm_load_const_data_P08(const Cvm* cvm) {
   if (!cvm || cvm->op != kLoadConst) internal_error_P20("cvm_load_const_data_P08", "not constant", cvm ? cvm->op : 0, 0);
+  if (cvm->parst == 8) {
+    const void* real = cvm_pointer(cvm);
+    if (!real || !front_end().float_to_ieee_single) internal_error_P20("cvm_load_const_data_P08", "not constant", cvm->op, 8);
+    return static_cast<int32_t>(front_end().float_to_ieee_single(real));
+  }
   return cvm_constant(cvm);
 }
 

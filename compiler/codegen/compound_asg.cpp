@@ -76,6 +76,18 @@ int32_t plain_op_of(int32_t op) {
   }
 }
 
+// The object was written in its place. When it was reached through an
+// alias of a variable that is also held in a register, that register copy
+// is stale now, as after a plain store.
+void invalidate_target(Voper* v) {
+  if (v->flags & VF_ALIAS)
+    if (Voper* own = find_voper_of_var_P30(v->variable)) {
+      if (own != v) uncache_voper_P20(own);
+      --own->alias_count;
+    }
+  invalidate_voper_P20(v);
+}
+
 // The object an assignment changes: its voper and the operand written.
 struct Target {
   Voper* v = nullptr;
@@ -178,7 +190,7 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   Voper* result = nullptr;
   if (t.m.kind == AK_REG) {
     store_in_register(t.m, r, bits);
-    invalidate_voper_P20(t.v);
+    invalidate_target(t.v);
     release_voper_P20(t.v);
     result = finish(r, pref);
   } else {
@@ -231,7 +243,7 @@ void combine(int16_t opcode, const asm_rec& x) {
 // The object's new value is in the registers; copies of it elsewhere
 // are stale.
 void object_changed(Voper* t) {
-  invalidate_voper_P20(t);
+  invalidate_target(t);
   release_voper_P20(t);
 }
 
@@ -335,7 +347,7 @@ Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst,
       emit_regs(op::LD, byte, R_A);
     }
   }
-  invalidate_voper_P20(v);
+  invalidate_target(v);
   release_voper_P20(v);
   Voper* result = nullptr;
   if (pref.usage != 4) {
@@ -369,7 +381,7 @@ Voper* add_to_index(Target& t, Voper* v, int16_t parst, const Pref& pref) {
   }
   emit_regs(op::ADD, x, rr);
   if (sref) release_reg_P20(&sref);
-  invalidate_voper_P20(v);
+  invalidate_target(v);
   release_voper_P20(v);
   release_voper_P20(t.v);
   if (pref.usage == 4) return nullptr;
@@ -453,7 +465,7 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
     if (w != R_NO_REG) emit_regs(op::LD, i ? high_P50(w) : low_P50(w), R_A);
   }
   if (v) {
-    invalidate_voper_P20(v);
+    invalidate_target(v);
     release_voper_P20(v);
   }
   return inline_result(t, a, word, bits, parst, pref);
@@ -519,7 +531,7 @@ Voper* long_by_library(Cvm* cvm, const Pref& pref, int code, bool count_in_a) {
   }
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   call_library_P03(code, 0, -1, &t.m, 0);
-  invalidate_voper_P20(t.v);
+  invalidate_target(t.v);
   return result_to_pref(routine_result(t.v, v, R_BCDE, parst), pref);
 }
 
@@ -609,7 +621,7 @@ Voper* memory_by_library(Cvm* cvm, const Pref& pref, int code, ConstGroup value_
     return result_to_pref(r, pref);
   }
   call_library_P03(code, 0, -1, &t.m, 0);
-  invalidate_voper_P20(t.v);
+  invalidate_target(t.v);
   Voper* r = routine_result(t.v, v, word ? R_DE : R_A, parst);
   if (pref.usage == 4) {
     release_voper_P20(r);

@@ -1,5 +1,7 @@
 #include "compiler/codegen/driver.h"
 
+#include <pthread.h>
+
 #include <array>
 
 #include "compiler/codegen/bitfields.h"
@@ -10,6 +12,7 @@
 #include "compiler/codegen/compound_asg.h"
 #include "compiler/codegen/casts.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/inc_dec.h"
@@ -28,6 +31,7 @@
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/target_option.h"
 #include "compiler/codegen/allocation.h"
+#include "compiler/codegen/binding.h"
 #include "compiler/codegen/cost_model.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/spill.h"
@@ -183,9 +187,28 @@ void begin_codegen_run() {
   encoder_state() = EncoderState();
 }
 
+namespace {
+
+// Room kept free below the deepest CVM routine for what it calls.
+constexpr uintptr_t kStackReserve = uintptr_t{256} << 10;
+
+uintptr_t stack_floor() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  void* base = nullptr;
+  size_t size = 0;
+  const bool known = pthread_attr_getstack(&attributes, &base, &size) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!known || size <= 2 * kStackReserve) return 0;
+  return reinterpret_cast<uintptr_t>(base) + kStackReserve;
+}
+
+}  // namespace
+
 void init_target_P00() {
   // The run's settings (processor, model, "-u") survive; the rest starts afresh.
   reset_codegen_state();
+  codegen_state().stack_floor = stack_floor();
   codegen_state().dispatch = kDispatch;
   reset_encoder_state();
   // The encoder's operand helpers (pointer steps) emit through instruction building.
@@ -223,15 +246,23 @@ void gen_function_code_P00(Cvm* first, Cvm* last) {
   const bool second = fe().words->opt_level > 7 && !s.single_variant && s.fp_reg != 255 &&
                       (!record || record->ix_conversions <= 15);
   if (second) {
+    void* after_first = fe().get_current_cvm();
     fe().set_current_cvm(mark);
-    FlowGraph* b = gen_target_code_P00(first, last, nullptr, 1);
-    finish_graph_P61(kept);
-    finish_graph_P61(b);
-    if (b->size_total < kept->size_total) {
-      discard_graph_P61(kept);
-      kept = b;
-    } else {
-      discard_graph_P61(b);
+    s.current_graph = nullptr;
+    try {
+      FlowGraph* b = gen_target_code_P00(first, last, nullptr, 1);
+      finish_graph_P61(kept);
+      finish_graph_P61(b);
+      if (b->size_total < kept->size_total) {
+        discard_graph_P61(kept);
+        kept = b;
+      } else {
+        discard_graph_P61(b);
+      }
+    } catch (const CodegenVariantAbandoned&) {
+      restart_clean_up();
+      fe().set_current_cvm(after_first);
+      finish_graph_P61(kept);
     }
     s.current_graph = kept;
   }
@@ -258,6 +289,10 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
             fe().words->current_file = line->file;
           }
         } else if (c->op == kCvmLabel) {
+          // A label that jumps reach may be entered with other register
+          // contents than the code before it left: values cached in
+          // registers are read from their homes again behind it.
+          if (fe().label_info(c->left).ref_count != 0) uncache_vopers_P20(nullptr);
           insert_label_P61(s.current_graph, c->left);
           // A label may be reached with other register contents.
           uncache_vopers_P20(nullptr);
@@ -300,6 +335,11 @@ Voper* execute_cvm_P20(Cvm* cvm, const Pref& pref) {
   if (cvm->op == kHeldOperandOp) return gen_held_operand(cvm, pref);
   // An op code outside the table is no operation of this code generator.
   if (cvm->op > kFirstCvmOp || cvm->op < kLastCvmOp) return gen_CVM_error_P19(cvm, pref);
+  // An expression nested deeper than the thread's stack can take ends the
+  // compile with a report instead of a fault.
+  const char here = 0;
+  if (reinterpret_cast<uintptr_t>(&here) < s.stack_floor)
+    internal_error_P20("execute_cvm_P20", "expression nested too deeply", s.cvm_depth, 0);
   ++s.cvm_depth;
   Voper* v = dispatch()[static_cast<size_t>(kFirstCvmOp - cvm->op)](cvm, pref);
   --s.cvm_depth;
@@ -324,6 +364,13 @@ void start_function_P00() {
   set_regvar_classes_P20();
 }
 void end_function_P00() {}
+
+void require_frame_pointer(const asm_rec* operand) {
+  const CodegenState& s = codegen_state();
+  if (operand && operand->kind == AK_INDIRECT && operand->reg == R_NO_REG && s.fp_reg == R_NO_REG &&
+      s.generation_variant == 1)
+    throw CodegenVariantAbandoned{};
+}
 
 void internal_error_P20(const char* function, const char* diagnostic, int32_t p0, int32_t p1) {
   internal_error_M30(function, diagnostic, p0, p1);

@@ -30,6 +30,15 @@ struct CodegenRestart {
   int reg;
 };
 
+// Thrown while the second variant (frame through SP) is generated when an
+// operand still lies on the frame pointer, which that variant lacks (the
+// home of a register parameter); gen_function_code_P00 then keeps the first.
+struct CodegenVariantAbandoned {};
+
+// Gives up the second variant when the operand is on the missing frame
+// pointer.
+void require_frame_pointer(const asm_rec* operand);
+
 constexpr int kFirstCvmOp = -130, kLastCvmOp = -236;
 
 void init_target_P00();

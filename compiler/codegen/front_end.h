@@ -203,6 +203,8 @@ struct FrontEndServices {
   void (*fatal_abort)();
   // Enters a built-in function name with its number in the scanner's table.
   void (*add_keyword)(const char* name, int number);
+  // The IEEE single-precision pattern of a float constant's internal value.
+  uint32_t (*float_to_ieee_single)(const void* real);
 };
 
 void bind_front_end(const FrontEndServices& services);

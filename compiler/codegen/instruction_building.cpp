@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/driver.h"
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/reg_tracking.h"
@@ -40,6 +41,8 @@ instr_rec make_record(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
 FlowNode* emit_instr_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
   FlowGraph* graph = codegen_state().current_graph;
   if (!graph) internal_error_M30("emit_instr_P50", "no current graph", opcode, 0);
+  require_frame_pointer(op1);
+  require_frame_pointer(op2);
   instr_rec* r = make_instr_rec_P51(opcode, op1, op2);
   if (!is_shared_instr(r))
     for (int i = 0; i < r->count; ++i)
@@ -48,6 +51,8 @@ FlowNode* emit_instr_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2)
 }
 
 int instr_is_legal_P50(int16_t opcode, const asm_rec* op1, const asm_rec* op2) {
+  require_frame_pointer(op1);
+  require_frame_pointer(op2);
   instr_rec r = make_record(opcode, op1, op2);
   return test_instr_P50(r);
 }

@@ -7,6 +7,7 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
+#include "compiler/codegen/compare.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/function_record.h"
@@ -92,6 +93,18 @@ Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
 
 }  // namespace
 
+Voper* alias_voper_P04(Voper* v) {
+  require_frame_pointer(v->home[0]);
+  Voper* a = new_temp_voper_P20();
+  copy_voper_attrs_P20(a, v);
+  copy_asm_recs_P30(a->loc, v->home, v->parts);
+  a->flags |= VF_ALIAS;
+  ++v->uses_left;
+  ++v->alias_count;
+  --v->refs;
+  return a;
+}
+
 bool is_address_operand_P04(const Cvm* cvm) {
   if (!cvm) return false;
   if (cvm->op == -179 || cvm->op == -182) return true;
@@ -120,6 +133,13 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
       *v->loc[1] = const_op_P50(static_cast<int32_t>((value >> 16) & 0xFF), 8);
       v->parts = 2;
       break;
+    case 8: {
+      const uint32_t bits = static_cast<uint32_t>(cvm_load_const_data_P08(cvm));
+      *v->loc[0] = const_op_P50(static_cast<int32_t>(bits & 0xFFFF), 16);
+      *v->loc[1] = const_op_P50(static_cast<int32_t>(bits >> 16), 16);
+      v->parts = 2;
+      break;
+    }
     default: fail("gen_CVM_load_const_P04", "bad parst", parst);
   }
   return finish(v, pref);
@@ -200,7 +220,16 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
     if (Voper* c = cached(object, cvm, wanted)) {
       Pref p = pref;
       p.usage = 1;
-      return finish(c, p);
+      const bool in_register = c->loc[0]->kind == AK_REG;
+      if (!(pref.flags & 2) || !c->home[0] || (in_register && group_allows(pref, c->loc[0]->reg)))
+        return finish(c, p);
+      // The place is wanted, and not the register the value is also in.
+      if (group_allows(pref, BIT_IND_IX)) return finish(in_register ? alias_voper_P04(c) : c, p);
+      // Nor can the home be named where it is wanted (a routine takes the
+      // object's address in HL): a register copy is given up, and the
+      // address is made as for an uncached object.
+      --c->refs;
+      uncache_voper_P20(c);
     }
   const int32_t d = frame_displacement_P03(info.value);
   const CurrentFunction& f = current_function();

@@ -17,5 +17,8 @@ Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref);
 
 // CVM -179 or -182, or -204/-205 of such a load and a constant.
 bool is_address_operand_P04(const Cvm* cvm);
+// A voper standing for the variable at its home while its value is also in
+// a register: flag VF_ALIAS, the variable's voper keeps the register.
+Voper* alias_voper_P04(Voper* v);
 
 }  // namespace codegen

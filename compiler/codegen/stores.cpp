@@ -279,6 +279,13 @@ Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
     if (avoid) vp.group = avoid;
     source = second_operand(&destination, &dp, value, &vp);
   }
+  // A store into a variable whose value is also in a register goes to its
+  // home, and the register copy is forgotten.
+  if (destination->flags & VF_ALIAS)
+    if (Voper* own = find_voper_of_var_P30(destination->variable)) {
+      if (own != source) uncache_voper_P20(own);
+      --own->alias_count;
+    }
   Voper* result = store_P05(destination, source, pref, parst);
   free_group_P20(place);
   free_group_P20(value_group);
@@ -288,6 +295,7 @@ Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
 Voper* store_P05(Voper* destination, Voper* source, const Pref& pref, int16_t parst) {
   const int bits = parst_size_bits(parst);
   const asm_rec d = destination->home[0] ? *destination->home[0] : *destination->loc[0];
+  require_frame_pointer(&d);
   asm_rec* s = source->loc[0];
   if (s->kind != AK_REG && s->kind != AK_IMMEDIATE) fail("store_P05", "bad source EA", s->kind);
   const bool memory_pointer = d.kind == AK_INDIRECT && (d.reg == R_IX || d.reg == R_IY || d.reg == R_HL);

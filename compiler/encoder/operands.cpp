@@ -213,6 +213,8 @@ asm_rec get_byte_asm_rec_P50(asm_rec& operand, const asm_rec& other, int byte_no
     return operand;
   }
   if (operand.kind == AK_INDIRECT && is_index(operand.reg)) {
+    // The byte names its own byte of the variable, for the passes that
+    // track memory contents.
     asm_rec r = operand;
     r.value += byte_no;
     r.var_byte = step_var_byte(operand.var_byte, byte_no);

@@ -143,10 +143,19 @@ void end_of_module_M03() {
   tail->next = code.head;
   m.list_tail = code.head;
   concat_segment_lists(first_switch);
-  // The code follows the data, so it starts with its own segment switch.
+  // The code follows the data, so the code segment's switch moves behind
+  // the data segments' lists, where the code begins.
   bool has_code = false;
   for (const CvmRecord* r = code_first; r != nullptr && !has_code; r = r->next) has_code = r->op != kCvmEndOfModule;
-  if (has_code) append_CVM(kCvmSegmentHead)->parst = 0;
+  if (has_code && m.list_tail != code.head) {
+    CvmRecord* head = code.head;
+    head->prev->next = head->next;
+    head->next->prev = head->prev;
+    head->prev = m.list_tail;
+    head->next = nullptr;
+    m.list_tail->next = head;
+    m.list_tail = head;
+  }
   CvmRecord* data_end = append_CVM(-127);
   CvmRecord* module_end = append_CVM(-127);
   start->prev = nullptr;

@@ -15,6 +15,7 @@
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/diagnostics.h"
+#include "runtime/soft_float.h"
 #include "compiler/frontend/function_records.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
@@ -59,6 +60,10 @@ codegen::LabelInfo label_info(const void* p) {
   const CvmRecord* defining = am->label_cvm;
   const std::int16_t state = defining != nullptr && defining->word == 0 ? 0 : -1;
   return {am->scope_level, am->label_number, am->ref_count, defining, state};
+}
+std::uint32_t float_to_ieee_single(const void* real) {
+  float_record image = *static_cast<const float_record*>(real);
+  return float_to_ieee_single_G03(&image);
 }
 void set_label_ref_count(const void* am, std::int32_t count) { am_of(am)->ref_count = count; }
 void set_am_value(const void* am, std::int32_t value) { am_of(am)->value = value; }
@@ -221,6 +226,7 @@ void bind_services() {
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
   s.callee_facts = callee_facts;
+  s.float_to_ieee_single = float_to_ieee_single;
   codegen::bind_front_end(s);
 }
 

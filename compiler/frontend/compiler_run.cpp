@@ -11,6 +11,7 @@
 #include "compiler/frontend/run_profile.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/target_record.h"
+#include "platform/large_stack.h"
 
 namespace compiler {
 
@@ -59,12 +60,24 @@ void main_M00(int argc, char** argv) {
   close_files_M03();
 }
 
-int gp_handler(int argc, char** argv) {
+namespace {
+
+[[noreturn]] void run_to_exit(int argc, char** argv) {
   start_new_run();
   install_scanner_positions();
   int fault = run_profile().guarded_call(main_M00, argc, argv);
   if (fault != 0) report_internal_error_M00("gp_handler - M00", "general protection fault", fault, 0);
   exit_with_status_M00(run_exit_status());
+}
+
+}  // namespace
+
+// The trees of one statement are as deep as its chain of operators, and the
+// passes over them recurse: the run gets a stack of its own, large enough
+// for any statement that fits in memory.
+int gp_handler(int argc, char** argv) {
+  platform::run_on_large_stack([&] { run_to_exit(argc, argv); });
+  return 0;
 }
 
 }  // namespace compiler

@@ -119,8 +119,9 @@ void load_argument(Element* e, bool want_value, const Operator* consumer) {
     case kConstantElement: {
       const int p = reduced(e->type);
       if (is_float_parst(p)) {
-        float_record image = *e->real;
-        float_to_ieee_single_G03(&image);
+        // The record takes the value its single image holds, so that the
+        // code generator's image of it warns no second time.
+        float_to_ieee_single_G03(e->real);
         emit(-178, p, 0, reinterpret_cast<std::intptr_t>(e->real));
       } else {
         emit(-178, p, 0, static_cast<std::intptr_t>(normalized_value(e->value, p)));

@@ -657,11 +657,10 @@ int argument_list(FunctionDescriptor* f, Operator* begin, int& count, bool intri
     if (prototyped && parameter == nullptr) return expression_error(123);
     if (prototyped && !variadic) {
       if (comp_test_M20(value, parameter->type, 1) != 0) return expression_error(128);
-      // A conversion to the parameter's width leaves its result on top.
+      // A value of another width or kind was converted: the argument is
+      // the conversion's result.
       value = es().top;
       type = parameter->type;
-      // The test may have converted the value: the argument is what it left on top.
-      value = es().top;
     } else {
       const int parst = parst_of(type);
       if (parst == kVoid) return expression_error(120);
@@ -766,6 +765,14 @@ int index_expr() {
                                                                                    : kVariableElement,
                               element_type);
     e->am = copy;
+    return 0;
+  }
+  // p[0] is *p: the object the base points at.
+  if (is_integral_constant(index) && normalized_value(index->value, parst_of(index->type)) == 0 && !sub_array) {
+    Element* result = push_element(kIndirectElement, element_type);
+    result->address_parst = get_elem_mem_M16(base);
+    push_operator(kIndirectOp, base, nullptr, result);
+    element_to_top(result);
     return 0;
   }
   // The index is scaled by the element size and added to the base.

@@ -326,7 +326,12 @@ void assign_convert(Element* e, Type* type) {
   // A value of another width is converted: the element names storage or a
   // stack value of its own width, which a retyping alone would misread.
   const bool widths_differ = is_arithmetic_parst(from) && is_arithmetic_parst(to) && parst_size(from) != parst_size(to);
-  if (widths_differ ||
+  // A computed value keeps the signedness it was computed in: retyped, a
+  // quotient, remainder or right shift would be computed unsigned. The
+  // conversion between two integers of one width costs no code.
+  const bool computed_sign_changes = e->kind == kComputedElement && is_integral_parst(from) &&
+                                     is_integral_parst(to) && is_unsigned_parst(from) != is_unsigned_parst(to);
+  if (widths_differ || computed_sign_changes ||
       (is_float_parst(from) != is_float_parst(to) && is_arithmetic_parst(from) && is_arithmetic_parst(to))) {
     Element* result = push_element(kComputedElement, type);
     push_operator(kConvertOp, e, nullptr, result);

@@ -609,6 +609,16 @@ void end_patch_M23(CvmRecord* after) {
 void label_here(Am* label) {
   ObjectWriterState& s = w();
   fresh_machine_rec();
+  // The label's record in the function body gives way to this one, so that
+  // the label is defined once: one line, one symbol record, one offset.
+  if (CvmRecord* body = label->label_cvm; body != nullptr && body->op == kCvmLabel) {
+    ModuleState& m = run().module;
+    if (m.list_tail == body) m.list_tail = body->prev;
+    if (m.current == body) m.current = body->prev;
+    if (body->prev != nullptr) body->prev->next = body->next;
+    if (body->next != nullptr) body->next->prev = body->prev;
+    body->prev = body->next = nullptr;
+  }
   label->value = 0;
   CvmRecord* r = new_record(kCvmLabel);
   r->left = label;

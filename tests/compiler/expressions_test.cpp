@@ -82,6 +82,13 @@ TEST(CompilerExpressions, CallsListTheArgumentsLastFirst) {
                                                 "-186 3 1 0", "-177 3 0 a", "-186 3 0 0", "-133 0 0 f",
                                                 "-188 3 0 0", "-190 3 0 0"}));
   EXPECT_EQ(joined(cvm_of("g()")), joined({"-132 0 0 f", "-133 0 0 g"}));
+  // An argument of another width than its parameter is passed converted.
+  EXPECT_EQ(joined(cvm_of("f(a,ch,l)")), joined({"-132 0 0 f", "-177 5 0 l", "-170 5 3 0", "-186 3 2 0",
+                                                 "-177 2 0 ch", "-170 2 3 0", "-186 3 1 0", "-177 3 0 a",
+                                                 "-186 3 0 0", "-133 0 0 f", "-188 3 0 0", "-190 3 0 0"}));
+  EXPECT_EQ(joined(cvm_of("fp(a<b)")), joined({"-132 0 0 f", "-177 3 0 a", "-177 3 0 b", "-172 3 0 0",
+                                               "-170 2 3 0", "-186 3 0 0", "-177 24 0 fp", "-134 24 0 f",
+                                               "-188 3 0 0", "-190 3 0 0"}));
 }
 
 TEST(CompilerExpressions, AssignmentsStoreConvertedValues) {

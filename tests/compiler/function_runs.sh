@@ -4,8 +4,9 @@
 # back end's compare warnings and the runs that leave no output.
 . "$(dirname "$0")/compiler_cases.sh"
 bin="$Z80_BUILD/bin"
+lib="$Z80_BUILD/ucxz80"
 xcl="$(cd "$(dirname "$0")/../.." && pwd)/examples/ucxz80/lnkz80.xcl"
-for tool in qelz80 tovik; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
+for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 
 printf '\tNAME\trt\n\tPUBLIC\t?CLZ80L_4_06_L00\n\tRSEG\tRCODE\n?CLZ80L_4_06_L00:\n\tDEFB\t0C3H\n\tDEFW\t0\n\tEND\n' > rt.s01
 "$bin/qelz80" rt.s01 > rt.out || fail "rt.s01 does not assemble: $(cat rt.out)"
@@ -32,16 +33,18 @@ for level in -s0 -s9 -z9; do
   cmp -s a.bin c.bin || fail "$level: the compiler's object and its assembled output differ"
 done
 
-# A module with control flow, calls and data goes the same two roads.
+# A module with control flow, calls and data, at the lowest and the
+# highest level: it links with the start-up code and the library, and its
+# assembler output assembles to the same image.
 cat > m.c <<'C'
 struct P { int x, y; } points[4];
 int total;
 static int plus(int a, int b) { return a + b; }
 int sum(int n) {
   int i, s = 0;
-  for (i = 0; i < n && i < 4; i++) s = plus(s, points[i].x ? points[i].x : points[i].y);
-  switch (n) { case 1: s++; break; case 2: s--; break; default: s = !s; }
-  while (s > 100) s /= 2;
+  for (i = 0; i < n && i < 4; i++) s = plus(s, points[i].y ? points[i].y : 1);
+  switch (s) { case 1: s = 7; break; case 2: s = 9; break; default: s = !s; }
+  if (s > 100) s = s / 2;
   return s;
 }
 void main(void) { total = sum(3); }
@@ -50,9 +53,62 @@ rm -rf asm && mkdir asm
 "$ucxz80" -s9 -a m.s01 m.c > m.out 2>&1 || fail "m.c: $(cat m.out)"
 cp m.s01 asm/
 (cd asm && "$bin/qelz80" m.s01 > asm.out) || fail "qelz80 m.s01: $(cat asm/asm.out)"
-"$bin/tovik" -f "$xcl" m.r01 rt.r01 -Fraw-binary -o c.bin > link.out || fail "link m.r01: $(cat link.out)"
-"$bin/tovik" -f "$xcl" asm/m.r01 rt.r01 -Fraw-binary -o a.bin > link.out || fail "link asm/m.r01: $(cat link.out)"
+# The module calls run-time routines: the library comes after the stub.
+library="$Z80_BUILD/ucxz80/clz80l.r01"
+"$bin/tovik" -f "$xcl" m.r01 rt.r01 "$library" -Fraw-binary -o c.bin > link.out || fail "link m.r01: $(cat link.out)"
+"$bin/tovik" -f "$xcl" asm/m.r01 rt.r01 "$library" -Fraw-binary -o a.bin > link.out ||
+  fail "link asm/m.r01: $(cat link.out)"
 cmp -s a.bin c.bin || fail "m.c: the compiler's object and its assembled output differ"
+
+for level in -s0 -s9; do
+  rm -rf asm && mkdir asm
+  "$ucxz80" $level -a m.s01 m.c > m.out 2>&1 || { fail "m.c $level: $(cat m.out)"; continue; }
+  cp m.s01 asm/
+  (cd asm && "$bin/qelz80" m.s01 > asm.out) || fail "qelz80 m.s01 $level: $(cat asm/asm.out)"
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" m.r01 "$lib/clz80l.r01" -Fraw-binary -o c.bin > link.out ||
+    fail "link m.r01 $level: $(cat link.out)"
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" asm/m.r01 "$lib/clz80l.r01" -Fraw-binary -o a.bin > link.out ||
+    fail "link asm/m.r01 $level: $(cat link.out)"
+  cmp -s a.bin c.bin || fail "m.c $level: the compiler's object and its assembled output differ"
+done
+
+# The same kind of module linked with the start-up code and the library
+# runs in the simulator: a loop over a table under && with a ?: argument,
+# a switch on the sum, a division, a truth value, and arguments of another
+# width than their parameter.
+cat > run.c <<'C'
+int putchar(int c);
+struct P { int x, y; } points[4] = {{0, 9}, {0, 0}, {0, 2}, {0, 5}};
+int total;
+static int plus(int a, int b) { return a + b; }
+int sum(int n) {
+  int i, s = 0;
+  for (i = 0; i < n && i < 4; i++) s = plus(s, points[i].y ? points[i].y : 1);
+  switch (s) { case 12: s = 'A'; break; case 17: s = 'B'; break; default: s = !s; }
+  return s;
+}
+int half(int n) { int h = n / 2; if (h > 60) h = h - 1; return h; }
+char letter = 'E';
+long wide = 0x10046L;
+void main(void) {
+  total = sum(3);
+  putchar(total);
+  putchar(sum(4));
+  putchar(sum(0) + 'B');
+  putchar(half('D' * 2 + 2));
+  putchar(letter);
+  putchar(wide);
+  putchar(10);
+}
+C
+for level in "" -s3 -s9 -z6 -z9; do
+  rm -f run.r01 run.d01
+  "$ucxz80" $level run.c > run.out 2>&1 || { fail "run.c $level: $(cat run.out)"; continue; }
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" run.r01 "$lib/clz80l.r01" -rt -o run > link.out ||
+    { fail "run.c $level: link: $(cat link.out)"; continue; }
+  printed=$(timeout 60 "$bin/rimz80-run" run.d01 -BATCH stdout 2>&1 </dev/null)
+  [ "$printed" = "ABCDEF" ] || fail "run.c $level: the program printed: $printed"
+done
 
 # warns STATUS 'SOURCE' TEXT [OPTIONS...]: the status and the warning at
 # the compare's line (line 2); with TEXT '-' no warning at all.

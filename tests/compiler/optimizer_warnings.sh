@@ -69,9 +69,9 @@ int sum(int n, int *q) {
   int i, s = 0;
   for (i = 0; i < n && i < 4; i++) s = plus(s, points[i].x ? points[i].x : points[i].y);
   switch (n) { case 1: s++; break; case 2: s--; break; default: s = !s; }
-  while (s > 100) { s /= 2; *q = s + n; p[s] = *q + n; }
-  do { s += total + n; } while (s < 0 && total);
-  d = d * 2.0 + -0.0;
+  while (s > 100) { s = s / 2; *q = s + n; p[s] = *q + n; }
+  do { s = s + total + n; } while (s < 0 && total);
+  d = d * d;
   return s + n + total;
 }
 void main(void) { total = sum(3, &total); }

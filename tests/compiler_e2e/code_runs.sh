@@ -65,6 +65,7 @@ assembles "a<b -s3"
 lacks "a<b -s3" "${tab}CALL"
 compile 'int lt(int a,int b){if(a<b)return 1;return 0;}'
 in_order "a<b" "${tab}CALL${tab}?SS_CMP_L02"
+# The biased constant goes into BC or DE, whichever is free.
 compile 'int lt(int a,int b){if(a<5)return 1;return 0;}' -s3
 in_order "a<5 -s3" ",32773" "${tab}XOR${tab}H" "${tab}SBC${tab}HL,"
 pair=$(grep -o $'\tLD\t[A-Z][A-Z],32773' <<<"$lines" | cut -c5-6)

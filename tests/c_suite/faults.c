@@ -1,0 +1,89 @@
+/* One small function for each wrong-code fault the suite once found: each
+   prints a line that a wrong translation changes. */
+#include "print.h"
+
+int halve(int a) { return a / 2; }
+int count_down(int a)
+{
+  int n = 0;
+  while (a) {
+    a = halve(a);
+    n++;
+  }
+  return n;
+}
+
+float scaled(float f) { return f * 2.5f; }
+
+int first_twice(const char *s)
+{
+  if (*s)
+    putchar(*s);
+  return *s;
+}
+
+unsigned quotient(int a, int b)
+{
+  unsigned r;
+  r = a / b;
+  return r;
+}
+unsigned long shifted(long a, int n) { return a >> n; }
+
+unsigned char low_nibble(unsigned char c) { return c & 15; }
+
+void bump(int *p) { (*p)++; }
+int first(int *p) { return p[0]; }
+
+struct point { int x, y; };
+struct point pts[3] = {{1, 2}, {3, 4}, {5, 6}};
+int sum_x(void)
+{
+  int i, s = 0;
+  for (i = 0; i < 3; i++)
+    s = s + pts[i].x;
+  return s;
+}
+
+int skip_three(int n)
+{
+  int i, s = 0;
+  for (i = 0; i < n; i++) {
+    if (i == 3)
+      continue;
+    s = s + i;
+  }
+  return s;
+}
+
+long plus_carry(long v)
+{
+  long a = v + 16;
+  return a + 0x00010000L;
+}
+
+union image { float f; unsigned long u; } im;
+void named_bits(const char *name, float f)
+{
+  im.f = f;
+  showx(name, im.u);
+}
+
+int main(void)
+{
+  int k = 41;
+  show("count_down", count_down(1000));
+  show("scaled", (int)scaled(4.0f));
+  show("first_twice", first_twice("Q"));
+  showu("quotient", quotient(-7, 2));
+  showx("shifted", shifted(-256L, 4));
+  show("low_nibble", low_nibble(0xA7));
+  bump(&k);
+  show("bump", k);
+  show("first", first(&k));
+  show("sum_x", sum_x());
+  show("skip_three", skip_three(6));
+  show("plus_carry", plus_carry(0x0000FFF0L));
+  named_bits("named_bits", 1.5f);
+  return k;
+}
