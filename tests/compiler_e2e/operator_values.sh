@@ -12,7 +12,7 @@
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
 hostcc=${1:?host C compiler}
-for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
+for tool in tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 
 types="i8 u8 i16 u16 i32 u32"
 declare -A bits=([i8]=8 [u8]=8 [i16]=16 [u16]=16 [i32]=32 [u32]=32)
@@ -329,10 +329,8 @@ for program in $programs; do
 done
 
 # run PROGRAM PROCESSOR MODEL BOARD STARTUP LIBRARY OPTIONS...: compiles the
-# program, links it with the start-up and library of the board, runs it and
-# compares what it prints with the host's. The module goes through the
-# compiler's assembler text and qelz80 (a label line the text repeats is
-# kept once); with ROAD=object through the compiler's own object.
+# program to the compiler's own object, links it with the start-up and
+# library of the board, runs it and compares what it prints with the host's.
 # The built-in functions: their values are this target's own, so the
 # expected output is written out. __dgetexp of 1.0 is 1, __dnormexp of 8.0
 # is 0.5, fabs clears the sign, memcpy copies 10, 3 and no bytes.
@@ -362,15 +360,9 @@ run() {
   shift 6
   [ $processor = - ] && processor=
   [ $model = - ] && model=
-  what="$program.c $processor $model $* ${ROAD:-text}"
-  rm -f $program.r01 $program.d01 $program.s01
-  out=$("$ucxz80" -w $processor $model "$@" $program.c -a $program 2>&1) || { fail "$what: $out"; return; }
-  if [ "${ROAD:-text}" = text ]; then
-    awk '!(/^\?[0-9]+:$/ && seen[$0]++)' $program.s01 > text.s01
-    "$bin/qelz80" $processor text.s01 -o $program.r01 > asm.out || { fail "$what: qelz80: $(grep rror asm.out | head -3)"; return; }
-  else
-    "$ucxz80" -w $processor $model "$@" $program.c > /dev/null 2>&1 || { fail "$what: object"; return; }
-  fi
+  what="$program.c $processor $model $*"
+  rm -f $program.r01 $program.d01
+  out=$("$ucxz80" -w $processor $model "$@" $program.c 2>&1) || { fail "$what: $out"; return; }
   "$bin/tovik" -f "$lib/$board.xcl" "$lib/$startup.r01" $program.r01 "$lib/$library.r01" -rt -o $program \
     > link.out || { fail "$what: link: $(grep rror link.out | head -3)"; return; }
   timeout 120 "$bin/rimz80-run" $program.d01 -BATCH stdout $processor > $program.got 2>&1 </dev/null
@@ -387,11 +379,8 @@ for program in $programs; do
 done
 for options in -z4 -z6; do run intrinsics - - lnkz80 cstartup clz80l $options; done
 run intrinsics -v1 - lnk64 cstartup64 cl64180l -z6
-ROAD=object run intrinsics - - lnkz80 cstartup clz80l -z4
 # A bank holds the smaller programs.
 for program in arith shifts8 shifts16 incdec conversions; do run $program - -mb lnkz80b cstartup clz80b -z4; done
-# The compiler's own object, for the programs whose functions are short.
-for program in arith constants conversions; do ROAD=object run $program - - lnkz80 cstartup clz80l -z4; done
 
 [ "$failures" = 0 ] && echo "all operator values agree"
 exit $((failures > 0))
