@@ -1,8 +1,8 @@
 #!/bin/bash
 # Runs fuzz targets for a fixed number of inputs each, in parallel, starting
 # from their seeds and kept crash inputs. Any crash, leak, sanitizer report
-# or input slower than 5 seconds fails the run; the input that did it is
-# left in the artifact directory and named in the log.
+# or input slower than its target's limit (timeout_of) fails the run; the
+# input that did it is left in the artifact directory and named in the log.
 #
 #   run_targets.sh DIR RUNS TARGET...
 # DIR holds the fuzz_<target> programs. ARTIFACTS (default DIR/artifacts)
@@ -28,6 +28,19 @@ max_len_of() {
   case $1 in
     assembler) echo 8192 ;;
     *) echo 0 ;;
+  esac
+}
+
+# Seconds an input may take. The C preprocessor expands the arguments of a
+# macro call before they are put in and rescans the result, as the
+# language has it: calls nested in the arguments of a macro that uses its
+# parameter more than once multiply the text at each level, so that a few
+# hundred bytes can keep it busy for seconds under the sanitizers. Its
+# target may take longer; a hang still ends the run.
+timeout_of() {
+  case $1 in
+    compiler_source | compiler_optimizer) echo 60 ;;
+    *) echo 5 ;;
   esac
 }
 
@@ -66,7 +79,7 @@ for target in "${ordered[@]}"; do
   (
     cd "$corpus" || exit 1
     # A fixed seed: the same inputs on every CI run, so a failure repeats.
-    "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
+    "$program" -seed="${FUZZ_SEED:-1}" -runs="$runs" -timeout="$(timeout_of "$target")" -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
       -artifact_prefix="$artifacts/$target/" "$corpus" "${inputs[@]}" \
       >"$artifacts/$target.log" 2>&1
     echo $? >"$artifacts/$target.status"
