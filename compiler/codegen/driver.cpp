@@ -289,10 +289,6 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
             fe().words->current_file = line->file;
           }
         } else if (c->op == kCvmLabel) {
-          // A label that jumps reach may be entered with other register
-          // contents than the code before it left: values cached in
-          // registers are read from their homes again behind it.
-          if (fe().label_info(c->left).ref_count != 0) uncache_vopers_P20(nullptr);
           insert_label_P61(s.current_graph, c->left);
           // A label may be reached with other register contents.
           uncache_vopers_P20(nullptr);

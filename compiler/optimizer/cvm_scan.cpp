@@ -273,39 +273,22 @@ void add_to_lists(ScanRecord* s, CvmRecord* cvm, unsigned t) {
 }
 
 // An operand that runs its own control flow stands for the values it ends in.
-template <class F>
-void for_each_operand_value(CvmRecord* operand, F&& f) {
+void for_each_operand_value(CvmRecord* operand, DependsLink link, UsageRecord* u) {
   if (operand->op == kSequence || operand->op == kControlExpression) {
     for (CvmRecord* e = right_of(operand); e != nullptr; e = e->next)
-      if (e->op != kLabel && e->left != nullptr) for_each_operand_value(left_of(e), f);
-    if (operand->left != nullptr) for_each_operand_value(left_of(operand), f);
+      if (e->op != kLabel && e->left != nullptr) for_each_operand_value(left_of(e), link, u);
+    if (operand->left != nullptr) for_each_operand_value(left_of(operand), link, u);
     return;
   }
   if (operand->op == kArgument || operand->op == kStructArgument) {
-    if (operand->left != nullptr) for_each_operand_value(left_of(operand), f);
+    if (operand->left != nullptr) for_each_operand_value(left_of(operand), link, u);
     return;
   }
-  if (usage_of(operand) != nullptr) f(usage_of(operand));
+  if (usage_of(operand) != nullptr) link(usage_of(operand), u);
 }
 
 void add_depends(CvmRecord* cvm, UsageRecord* u) {
-  auto link = [u](UsageRecord* operand) { add_link(&operand->depends, u); };
-  if (CvmRecord* l = left_of(cvm)) {
-    for_each_operand_value(l, link);
-    if (cvm_uses_next_X05(cvm, 0))
-      for (CvmRecord* e = l->next; e != nullptr; e = e->next)
-        if (e->op != kLabel) for_each_operand_value(e, link);
-  }
-  const unsigned t = cvm_type(get_cvm_type_X05(cvm));
-  if (cvm->op == kCall || t == kStoreValue || t == kAssignValue) return;
-  if (CvmRecord* r = right_of(cvm)) {
-    for_each_operand_value(r, link);
-    if (cvm_uses_next_X05(cvm, 1))
-      for (CvmRecord* e = r->next; e != nullptr; e = e->next) {
-        if (e->op != kLabel) for_each_operand_value(e, link);
-        if (is_qmark(cvm->op)) break;
-      }
-  }
+  for_each_depends_operand(cvm, [](UsageRecord* operand, UsageRecord* record) { add_link(&operand->depends, record); }, u);
 }
 
 bool is_value_arm(const CvmRecord* cvm, const CvmRecord* parent) {
@@ -567,6 +550,25 @@ void scan_block(Block* block) {
   mark_usage_tree(block, block->const_usages, false, false);
   mark_usage_tree(block, block->address_usages, true, false);
   mark_usage_tree(block, block->expr_usages, true, true);
+}
+
+void for_each_depends_operand(CvmRecord* cvm, DependsLink link, UsageRecord* u) {
+  if (CvmRecord* l = left_of(cvm)) {
+    for_each_operand_value(l, link, u);
+    if (cvm_uses_next_X05(cvm, 0))
+      for (CvmRecord* e = l->next; e != nullptr; e = e->next)
+        if (e->op != kLabel) for_each_operand_value(e, link, u);
+  }
+  const unsigned t = cvm_type(get_cvm_type_X05(cvm));
+  if (cvm->op == kCall || t == kStoreValue || t == kAssignValue) return;
+  if (CvmRecord* r = right_of(cvm)) {
+    for_each_operand_value(r, link, u);
+    if (cvm_uses_next_X05(cvm, 1))
+      for (CvmRecord* e = r->next; e != nullptr; e = e->next) {
+        if (e->op != kLabel) for_each_operand_value(e, link, u);
+        if (is_qmark(cvm->op)) break;
+      }
+  }
 }
 
 }  // namespace optimizer

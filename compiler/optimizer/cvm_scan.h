@@ -43,4 +43,10 @@ CvmRecord* get_previous_info_X05(Block* block, CvmRecord* cvm, std::int32_t want
 void change_stat_no(Block* block, CvmRecord* cvm, std::uint32_t n);
 void mark_usage_tree(Block* block, UsageTree* tree, bool count, bool call);
 
+// The operand values a record's `depends` links go to (the operands
+// add_depends links the record into, and drop_depends unlinks it from):
+// `link` is called with each and `u`.
+using DependsLink = void (*)(UsageRecord* operand, UsageRecord* u);
+void for_each_depends_operand(CvmRecord* cvm, DependsLink link, UsageRecord* u);
+
 }  // namespace optimizer

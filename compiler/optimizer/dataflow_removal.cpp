@@ -47,43 +47,13 @@ void drop_link(LinkRecord** chain, const UsageRecord* u, const char* function, c
   internal_error(function, text);
 }
 
-// The operands whose `depends` chains name the record: those add_depends
-// linked it into.
-template <class F>
-void for_each_operand_value(CvmRecord* operand, F&& f) {
-  if (operand->op == kSequence || operand->op == kControlExpression) {
-    for (CvmRecord* e = right_of(operand); e != nullptr; e = e->next)
-      if (e->op != kLabel && e->left != nullptr) for_each_operand_value(left_of(e), f);
-    if (operand->left != nullptr) for_each_operand_value(left_of(operand), f);
-    return;
-  }
-  if (operand->op == kArgument || operand->op == kStructArgument) {
-    if (operand->left != nullptr) for_each_operand_value(left_of(operand), f);
-    return;
-  }
-  if (usage_of(operand) != nullptr) f(usage_of(operand));
-}
-
 void drop_depends(CvmRecord* cvm, UsageRecord* u) {
-  auto unlink = [u](UsageRecord* operand) {
-    drop_link(&operand->depends, u, "remove_depend (X04)", "Could't find any depend");
-  };
-  if (CvmRecord* l = left_of(cvm)) {
-    for_each_operand_value(l, unlink);
-    if (cvm_uses_next_X05(cvm, 0))
-      for (CvmRecord* e = l->next; e != nullptr; e = e->next)
-        if (e->op != kLabel) for_each_operand_value(e, unlink);
-  }
-  const unsigned t = cvm_type(get_cvm_type_X05(cvm));
-  if (cvm->op == kCall || t == kStoreValue || t == kAssignValue) return;
-  if (CvmRecord* r = right_of(cvm)) {
-    for_each_operand_value(r, unlink);
-    if (cvm_uses_next_X05(cvm, 1))
-      for (CvmRecord* e = r->next; e != nullptr; e = e->next) {
-        if (e->op != kLabel) for_each_operand_value(e, unlink);
-        if (is_qmark(cvm->op)) break;
-      }
-  }
+  for_each_depends_operand(
+      cvm,
+      [](UsageRecord* operand, UsageRecord* record) {
+        drop_link(&operand->depends, record, "remove_depend (X04)", "Could't find any depend");
+      },
+      u);
 }
 
 void drop_alias(Block* block, const UsageRecord* u) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "compiler/frontend/compiler_run.h"
+#include "compiler/frontend/run_context.h"
 #include "platform/text_file.h"
 #include "runtime/tool_host.h"
 #include "runtime/tool_library.h"
@@ -163,6 +165,21 @@ inline tool_host_table host_table() {
   return tool_host_table{counts,    message,  phase,    line_progress, exit_run, close_file,
                          open_file, allocate, get_char, put_char,      print,    print_to,
                          read,      write,    seek,     error,         flush,    remove_file};
+}
+
+// One compile run with these words, its end thrown back by the exit slot
+// caught; what the run left goes, and its containers are freed within this
+// input (the next run would reset them at its start).
+inline void run_compiler(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  try {
+    compiler::gp_handler(static_cast<int>(words.size()), argv.data());
+  } catch (const RunEnded&) {
+  }
+  free_blocks();
+  compiler::start_new_run();
 }
 
 }  // namespace compiler_fuzz

@@ -37,20 +37,7 @@ bool scratch_has_other_files() {
   return entries != 2 + static_cast<int>(sizeof kStandIns / sizeof kStandIns[0]);
 }
 
-void one_run(bool size_goal) {
-  std::vector<std::string> words = {"ucxz80", size_goal ? "-z9EJ" : "-s9EJ", "in.c"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  try {
-    compiler::gp_handler(static_cast<int>(words.size()), argv.data());
-  } catch (const RunEnded&) {
-  }
-  free_blocks();
-  // Frees this input's containers within this input: the next run would
-  // reset them at its start.
-  compiler::start_new_run();
-}
+void one_run(bool size_goal) { run_compiler({"ucxz80", size_goal ? "-z9EJ" : "-s9EJ", "in.c"}); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 // input.
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/frontend/compiler_run.h"
@@ -44,17 +45,7 @@ void one_run(bool more_options) {
   std::vector<std::string> words = {"ucxz80", "-S", "-K", "-n", "in.i"};
   if (more_options) words.insert(words.end(), {"-C", "-g", "-c", "-t4", "-T", "-l", "in.lst"});
   words.push_back("in.c");
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  try {
-    compiler::gp_handler(static_cast<int>(words.size()), argv.data());
-  } catch (const RunEnded&) {
-  }
-  free_blocks();
-  // Frees this input's containers within this input: the next run would
-  // reset them at its start.
-  compiler::start_new_run();
+  run_compiler(std::move(words));
 }
 
 }  // namespace
