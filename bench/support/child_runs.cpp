@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,27 +36,44 @@ void remove_scratch() {
 
 }  // namespace
 
+// The program is started from the small peak launcher, which reports its
+// status, peak and CPU time through a pipe: spawned from this process
+// directly, a program smaller than the benchmark would be given the
+// benchmark's own peak.
 ChildRun run_child(const std::string& program, const std::vector<std::string>& arguments,
                    ChildOutput output) {
-  std::string path = program;
-  std::vector<std::string> copies = arguments;
-  std::vector<char*> argv = argv_of(path, copies);
+  ChildRun run;
+  int result_pipe[2];
+  if (pipe(result_pipe) != 0) return run;
+  std::string launcher = PEAK_LAUNCHER;
+  std::vector<std::string> copies = {std::to_string(result_pipe[1]), program};
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = argv_of(launcher, copies);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, result_pipe[0]);
   if (output == ChildOutput::kDiscarded)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, launcher.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ChildRun run;
+  close(result_pipe[1]);
+  std::string line;
+  char block[128];
+  for (ssize_t got; spawned == 0 && (got = read(result_pipe[0], block, sizeof block)) > 0;)
+    line.append(block, static_cast<std::size_t>(got));
+  close(result_pipe[0]);
   if (spawned != 0) return run;
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.peak_rss_kb = usage.ru_maxrss;
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  int exit_status = -1;
+  long peak_kb = 0;
+  long long user_us = 0, system_us = 0;
+  if (std::sscanf(line.c_str(), "%d %ld %lld %lld", &exit_status, &peak_kb, &user_us, &system_us) != 4)
+    return run;
+  run.ok = exit_status == 0;
+  run.peak_rss_kb = peak_kb;
+  run.cpu_seconds = static_cast<double>(user_us + system_us) / 1e6;
   return run;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Benchmarks that run a program of the tool chain as a child process: one
-// run per iteration, its peak resident size from wait4 (each child reports
-// its own peak, which getrusage over all children would not).
+// run per iteration, its peak resident size and CPU time as the small peak
+// launcher measures them (each child reports its own peak, which getrusage
+// over all children would not, nor a wait4 of a child this process forked:
+// that peak starts at this process's size).
 #include <benchmark/benchmark.h>
 
 #include <optional>

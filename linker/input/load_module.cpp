@@ -197,6 +197,8 @@ void finish_module(ModuleReading& r) {
                     module.referenced_externals);
   index_module_parts(module);
   finish_types_at_module_end(r);
+  release_module_reading_data(module);
+  r.data = nullptr;
 }
 
 }  // namespace linker

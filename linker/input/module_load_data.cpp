@@ -26,4 +26,19 @@ const ModuleLoadData* find_module_load_data(const module_record& module) {
 
 void reset_module_load_data() { by_module.clear(); }
 
+void release_module_reading_data(const module_record& module) {
+  const std::size_t number = module.module_number;
+  if (number >= by_module.size() || !by_module[number]) return;
+  ModuleLoadData& data = *by_module[number];
+  std::vector<scoped_name*>().swap(data.names);
+  std::vector<std::uint8_t>().swap(data.type_marks);
+  data.type_count = 0;
+  if (data.reference_items.empty() && data.common_parts.empty() &&
+      data.call_frame_blocks.block_lengths.empty() && data.call_frame_blocks.bytes.empty() &&
+      data.resource_tuples.block_lengths.empty() && data.resource_tuples.bytes.empty() &&
+      data.absolute_positions == nullptr) {
+    by_module[number].reset();
+  }
+}
+
 }  // namespace linker

@@ -44,5 +44,9 @@ ModuleLoadData& module_load_data(const module_record& module);
 // Null when the module has none.
 const ModuleLoadData* find_module_load_data(const module_record& module);
 void reset_module_load_data();
+// At the end of the module's reading: drops the name table and the type
+// marks, which only the reading uses, and the whole data when nothing the
+// later phases look at is left in it.
+void release_module_reading_data(const module_record& module);
 
 }  // namespace linker
