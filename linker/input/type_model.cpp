@@ -31,14 +31,13 @@ HashItem* name_copy_callback(const void* key, HashTable*) {
   copy->marked = false;
   copy->in_table = true;
   copy->state = 0;
-  if (source->template_data != nullptr) {
+  if (source->kind == kScopedTemplate && source->template_data != nullptr) {
     copy->template_data = new_run_record<template_block>(*source->template_data);
-  }
-  if (source->signature != nullptr) {
+  } else if (source->kind == kScopedTemplateSignature && source->signature != nullptr) {
     copy->signature = new_run_record<signature_block>(*source->signature);
-  }
-  if (source->parameters != nullptr)
+  } else if (source->kind == kScopedTemplateParameterList && source->parameters != nullptr) {
     copy->parameters = new_run_record<std::vector<template_parameter>>(*source->parameters);
+  }
   copy->properties = nullptr;
   return reinterpret_cast<HashItem*>(copy);
 }

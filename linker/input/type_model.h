@@ -116,9 +116,12 @@ struct scoped_name {
   type_ref function_type;
   std::uint32_t block_number = 0;
   std::uint8_t flags = 0;  // kind 1
-  template_block* template_data = nullptr;     // kind 4
-  signature_block* signature = nullptr;        // kind 6
-  std::vector<template_parameter>* parameters = nullptr;  // kind 7
+  // The block of the kind, read only under its kind: one word for the three.
+  union {
+    template_block* template_data = nullptr;        // kind 4
+    signature_block* signature;                     // kind 6
+    std::vector<template_parameter>* parameters;    // kind 7
+  };
   property_array* properties = nullptr;
 };
 
