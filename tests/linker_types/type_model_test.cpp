@@ -384,6 +384,57 @@ TEST_F(TypeModelTest, NameTexts) {
   EXPECT_EQ(linker::print_name_text(names[3], 0x26), "<internal namespace 1 (m)>::g");
 }
 
+// A template of vec (kind 4) with its parameter list (kind 7) and its
+// signature (kind 6), as two modules write it: each is one global name, a
+// copy with a block of its own kind.
+TEST_F(TypeModelTest, TemplateNamesOfTwoModulesAreOneGlobalNameWithTheirBlocks) {
+  auto module = [] {
+    FixtureWriter w = Writer();
+    Name(w, "vec");                                          // 0
+    Name(w, "T");                                            // 1
+    w.byte(0xCD).n4(18).byte(7).n4(1).byte(1).n4(1).n4(0);   // 2: <T>
+    w.byte(0xCD).n4(21).byte(6).n4(0).n4(3).n4(0).n4(1).n4(4).n4(5);  // 3: vec, pair (4, 5)
+    w.byte(0xCD).n4(35).byte(4).n4(0).n4(1).n4(2).n4(3).n4(kNoName).n4(1).byte(1).n2(0).n4(6);
+    return w;
+  };
+  linker::module_types& a = Read(module(), "A");
+  linker::finish_module_types(a, false);
+  linker::module_types& b = Read(module(), "B");
+  linker::finish_module_types(b, false);
+  ASSERT_EQ(a.saved_names.size(), 5u);
+  ASSERT_EQ(b.saved_names.size(), 5u);
+  const std::uint8_t kinds[] = {linker::kScopedName, linker::kScopedName,
+                                linker::kScopedTemplateParameterList,
+                                linker::kScopedTemplateSignature, linker::kScopedTemplate};
+  for (std::size_t i = 0; i < 5; ++i) {
+    linker::scoped_name* global = a.saved_names[i];
+    ASSERT_NE(global, nullptr) << i;
+    EXPECT_EQ(b.saved_names[i], global) << i;
+    EXPECT_TRUE(global->in_table) << i;
+    EXPECT_EQ(global->kind, kinds[i]) << i;
+    EXPECT_NE(global, a.names[i]) << i;
+  }
+  const linker::scoped_name* list = a.saved_names[2];
+  ASSERT_NE(list->parameters, nullptr);
+  EXPECT_NE(list->parameters, a.names[2]->parameters);
+  ASSERT_EQ(list->parameters->size(), 1u);
+  EXPECT_EQ((*list->parameters)[0].kind, 1);
+  const linker::scoped_name* signature = a.saved_names[3];
+  ASSERT_NE(signature->signature, nullptr);
+  EXPECT_NE(signature->signature, a.names[3]->signature);
+  EXPECT_EQ(signature->signature->word, 3u);
+  ASSERT_EQ(signature->signature->pairs.size(), 1u);
+  EXPECT_EQ(signature->signature->pairs[0], std::make_pair(4u, 5u));
+  const linker::scoped_name* templ = a.saved_names[4];
+  ASSERT_NE(templ->template_data, nullptr);
+  EXPECT_NE(templ->template_data, a.names[4]->template_data);
+  EXPECT_EQ(templ->template_data->flags, 1u);
+  ASSERT_EQ(templ->template_data->arguments.size(), 1u);
+  EXPECT_EQ(templ->template_data->arguments[0].type.code, 6);
+  EXPECT_EQ(linker::print_name_text(templ, 0x06), linker::print_name_text(a.names[4], 0x06));
+  std::printf("template name: %s\n", linker::print_name_text(templ, 0x06).c_str());
+}
+
 // --- The global name table -------------------------------------------------
 
 // The names of a 2,000-module program (16 labels a module, names that share
