@@ -83,8 +83,6 @@ void finish_types_at_module_end(ModuleReading& r) {
   if (module.type_data == nullptr) return;
   module_types& types = module_types_of(r);
   finish_module_types(types, false);
-  // Room was made ahead for the reading; the table keeps only its names.
-  types.names.shrink_to_fit();
   // The loader's name table now designates the global entries.
   for (std::size_t i = 0; i < r.data->names.size() && i < types.saved_names.size(); ++i) {
     if (types.saved_names[i] != nullptr) r.data->names[i] = types.saved_names[i];
@@ -98,6 +96,8 @@ void finish_types_at_module_end(ModuleReading& r) {
     }
   }
   check_plain_char(module, types);
+  // From here on the module's names are looked up in the unified copy.
+  std::vector<scoped_name*>().swap(types.names);
 }
 
 }  // namespace linker
