@@ -175,14 +175,14 @@ void write_name_record(VordaTypeWriter& w, const scoped_name& name) {
     case kScopedOverload:
       w.Word32(7);
       w.Byte(kScopedOverload);
-      write_scoped_name(w, name.referred, nullptr);
-      type_index(w, name.function_type);
+      write_scoped_name(w, name.reference->referred, nullptr);
+      type_index(w, name.reference->function_type);
       return;
     case kScopedBlock:
       w.Word32(9);
       w.Byte(kScopedBlock);
-      write_scoped_name(w, name.referred, nullptr);
-      w.Word32(name.block_number);
+      write_scoped_name(w, name.reference->referred, nullptr);
+      w.Word32(name.reference->block_number);
       return;
     default: break;
   }
@@ -207,7 +207,7 @@ std::uint32_t VordaNameNumbers::Add(const scoped_name* name) {
   int depth = 0;
   for (const scoped_name* n = name; n != nullptr && depth < 64 && numbers_.count(n) == 0;
        n = n->kind == kScopedName ? n->parent.name()
-           : (n->kind == kScopedBlock || n->kind == kScopedOverload) ? n->referred.name()
+           : (n->kind == kScopedBlock || n->kind == kScopedOverload) ? n->reference->referred.name()
                                                                      : nullptr) {
     chain[depth++] = n;
   }

@@ -148,16 +148,16 @@ void print_template(Printer& p, const scoped_name& n, unsigned options, int dept
 }
 
 void print_overload(Printer& p, const scoped_name& n, const scoped_name* stop, unsigned options, int depth) {
-  print_scoped_name(p, n.referred.name(), stop, options, depth);
+  print_scoped_name(p, n.reference->referred.name(), stop, options, depth);
   if ((options & kPrintOverloadParameters) == 0) {
-    const type_record* f = ref_record(n.function_type, nullptr);
+    const type_record* f = ref_record(n.reference->function_type, nullptr);
     char text[16];
     std::snprintf(text, sizeof text, "(%04x)", f != nullptr ? static_cast<unsigned>(f->index) : 0u);
     p.out += text;
     return;
   }
   type_attributes summary;
-  collect_type_attributes(n.function_type, summary);
+  collect_type_attributes(n.reference->function_type, summary);
   const type_record* f = ref_record(summary.underlying, nullptr);
   if (f == nullptr || f->kind() != kTypeFunction1) return;
   print_parameter_list(p, *f, 0, options & ~kPrintExpanded);
@@ -189,9 +189,9 @@ void print_scoped_name(Printer& p, const scoped_name* n, const scoped_name* stop
     case kScopedOverload:
       return print_overload(p, *n, stop, options, depth);
     case kScopedBlock: {
-      print_scoped_name(p, n->referred.name(), stop, options, depth);
+      print_scoped_name(p, n->reference->referred.name(), stop, options, depth);
       char text[24];
-      std::snprintf(text, sizeof text, "{%ld}", static_cast<long>(n->block_number));
+      std::snprintf(text, sizeof text, "{%ld}", static_cast<long>(n->reference->block_number));
       p.out += text;
       return;
     }
@@ -200,7 +200,7 @@ void print_scoped_name(Printer& p, const scoped_name* n, const scoped_name* stop
       return;
     case kScopedExplicitSpecialization:
       p.out += "template<> ";
-      print_scoped_name(p, n->referred.name(), stop, options | kPrintInSpecialization, 0);
+      print_scoped_name(p, n->reference->referred.name(), stop, options | kPrintInSpecialization, 0);
       return;
     case kScopedTemplateSignature:
       p.out += "$template signature$";
@@ -241,7 +241,7 @@ const char* scoped_name_leaf_text(const scoped_name* name) {
       case kScopedOverload:
       case kScopedBlock:
       case kScopedExplicitSpecialization:
-        name = name->referred.name();
+        name = name->reference->referred.name();
         break;
       case kScopedTemplate:
         name = name->template_data != nullptr ? name->template_data->name.name() : nullptr;

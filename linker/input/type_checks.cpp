@@ -184,7 +184,7 @@ void check_struct_tags() {
 
 void report_explicit_specialization(const scoped_name* specialization) {
   if (specialization == nullptr || specialization->kind != kScopedExplicitSpecialization) return;
-  const scoped_name* function = specialization->referred.name();
+  const scoped_name* function = specialization->reference->referred.name();
   const entry_record* special = name_definition(specialization);
   const entry_record* other = name_definition(function);
   if (special == nullptr || other == nullptr || special->module == nullptr || other->module == nullptr) return;

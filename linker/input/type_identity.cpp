@@ -218,10 +218,10 @@ std::uint32_t hash_scoped_name(scoped_name* n, module_types* types) {
       h = text_hash(n->text) + hash_name_ref(n->parent, types);
       break;
     case kScopedOverload: {
-      h = hash_name_ref(n->referred, types);
-      hash_type_ref(n->function_type, types);
+      h = hash_name_ref(n->reference->referred, types);
+      hash_type_ref(n->reference->function_type, types);
       type_attributes summary;
-      const type_record* f = overload_function(n->function_type, types, summary);
+      const type_record* f = overload_function(n->reference->function_type, types, summary);
       for (parameter_node* p = f->parameters; p != nullptr; p = p->next) h = hash_type_ref(p->type, types) + h * 3u;
       const std::uint32_t q = summary.qualifiers();
       if ((q & 0x20) != 0) h += 1;
@@ -229,7 +229,7 @@ std::uint32_t hash_scoped_name(scoped_name* n, module_types* types) {
       break;
     }
     case kScopedBlock:
-      h = hash_name_ref(n->referred, types) + n->block_number;
+      h = hash_name_ref(n->reference->referred, types) + n->reference->block_number;
       break;
     case kScopedTemplate: {
       template_block& t = *n->template_data;
@@ -250,7 +250,7 @@ std::uint32_t hash_scoped_name(scoped_name* n, module_types* types) {
       break;
     }
     case kScopedExplicitSpecialization:
-      h = hash_name_ref(n->referred, types) + 17u;
+      h = hash_name_ref(n->reference->referred, types) + 17u;
       break;
     case kScopedTemplateSignature: {
       signature_block& s = *n->signature;
@@ -424,11 +424,11 @@ int compare_name_kind(scoped_name* a, scoped_name* b, module_types* types) {
       }
       return cmp_scoped_names_ref(types, a->parent, b->parent);
     case kScopedOverload: {
-      if ((d = cmp_scoped_names_ref(types, a->referred, b->referred)) != 0) return d;
+      if ((d = cmp_scoped_names_ref(types, a->reference->referred, b->reference->referred)) != 0) return d;
       type_attributes sa;
       type_attributes sb;
-      const type_record* fa = overload_function(a->function_type, types, sa);
-      const type_record* fb = overload_function(b->function_type, types, sb);
+      const type_record* fa = overload_function(a->reference->function_type, types, sa);
+      const type_record* fb = overload_function(b->reference->function_type, types, sb);
       if ((d = sign(fa->parameter_count, fb->parameter_count)) != 0) return d;
       for (parameter_node *p = fa->parameters, *q = fb->parameters; p != nullptr && q != nullptr;
            p = p->next, q = q->next) {
@@ -437,8 +437,8 @@ int compare_name_kind(scoped_name* a, scoped_name* b, module_types* types) {
       return sign(sa.qualifiers() & 0x60, sb.qualifiers() & 0x60);
     }
     case kScopedBlock:
-      if ((d = sign(a->block_number, b->block_number)) != 0) return d;
-      return cmp_scoped_names_ref(types, a->referred, b->referred);
+      if ((d = sign(a->reference->block_number, b->reference->block_number)) != 0) return d;
+      return cmp_scoped_names_ref(types, a->reference->referred, b->reference->referred);
     case kScopedTemplate: {
       template_block& ta = *a->template_data;
       template_block& tb = *b->template_data;
@@ -462,7 +462,7 @@ int compare_name_kind(scoped_name* a, scoped_name* b, module_types* types) {
       return 0;
     }
     case kScopedExplicitSpecialization:
-      return cmp_scoped_names_ref(types, a->referred, b->referred);
+      return cmp_scoped_names_ref(types, a->reference->referred, b->reference->referred);
     case kScopedTemplateSignature: {
       signature_block& sa = *a->signature;
       signature_block& sb = *b->signature;

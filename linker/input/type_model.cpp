@@ -31,7 +31,11 @@ HashItem* name_copy_callback(const void* key, HashTable*) {
   copy->marked = false;
   copy->in_table = true;
   copy->state = 0;
-  if (source->kind == kScopedTemplate && source->template_data != nullptr) {
+  const bool refers = source->kind == kScopedOverload || source->kind == kScopedBlock ||
+                      source->kind == kScopedExplicitSpecialization;
+  if (refers && source->reference != nullptr) {
+    copy->reference = new_run_record<scoped_reference>(*source->reference);
+  } else if (source->kind == kScopedTemplate && source->template_data != nullptr) {
     copy->template_data = new_run_record<template_block>(*source->template_data);
   } else if (source->kind == kScopedTemplateSignature && source->signature != nullptr) {
     copy->signature = new_run_record<signature_block>(*source->signature);

@@ -98,6 +98,14 @@ struct template_parameter {
   type_ref second_type;  // kind 3
 };
 
+// What an overload (kind 2), a block (kind 3) or an explicit specialization
+// (kind 5) refers to.
+struct scoped_reference {
+  name_ref referred;
+  type_ref function_type;          // kind 2
+  std::uint32_t block_number = 0;  // kind 3
+};
+
 // The byte fields are packed behind the hash item: every global name is
 // one of these.
 struct scoped_name {
@@ -110,15 +118,12 @@ struct scoped_name {
   // Kind 1.
   const char* text = nullptr;  // interned
   name_ref parent;
-  // Kinds 2, 3, 5: the referred name; kind 2 the function type; kind 3 the
-  // block number.
-  name_ref referred;
-  type_ref function_type;
-  std::uint32_t block_number = 0;
   std::uint8_t flags = 0;  // kind 1
-  // The block of the kind, read only under its kind: one word for the three.
+  // The block of the kind, read only under its kind: one word for them all
+  // (most names are plain names and have none).
   union {
-    template_block* template_data = nullptr;        // kind 4
+    scoped_reference* reference = nullptr;          // kinds 2, 3, 5
+    template_block* template_data;                  // kind 4
     signature_block* signature;                     // kind 6
     std::vector<template_parameter>* parameters;    // kind 7
   };

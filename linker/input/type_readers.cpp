@@ -337,12 +337,14 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
       break;
     }
     case kScopedOverload:
-      name->referred = name_reference(in);
-      name->function_type = index_ref(in, types);
+      name->reference = new_run_record<scoped_reference>();
+      name->reference->referred = name_reference(in);
+      name->reference->function_type = index_ref(in, types);
       break;
     case kScopedBlock:
-      name->referred = name_reference(in);
-      name->block_number = u32(in);
+      name->reference = new_run_record<scoped_reference>();
+      name->reference->referred = name_reference(in);
+      name->reference->block_number = u32(in);
       break;
     case kScopedTemplate: {
       auto* block = new_run_record<template_block>();
@@ -369,7 +371,8 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
       break;
     }
     case kScopedExplicitSpecialization:
-      name->referred = name_reference(in);
+      name->reference = new_run_record<scoped_reference>();
+      name->reference->referred = name_reference(in);
       break;
     case kScopedTemplateSignature: {
       auto* block = new_run_record<signature_block>();

@@ -414,7 +414,7 @@ const scoped_name* declared_name(const scoped_name* name) {
   for (int step = 0; name != nullptr && step < kTextNestingLimit; ++step) {
     const scoped_name* next = nullptr;
     if (name->kind == kScopedOverload || name->kind == kScopedExplicitSpecialization) {
-      next = name->referred.name();
+      next = name->reference->referred.name();
     } else if (name->kind == kScopedTemplate && name->template_data != nullptr) {
       const std::uint32_t which = name->template_data->flags & 0xF;
       if (which == 1) next = name->template_data->name.name();

@@ -385,9 +385,10 @@ TEST_F(TypeModelTest, NameTexts) {
 }
 
 // A template of vec (kind 4) with its parameter list (kind 7) and its
-// signature (kind 6), as two modules write it: each is one global name, a
-// copy with a block of its own kind.
-TEST_F(TypeModelTest, TemplateNamesOfTwoModulesAreOneGlobalNameWithTheirBlocks) {
+// signature (kind 6), an overload (kind 2), a block (kind 3) and an explicit
+// specialization (kind 5), as two modules write them: each is one global
+// name, a copy with a block of its own kind.
+TEST_F(TypeModelTest, ScopedNamesOfTwoModulesAreOneGlobalNameWithTheirBlocks) {
   auto module = [] {
     FixtureWriter w = Writer();
     Name(w, "vec");                                          // 0
@@ -395,18 +396,24 @@ TEST_F(TypeModelTest, TemplateNamesOfTwoModulesAreOneGlobalNameWithTheirBlocks) 
     w.byte(0xCD).n4(18).byte(7).n4(1).byte(1).n4(1).n4(0);   // 2: <T>
     w.byte(0xCD).n4(21).byte(6).n4(0).n4(3).n4(0).n4(1).n4(4).n4(5);  // 3: vec, pair (4, 5)
     w.byte(0xCD).n4(35).byte(4).n4(0).n4(1).n4(2).n4(3).n4(kNoName).n4(1).byte(1).n2(0).n4(6);
+    w.byte(0xCD).n4(7).byte(2).n4(0).idx(101);                // 5: vec by the function type 101
+    w.byte(0xCD).n4(9).byte(3).n4(0).n4(7);                   // 6: block 7 of vec
+    w.byte(0xCD).n4(5).byte(5).n4(4);                         // 7: template<> of 4
+    Function(w, 101, true, {});
     return w;
   };
   linker::module_types& a = Read(module(), "A");
   linker::finish_module_types(a, false);
   linker::module_types& b = Read(module(), "B");
   linker::finish_module_types(b, false);
-  ASSERT_EQ(a.saved_names.size(), 5u);
-  ASSERT_EQ(b.saved_names.size(), 5u);
+  ASSERT_EQ(a.saved_names.size(), 8u);
+  ASSERT_EQ(b.saved_names.size(), 8u);
   const std::uint8_t kinds[] = {linker::kScopedName, linker::kScopedName,
                                 linker::kScopedTemplateParameterList,
-                                linker::kScopedTemplateSignature, linker::kScopedTemplate};
-  for (std::size_t i = 0; i < 5; ++i) {
+                                linker::kScopedTemplateSignature, linker::kScopedTemplate,
+                                linker::kScopedOverload, linker::kScopedBlock,
+                                linker::kScopedExplicitSpecialization};
+  for (std::size_t i = 0; i < 8; ++i) {
     linker::scoped_name* global = a.saved_names[i];
     ASSERT_NE(global, nullptr) << i;
     EXPECT_EQ(b.saved_names[i], global) << i;
@@ -431,8 +438,19 @@ TEST_F(TypeModelTest, TemplateNamesOfTwoModulesAreOneGlobalNameWithTheirBlocks) 
   EXPECT_EQ(templ->template_data->flags, 1u);
   ASSERT_EQ(templ->template_data->arguments.size(), 1u);
   EXPECT_EQ(templ->template_data->arguments[0].type.code, 6);
-  EXPECT_EQ(linker::print_name_text(templ, 0x06), linker::print_name_text(a.names[4], 0x06));
-  std::printf("template name: %s\n", linker::print_name_text(templ, 0x06).c_str());
+  for (std::size_t i = 5; i < 8; ++i) {
+    const linker::scoped_name* global = a.saved_names[i];
+    ASSERT_NE(global->reference, nullptr) << i;
+    EXPECT_NE(global->reference, a.names[i]->reference) << i;
+  }
+  EXPECT_EQ(a.saved_names[5]->reference->function_type.code, a.names[5]->reference->function_type.code);
+  EXPECT_EQ(a.saved_names[6]->reference->block_number, 7u);
+  const std::pair<std::size_t, const char*> texts[] = {
+      {4, "vec[with T=int]"}, {5, "vec(0065)"}, {6, "vec{7}"}, {7, "template<> vec"}};
+  for (const auto& [i, text] : texts) {
+    EXPECT_EQ(linker::print_name_text(a.saved_names[i], 0x06), text) << i;
+    EXPECT_EQ(linker::print_name_text(a.saved_names[i], 0x06), linker::print_name_text(a.names[i], 0x06)) << i;
+  }
 }
 
 // --- The global name table -------------------------------------------------
