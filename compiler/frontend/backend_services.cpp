@@ -100,6 +100,7 @@ void dump_library_reference_M30(int number, int record_kind, std::int32_t value)
   dump_rel_obj_M23(ref_library_symbol_M03(number)->am, record_kind, value);
 }
 
+LibraryRoutine* library_symbol_M30(int number) { return library_symbol_M03(number); }
 LibraryRoutine* ref_library_symbol_M30(int number) { return ref_library_symbol_M03(number); }
 void fill_xl_entry_M30(const char* name, int number) { fill_xl_entry_M03(name, number); }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
+#include "compiler/frontend/assembler_names.h"
+#include "compiler/frontend/cvm.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/types.h"
@@ -259,7 +261,9 @@ Operand operand_of(Am* target) {
     Am* binding = target->name != nullptr ? am_of(target->name) : nullptr;
     if (binding == nullptr || binding == target || binding->storage_class == kExtern) {
       o.external = true;
-      o.index = binding != nullptr ? binding->segment : target->segment;
+      Am* symbol = binding != nullptr ? binding : target;
+      if (symbol->segment == kUnnumberedExtern) ref_library_symbol_M03(symbol->label_number);
+      o.index = symbol->segment;
       return o;
     }
     target->segment = binding->segment;
@@ -318,7 +322,7 @@ void operand_text(Am* target, int type, std::int32_t addend) {
       closing = c.byte3_operator != nullptr || c.byte3_text != nullptr || c.WRKSEG != 0;
     }
   }
-  listing_text(get_am_name_M23(target));
+  listing_text(assembler_text_name(get_am_name_M23(target)).c_str());
   if (offset != 0) {
     char text[24];
     std::snprintf(text, sizeof text, "%+ld", static_cast<long>(offset));

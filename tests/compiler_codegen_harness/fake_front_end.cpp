@@ -203,6 +203,7 @@ void reset_fake_front_end() {
   s.report_error_text = report_error_text;
   s.function_facts = function_facts;
   s.callee_facts = callee_facts;
+  s.library_symbol = ref_library_symbol;
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
   s.add_keyword = add_keyword;

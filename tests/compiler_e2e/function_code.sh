@@ -71,8 +71,9 @@ grep -qx $'\tEXTERN\t?CLZ80L_4_06_L00' t.s01 || fail "no Z80 large model symbol:
 compile "$p" -mb -v1
 grep -qx $'\tEXTERN\t?CL64180B_4_06_L00' t.s01 || fail "no 64180 banked model symbol: $(cat t.s01)"
 
-# Stores: a byte zero through A, a 10-byte struct by LDIR.
-lines 'char c; void s(void){c=0;}' '\tXOR\tA\n\tLD\t(c),A\n\tRET'
+# Stores: a byte zero through A (the name c, a register of the assembler,
+# in back-quotes), a 10-byte struct by LDIR.
+lines 'char c; void s(void){c=0;}' '\tXOR\tA\n\tLD\t(`c`),A\n\tRET'
 compile 'struct S{char b[10];} a,b; void f(void){a=b;}'
 grep -A1 -x $'\tLD\tBC,10' <<<"$code" | grep -qx $'\tLDIR' || fail "no LD BC,10 and LDIR in: $code"
 
