@@ -13,7 +13,7 @@ for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no 
 
 cat > v3.s01 <<'S'
 	NAME	v3
-	PUBLIC	mk3,mkl3,get3
+	PUBLIC	mk3,mkl3,sum3,get3
 	RSEG	CODE
 ; struct s mk3(int a, char b): HL the area, DE a, C b.
 mk3:
@@ -47,6 +47,28 @@ mkl3:
 	LD	(DE),A
 	POP	HL
 	RET
+; long sum3(long x, char c, int y): DE:HL x, C c, y on the stack; the
+; result in BC:DE.
+sum3:
+	LD	B,0
+	ADD	HL,BC
+	JR	NC,sum3_low
+	INC	DE
+sum3_low:
+	EX	DE,HL
+	PUSH	HL
+	LD	HL,4
+	ADD	HL,SP
+	LD	C,(HL)
+	INC	HL
+	LD	B,(HL)
+	EX	DE,HL
+	ADD	HL,BC
+	EX	DE,HL
+	POP	BC
+	RET	NC
+	INC	BC
+	RET
 ; int get3(int a): a in HL, the result in BC.
 get3:
 	LD	B,H
@@ -62,7 +84,9 @@ int putchar(int c);
 struct s { int a; int c; char b; };
 __version_3 struct s mk3(int a, char b);
 __version_3 struct s mkl3(long x, int y);
+__version_3 long sum3(long x, char c, int y);
 __version_3 int get3(int a);
+long l;
 struct s g;
 void hex(int v) {
   putchar("0123456789ABCDEF"[(v >> 12) & 15]);
@@ -76,11 +100,12 @@ void main(void) {
   t = mk3(0x1234, 'Q'); hex(t.a); hex(t.c); putchar(t.b);
   hex(mk3(0x4321, 'R').a);
   g = mkl3(0x56789ABCL, 'S'); hex(g.a); hex(g.c); putchar(g.b);
+  l = sum3(0x1234FFF0L, 0x20, 0x100); hex(l >> 16); hex(l);
   hex(get3(0x0FFF));
   putchar(10);
 }
 C
-want='1234 0007 Q4321 9ABC 5678 S1000 '
+want='1234 0007 Q4321 9ABC 5678 S1235 0110 1000 '
 for options in -z3 -s3 -s9 -z9; do
   rm -f c.r01 c.d01
   out=$("$ucxz80" -e $options c.c 2>&1) || { fail "c.c $options: $out"; continue; }
