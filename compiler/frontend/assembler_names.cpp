@@ -37,14 +37,15 @@ constexpr std::string_view kAssemblerWords[] = {
     "WORD", "WRITE", "XDATA", "XOR", "Z", "ZPAGE",
 };
 
-constexpr bool sorted_words() {
-  for (std::size_t i = 1; i < std::size(kAssemblerWords); ++i)
-    if (!(kAssemblerWords[i - 1] < kAssemblerWords[i])) return false;
+constexpr std::size_t kLongestWord = 8;
+
+constexpr bool sorted_and_short() {
+  for (std::size_t i = 0; i < std::size(kAssemblerWords); ++i)
+    if (kAssemblerWords[i].size() > kLongestWord || (i > 0 && !(kAssemblerWords[i - 1] < kAssemblerWords[i])))
+      return false;
   return true;
 }
-static_assert(sorted_words());
-
-constexpr std::size_t kLongestWord = 8;
+static_assert(sorted_and_short());
 
 }  // namespace
 
