@@ -58,8 +58,23 @@ bool is_assembler_word(const char* name) {
   return std::binary_search(std::begin(kAssemblerWords), std::end(kAssemblerWords), std::string_view(upper, length));
 }
 
+namespace {
+
+// A name the assembler reads as one symbol as it stands: a letter, '_' or
+// '?' first, then those and digits. A '$' would start a number or an
+// include line.
+bool is_plain_symbol(const char* name) {
+  auto symbol_char = [](unsigned char c) { return std::isalpha(c) || c == '_' || c == '?'; };
+  if (!symbol_char(static_cast<unsigned char>(name[0]))) return false;
+  for (const char* p = name + 1; *p; ++p)
+    if (!symbol_char(static_cast<unsigned char>(*p)) && !std::isdigit(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string assembler_text_name(const char* name) {
-  if (!is_assembler_word(name)) return name;
+  if (is_plain_symbol(name) && !is_assembler_word(name)) return name;
   std::string quoted = "`";
   quoted += name;
   quoted += '`';

@@ -159,9 +159,10 @@ for level in -z3 -s9; do both_roads fl "$level" "40200000 40400000"; done
 
 # C names that are words of the assembler, in any case: every name the
 # assembler registers (its internal table) and the conditions, as globals,
-# functions and externs (all but the C keywords and the built-in halt). The
-# text back-quotes them, so qelz80 reads each as a symbol, and both roads
-# give one image; the defining module, named after rl.c, keeps its name.
+# functions and externs (all but the C keywords and the built-in halt), and
+# names with a '$'. The text back-quotes them, so qelz80 reads each as a
+# symbol, and both roads give one image; the defining module, named after
+# rl.c, keeps its name.
 printf '\tNAME\twords\n\tEND\n' > words.s01
 "$bin/qelz80" -v1 -xI -L words.s01 > /dev/null 2>&1
 words=$( { awk 'NF >= 2 && $2 ~ /^(DIRECTIVE|MNEMONIC|OPERATOR|REGISTER|SEGMENT)$/ { print tolower($1) }' words.lst
@@ -169,7 +170,7 @@ words=$( { awk 'NF >= 2 && $2 ~ /^(DIRECTIVE|MNEMONIC|OPERATOR|REGISTER|SEGMENT)
          grep -vxE 'auto|break|case|char|const|continue|default|do|double|else|enum|extern|float|for|goto|if|int|long' |
          grep -vxE 'register|return|short|signed|sizeof|static|struct|switch|typedef|union|unsigned|void|volatile|while' |
          grep -vx halt)
-words+=$'\nInc\nhL\nlD'
+words+=$'\nInc\nhL\nlD\n$ab\na$b'
 [ "$(wc -l <<<"$words")" -gt 200 ] || fail "only these assembler words: $words"
 {
   i=0
