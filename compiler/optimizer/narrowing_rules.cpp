@@ -271,6 +271,36 @@ int decide_field_compare(const CvmRecord* p, int w) {
   return -1;
 }
 
+// A bit-field load compared with a constant within the field's values is
+// compared in its storage word instead, without extracting the field: the
+// field's bits against the constant's at the field's position. Signed
+// fields are ordered with the sign bit inverted (a bias of top(f) at the
+// field's position) while the field lies below the word's top bit, so both
+// sides are small positive numbers; a field that ends at the top bit
+// orders as the signed word itself.
+bool compare_in_storage(CvmRecord* p, int w) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (l->op != kBitLoad || l->parst != p->parst || !is_integer_constant(r)) return false;
+  const int f = static_cast<int>(l->aux & 0xFF);
+  const std::int64_t o = static_cast<std::int64_t>(l->value);
+  if (f <= 0 || f >= w || o < 0 || o + f > w) return false;
+  const bool ordering = p->op != kEqual && p->op != kNotEqual;
+  const bool biased = ordering && signed_parst(p->parst) && o + f < w;
+  const auto at = [o, w](std::uint32_t bits) { return (bits << o) & mask_of(w); };
+  std::uint32_t value = raw_value(r) & mask_of(f);
+  if (biased) value ^= top_of(f);
+  l->op = kLoad;
+  l->aux = 0;
+  l->value = 0;
+  CvmRecord* field = make_binary_X02(kAnd, p->parst, nullptr, l, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(at(mask_of(f)))));
+  if (biased) field = make_binary_X02(kXor, p->parst, nullptr, field, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(at(top_of(f)))));
+  connect_X02(p, field, 1);
+  make_constant_X02(r, p->parst, static_cast<std::int32_t>(at(value)));
+  note_change();
+  return true;
+}
+
 }  // namespace
 
 Known visit_binary(CvmRecord* p) {
@@ -336,6 +366,7 @@ Known visit_compare(CvmRecord* p) {
     return nothing_known();
   int decided = decide_compare(p, kl, kr, w);
   if (decided < 0) decided = decide_field_compare(p, w);
+  if (decided < 0 && compare_in_storage(p, w)) return visit(p);
   // The comparison's operands are evaluated unless they may be dropped.
   if (decided < 0 || !is_pure(p)) return nothing_known();
   warn_always(p);

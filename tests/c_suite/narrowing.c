@@ -8,6 +8,7 @@ struct fields {
   int g : 3;
   unsigned flag : 1;
   unsigned h : 5;
+  int t : 4;
 };
 
 struct fields s;
@@ -68,6 +69,7 @@ int main(void)
     s.g = i;
     s.flag = i;
     s.h = i * 5;
+    s.t = i * 2 - 8;
     putchar('f');
     putchar('0' + i);
     putchar(' ');
@@ -79,6 +81,12 @@ int main(void)
     show("flag", s.flag == 1);
     show("h", s.h);
     show("h|f", s.h | s.f);
+    show("t", s.t);
+    show("t<-3", s.t < -3);
+    show("t>=2", s.t >= 2);
+    show("t==-6", s.t == -6);
+    show("h>=20", s.h >= 20);
+    show("g!=-2", s.g != -2);
     if (s.flag == 1) put_str("F");
     if (s.flag != 1) put_str("n");
     if (s.h) put_str("H");

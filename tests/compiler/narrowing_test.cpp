@@ -130,5 +130,35 @@ TEST(OptimizerNarrowing, ComparisonsKnownInAdvance) {
   }
 }
 
+// A bit-field compared with a constant is compared in its storage word:
+// the field's bits against the constant's at the field's position; a
+// signed field below the word's top bit with its sign bit inverted at
+// both sides, one that ends at the top bit as the signed word.
+TEST(OptimizerNarrowing, FieldComparisonsInTheStorageWord) {
+  const std::string fields = "struct { unsigned a:4; int g:3; unsigned f:3; int top:6; } s;\nint t(void){ return ";
+  struct Case {
+    const char* comparison;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"s.g < -2",
+       "      l -172 3 0 0\n        l -166 3 0 0\n          l -164 3 0 0\n            l -193 3 0 0\n"
+       "              l -179 16 0 s\n            r -178 3 0 112\n          r -178 3 0 64\n        r -178 3 0 32\n"},
+      {"s.f >= 5",
+       "      l -173 4 0 0\n        l -164 4 0 0\n          l -193 4 0 0\n            l -179 16 0 s\n"
+       "          r -178 4 0 896\n        r -178 4 0 640\n"},
+      {"s.top > -3",
+       "      l -171 3 0 0\n        l -164 3 0 0\n          l -193 3 0 0\n            l -179 16 0 s\n"
+       "          r -178 3 0 -1024\n        r -178 3 0 -3072\n"},
+      {"s.g == -1",
+       "      l -175 3 0 0\n        l -164 3 0 0\n          l -193 3 0 0\n            l -179 16 0 s\n"
+       "          r -178 3 0 112\n        r -178 3 0 112\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(fields + c.comparison + "; }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.comparison << "\n" << trees;
+  }
+}
+
 }  // namespace
 }  // namespace compiler_test
