@@ -35,7 +35,8 @@ int width_of(int parst) { return parst <= 2 ? 8 : parst <= 4 ? 16 : 32; }
 // A bit-field load whose bits lie in its storage word: the field's width,
 // or 0.
 int field_width(const CvmRecord* load) {
-  if (load == nullptr || load->op != kOpLoadBits || load->next != nullptr || load->parst < 1 || load->parst > 6) return 0;
+  if (load == nullptr || load->op != kOpLoadBits || load->next != nullptr || load->parst < 1 || load->parst > 6)
+    return 0;
   const int f = static_cast<int>(load->aux & 0x3F);
   const auto o = static_cast<std::int64_t>(load->value);
   return f >= 1 && o >= 0 && o + f <= width_of(load->parst) ? f : 0;

@@ -196,7 +196,8 @@ int shift_count(const CvmRecord* count, int w) {
 Known shifted_knowledge(const CvmRecord* p, const Known& kl, int n, int w) {
   const std::uint32_t all = mask_of(w);
   if (p->op == kShiftLeft) {
-    const Known k{true, ((kl.present ? kl.mask : 0u) << n | low_bits(n)) & all, (kl.present ? kl.bits : 0u) << n & all, w};
+    const std::uint32_t mask = kl.present ? kl.mask : 0u, bits = kl.present ? kl.bits : 0u;
+    const Known k{true, (mask << n | low_bits(n)) & all, bits << n & all, w};
     return k.mask != 0 ? k : nothing_known();
   }
   const std::uint32_t top = all & ~(all >> n);
@@ -293,8 +294,11 @@ bool compare_in_storage(CvmRecord* p, int w) {
   l->op = kLoad;
   l->aux = 0;
   l->value = 0;
-  CvmRecord* field = make_binary_X02(kAnd, p->parst, nullptr, l, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(at(mask_of(f)))));
-  if (biased) field = make_binary_X02(kXor, p->parst, nullptr, field, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(at(top_of(f)))));
+  const auto constant = [p](std::uint32_t v) {
+    return make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(v));
+  };
+  CvmRecord* field = make_binary_X02(kAnd, p->parst, nullptr, l, constant(at(mask_of(f))));
+  if (biased) field = make_binary_X02(kXor, p->parst, nullptr, field, constant(at(top_of(f))));
   connect_X02(p, field, 1);
   make_constant_X02(r, p->parst, static_cast<std::int32_t>(at(value)));
   note_change();

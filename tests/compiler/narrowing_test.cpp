@@ -74,7 +74,8 @@ TEST(OptimizerNarrowing, KeepsWhatWouldChangeTheValue) {
       after_passes("int x, y; void t(void) { y = (x << 4) >> 4; }");
   EXPECT_NE(signed_shifts.find("-160 3 0 0"), std::string::npos) << signed_shifts;
   EXPECT_NE(signed_shifts.find("-161 3 0 0"), std::string::npos) << signed_shifts;
-  for (const char* level : {"-s7", "-s9I"}) EXPECT_NE(stored("(x << 4) >> 4", {level}).find("-161"), std::string::npos) << level;
+  for (const char* level : {"-s7", "-s9I"})
+    EXPECT_NE(stored("(x << 4) >> 4", {level}).find("-161"), std::string::npos) << level;
   // A volatile value is read even where its bits do not matter.
   const std::string v = after_passes("volatile unsigned x; unsigned y; void t(void) { y = x & 0; }");
   EXPECT_NE(v.find("-193 4 0 0"), std::string::npos) << v;
