@@ -308,6 +308,16 @@ void put_local(const LocalRecord* local) {
 
 }  // namespace
 
+void index_local_type(const LocalRecord* local) {
+  if (!with_debug()) return;
+  if (local->storage_class == -1) {
+    get_typeindex_M23(static_cast<const TagRecord*>(local->object)->type);
+    return;
+  }
+  // The module's end turns type information on with the debug records.
+  if (const Am* am = static_cast<const Am*>(local->object); am->type != nullptr) get_typeindex_M23(am->type);
+}
+
 void put_scope_record(const CvmRecord* r) {
   const Am* function = reinterpret_cast<const Am*>(r->value);
   const FunctionDescriptor* f = function != nullptr ? descriptor(unqualified_type(function->type)) : nullptr;
