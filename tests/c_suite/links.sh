@@ -33,5 +33,25 @@ grep -qE '^Error\[e46\]: Undefined external "(\?[A-Z0-9_]+|exit)"' <<<"$out" ||
   fail "no library: no e46 naming a run-time symbol: $out"
 [ ! -e nolib.d01 ] || fail "no library: nolib.d01 written"
 
+# The Z80 banked board: banked.c, the output helpers and far.c after a
+# module that fills the first bank link cleanly, calls and function
+# addresses reaching into the second bank (the simulated Z80 switches no
+# banks, so the 64180 board runs this program).
+suite="${Z80_SOURCE:?}/tests/c_suite"
+"$bin/qelz80" -S "$suite/fill.s01" -o fill.r01 || fail "fill.s01 does not assemble"
+for level in -z3 -z9 -s9; do
+  for name in banked print far; do
+    "$ucxz80" -S -mb $level -I"$suite/" "$suite/$name.c" -o "$name.r01" || fail "$name.c -mb $level does not compile"
+  done
+  rm -f banked.d01
+  out=$("$bin/tovik" -f "$lib/lnkz80b.xcl" "$lib/cstartup.r01" fill.r01 banked.r01 print.r01 far.r01 \
+    "$lib/clz80b.r01" -rt -o banked -l banked.map -xm 2>&1)
+  status=$?
+  [ "$status" = 0 ] || fail "banked across banks at $level: exit $status: $out"
+  grep -q 'Error\[\|Warning\[' <<<"$out" && fail "banked across banks at $level: diagnostics: $out"
+  grep -A5 'Module: banked ' banked.map | grep -qE '^ +CODE +CODE +0x1[0-9A-F]{4} ' ||
+    fail "banked across banks at $level: banked.c's code is not in the second bank"
+done
+
 [ "$failures" = 0 ] && echo "the links passed"
 exit $((failures > 0))
