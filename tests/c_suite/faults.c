@@ -69,6 +69,17 @@ void named_bits(const char *name, float f)
   showx(name, im.u);
 }
 
+/* The address of the member at offset 0 reached through a pointer points
+   at the member, not at the struct. */
+struct pair { int first, second; };
+struct pair two = {5, 9};
+int after_first(struct pair *r) { return *(&r->first + 1); }
+int *first_of(struct pair *r)
+{
+  int *q = &r->first;
+  return q;
+}
+
 int main(void)
 {
   int k = 41;
@@ -85,5 +96,7 @@ int main(void)
   show("skip_three", skip_three(6));
   show("plus_carry", plus_carry(0x0000FFF0L));
   named_bits("named_bits", 1.5f);
+  show("after_first", after_first(&two));
+  show("first_of", *first_of(&two));
   return k;
 }
