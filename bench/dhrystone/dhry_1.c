@@ -54,6 +54,14 @@ static void check_int(const char *name, int v)
   putchar('\n');
 }
 
+static void check_char(const char *name, char v)
+{
+  put_str(name);
+  put_str(": ");
+  putchar(v);
+  putchar('\n');
+}
+
 static void check_str(const char *name, const char *v)
 {
   put_str(name);
@@ -129,8 +137,8 @@ int main(void)
 #ifdef DHRY_CHECKS
   check_int("Int_Glob", Int_Glob);
   check_int("Bool_Glob", Bool_Glob);
-  check_int("Ch_1_Glob", Ch_1_Glob);
-  check_int("Ch_2_Glob", Ch_2_Glob);
+  check_char("Ch_1_Glob", Ch_1_Glob);
+  check_char("Ch_2_Glob", Ch_2_Glob);
   check_int("Arr_1_Glob[8]", Arr_1_Glob[8]);
   check_int("Arr_2_Glob[8][7]", Arr_2_Glob[8][7]);
   check_record("Ptr_Glob", Ptr_Glob);
