@@ -30,8 +30,9 @@ esac
 # The modules a program is linked with besides itself and print.c.
 declare -A modules=([banked]="far")
 # On the banked 64180 board, whose simulator switches the banks, banked.c
-# is linked after a module that fills the first bank: main and the output
-# helpers lie in the second bank, and the calls cross between the two.
+# is linked with a module that fills the first bank: main and the output
+# helpers lie in the second bank, the calls cross between the two, and the
+# banks' contents are loaded side by side, whichever comes first.
 leading=()
 if [ "$board" = lnk64b ]; then
   "$bin/qelz80" -S "$suite/fill.s01" -o fill.r01 > fill.out 2>&1 || fail "fill.s01: $(cat fill.out)"
@@ -54,7 +55,7 @@ for level in $levels; do
     [ -e "$suite/$name.expected" ] || continue
     what="$name.c on $board at ${options[*]}"
     objects=("$name.r01" print.r01)
-    [ "$name" = banked ] && objects=("${leading[@]}" "${objects[@]}")
+    [ "$name" = banked ] && objects=("$name.r01" "${leading[@]}" print.r01)
     compile "$name" "${options[@]}" || continue
     for extra in ${modules[$name]:-}; do
       compile "$extra" "${options[@]}" || continue 2
