@@ -16,14 +16,14 @@ for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no 
 # levels. The Z80 large board runs every level at which a pass of the code
 # generator comes in (peephole at 6, branches at 7, register contents and
 # liveness at 8 and 9), the restart-vector entries and the debug records
-# (-r, whose types the linker checks); the others the
-# levels of the road.
+# (-r, whose types the linker checks); the others the levels of the road,
+# and the banked 64180 board also its restart vectors and debug records.
 board=${1:?usage: run.sh BOARD}
 case $board in
   lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r" ;;
   lnkz80b) startup=cstartup library=clz80b cc=(-mb) sim=() levels="-z3 -z9 -s9" ;;
   lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9" ;;
-  lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur" ;;
+  lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur -s9_-r" ;;
   *) echo "FAIL: unknown board $board"; exit 1 ;;
 esac
 
