@@ -104,7 +104,8 @@ std::string shape_of(const Type* t) {
 int get_typeindex_M23(const Type* t) {
   if (t == nullptr) return kUnknownParameters;
   if (const int basic = basic_index(t->kind); basic != 0) return basic;
-  if (t->kind == kEnum) return get_typeindex_M23(next_type(t));
+  // An enumeration and its constants take the index of the underlying type.
+  if (t->kind == kEnum || t->kind == kEnumConstant) return get_typeindex_M23(next_type(t));
   const bool known_kind = t->kind == kStruct || t->kind == kUnion || t->kind == kFunction || t->kind == kArray ||
                           t->kind == kQualifier || t->kind == kBitField || pointer_form(t->kind) != 0;
   if (!known_kind) report_internal_error_M00("get_typeindex_M23", "no such type", t->kind, 0);

@@ -80,6 +80,16 @@ unsigned long local_bits(float f)
   return u.u;
 }
 
+/* An enumeration's type, constants and variables, in the debug records
+   as well. */
+enum colour { RED, GREEN = 5, BLUE };
+enum colour last_colour = BLUE;
+enum colour after(enum colour c)
+{
+  enum colour next = c == RED ? GREEN : BLUE;
+  return next;
+}
+
 /* The address of the member at offset 0 reached through a pointer points
    at the member, not at the struct. */
 struct pair { int first, second; };
@@ -109,6 +119,7 @@ int main(void)
   named_bits("named_bits", 1.5f);
   show("difference", difference(100000L, -23L));
   showx("local_bits", local_bits(-2.0f));
+  show("after", after(RED) + after(last_colour));
   show("after_first", after_first(&two));
   show("first_of", *first_of(&two));
   return k;
