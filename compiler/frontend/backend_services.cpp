@@ -38,6 +38,7 @@ int expression_kind(std::uint32_t kind, int group, int size, int variant) {
       if (size == 1) {
         if (variant == 0) return kRel16;
         if (variant == 16) return kRelByte3Operator;
+        if (variant == 32) return kRelLowWord;
         oh_no(kind);
       }
       return size == 2 ? kRel24 : kRel32;
