@@ -66,8 +66,9 @@ void fetch_block(Stream& stream) {
   stream.block = link + kLinkSlot;
 }
 
-void* take(Stream& stream, std::size_t bytes, std::size_t alignment = kAlignment) {
-  std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
+template <std::size_t kStep = kAlignment>
+void* take(Stream& stream, std::size_t bytes) {
+  std::size_t rounded = (bytes + kStep - 1) / kStep * kStep;
   if (rounded >= kMemoryBlockSize) {
     // No record of the core is this large; a request that could never fit
     // must not walk past a block.
@@ -86,7 +87,7 @@ void* get_memory_A01(std::size_t bytes) { return take(state.other, bytes); }
 
 void* get_chain_memory_A01(std::size_t bytes) { return take(state.chain, bytes); }
 
-char* get_text_memory_A01(std::size_t bytes) { return static_cast<char*>(take(state.text, bytes, 1)); }
+char* get_text_memory_A01(std::size_t bytes) { return static_cast<char*>(take<1>(state.text, bytes)); }
 
 std::int32_t memory_total_A01() { return state.total; }
 
