@@ -1,0 +1,268 @@
+// Value substitution within a block (letter P): a later occurrence of a
+// value a root store put into a simple variable reads the variable, a load
+// of a variable that holds a constant becomes the constant, and a store
+// whose value is overwritten in the block before anything reads it goes
+// (the deletion with letter m). The candidates come from the usage
+// records: an occurrence with the event of the stored value sees that
+// value, and the entries of the variable's address between the store and
+// the use show whether the variable still holds it.
+#include <unordered_set>
+#include <vector>
+
+#include "compiler/optimizer/block_rewrites.h"
+#include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/cvm_scan.h"
+#include "compiler/optimizer/rewrite_tools.h"
+#include "compiler/optimizer/services.h"
+#include "compiler/optimizer/tree_links.h"
+#include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/value_class.h"
+
+namespace optimizer {
+namespace {
+
+// The frame objects whose address the function uses as a value: a pointer
+// may reach them from anywhere, so no block knows their value.
+std::unordered_set<const Am*>& escaped_objects() {
+  static std::unordered_set<const Am*> objects;
+  return objects;
+}
+
+using Rewritten = std::unordered_set<const CvmRecord*>;
+
+// ---- Copies: x = e; ... e ... reads x ----
+
+// A stored value worth reading back from the variable: an operation that
+// computes something, not a load, an address or a constant.
+bool computed_value(const CvmRecord* v) {
+  if (!single(v) || !is_operator(v) || v->op == kLabel) return false;
+  switch (v->op) {
+    case kSequence: case kControlExpression: case kQmark: case kQmarkInverted: case kLoad: case kFrameAddress:
+    case kStaticAddress: case kConstant: case kCall: case kIntrinsic: case kBitLoad: case kKeptValue: case kHeldValue:
+      return false;
+    default:
+      return cvm_type(get_cvm_type_X05(v)) == kExpressionValue;
+  }
+}
+
+// The variable's entries from the store's own occurrence up to statement
+// `stat_no` all carry the event the store gave it: nothing stored into it
+// or reached it through a pointer or a call. `cursor` moves forward over
+// the entries checked, so the uses of one store are checked in one walk.
+bool still_holds(ClistEntry*& cursor, const ClistEntry* own, std::uint32_t stat_no) {
+  for (; cursor != nullptr && cursor->stat_no <= stat_no; cursor = cursor->next)
+    if (cursor->event != own->event || cursor->event2 != own->event2) return false;
+  return true;
+}
+
+// x = e as a root store of a known variable: every later occurrence of e
+// with e's events, while x still holds it, becomes a load of x.
+int copy_round(Block* block) {
+  if (block->expr_usages == nullptr || block->address_usages == nullptr) return 0;
+  const EntryIndex index(block);
+  const std::vector<CvmRecord*> tops = statements_of(block);
+  const std::unordered_set<const CvmRecord*> listed(tops.begin(), tops.end());
+  std::vector<CvmRecord*> stores;
+  for (ClistEntry* d = block->defs; d != nullptr; d = d->next)
+    if (d->cvm != nullptr && d->cvm->op == kStore) stores.push_back(d->cvm);
+  Rewritten rewritten;
+  int changed = 0;
+  for (CvmRecord* store : stores) {
+    CvmRecord* top = operand_parent(store);
+    if (rewritten.count(top) != 0 || !is_root_store(store, top) || listed.count(top) == 0) continue;
+    CvmRecord* address = left_of(store);
+    CvmRecord* value = right_of(store);
+    if (!single(address) || !known_variable(address) || !computed_value(value) || value->parst != store->parst ||
+        has_effect(value))
+      continue;
+    const ClistEntry* own = index[address];
+    const ClistEntry* defined = index[value];
+    if (own == nullptr || defined == nullptr || usage_of(value) == nullptr) continue;
+    ClistEntry* cursor = own->next;
+    for (ClistEntry* e = defined->next; e != nullptr; e = e->next) {
+      if (e->kind != kRealEntry || e->event != defined->event || e->event2 != defined->event2) break;
+      if (e->stat_no <= defined->stat_no) continue;
+      if (!still_holds(cursor, own, e->stat_no)) break;
+      CvmRecord* use = e->cvm;
+      CvmRecord* use_top = get_top_cvm_X05(use);
+      CvmRecord* parent = operand_parent(use);
+      if (rewritten.count(use_top) != 0 || !single(use) || parent == nullptr ||
+          (parent->left != use && parent->right != use) || use->parst != store->parst || has_effect(use))
+        continue;
+      CvmRecord* load = make_unary_X02(kLoad, store->parst, nullptr, copy_tree_X01(address));
+      replace_record(load, use);
+      rewritten.insert(use_top);
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
+// ---- Constants: x = k; ... x ... reads k ----
+
+// The statement's root store of a constant into a known variable.
+CvmRecord* constant_store(CvmRecord* address) {
+  CvmRecord* store = operand_parent(address);
+  if (store == nullptr || store->left != address || !is_root_store(store, operand_parent(store))) return nullptr;
+  CvmRecord* k = right_of(store);
+  if (!single(k) || k->op != kConstant || k->parst != store->parst) return nullptr;
+  if (!integer_parst(k->parst) && !(is_float_parst(k->parst) && k->value != 0)) return nullptr;
+  return store;
+}
+
+// A load of a known variable whose occurrences since the last statement
+// that stored a constant into it are reads only becomes that constant:
+// any other occurrence, a store mark, an alias event (a call, a store
+// through a pointer) or a dependency event ends what is known.
+int substitution_round(Block* block) {
+  if (block->address_usages == nullptr) return 0;
+  int changed = 0;
+  Rewritten rewritten;
+  for (UsageRecord* u : *block->address_usages) {
+    const CvmRecord* known = nullptr;  // the store whose constant the variable holds
+    std::uint32_t known_stat_no = 0;
+    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
+      if (e->kind != kRealEntry) {
+        known = nullptr;
+        continue;
+      }
+      CvmRecord* address = e->cvm;
+      CvmRecord* parent = operand_parent(address);
+      if (!known_variable(address) || !plain_access(address, parent)) {
+        known = nullptr;
+        continue;
+      }
+      if (parent->op == kStore) {
+        known = constant_store(address);
+        known_stat_no = e->stat_no;
+        continue;
+      }
+      if (known == nullptr || e->stat_no <= known_stat_no || parent->parst != known->parst || !single(parent)) continue;
+      CvmRecord* top = get_top_cvm_X05(parent);
+      if (rewritten.count(top) != 0) continue;
+      const CvmRecord* k = right_of(known);
+      if (is_float_parst(k->parst)) replace_record(copy_tree_X01(k), parent);
+      else make_constant_X02(parent, parent->parst, static_cast<std::int32_t>(k->value));
+      rewritten.insert(top);
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
+// ---- Dead stores ----
+
+// A statement that may read memory the block's records do not show: a
+// load, copy or call through anything but a variable's own address.
+bool reads_unseen_memory(CvmRecord* top) {
+  std::vector<CvmRecord*> todo{top};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    switch (r->op) {
+      case kCall: case kIntrinsic: case kStructCopy: case kStructArgument: case kBitLoad: case kKeptValue:
+      case kHeldValue:
+        return true;
+      default:
+        break;
+    }
+    if (r->op == kLoad) {
+      const CvmRecord* a = left_of(r);
+      if (a == nullptr || (a->op != kFrameAddress && a->op != kStaticAddress) || is_aggregate_address(a)) return true;
+    }
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return false;
+}
+
+// A store into a known variable, followed in the block by another root
+// store into it with no occurrence between (no read, no call, no store
+// through a pointer), stores a value nobody reads: its statement goes,
+// unless its value has an effect. A static may also be read through a
+// pointer: no statement from the first store up to the second may read
+// memory the records do not show.
+int dead_store_round(Block* block) {
+  if (block->address_usages == nullptr) return 0;
+  const std::vector<CvmRecord*> tops = statements_of(block);
+  // unseen[k]: the statements before the k-th that read unseen memory.
+  std::vector<std::uint32_t> unseen(tops.size() + 1, 0);
+  for (std::size_t k = 0; k < tops.size(); ++k) unseen[k + 1] = unseen[k] + (reads_unseen_memory(tops[k]) ? 1 : 0);
+  auto index_of = [&](std::uint32_t stat_no) { return static_cast<std::size_t>(stat_no / 0x100 - 1); };
+  // The statements go once every list is read: their records are named
+  // by other lists too.
+  std::vector<CvmRecord*> dead;
+  std::unordered_set<const CvmRecord*> chosen;
+  for (UsageRecord* u : *block->address_usages) {
+    CvmRecord* pending = nullptr;  // the statement of the last unread store
+    std::uint32_t pending_stat_no = 0;
+    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
+      if (e->kind == kStoreMark) continue;  // the mark of the store that follows
+      CvmRecord* address = e->kind == kRealEntry ? e->cvm : nullptr;
+      CvmRecord* parent = address != nullptr ? operand_parent(address) : nullptr;
+      if (address == nullptr || !known_variable(address) || !plain_access(address, parent) || parent->op != kStore) {
+        pending = nullptr;
+        continue;
+      }
+      CvmRecord* top = operand_parent(parent);
+      const bool root = is_root_store(parent, top);
+      if (pending != nullptr && root && e->stat_no > pending_stat_no) {
+        const std::size_t from = index_of(pending_stat_no), to = index_of(e->stat_no);
+        const bool unseen_between =
+            address->op == kStaticAddress && (to >= tops.size() || unseen[to + 1] != unseen[from + 1]);
+        if (!unseen_between && tops[from] == pending && chosen.insert(pending).second) dead.push_back(pending);
+      }
+      pending = root && single(right_of(parent)) && !has_effect(right_of(parent)) ? top : nullptr;
+      pending_stat_no = e->stat_no;
+    }
+  }
+  int changed = 0;
+  for (CvmRecord* statement : dead) {
+    if (statement == block->first_cvm && statement == block->last_cvm) continue;
+    if (statement == block->first_cvm) block->first_cvm = statement->next;
+    if (statement == block->last_cvm) block->last_cvm = statement->prev;
+    delete_statement(statement);
+    changed = 1;
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool known_variable(const CvmRecord* address) {
+  if (address->op != kFrameAddress && address->op != kStaticAddress) return false;
+  const AddressRecord* a = address_of(address);
+  if (a == nullptr || a->am == nullptr || is_aggregate_address(address) || is_volatile_address_load(address))
+    return false;
+  return address->op == kStaticAddress || escaped_objects().count(a->am) == 0;
+}
+
+void prepare_block_passes(CvmRecord* enter) {
+  auto& escaped = escaped_objects();
+  escaped.clear();
+  std::vector<CvmRecord*> todo;
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_operator(c)) todo.push_back(c);
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (r->op == kFrameAddress && address_of(r) != nullptr && !plain_access(r, operand_parent(r)))
+      escaped.insert(address_of(r)->am);
+    // An operand and the rest of its chain, when it has one.
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+}
+
+int substitution_X09(Block* block) {
+  int changed = 0;
+  if (has_letter('m')) changed |= split_nested_stores_X09(block);
+  changed |= repeat_with_rescan(block, copy_round);
+  changed |= repeat_with_rescan(block, substitution_round);
+  if (has_letter('m')) changed |= repeat_with_rescan(block, dead_store_round);
+  return changed;
+}
+
+}  // namespace optimizer
