@@ -305,7 +305,9 @@ int block_passes_X12(Block* block) {
   int changed = 0;
   if (block->expr_usages != nullptr) changed |= strength_reduction(block);
   if (has_letter('P') && block->defs != nullptr) changed |= substitution_X09(block);
-  if (has_letter('F') && block->const_usages != nullptr) changed |= constant_folding_X10(block);
+  // Folding also simplifies negations, which need no constant.
+  if (has_letter('F') && (block->const_usages != nullptr || block->expr_usages != nullptr))
+    changed |= constant_folding_X10(block);
   if (has_letter('T') && block->defs != nullptr) changed |= form_compound_assignments_X12(block);
   return changed;
 }

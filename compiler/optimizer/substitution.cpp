@@ -110,10 +110,29 @@ CvmRecord* constant_store(CvmRecord* address) {
   return store;
 }
 
+// The statement's root store of an object's address or a constant into a
+// known pointer variable (p = &x).
+CvmRecord* address_store(CvmRecord* address) {
+  CvmRecord* store = operand_parent(address);
+  if (store == nullptr || store->left != address || !is_root_store(store, operand_parent(store))) return nullptr;
+  CvmRecord* v = right_of(store);
+  if (!single(v) || !is_data_pointer_parst(store->parst) || v->parst != store->parst) return nullptr;
+  if (v->op != kFrameAddress && v->op != kStaticAddress && v->op != kConstant) return nullptr;
+  return store;
+}
+
+// The load of the pointer is itself the address a load or store uses.
+bool dereferenced(const CvmRecord* load) {
+  const CvmRecord* p = operand_parent(load);
+  return p != nullptr && (p->op == kLoad || p->op == kStore) && p->left == load;
+}
+
 // A load of a known variable whose occurrences since the last statement
 // that stored a constant into it are reads only becomes that constant:
 // any other occurrence, a store mark, an alias event (a call, a store
-// through a pointer) or a dependency event ends what is known.
+// through a pointer) or a dependency event ends what is known. A pointer
+// variable that holds an object's address is read through as the object:
+// p = &x; y = *p makes y = x.
 int substitution_round(Block* block) {
   if (block->address_usages == nullptr) return 0;
   int changed = 0;
@@ -134,6 +153,7 @@ int substitution_round(Block* block) {
       }
       if (parent->op == kStore) {
         known = constant_store(address);
+        if (known == nullptr) known = address_store(address);
         known_stat_no = e->stat_no;
         continue;
       }
@@ -141,8 +161,13 @@ int substitution_round(Block* block) {
       CvmRecord* top = get_top_cvm_X05(parent);
       if (rewritten.count(top) != 0) continue;
       const CvmRecord* k = right_of(known);
-      if (is_float_parst(k->parst)) replace_record(copy_tree_X01(k), parent);
-      else make_constant_X02(parent, parent->parst, static_cast<std::int32_t>(k->value));
+      const bool pointer = k->op != kConstant || is_data_pointer_parst(k->parst);
+      if (pointer && !dereferenced(parent)) continue;
+      if (pointer || is_float_parst(k->parst)) {
+        replace_record(copy_tree_X01(k), parent);
+      } else {
+        make_constant_X02(parent, parent->parst, static_cast<std::int32_t>(k->value));
+      }
       rewritten.insert(top);
       changed = 1;
     }

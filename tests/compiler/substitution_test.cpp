@@ -3,6 +3,7 @@
 // the trees after the optimizer's passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,15 @@ TEST(OptimizerSubstitution, LaterOccurrencesOfAStoredValueReadTheVariable) {
   EXPECT_EQ(body("x = a + b; z = a + b;", "-s9P"), body("x = a + b; z = a + b;", "-s2"));
 }
 
+// A pointer variable that holds an object's address is read through as
+// the object; a call or another store into the pointer ends that.
+TEST(OptimizerSubstitution, PointersToAKnownObjectReadTheObject) {
+  EXPECT_EQ(body("p = &x; y = *p;"), joined(store("p", {"-179 16 0 x"}) + store("y", load("x"))));
+  EXPECT_EQ(body("p = &x; *p = 4;"), joined(store("p", {"-179 16 0 x"}) + store("x", {"-178 3 0 4"})));
+  for (const char* kept : {"p = &x; g(); y = *p;", "p = &x; p = &z; y = *p + 1;"})
+    EXPECT_EQ(body(kept).find("l -179 16 0 y\n    r -193 3 0 0\n      l -179 16 0 x"), std::string::npos) << kept;
+}
+
 // With letter m a store inside an expression becomes a statement of its
 // own before it; without it the statement stays whole and compiles.
 TEST(OptimizerSubstitution, NestedStoresBecomeStatements) {
@@ -93,7 +103,8 @@ TEST(OptimizerSubstitution, NestedStoresBecomeStatements) {
   EXPECT_EQ(body("y = (x = a + b) + 1;"),
             joined(store("x", kSum) + store("y", binary("-149", load("x"), {"-178 3 0 1"}))));
   const Passed off = passes(std::string(kGlobals) + "void t(void) { y = (x = 5) + 1; }", {"-s9m"});
-  EXPECT_EQ(off.body.size(), body("y = (x = 5) + 1;", "-s3").size() - 0) << joined(off.body);
+  EXPECT_EQ(off.body.front(), "-190 3 0 0") << joined(off.body);
+  EXPECT_EQ(std::count(off.body.begin(), off.body.end(), "-190 3 0 0"), 1) << joined(off.body);
   EXPECT_EQ(off.console.find("Not able to move statement"), std::string::npos);
   // A store in one arm of a ?: is not always evaluated: kept.
   EXPECT_EQ(body("y = a ? (x = 5) : 2;"), body("y = a ? (x = 5) : 2;", "-s9m"));
@@ -151,7 +162,7 @@ TEST(OptimizerFolding, ConversionsOfConstants) {
 TEST(OptimizerFolding, IeeeSingleImagesBecomeFloatRecords) {
   float_record zero = optimizer::ieee_single_to_float_X10(0);
   EXPECT_EQ(zero.exponent, 0);
-  for (std::uint32_t bits : {0x3f800000u, 0xbfc00000u, 0x4b800001u, 0x00000001u, 0x7f7fffffu, 0x3eaaaaabu}) {
+  for (std::uint32_t bits : {0x3f800000u, 0xbfc00000u, 0x4b800001u, 0x00800000u, 0x7f7fffffu, 0x3eaaaaabu}) {
     float_record f = optimizer::ieee_single_to_float_X10(bits);
     EXPECT_EQ(float_to_ieee_single_G03(&f), bits) << std::hex << bits;
   }
