@@ -7,7 +7,9 @@
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/services.h"
+#include "compiler/optimizer/usage_tree.h"
 #include "compiler/optimizer/value_class.h"
+#include "compiler/optimizer/xrefs.h"
 
 namespace optimizer {
 namespace {
@@ -58,17 +60,14 @@ int decide_from(const ClistEntry* e, std::uint16_t seen, bool aggregate) {
 // any says so.
 int combine(int a, int b) { return a == 1 || b == 1 ? 1 : a == 2 || b == 2 ? 2 : 0; }
 
-bool tree_holds(const UsageTree* tree, const UsageRecord* usage) {
+// Without cross references the block is found by its trees: the record
+// is compared by identity only, within the tree of its type.
+bool block_holds(Block* b, const UsageRecord* usage) {
+  const UsageTree* tree = tree_for(b, usage->type);
   if (tree == nullptr) return false;
-  auto range = tree->equal_range(const_cast<UsageRecord*>(usage));
-  for (auto it = range.first; it != range.second; ++it)
-    if (*it == usage) return true;
+  for (const UsageRecord* u : *tree)
+    if (u == usage) return true;
   return false;
-}
-
-bool block_holds(const Block* b, const UsageRecord* usage) {
-  return tree_holds(b->const_usages, usage) || tree_holds(b->address_usages, usage) ||
-         tree_holds(b->expr_usages, usage);
 }
 
 SizeNode* take_size_node() {
@@ -131,6 +130,7 @@ int scan_life_X08(CtrlNode* node, const Am* variable) {
 }
 
 Block* block_of_usage(const UsageRecord* usage) {
+  if (usage->xlist != nullptr) return get_block_from_usage_X11(usage);
   FunctionModel& m = model();
   for (Block* b = m.blocks != nullptr ? m.blocks->next : nullptr; b != nullptr; b = b->next)
     if (block_holds(b, usage)) return b;

@@ -1,8 +1,9 @@
-// Liveness over the blocks of hand-made functions, the variable trees and
-// the frame layout's size lists.
+// Liveness over the blocks of hand-made functions, the cross-reference
+// lists, the variable trees and the frame layout's size lists.
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/life_services.h"
+#include "compiler/optimizer/xrefs.h"
 #include "model_fixture.h"
 
 namespace optimizer::testing {
@@ -79,6 +80,62 @@ TEST_F(OptimizerLife, LoopsBackKeepValuesLive) {
   build();
   EXPECT_EQ(start_scan_life_in_block_X08(t, v), 1);
   EXPECT_EQ(start_scan_life_in_block_X08(s, w), 1);
+}
+
+class OptimizerXrefs : public ModelTest {};
+
+// One variable stored in three blocks: one list of three entries in block
+// order; a record that goes takes its entry, the last one the list.
+TEST_F(OptimizerXrefs, OneValueAcrossBlocks) {
+  Am* x = object();
+  Am* y = object();
+  Am* l1 = label(0);
+  Am* l2 = label(0);
+  line(1);
+  CvmRecord* s[3];
+  s[0] = discard(store(x, constant(1)));
+  jump_false(load(y), l1);
+  s[1] = discard(store(x, constant(2)));
+  place(l1);
+  jump_false(load(y), l2);
+  s[2] = discard(store(x, constant(3)));
+  place(l2);
+  CvmRecord* only_y = discard(store(y, constant(4)));
+  ret();
+  end();
+  letters("bcD");
+  build_blocks_X06(enter());
+  Block* blocks[3];
+  UsageRecord* records[3];
+  for (int i = 0; i < 3; ++i) {
+    records[i] = usage_of(left_of(left_of(s[i])));
+    ASSERT_NE(records[i], nullptr);
+    ASSERT_NE(records[i]->xlist, nullptr);
+    blocks[i] = get_block_from_usage_X11(records[i]);
+    EXPECT_EQ(blocks[i]->flags & kKeepsXref, kKeepsXref);
+  }
+  EXPECT_EQ(records[0]->xlist, records[1]->xlist);
+  EXPECT_EQ(records[0]->xlist, records[2]->xlist);
+  EXPECT_NE(blocks[0], blocks[1]);
+  CvmRecord* x_in_first = left_of(left_of(s[0]));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(get_usage_in_block_X11(x_in_first, blocks[i]), records[i]);
+  Block* last = get_block_from_usage_X11(usage_of(left_of(left_of(only_y))));
+  EXPECT_EQ(get_usage_in_block_X11(x_in_first, last), nullptr);  // after all entries
+
+  auto* xref = static_cast<Xref*>(records[1]->xlist);
+  remove_xlist_X11(xref, blocks[1], records[1]);
+  EXPECT_EQ(records[1]->xlist, nullptr);
+  EXPECT_EQ(get_usage_in_block_X11(x_in_first, blocks[1]), nullptr);
+  EXPECT_EQ(get_usage_in_block_X11(x_in_first, blocks[2]), records[2]);
+  EXPECT_THROW(remove_xlist_X11(xref, blocks[1], records[1]), InternalError);
+  EXPECT_THROW(remove_xlist_X11(xref, blocks[2], records[0]), InternalError);
+  remove_xlist_X11(xref, blocks[0], records[0]);
+  remove_xlist_X11(xref, blocks[2], records[2]);
+  EXPECT_THROW(get_usage_in_block_X11(x_in_first, blocks[0]), InternalError);
+  // A block whose records are freed leaves every list.
+  drop_block_xrefs(last);
+  EXPECT_EQ(usage_of(left_of(left_of(only_y)))->xlist, nullptr);
+  EXPECT_EQ(last->flags & kKeepsXref, 0);
 }
 
 TEST_F(OptimizerLife, VariableTreesGiveLeavesAndFindKeys) {
