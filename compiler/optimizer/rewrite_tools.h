@@ -74,6 +74,53 @@ inline bool is_root_store(const CvmRecord* store, const CvmRecord* top) {
          is_statement_top(top) && top->info == 0;
 }
 
+// The statement may change a static the block's records do not show
+// changing: it calls, or stores through anything but a variable's own
+// address. Without its root: the statement's own store (or assignment)
+// is left out, its operands not; what that store writes is written after
+// every value the statement reads.
+inline bool may_change_statics(CvmRecord* top, bool without_root) {
+  std::vector<CvmRecord*> todo{top};
+  CvmRecord* root = without_root ? left_of(top) : nullptr;
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    if (r->op == kCall || r->op == kIntrinsic || r->op == kStructCopy || r->op == kStructArgument) return true;
+    const unsigned t = cvm_type(get_cvm_type_X05(r));
+    if (r != root && (t == kStoreValue || t == kAssignValue || r->op == kBitStore)) {
+      const CvmRecord* target = left_of(r);
+      if (target == nullptr || (target->op != kFrameAddress && target->op != kStaticAddress)) return true;
+    }
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return false;
+}
+
+// Per statement of a freshly recorded block, by statement number: whether
+// a static may change after one statement and before a read in another.
+class StaticChanges {
+ public:
+  explicit StaticChanges(const std::vector<CvmRecord*>& tops) : before_(tops.size() + 1, 0), own_(tops.size(), false) {
+    for (std::size_t k = 0; k < tops.size(); ++k) {
+      before_[k + 1] = before_[k] + (may_change_statics(tops[k], false) ? 1 : 0);
+      own_[k] = may_change_statics(tops[k], true);
+    }
+  }
+  // The statements after `from` and before `to`, and `to` itself but for
+  // its root store; both statement numbers.
+  bool between(std::uint32_t from, std::uint32_t to) const {
+    const std::size_t f = from / 0x100, t = to / 0x100;
+    if (f == 0 || t >= before_.size() || f >= t) return true;
+    return before_[t - 1] != before_[f] || own_[t - 1];
+  }
+
+ private:
+  std::vector<std::uint32_t> before_;  // [k]: changing statements among the first k
+  std::vector<bool> own_;              // [k]: the k-th changes one before its root store
+};
+
 // Runs the round and records the block again after each round that
 // rewrote something; gives 1 when any did.
 template <class Round>

@@ -62,6 +62,7 @@ int copy_round(Block* block) {
   const EntryIndex index(block);
   const std::vector<CvmRecord*> tops = statements_of(block);
   const std::unordered_set<const CvmRecord*> listed(tops.begin(), tops.end());
+  const StaticChanges changes(tops);
   std::vector<CvmRecord*> stores;
   for (ClistEntry* d = block->defs; d != nullptr; d = d->next)
     if (d->cvm != nullptr && d->cvm->op == kStore) stores.push_back(d->cvm);
@@ -83,6 +84,8 @@ int copy_round(Block* block) {
       if (e->kind != kRealEntry || e->event != defined->event || e->event2 != defined->event2) break;
       if (e->stat_no <= defined->stat_no) continue;
       if (!still_holds(cursor, own, e->stat_no)) break;
+      // A static may change where the records do not show it.
+      if (address->op == kStaticAddress && changes.between(defined->stat_no, e->stat_no)) break;
       CvmRecord* use = e->cvm;
       CvmRecord* use_top = get_top_cvm_X05(use);
       CvmRecord* parent = operand_parent(use);
@@ -135,6 +138,7 @@ bool dereferenced(const CvmRecord* load) {
 // p = &x; y = *p makes y = x.
 int substitution_round(Block* block) {
   if (block->address_usages == nullptr) return 0;
+  const StaticChanges changes(statements_of(block));
   int changed = 0;
   Rewritten rewritten;
   for (UsageRecord* u : *block->address_usages) {
@@ -158,12 +162,19 @@ int substitution_round(Block* block) {
         continue;
       }
       if (known == nullptr || e->stat_no <= known_stat_no || parent->parst != known->parst || !single(parent)) continue;
+      if (address->op == kStaticAddress && changes.between(known_stat_no, e->stat_no)) continue;
       CvmRecord* top = get_top_cvm_X05(parent);
       if (rewritten.count(top) != 0) continue;
       const CvmRecord* k = right_of(known);
       const bool pointer = k->op != kConstant || is_data_pointer_parst(k->parst);
       if (pointer && !dereferenced(parent)) continue;
-      if (pointer || is_float_parst(k->parst)) {
+      if (pointer) {
+        // The access through the pointer becomes a direct one, in the
+        // form the front end gives a direct store.
+        CvmRecord* access = operand_parent(parent);
+        replace_record(copy_tree_X01(k), parent);
+        if (access->op == kStore) access->aux = 0;
+      } else if (is_float_parst(k->parst)) {
         replace_record(copy_tree_X01(k), parent);
       } else {
         make_constant_X02(parent, parent->parst, static_cast<std::int32_t>(k->value));

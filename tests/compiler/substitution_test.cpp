@@ -90,8 +90,9 @@ TEST(OptimizerSubstitution, LaterOccurrencesOfAStoredValueReadTheVariable) {
 // A pointer variable that holds an object's address is read through as
 // the object; a call or another store into the pointer ends that.
 TEST(OptimizerSubstitution, PointersToAKnownObjectReadTheObject) {
-  EXPECT_EQ(body("p = &x; y = *p;"), joined(store("p", {"-179 16 0 x"}) + store("y", load("x"))));
-  EXPECT_EQ(body("p = &x; *p = 4;"), joined(store("p", {"-179 16 0 x"}) + store("x", {"-178 3 0 4"})));
+  const std::vector<std::string> p_is_x{"-190 16 0 0", "  l -194 16 0 0", "    l -179 16 0 p", "    r -179 16 0 x"};
+  EXPECT_EQ(body("p = &x; y = *p;"), joined(p_is_x + store("y", load("x"))));
+  EXPECT_EQ(body("p = &x; *p = 4;"), joined(p_is_x + store("x", {"-178 3 0 4"})));
   for (const char* kept : {"p = &x; g(); y = *p;", "p = &x; p = &z; y = *p + 1;"})
     EXPECT_EQ(body(kept).find("l -179 16 0 y\n    r -193 3 0 0\n      l -179 16 0 x"), std::string::npos) << kept;
 }

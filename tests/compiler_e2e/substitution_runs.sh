@@ -35,6 +35,10 @@ unsigned to_unsigned(void) { float v = 2.5f; u = v; return u; }
 int to_int(void) { float v = -7.75f; y = v; return y; }
 int floats(void) { float v = 1.5f; f = v * 2.0f; h = f / 4.0f; return (int)(f * 100.0f) + (int)(h * 1000.0f); }
 int through(int e) { int *q; q = &z; *q = e; y = *q + 1; q = &arr[1]; *q = 7; return z * 100 + y + arr[1] * 1000; }
+int *sp;
+void retarget(void) { sp = &z; }
+int via_call(void) { x = 1; z = 2; sp = &x; retarget(); return *sp; }
+int via_store(int e) { int *q; q = &y; y = 0; *q = e; return y; }
 long to_float(void) { long k = 100000L; f = k; return (long)(f + 0.5f); }
 void main(void) {
   check(copy(3, 4), 21, 'A');
@@ -54,6 +58,8 @@ void main(void) {
   check(floats(), 300 + 750, 'O');
   l = to_float(); x = 0; if (l != 100000L) x = 1; check(x, 0, 'P');
   check(through(4), 7405, 'Q');
+  check(via_call(), 2, 'R');
+  check(via_store(9), 9, 'S');
   putchar(10);
 }
 C
@@ -63,7 +69,7 @@ for options in -s0 -s9 -s9m -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r >link.out ||
     { fail "r.c $options: link: $(cat link.out)"; continue; }
   run=$(timeout 60 "$bin/rimz80-run" r.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$run" = "ABCDEFGHIJKLMNOPQ" ] || fail "r.c $options: the program printed: $run"
+  [ "$run" = "ABCDEFGHIJKLMNOPQRS" ] || fail "r.c $options: the program printed: $run"
 done
 
 # A store inside an expression compiles with and without statement
