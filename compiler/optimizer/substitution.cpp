@@ -11,6 +11,7 @@
 
 #include "compiler/optimizer/block_rewrites.h"
 #include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/constant_folding.h"
 #include "compiler/optimizer/cvm_scan.h"
 #include "compiler/optimizer/rewrite_tools.h"
 #include "compiler/optimizer/services.h"
@@ -130,6 +131,41 @@ bool dereferenced(const CvmRecord* load) {
   return p != nullptr && (p->op == kLoad || p->op == kStore) && p->left == load;
 }
 
+// An increment or compound assignment of a variable that holds the
+// integer constant k stores its result computed from k: x = 5; x += y
+// makes x = 5 + y, and ++x (or x++ whose value is not used) x = 6. The
+// earlier store is then overwritten. Gives whether it was rewritten.
+bool store_known_result(CvmRecord* a, const CvmRecord* k) {
+  if (k->op != kConstant || !integer_parst(k->parst) || a->parst != k->parst || !single(a)) return false;
+  switch (a->op) {
+    case kPreIncrement: case kPreDecrement: case kPostIncrement: case kPostDecrement: {
+      const CvmRecord* user = operand_parent(a);
+      const bool value_used = user == nullptr || user->op != kDiscard || user->left != a;
+      if (a->right != nullptr || ((a->op == kPostIncrement || a->op == kPostDecrement) && value_used)) return false;
+      const auto step = static_cast<std::uint32_t>(a->aux);
+      const auto v = static_cast<std::uint32_t>(widen_const_X10(static_cast<std::int32_t>(k->value), k->parst));
+      const std::uint32_t r = a->op == kPreIncrement || a->op == kPostIncrement ? v + step : v - step;
+      a->right = make_constant_X02(nullptr, a->parst, truncate_const_X10(static_cast<std::int32_t>(r), a->parst));
+      right_of(a)->prev = a;
+      break;
+    }
+    case -155: case -156: case -157: case -158: case -159: case -162: case -163: case -167: case -168: case -169: {
+      CvmRecord* y = right_of(a);
+      if (!single(y) || a->value != a->parst) return false;
+      CvmRecord* op = make_binary_X02(get_corresponding_cvm_X12(a->op, 0), a->parst, nullptr, copy_tree_X01(k), y);
+      a->right = op;
+      op->prev = a;
+      break;
+    }
+    default:
+      return false;
+  }
+  a->op = kStore;
+  a->aux = 0;
+  a->value = 0;
+  return true;
+}
+
 // A load of a known variable whose occurrences since the last statement
 // that stored a constant into it are reads only becomes that constant:
 // any other occurrence, a store mark, an alias event (a call, a store
@@ -151,6 +187,13 @@ int substitution_round(Block* block) {
       }
       CvmRecord* address = e->cvm;
       CvmRecord* parent = operand_parent(address);
+      if (known != nullptr && e->stat_no > known_stat_no && known_variable(address) && parent != nullptr &&
+          parent->left == address && rewritten.count(get_top_cvm_X05(parent)) == 0 &&
+          !(address->op == kStaticAddress && changes.between(known_stat_no, e->stat_no)) &&
+          store_known_result(parent, right_of(known))) {
+        rewritten.insert(get_top_cvm_X05(parent));
+        changed = 1;
+      }
       if (!known_variable(address) || !plain_access(address, parent)) {
         known = nullptr;
         continue;

@@ -87,6 +87,18 @@ TEST(OptimizerSubstitution, LaterOccurrencesOfAStoredValueReadTheVariable) {
   EXPECT_EQ(body("x = a + b; z = a + b;", "-s9P"), body("x = a + b; z = a + b;", "-s2"));
 }
 
+// An increment or compound assignment of a variable that holds a
+// constant stores the result computed from the constant; the earlier
+// store is then overwritten and goes.
+TEST(OptimizerSubstitution, AssignmentsOfAKnownConstantStoreTheResult) {
+  EXPECT_EQ(body("x = 5; ++x;"), joined(store("x", {"-178 3 0 6"})));
+  EXPECT_EQ(body("x = 5; x--;"), joined(store("x", {"-178 3 0 4"})));
+  EXPECT_EQ(body("x = 5; x += a;"), joined(store("x", binary("-149", {"-178 3 0 5"}, load("a")))));
+  // The value of a post-increment is the old one: kept.
+  EXPECT_NE(body("x = 5; y = x++;").find("-195"), std::string::npos) << body("x = 5; y = x++;");
+  EXPECT_NE(body("x = 5; g(); ++x;").find("-197"), std::string::npos);
+}
+
 // A pointer variable that holds an object's address is read through as
 // the object; a call or another store into the pointer ends that.
 TEST(OptimizerSubstitution, PointersToAKnownObjectReadTheObject) {
