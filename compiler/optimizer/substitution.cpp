@@ -46,6 +46,34 @@ bool computed_value(const CvmRecord* v) {
   }
 }
 
+// The value reads memory only through the addresses of known variables
+// (no pointer, no call): the records then show every change of what it
+// reads, but for a static changed by a call or through a pointer, which
+// `reads_static` tells the caller to look for.
+bool reads_known_variables_only(CvmRecord* v, bool* reads_static) {
+  std::vector<CvmRecord*> todo{v};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    switch (r->op) {
+      case kCall: case kIntrinsic: case kBitLoad: case kStructCopy: case kKeptValue: case kHeldValue:
+        return false;
+      case kLoad: {
+        const CvmRecord* a = left_of(r);
+        if (a == nullptr || !single(a) || !known_variable(a)) return false;
+        if (a->op == kStaticAddress) *reads_static = true;
+        continue;
+      }
+      default:
+        break;
+    }
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return true;
+}
+
 // The variable's entries from the store's own occurrence up to statement
 // `stat_no` all carry the event the store gave it: nothing stored into it
 // or reached it through a pointer or a call. `cursor` moves forward over
@@ -74,9 +102,11 @@ int copy_round(Block* block) {
     if (rewritten.count(top) != 0 || !is_root_store(store, top) || listed.count(top) == 0) continue;
     CvmRecord* address = left_of(store);
     CvmRecord* value = right_of(store);
+    bool reads_static = false;
     if (!single(address) || !known_variable(address) || !computed_value(value) || value->parst != store->parst ||
-        has_effect(value))
+        has_effect(value) || !reads_known_variables_only(value, &reads_static))
       continue;
+    const bool statics = reads_static || address->op == kStaticAddress;
     const ClistEntry* own = index[address];
     const ClistEntry* defined = index[value];
     if (own == nullptr || defined == nullptr || usage_of(value) == nullptr) continue;
@@ -86,7 +116,7 @@ int copy_round(Block* block) {
       if (e->stat_no <= defined->stat_no) continue;
       if (!still_holds(cursor, own, e->stat_no)) break;
       // A static may change where the records do not show it.
-      if (address->op == kStaticAddress && changes.between(defined->stat_no, e->stat_no)) break;
+      if (statics && changes.between(defined->stat_no, e->stat_no)) break;
       CvmRecord* use = e->cvm;
       CvmRecord* use_top = get_top_cvm_X05(use);
       CvmRecord* parent = operand_parent(use);

@@ -82,7 +82,8 @@ TEST(OptimizerSubstitution, LaterOccurrencesOfAStoredValueReadTheVariable) {
   // Kept: an operand or the variable changed between, a call between,
   // letter P off.
   for (const char* kept : {"x = a + b; a = 1; z = a + b;", "x = a + b; x = 2; z = a + b;", "x = a + b; g(); z = a + b;",
-                           "x = a + b; *p = 2; z = a + b;"})
+                           "x = a + b; *p = 2; z = a + b;", "x = b + a; *p = 2; z = b + a;",
+                           "x = *p + 1; y = 3; z = *p + 1;"})
     EXPECT_EQ(body(kept).find("l -179 16 0 x\n    r -193"), std::string::npos) << kept << body(kept);
   EXPECT_EQ(body("x = a + b; z = a + b;", "-s9P"), body("x = a + b; z = a + b;", "-s2"));
 }

@@ -40,6 +40,8 @@ void retarget(void) { sp = &z; }
 int via_call(void) { x = 1; z = 2; sp = &x; retarget(); return *sp; }
 int via_store(int e) { int *q; q = &y; y = 0; *q = e; return y; }
 int incs(int e) { int w, v; x = 5; x++; y = x; z = 3; z += e; x = 2; y = (x += 4); w = 7; v = w++; return x * 1000 + y * 100 + z * 10 + w + v; }
+int alias_read(void) { int l0; p = &x; x = 0; l0 = -(*p); x = 2; f = -(*p); return (int)f * 10 + l0; }
+int alias_sum(void) { int s; p = &b; a = 1; b = 2; s = a + b; *p = 5; return (a + b) * 10 + s; }
 long to_float(void) { long k = 100000L; f = k; return (long)(f + 0.5f); }
 void main(void) {
   check(copy(3, 4), 21, 'A');
@@ -62,6 +64,8 @@ void main(void) {
   check(via_call(), 2, 'R');
   check(via_store(9), 9, 'S');
   check(incs(4), 6000 + 600 + 70 + 15, 'T');
+  check(alias_read(), -20, 'U');
+  check(alias_sum(), 63, 'V');
   putchar(10);
 }
 C
@@ -71,7 +75,7 @@ for options in -s0 -s9 -s9m -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r >link.out ||
     { fail "r.c $options: link: $(cat link.out)"; continue; }
   run=$(timeout 60 "$bin/rimz80-run" r.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$run" = "ABCDEFGHIJKLMNOPQRST" ] || fail "r.c $options: the program printed: $run"
+  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUV" ] || fail "r.c $options: the program printed: $run"
 done
 
 # A store inside an expression compiles with and without statement
