@@ -4,6 +4,8 @@
 // whose events count the block's definitions of it before each entry.
 #include "compiler/optimizer/life_services.h"
 
+#include <deque>
+
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/services.h"
@@ -17,6 +19,13 @@ namespace {
 bool& entry_query() {
   static bool on = false;
   return on;
+}
+
+// The size nodes of a run: the pool owns them, the free list holds the
+// ones given back.
+std::deque<SizeNode>& size_node_pool() {
+  static std::deque<SizeNode> pool;
+  return pool;
 }
 
 std::vector<SizeNode*>& free_size_nodes() {
@@ -72,7 +81,7 @@ bool block_holds(Block* b, const UsageRecord* usage) {
 
 SizeNode* take_size_node() {
   auto& nodes = free_size_nodes();
-  if (nodes.empty()) return new SizeNode{};
+  if (nodes.empty()) return &size_node_pool().emplace_back();
   SizeNode* n = nodes.back();
   nodes.pop_back();
   *n = SizeNode{};
@@ -269,8 +278,8 @@ CvmRecord* new_cvm_X08(std::int32_t op) {
 
 void reset_life_services() {
   entry_query() = false;
-  for (SizeNode* n : free_size_nodes()) delete n;
   free_size_nodes().clear();
+  size_node_pool().clear();
 }
 
 }  // namespace optimizer

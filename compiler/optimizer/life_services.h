@@ -82,8 +82,8 @@ std::int32_t assign_frame_offsets_X08(SizeNode** head, std::int32_t offset, bool
 // A new CVM of the op with its links, info, parst and aux cleared.
 CvmRecord* new_cvm_X08(std::int32_t op);
 
-// Frees the size nodes' free list and clears the entry-query switch; at
-// the start of every run.
+// Gives back every size node of the run and clears the entry-query
+// switch; at the start of every run.
 void reset_life_services();
 
 }  // namespace optimizer
