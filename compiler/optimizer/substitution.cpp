@@ -182,6 +182,11 @@ bool store_known_result(CvmRecord* a, const CvmRecord* k) {
     case -155: case -156: case -157: case -158: case -159: case -162: case -163: case -167: case -168: case -169: {
       CvmRecord* y = right_of(a);
       if (!single(y) || a->value != a->parst) return false;
+      // x op= 0 and x op= 1 are the folding's, with its warnings (x %= 1).
+      if (y->op == kConstant && integer_parst(y->parst)) {
+        const std::int32_t v = widen_const_X10(static_cast<std::int32_t>(y->value), y->parst);
+        if (v == 0 || v == 1) return false;
+      }
       CvmRecord* op = make_binary_X02(get_corresponding_cvm_X12(a->op, 0), a->parst, nullptr, copy_tree_X01(k), y);
       a->right = op;
       op->prev = a;
