@@ -53,7 +53,7 @@ const char* copy_current_line() {
   if (line == nullptr) return copy_text("\n");
   const char* end = std::strchr(line->text, '\n');
   std::size_t n = end != nullptr ? static_cast<std::size_t>(end - line->text) + 1 : std::strlen(line->text);
-  char* text = static_cast<char*>(get_memory_AI00(n + 1));
+  char* text = get_text_memory_AI00(n + 1);
   std::memcpy(text, line->text, n);
   text[n] = '\0';
   return text;
@@ -116,7 +116,7 @@ StatementParts& statement_parts(StatementRecord* record) {
 char* copy_text(const char* text) {
   if (text == nullptr) text = "";
   std::size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(get_memory_AI00(n + 1));
+  char* copy = get_text_memory_AI00(n + 1);
   std::memcpy(copy, text, n + 1);
   return copy;
 }

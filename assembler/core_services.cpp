@@ -29,6 +29,10 @@ void* get_chain_memory_AI00(std::size_t bytes) {
   return bound.allocate == get_memory_A01 ? get_chain_memory_A01(bytes) : bound.allocate(bytes);
 }
 
+char* get_text_memory_AI00(std::size_t bytes) {
+  return bound.allocate == get_memory_A01 ? get_text_memory_A01(bytes) : static_cast<char*>(bound.allocate(bytes));
+}
+
 void internal_error_AI00(const char* function, const char* diagnostic, int p0, int p1) {
   bound.internal_error(function, diagnostic, p0, p1);
 }

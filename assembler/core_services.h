@@ -26,6 +26,7 @@ void* get_memory_AI00(std::size_t bytes);
 // Memory for a record of a segment chain (statements, markers, machine
 // records and their bytes).
 void* get_chain_memory_AI00(std::size_t bytes);
+char* get_text_memory_AI00(std::size_t bytes);
 void internal_error_AI00(const char* function, const char* diagnostic, int p0, int p1);
 void user_error_AI00(int number, const char* text);
 void user_warning_AI00(int number, const char* text);

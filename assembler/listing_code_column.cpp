@@ -54,7 +54,7 @@ int write_ABS_VORDA(CodeColumn& c) {
   if (c.record == nullptr || c.statement_left <= 0) return 0;
   const std::int32_t end = c.record->tag;
   while (c.position < end) {
-    const std::uint8_t* p = c.record->bytes + c.position;
+    const std::uint8_t* p = c.record->bytes() + c.position;
     const std::uint8_t tag = *p;
     const listing::TagEntry& entry = kTagEntries[tag];
     const std::int32_t left = end - c.position - 1;

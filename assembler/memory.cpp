@@ -29,9 +29,12 @@ struct Stream {
 // passes and the writers walk the chains from record to record, and records
 // packed together are read from memory together; the records around them
 // (names, expressions, lines) would only spread them out.
+// Line texts have one too: they need no alignment, and packed together
+// they take a few bytes less each.
 struct AllocatorState {
   Stream other;
   Stream chain;
+  Stream text;
   unsigned char* newest = nullptr;  // the block fetched last, of either stream
   std::int32_t total = 0;
 };
@@ -63,8 +66,9 @@ void fetch_block(Stream& stream) {
   stream.block = link + kLinkSlot;
 }
 
+template <std::size_t kStep = kAlignment>
 void* take(Stream& stream, std::size_t bytes) {
-  std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+  std::size_t rounded = (bytes + kStep - 1) / kStep * kStep;
   if (rounded >= kMemoryBlockSize) {
     // No record of the core is this large; a request that could never fit
     // must not walk past a block.
@@ -82,6 +86,8 @@ void* take(Stream& stream, std::size_t bytes) {
 void* get_memory_A01(std::size_t bytes) { return take(state.other, bytes); }
 
 void* get_chain_memory_A01(std::size_t bytes) { return take(state.chain, bytes); }
+
+char* get_text_memory_A01(std::size_t bytes) { return static_cast<char*>(take<1>(state.text, bytes)); }
 
 std::int32_t memory_total_A01() { return state.total; }
 

@@ -15,6 +15,8 @@ inline constexpr std::size_t kMemoryAlignment = alignof(std::uint64_t) > alignof
 void* get_memory_A01(std::size_t bytes);
 // The same, for the records linked into the segment chains and their bytes.
 void* get_chain_memory_A01(std::size_t bytes);
+// The same, unaligned, for the texts of the statements' lines.
+char* get_text_memory_A01(std::size_t bytes);
 
 // Bytes asked of the host so far (the "Dynamic memory used" figure).
 std::int32_t memory_total_A01();

@@ -74,7 +74,7 @@ MachineRecord* new_machine_record() {
   record->next = nullptr;
   record->previous = nullptr;
   record->tag = 0;
-  record->bytes = staging.data;
+  record->stored.pointer = staging.data;
   return record;
 }
 
@@ -95,12 +95,13 @@ void close_open_record() {
                         static_cast<int>(kStagingBufferSize));
     staging.asked = kStagingBufferSize;
   }
-  record->tag = static_cast<std::int32_t>(staging.asked);
-  if (staging.asked > 0) {
-    auto* bytes = static_cast<std::uint8_t*>(get_chain_memory_AI00(staging.asked));
-    std::memcpy(bytes, staging.data, staging.asked);
-    record->bytes = bytes;
+  const std::uint8_t* bytes = staging.data;
+  if (staging.asked > static_cast<std::size_t>(kInlineMachineBytes)) {
+    auto* copy = static_cast<std::uint8_t*>(get_chain_memory_AI00(staging.asked));
+    std::memcpy(copy, staging.data, staging.asked);
+    bytes = copy;
   }
+  record->set_bytes(bytes, static_cast<std::int32_t>(staging.asked));
   staging.asked = 0;
 }
 

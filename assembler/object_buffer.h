@@ -16,9 +16,26 @@ struct ExpressionNode;
 
 inline constexpr std::size_t kStagingBufferSize = 4096;
 
-// A record of the module list whose tag is its byte count.
+inline constexpr std::int32_t kInlineMachineBytes = 8;
+
+// A record of the module list whose tag is its byte count. Most statements
+// write a few bytes: up to kInlineMachineBytes of them are held in the
+// record itself, in the place of the pointer to them.
 struct MachineRecord : ChainRecord {
-  const std::uint8_t* bytes;  // the staging buffer itself while the count is 0
+  union {
+    const std::uint8_t* pointer;  // the staging buffer itself while the count is 0
+    std::uint8_t held[kInlineMachineBytes];
+  } stored;
+
+  const std::uint8_t* bytes() const { return tag > 0 && tag <= kInlineMachineBytes ? stored.held : stored.pointer; }
+  // Sets the count; a few bytes are copied in, more are kept where they are.
+  void set_bytes(const std::uint8_t* from, std::int32_t count) {
+    tag = count;
+    if (count > 0 && count <= kInlineMachineBytes)
+      for (std::int32_t i = 0; i < count; ++i) stored.held[i] = from[i];
+    else
+      stored.pointer = from;
+  }
 };
 // One record per statement that writes code: nothing beyond its link, count
 // and bytes is kept.

@@ -89,7 +89,7 @@ void put_auxiliary_records() {
 
 bool begins_with(const MachineRecord* r, std::uint8_t a, std::uint8_t b = 0xFF, std::uint8_t c = 0xFF) {
   if (r->tag == 0) return false;
-  const std::uint8_t first = r->bytes[0];
+  const std::uint8_t first = r->bytes()[0];
   return first == a || first == b || first == c;
 }
 
@@ -109,7 +109,7 @@ void put_VORDA_on_file_A23(ChainRecord* module_start, bool ends_source) {
   for (ChainRecord* r = module_start; r != nullptr; r = r->next) {
     if (!is_machine_record(r)) continue;
     const auto* m = static_cast<const MachineRecord*>(r);
-    if (m->tag > 0) put_bytes(m->bytes, static_cast<std::size_t>(m->tag));
+    if (m->tag > 0) put_bytes(m->bytes(), static_cast<std::size_t>(m->tag));
     if (begins_with(m, t_beg_lib, t_beg_pgm)) put_auxiliary_records();
     if (begins_with(m, t_end_abs, t_end_rel, t_end)) break;
   }

@@ -12,24 +12,36 @@ struct alignas(std::max_align_t) RunArena::Chunk {
   Chunk* next;
   std::size_t size;  // usable bytes after the header
   std::size_t used;
+  std::size_t present;  // bytes after the header made present so far
 };
 
 namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t round_up(std::size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 
-// A large run touches every page it takes, one fault per 4 KB page; chunks
-// of whole huge pages, which the kernel may back with 2 MB pages, take a
-// fault each 2 MB instead. Chunks grow to this size so that a small run
-// stays small and a large one asks the system rarely.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// A large run touches every page it takes. Chunks grow to 16 MB so that a
+// small run stays small and a large one asks the system rarely; the pages
+// of a chunk are made present a span at a time as the allocations reach
+// them, one system call per span instead of one fault per page. Huge pages
+// are not asked for: where memory is fragmented their faults wait for the
+// kernel to compact it, which costs more than the small faults they save.
 constexpr std::size_t kLargestChunk = std::size_t{16} << 20;
+constexpr std::size_t kPresentSpan = std::size_t{1} << 20;
+constexpr std::size_t kPage = 4096;
 
-void* take_memory(std::size_t bytes) {
-  if (bytes < kHugePage) return std::malloc(bytes);
-  void* memory = std::aligned_alloc(kHugePage, bytes);
-  if (memory != nullptr) madvise(memory, bytes, MADV_HUGEPAGE);  // a hint; refusal changes nothing
-  return memory;
+void* take_memory(std::size_t bytes) { return std::malloc(bytes); }
+
+// Makes the whole pages of [from, to) present; a refusal changes nothing,
+// the pages then come by faults.
+void make_present(std::uintptr_t from, std::uintptr_t to) {
+#ifdef MADV_POPULATE_WRITE
+  from = (from + kPage - 1) & ~std::uintptr_t{kPage - 1};
+  to &= ~std::uintptr_t{kPage - 1};
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)to;
+#endif
 }
 }  // namespace
 
@@ -41,16 +53,16 @@ RunArena::~RunArena() { release(); }
 
 RunArena::Chunk* RunArena::grow(std::size_t at_least) {
   std::size_t size = next_chunk_ > at_least ? next_chunk_ : round_up(at_least);
-  if (size > SIZE_MAX - kHugePage - sizeof(Chunk)) return nullptr;
-  // The header shares the first page, so that a large chunk is whole pages.
-  std::size_t whole = sizeof(Chunk) + size;
-  if (whole >= kHugePage) whole = (whole + kHugePage - 1) / kHugePage * kHugePage;
+  if (size > SIZE_MAX - kPage - sizeof(Chunk)) return nullptr;
+  // The header shares the first page, so that a chunk is whole pages.
+  const std::size_t whole = (sizeof(Chunk) + size + kPage - 1) / kPage * kPage;
   void* memory = take_memory(whole);
   if (memory == nullptr) return nullptr;
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->next = head_;
   chunk->size = whole - sizeof(Chunk);
   chunk->used = 0;
+  chunk->present = 0;
   head_ = chunk;
   reserved_ += whole;
   if (next_chunk_ < kLargestChunk) next_chunk_ *= 2;
@@ -67,6 +79,15 @@ void* RunArena::allocate(std::size_t bytes) {
   }
   void* result = reinterpret_cast<unsigned char*>(chunk + 1) + chunk->used;
   chunk->used += need;
+  if (chunk->used > chunk->present && chunk->size >= kLargestChunk / 2) {
+    // Only large chunks: a small run's pages are few and come by faults.
+    const auto start = reinterpret_cast<std::uintptr_t>(chunk + 1);
+    std::size_t present = chunk->present + kPresentSpan;
+    if (present < chunk->used) present = chunk->used;
+    if (present > chunk->size) present = chunk->size;
+    make_present(start + chunk->present, start + present);
+    chunk->present = present;
+  }
   return result;
 }
 

@@ -36,11 +36,20 @@ ssize_t text_read(void* cookie, char* out, size_t size) {
   auto* t = static_cast<TextCookie*>(cookie);
   size_t produced = 0;
   while (produced < size) {
-    int c = t->peek();
-    if (c < 0) break;
+    if (t->peek() < 0) break;
+    // The bytes up to the next CR go across in one copy.
+    size_t run = t->length - t->next;
+    if (run > size - produced) run = size - produced;
+    const unsigned char* from = t->block + t->next;
+    const void* cr = std::memchr(from, '\r', run);
+    if (cr != nullptr) run = static_cast<size_t>(static_cast<const unsigned char*>(cr) - from);
+    std::memcpy(out + produced, from, run);
+    produced += run;
+    t->next += run;
+    if (cr == nullptr || produced == size) continue;
     ++t->next;
-    if (c == '\r' && t->peek() == '\n') continue;
-    out[produced++] = static_cast<char>(c);
+    if (t->peek() == '\n') continue;
+    out[produced++] = '\r';
   }
   t->position += static_cast<off64_t>(produced);
   if (produced == 0 && std::ferror(t->raw)) return -1;

@@ -207,6 +207,9 @@ Voper* finish_call(Cvm* cvm, const Pref& pref, uint16_t code, int32_t pushed, bo
 
 Voper* version3_compability_call(Cvm* cvm, const Pref& pref, const FunctionFacts& callee) {
   const Callee c = {callee.result_parst, callee.has_ellipsis, true, false};
+  // The result-area address of a struct or union result is the first
+  // argument here too, so it travels in HL.
+  HiddenArgument hidden(cvm);
   const uint16_t code = fcn_type(cvm_right(cvm), c);
   Pref prefs[3] = {};
   Cvm* in_registers[3] = {};
@@ -214,6 +217,7 @@ Voper* version3_compability_call(Cvm* cvm, const Pref& pref, const FunctionFacts
   for (int i = 0; i < 3; ++i)
     if (!prefs[i].group) in_registers[i] = nullptr;  // travels on the stack
   Arguments a = evaluate_arguments(cvm_right(cvm), in_registers, prefs, 3, "version3_compability_call - P03");
+  hidden.remove();
   Cvm* target = cvm_left(cvm);
   if (target->op != kLoadDirAddr) {
     front_end().report_error_text(154, "Cannot call version 3 functions via function pointer");

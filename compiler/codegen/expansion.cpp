@@ -240,6 +240,12 @@ bool is_rst_routine(int code) {
 
 void gen_instruction_P51(instr_rec& record, FlowGraph* graph, FlowNode* node) {
   if (graph) codegen_state().current_graph = graph;
+  // A run-time routine is referenced by the module when code that calls or
+  // jumps to it is written (an RST form has no reference of its own), not
+  // when a form of the function that is not kept named it.
+  if (encoder_state().simulation_depth == 0)
+    for (int i = 0; i < record.count && i < 2; ++i)
+      if (record.op[i].flags2 & 0x4) front_end().ref_library_symbol(record.op[i].reg);
   expand(record, graph, node);
 }
 

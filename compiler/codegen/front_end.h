@@ -196,7 +196,9 @@ struct FrontEndServices {
   // directly, its attribute word and information flags (0x2 declared with
   // a prototype), static, ellipsis and the result's reduced parst.
   FunctionFacts (*callee_facts)(const Cvm* call);
-  // The am of a run-time library routine's symbol, marked as referenced.
+  // The am of a run-time library routine's symbol: made at its first use,
+  // and by ref_library_symbol also marked as referenced by the module.
+  const void* (*library_symbol)(int code);
   const void* (*ref_library_symbol)(int code);
   // Changes only the default code segment name.
   void (*set_code_segment_name)(const char* name);

@@ -5,6 +5,7 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/driver.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/operator_forms.h"
@@ -83,7 +84,12 @@ Object locate(Cvm* cvm) {
     case AK_INDIRECT:
       if (o.t.reg == R_HL) o.place = Place::ThroughHL;
       else if (is_index(o.t.reg)) o.place = Place::Indexed;
-      else if (o.pointer) internal_error_P20(kShared, "bad indreg", o.t.reg, 0);
+      else if (o.pointer) {
+        // A frame object of the form of the function without a frame
+        // register: that form is given up.
+        require_frame_pointer(&o.t);
+        internal_error_P20(kShared, "bad indreg", o.t.reg, 0);
+      }
       break;
     default: if (o.pointer) internal_error_P20(kShared, "bad ea", o.t.kind, 0);
   }

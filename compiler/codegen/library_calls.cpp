@@ -19,7 +19,7 @@ asm_rec library_operand_P03(int code, const void* var_byte, uint32_t flags2, int
   a.reg = static_cast<int16_t>(code);
   a.flags = 0x21100;
   a.value = 0;
-  a.expr = front_end().ref_library_symbol(code);
+  a.expr = front_end().library_symbol(code);
   a.var_byte = var_byte;
   a.flags2 = flags2 | 0x4;
   a.extra = extra;

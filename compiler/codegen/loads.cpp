@@ -187,6 +187,7 @@ Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref) {
       // A banked address: the 16-bit address and its bank byte (bits 16-23).
       copy_asm_rec_P30(v->loc[1], a);
       v->loc[1]->flags = kRelocBankByte;
+      a->flags2 |= FLAG2_LWRD;
       v->parts = 2;
     }
     return finish(v, pref);

@@ -314,7 +314,17 @@ Voper* store_P05(Voper* destination, Voper* source, const Pref& pref, int16_t pa
       Pref into;
       init_pref_P20(&into, const_group(value_registers(bits)), 1, parst);
       if (d.kind == AK_PORT) init_pref_P20(&into, const_group(grp_A), 1, parst);
+      // A 24-bit value stored through (HL) cannot be in HL: its word goes
+      // through BC or DE, its third byte through another byte register.
+      RegGroup* beside_hl = nullptr;
+      if (bits == 24 && d.kind == AK_INDIRECT && d.reg == R_HL) {
+        beside_hl = new_group_P20();
+        beside_hl->alt[0] = bit(R_BC) | bit(R_DE) | bit(R_A) | bit(R_B) | bit(R_C) | bit(R_D) | bit(R_E);
+        beside_hl->count = 1;
+        into.group = beside_hl;
+      }
       source = move_to_data(&into, source);
+      free_group_P20(beside_hl);
     }
     switch (d.kind) {
       case AK_DIRECT: store_addr(d, source, bits); break;

@@ -833,6 +833,13 @@ void write_indirect(const asm_rec& o) {
   put_asm_char_M30(')');
 }
 
+// What the text's "LWRD " asks of the object: a 16-bit relocatable value
+// becomes its low word, so that a banked address fits.
+uint32_t low_word(uint32_t flags) {
+  const bool plain16 = (flags & VK_MASK) == VK_RELOC && (flags & SIZE_MASK) == SIZE_16 && (flags & 0xFF) == 0;
+  return plain16 ? flags | PART_LOW_WORD : flags;
+}
+
 void write_operand(const asm_rec& o, Style style, const EncoderState& s) {
   switch (style) {
     case S_REG: return put_reg(o.reg);
@@ -843,11 +850,13 @@ void write_operand(const asm_rec& o, Style style, const EncoderState& s) {
       put_operand_value_B00(o.expr, o.flags, o.value, VM_ADDRESS);
       return put_asm_char_M30(')');
     case S_TARGET:
-      if (s.memory_model == 1) put_asm_string_M30("LWRD ");
-      return put_operand_value_B00(o.expr, o.flags, o.value, VM_ADDRESS);
+      if (s.memory_model != 1) return put_operand_value_B00(o.expr, o.flags, o.value, VM_ADDRESS);
+      put_asm_string_M30("LWRD ");
+      return put_operand_value_B00(o.expr, low_word(o.flags), o.value, VM_ADDRESS);
     case S_IMM_LWRD:
-      if (o.flags2 & FLAG2_LWRD) put_asm_string_M30("LWRD ");
-      [[fallthrough]];
+      if (!(o.flags2 & FLAG2_LWRD)) return put_operand_value_B00(o.expr, o.flags, o.value, VM_IMMEDIATE);
+      put_asm_string_M30("LWRD ");
+      return put_operand_value_B00(o.expr, low_word(o.flags), o.value, VM_IMMEDIATE);
     case S_IMMEDIATE: return put_operand_value_B00(o.expr, o.flags, o.value, VM_IMMEDIATE);
     case S_RELATIVE: return put_operand_value_B00(o.expr, o.flags, o.value, VM_RELATIVE);
     case S_INDIRECT: return write_indirect(o);

@@ -51,6 +51,10 @@ constexpr uint32_t SIZE_MASK = 0xF00;
 constexpr uint32_t SIZE_8 = 0x000, SIZE_16 = 0x100, SIZE_24 = 0x200, SIZE_32 = 0x300;
 constexpr uint32_t FLAG_LOW_BYTE = 0x10000000;
 constexpr uint32_t FLAG2_LWRD = 0x200;
+// The part selector of a relocatable value's low 16 bits: a banked code
+// address is 24 bits, of which an instruction takes the address in the
+// bank.
+constexpr uint32_t PART_LOW_WORD = 0x20;
 
 inline bool is_pure_const(uint32_t flags) { return (flags & VK_MASK) == VK_CONST; }
 

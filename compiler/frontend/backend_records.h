@@ -33,6 +33,7 @@ enum RelocationType : std::int32_t {
   kRel8 = -5,
   kRel16 = -6,
   kRelByte3Operator = -7,
+  kRelLowWord = -8,
   kRel32 = -9,
   kDistance8 = -10,
   kDistance16 = -11,
@@ -53,7 +54,7 @@ inline constexpr int kListingTextSize = 256;
 
 inline bool is_machine_record(const CvmRecord* r) { return r->op >= 0; }
 inline bool is_reference_record(const CvmRecord* r) {
-  return (r->op >= -18 && r->op <= -5 && r->op != -8) || (r->op >= -45 && r->op <= -43);
+  return (r->op >= -18 && r->op <= -5) || (r->op >= -45 && r->op <= -43);
 }
 
 // Machine record: op = byte count, left = the bytes, right = the text line.

@@ -38,6 +38,7 @@ int expression_kind(std::uint32_t kind, int group, int size, int variant) {
       if (size == 1) {
         if (variant == 0) return kRel16;
         if (variant == 16) return kRelByte3Operator;
+        if (variant == 32) return kRelLowWord;
         oh_no(kind);
       }
       return size == 2 ? kRel24 : kRel32;
@@ -100,6 +101,7 @@ void dump_library_reference_M30(int number, int record_kind, std::int32_t value)
   dump_rel_obj_M23(ref_library_symbol_M03(number)->am, record_kind, value);
 }
 
+LibraryRoutine* library_symbol_M30(int number) { return library_symbol_M03(number); }
 LibraryRoutine* ref_library_symbol_M30(int number) { return ref_library_symbol_M03(number); }
 void fill_xl_entry_M30(const char* name, int number) { fill_xl_entry_M03(name, number); }
 

@@ -22,6 +22,7 @@ RegvarHooks& regvar_X00();
 void dump_rel_object_M30(Am* am, std::uint32_t kind_word, std::int32_t value);
 CvmRecord* dump_rel_obj_M30(Am* am, int record_kind, std::int32_t value);
 void dump_library_reference_M30(int number, int record_kind, std::int32_t value);
+LibraryRoutine* library_symbol_M30(int number);
 LibraryRoutine* ref_library_symbol_M30(int number);
 void fill_xl_entry_M30(const char* name, int number);
 void end_machine_rec_M30();

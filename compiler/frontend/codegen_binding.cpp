@@ -113,6 +113,11 @@ void report_error_text(int, const char* text) { target_error_M30(text, false); }
 void fatal_abort() { fatal_abort_M30(); }
 void* allocate(std::size_t bytes) { return arena_alloc_M00(bytes); }
 
+const void* library_symbol(int code) {
+  LibraryRoutine* routine = library_symbol_M30(code);
+  return routine != nullptr ? routine->am : nullptr;
+}
+
 const void* ref_library_symbol(int code) {
   LibraryRoutine* routine = ref_library_symbol_M30(code);
   return routine != nullptr ? routine->am : nullptr;
@@ -225,6 +230,7 @@ void bind_services() {
   s.fatal_abort = fatal_abort;
   s.report_error_text = report_error_text;
   s.function_facts = function_facts;
+  s.library_symbol = library_symbol;
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
   s.callee_facts = callee_facts;

@@ -119,6 +119,12 @@ void lay_out_interrupt_vectors_M03();
 
 // The library routines the code generator calls.
 void fill_xl_entry_M03(const char* name, int n);
+// The symbol of library routine n, made at its first use; the reference
+// marks the routine as used by the module, which declares it external.
+// A library symbol's segment (its external number) before that reference;
+// its label_number is the routine's number.
+inline constexpr int kUnnumberedExtern = -1;
+LibraryRoutine* library_symbol_M03(int n);
 LibraryRoutine* ref_library_symbol_M03(int n);
 int next_extern_number_M03();
 void number_function_M03(Am* am);

@@ -104,7 +104,8 @@ std::string shape_of(const Type* t) {
 int get_typeindex_M23(const Type* t) {
   if (t == nullptr) return kUnknownParameters;
   if (const int basic = basic_index(t->kind); basic != 0) return basic;
-  if (t->kind == kEnum) return get_typeindex_M23(next_type(t));
+  // An enumeration and its constants take the index of the underlying type.
+  if (t->kind == kEnum || t->kind == kEnumConstant) return get_typeindex_M23(next_type(t));
   const bool known_kind = t->kind == kStruct || t->kind == kUnion || t->kind == kFunction || t->kind == kArray ||
                           t->kind == kQualifier || t->kind == kBitField || pointer_form(t->kind) != 0;
   if (!known_kind) report_internal_error_M00("get_typeindex_M23", "no such type", t->kind, 0);
@@ -307,6 +308,16 @@ void put_local(const LocalRecord* local) {
 }
 
 }  // namespace
+
+void index_local_type(const LocalRecord* local) {
+  if (!with_debug()) return;
+  if (local->storage_class == -1) {
+    get_typeindex_M23(static_cast<const TagRecord*>(local->object)->type);
+    return;
+  }
+  // The module's end turns type information on with the debug records.
+  if (const Am* am = static_cast<const Am*>(local->object); am->type != nullptr) get_typeindex_M23(am->type);
+}
 
 void put_scope_record(const CvmRecord* r) {
   const Am* function = reinterpret_cast<const Am*>(r->value);

@@ -29,6 +29,10 @@ void put_macro_records();
 void put_symbol_record(const CvmRecord* r);
 // A function's or a block's scope record (-123, -124) with its locals.
 void put_scope_record(const CvmRecord* r);
+// Gives a local of a scope record its type index as it is declared: the
+// types are written after the module header, before any scope record, so
+// a type first asked for by the scope record would have no record.
+void index_local_type(const LocalRecord* local);
 // A statement's source range (-4); an end before the start on its line is
 // not written.
 void put_statement_record(const CvmRecord* r);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/frontend/assembler_names.h"
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/debug_records.h"
 #include "compiler/frontend/diagnostics.h"
@@ -64,7 +65,7 @@ void module_begin(bool program) {
   const char* name = run().options.module_name != nullptr ? run().options.module_name : run().files.source_base_name;
   put_buffer_string(name);
   directive(program ? "NAME" : "MODULE");
-  listing_text(name);
+  listing_text(assembler_text_name(name).c_str());
   listing_char('(');
   listing_number(model);
   listing_char(')');
@@ -251,7 +252,7 @@ void gen_extern_public(const CvmRecord* r) {
   Am* am = reinterpret_cast<Am*>(r->value);
   if (cfe().type_info != 0 && am->type != nullptr) get_typeindex_M23(am->type);
   directive(r->op == -118 ? "PUBLIC" : "EXTERN");
-  listing_text(get_am_name_M23(am));
+  listing_text(assembler_text_name(get_am_name_M23(am)).c_str());
 }
 
 void gen_declaration_code_M23() {

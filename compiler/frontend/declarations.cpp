@@ -6,6 +6,7 @@
 
 #include "compiler/frontend/arena.h"
 #include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/debug_records.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expressions.h"
 #include "compiler/frontend/list_file.h"
@@ -402,6 +403,7 @@ void pop_block_level() {
         *local = LocalRecord{static_cast<LocalRecord*>(d.current_function->locals), object, d.local_number++,
                              storage, value};
         d.current_function->locals = local;
+        index_local_type(local);
       }
     }
     if (s.kind == 0) {

@@ -428,7 +428,14 @@ int address_of() {
   if (producer != nullptr && producer->op == kIndirectOp) {
     Element* pointer = producer->left;
     cut_operators(producer->prev);
-    Element* r = push_element(pointer->kind == kConstantElement ? kConstantElement : kComputedElement, pointer->type);
+    // p->m of the member at offset 0 is *p read as the member's type: its
+    // address is p's value, pointing at the member.
+    Type* type = pointer->type;
+    if (get_indirection_M16(type) != e->type) {
+      const int parst = unqualified_type(type)->kind;
+      type = create_pointer_M18(e->type, is_pointer_parst(parst) ? parst : default_data_pointer());
+    }
+    Element* r = push_element(pointer->kind == kConstantElement ? kConstantElement : kComputedElement, type);
     r->value = pointer->value;
     if (pointer->kind != kConstantElement) push_operator(kCopyOp, pointer, nullptr, r);
     return 0;

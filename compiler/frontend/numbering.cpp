@@ -84,17 +84,20 @@ void fill_xl_entry_M03(const char* name, int n) {
   table[static_cast<std::size_t>(n)].name = name;
 }
 
-LibraryRoutine* ref_library_symbol_M03(int n) {
+LibraryRoutine* library_symbol_M03(int n) {
   std::vector<LibraryRoutine>& table = run().module.library_routines;
   if (n < 0 || static_cast<std::size_t>(n) >= table.size() || table[static_cast<std::size_t>(n)].name == nullptr)
     report_internal_error_M00("ref_library_symbol_M03", " Missing definition or outside range", n, 0);
   LibraryRoutine& entry = table[static_cast<std::size_t>(n)];
-  if (!entry.used) {
-    entry.used = true;
+  if (entry.am == nullptr) {
     Am* am = make<Am>();
     am->type = simple_type(0);
     am->storage_class = kExtern;
-    am->segment = next_extern_number_M03();
+    // The external numbers of a module run without a gap, and only the
+    // routines the module uses are declared: the number comes with the
+    // first reference.
+    am->segment = kUnnumberedExtern;
+    am->label_number = n;
     auto* node = make<SymbolNode>();
     node->name = entry.name;
     node->binding = am;
@@ -102,6 +105,15 @@ LibraryRoutine* ref_library_symbol_M03(int n) {
     entry.am = am;
   }
   return &entry;
+}
+
+LibraryRoutine* ref_library_symbol_M03(int n) {
+  LibraryRoutine* entry = library_symbol_M03(n);
+  if (!entry->used) {
+    entry->used = true;
+    entry->am->segment = next_extern_number_M03();
+  }
+  return entry;
 }
 
 void save_am_refs(Am* function_am, Am* flist_am) {

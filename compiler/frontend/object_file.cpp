@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/frontend/assembler_names.h"
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/debug_records.h"
 #include "compiler/frontend/diagnostics.h"
@@ -64,7 +65,7 @@ void label_record(const CvmRecord* r) {
   Am* label = label_am(r);
   if (text) {
     // The label's line, as the text of a record of no bytes.
-    std::string line = get_am_name_M23(label);
+    std::string line = assembler_text_name(get_am_name_M23(label));
     line += ':';
     write_asm_line(run().files.asm_handle, line.c_str());
     if (run().options.list_mnemonics != 0) {

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "compiler/frontend/arena.h"
+#include "compiler/frontend/assembler_names.h"
+#include "compiler/frontend/cvm.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/types.h"
@@ -259,7 +261,9 @@ Operand operand_of(Am* target) {
     Am* binding = target->name != nullptr ? am_of(target->name) : nullptr;
     if (binding == nullptr || binding == target || binding->storage_class == kExtern) {
       o.external = true;
-      o.index = binding != nullptr ? binding->segment : target->segment;
+      Am* symbol = binding != nullptr ? binding : target;
+      if (symbol->segment == kUnnumberedExtern) ref_library_symbol_M03(symbol->label_number);
+      o.index = symbol->segment;
       return o;
     }
     target->segment = binding->segment;
@@ -318,7 +322,7 @@ void operand_text(Am* target, int type, std::int32_t addend) {
       closing = c.byte3_operator != nullptr || c.byte3_text != nullptr || c.WRKSEG != 0;
     }
   }
-  listing_text(get_am_name_M23(target));
+  listing_text(assembler_text_name(get_am_name_M23(target)).c_str());
   if (offset != 0) {
     char text[24];
     std::snprintf(text, sizeof text, "%+ld", static_cast<long>(offset));
@@ -334,7 +338,7 @@ CvmRecord* dump_rel_obj_M23(Am* target, int type, std::int32_t addend) {
   ObjectWriterState& s = w();
   if (type == kRelByte3Operator && c.byte3_operator == nullptr) type = kRelByte3;
   if (type == kRelByte3 && c.byte3_text == nullptr) type = kRelHighLow;
-  const bool known = (type >= -18 && type <= -5 && type != -8) || (type >= -45 && type <= -43);
+  const bool known = (type >= -18 && type <= -5) || (type >= -45 && type <= -43);
   if (!known) bad_rtype(type, addend);
   if (is_position_relative(type) && c.relocation_char == 0) bad_rtype(type, addend);
   if (target == nullptr && !is_position_relative(type)) bad_rtype(type, addend);
@@ -392,6 +396,16 @@ CvmRecord* dump_rel_obj_M23(Am* target, int type, std::int32_t addend) {
       put_buffer_byte(t_push_abs);
       put_buffer_long(0x10000);
       put_buffer_byte(t_div);
+      put_buffer_byte(t_pop_16);
+      break;
+    case kRelLowWord:
+      // A banked address has the bank in bits 16-23: the item takes the
+      // address within the bank, as the operator LWRD does.
+      put_buffer_byte(o.external ? t_push_ext : t_push_rel);
+      put_buffer_word(static_cast<std::uint32_t>(o.index));
+      value_at();
+      put_buffer_long(static_cast<std::uint32_t>(x));
+      put_buffer_byte(t_LWRD);
       put_buffer_byte(t_pop_16);
       break;
     case kRel32:
@@ -500,10 +514,16 @@ void dump_reladr_M23(int size, Am* target) {
         return;
       }
       if (c.byte3_text != nullptr) {
+        // The word of a three-byte address is the address within its bank.
+        const auto word = [&] {
+          directive_text(c.fill_word);
+          listing_text("LWRD ");
+          dump_rel_obj_M23(target, kRelLowWord, 0);
+        };
         const bool little = c.reversed_order != 0;
-        item(little ? c.fill_word : c.fill_byte, little ? kRel16 : kRelByte3);
+        if (little) word(); else item(c.fill_byte, kRelByte3);
         split_machine_rec(kMachineRecordSize + 1);
-        item(little ? c.fill_byte : c.fill_word, little ? kRelByte3 : kRel16);
+        if (little) item(c.fill_byte, kRelByte3); else word();
         return;
       }
       break;
@@ -724,7 +744,7 @@ void adjust_reference(CvmRecord* reference) {
   int width = reference->aux;
   if (width == 0) {
     switch (type) {
-      case kPosition24: case kRel24: case kPosition32: case kRel32: case kRelByte3Operator: width = 4; break;
+      case kPosition24: case kRel24: case kPosition32: case kRel32: case kRelByte3Operator: case kRelLowWord: width = 4; break;
       case kDistance24: case kDistance32: width = -4; break;
       case kRelByte3: width = 3; break;
       case kDistance16: width = -2; break;

@@ -998,7 +998,9 @@ void step(CvmRecord* c) {
       unary_step(c);
       c->info = 0;
       warn_jump_condition(c);
+      rewrite_load_bit(c);
       fold_bit_test_jump(c);
+      test_bit_field_jump(c);
       setup_label(c, label_of(c));
       return;
     case kOpJump:

@@ -112,6 +112,12 @@ void fold_compound_assignment(CvmRecord* record);
 // With the target's bit-test switch: a jump on (x & k) == k or != k, k one
 // bit, jumps on x & k (inverted for !=).
 void fold_bit_test_jump(CvmRecord* jump);
+// With the bit-test switch, a jump on an unsigned one-bit field compared
+// with 1 jumps on the field's bit in its storage word.
+void rewrite_load_bit(CvmRecord* jump);
+// With the bit-test switch, a jump on a bit-field jumps on its bits in the
+// storage word.
+void test_bit_field_jump(CvmRecord* jump);
 
 // The per-function options from the first line marker.
 void restore_function_options(const CvmRecord* marker);

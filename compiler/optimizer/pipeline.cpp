@@ -4,6 +4,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/optimizer/function_model.h"
+#include "compiler/optimizer/narrowing.h"
 #include "compiler/optimizer/optimizer_init.h"
 #include "compiler/optimizer/tree_utils.h"
 
@@ -31,16 +32,16 @@ struct PipelineRow {
   void (*pass)(CvmRecord* first);
 };
 
-// The ?: rebuild, the narrowing, the target rewrites and the condition
-// rewriting are rows without a pass until those passes exist.
+// The ?: rebuild, the target rewrites and the condition rewriting are
+// rows without a pass until those passes exist.
 constexpr PipelineRow kPipeline[] = {
     {1, kAlways, fix_float_parameters_X01},
     {2, kLetterI, remove_dummy_statements_X03},
     {3, kLetterQ, shrink_qmarks_X03},
     {4, kRebuildQmark, nullptr},  // rebuild of ?: records
-    {5, kNarrowing, nullptr},     // integer narrowing, mode 0
+    {5, kNarrowing, narrow_integers_mode0_X31},
     {6, kAcceptsCvm, nullptr},    // first target rewrite
-    {7, kNarrowing, nullptr},     // integer narrowing, mode 1
+    {7, kNarrowing, narrow_integers_mode1_X31},
     {8, kLetterB, block_passes_X06},
     {9, kAcceptsCvm, nullptr},    // second target rewrite
     {10, kProfit, nullptr},       // condition rewriting and global profit

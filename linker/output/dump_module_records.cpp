@@ -1,6 +1,7 @@
 // The output phase's record loop: every program module is read a second
 // time and what the object reader only stepped over (code bytes and
 // relocation expressions) is computed and written through the filter.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -327,6 +328,20 @@ void skip_by_syntax(stream_M02& stream, const module_record& module, std::uint8_
   skip_record(stream, row->syntax.data(), module.version >= 5, module.version >= 10, tag);
 }
 
+// An external the module declares is something it needs: one that no
+// module defines is error 46 also when no expression reads it, as the
+// compiler's run-time-model symbol, which names the library variant the
+// code was compiled for. A module all of whose parts are suppressed needs
+// nothing.
+void report_unread_externals() {
+  const dump_context& context = current.context;
+  const bool kept = context.suppressed.empty() ||
+                    std::find(context.suppressed.begin(), context.suppressed.end(), 0) != context.suppressed.end();
+  if (!kept) return;
+  for (std::uint32_t i = 0; i < context.externals.size(); ++i)
+    if (!context.externals[i].reported) external_value(i, true);
+}
+
 void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& image) {
   begin_module(module, image);
   const bool debug_records = filter.WantsDebugRecords();
@@ -351,6 +366,7 @@ void dump_module(module_record& module, OutputFilterM08& filter, OutputImage& im
       case RecordCase::kEnd: case RecordCase::kEndAbs: case RecordCase::kEndRel:
       case RecordCase::kEndRel1:
         destroy_dump_stack(state);
+        report_unread_externals();
         if (debug_records) filter.ModuleEnd(module);
         return;
       case RecordCase::kOrgRel: case RecordCase::kOrgRel1:

@@ -95,6 +95,13 @@ struct Memory {
   bool executed_marked = false;
   bool fetch_from_bus = false;
   bool checks_on = false;
+  // Some byte of CPU memory may hold a FETCH break, or a data check (a read
+  // or write break, a guarded or protected map): set by an update that sets
+  // one; when an update clears one, `checks_stale` asks the next go for a
+  // scan. Port attributes are tested on every port access and not counted.
+  bool fetch_breaks = false;
+  bool data_checks = false;
+  bool checks_stale = false;
   RunRecord* events = nullptr;
 };
 
@@ -116,6 +123,16 @@ struct PendingInterrupts {
 struct RunLocal {
   uint16_t* index = nullptr;  // IX or IY while a DD/FD instruction executes
   bool window = true;         // acceptance is tested only when set
+  // Something for the end of an instruction beyond the tick and the poll:
+  // an interrupt pending, an access event recorded, the window closed by
+  // EI, a step. Whatever makes one of them so sets it; the loop clears it
+  // when none is left. Set at the start, so the first instruction looks.
+  bool attention = true;
+  // The opcode fetch makes the breakpoint test of the instruction before
+  // it, so the first instruction of a run, which has none, runs even when a
+  // breakpoint is at it: set at the end of the first instruction (which
+  // always looks, by `attention`).
+  bool test_break = false;
   bool bus_executing = false;
   bool restore_pending = false;
   uint16_t saved_pc = 0;
@@ -160,6 +177,8 @@ class Engine {
   int test_executed_S00(uint32_t banked);
   void clear_executed_S00();
   void record_access_event_S00(uint32_t address, uint8_t kind, uint32_t type);
+  void find_checks();
+  void note_attribute_update(int operation, uint8_t bits);
   void free_memory_S00();
   uint8_t port_read(uint16_t port);
   void port_write(uint16_t port, uint8_t value);
@@ -230,6 +249,7 @@ class Engine {
 
  private:
   void select_timing();
+  void run_checked();
   uint32_t register_value(int number);
   void set_register_value(int number, uint32_t value);
   void set_cpc(uint32_t value);

@@ -120,7 +120,7 @@ void dispatch_ed(Engine& e, uint8_t op);
 
 // The run loop of each memory model, in its own file.
 template <class M>
-void run_loop(Engine& e);
+bool run_loop(Engine& e, bool resumed);
 
 // One instruction from the interrupt bus, whose first byte is `op`, over the
 // model's BusFetch (run_loop.h).

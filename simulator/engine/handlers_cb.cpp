@@ -49,6 +49,10 @@ void dispatch_cb(Engine& e, uint8_t op) {
 
 template void dispatch_cb<FlatModel>(Engine&, uint8_t);
 template void dispatch_cb<MmuModel>(Engine&, uint8_t);
+template void dispatch_cb<FlatPlainModel<false>>(Engine&, uint8_t);
+template void dispatch_cb<FlatPlainModel<true>>(Engine&, uint8_t);
+template void dispatch_cb<MmuPlainModel<false>>(Engine&, uint8_t);
+template void dispatch_cb<MmuPlainModel<true>>(Engine&, uint8_t);
 template void dispatch_cb<BusFetch<FlatModel>>(Engine&, uint8_t);
 template void dispatch_cb<BusFetch<MmuModel>>(Engine&, uint8_t);
 

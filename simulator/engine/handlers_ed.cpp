@@ -229,6 +229,10 @@ void dispatch_ed(Engine& e, uint8_t op) {
 
 template void dispatch_ed<FlatModel>(Engine&, uint8_t);
 template void dispatch_ed<MmuModel>(Engine&, uint8_t);
+template void dispatch_ed<FlatPlainModel<false>>(Engine&, uint8_t);
+template void dispatch_ed<FlatPlainModel<true>>(Engine&, uint8_t);
+template void dispatch_ed<MmuPlainModel<false>>(Engine&, uint8_t);
+template void dispatch_ed<MmuPlainModel<true>>(Engine&, uint8_t);
 template void dispatch_ed<BusFetch<FlatModel>>(Engine&, uint8_t);
 template void dispatch_ed<BusFetch<MmuModel>>(Engine&, uint8_t);
 

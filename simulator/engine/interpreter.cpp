@@ -31,11 +31,33 @@ void Engine::select_timing() {
   timing = settings.processor == 1 ? &kHd64180Timing : &kZ80Timing;
 }
 
+void Engine::run_checked() {
+  if (settings.mmu) interp::run_loop<MmuModel>(*this, false);
+  else interp::run_loop<FlatModel>(*this, false);
+}
+
 void Engine::run_S00() {
   select_timing();
   mem.executed_marked = true;  // every fetch marks its byte executed
-  if (settings.mmu) interp::run_loop<MmuModel>(*this);
-  else interp::run_loop<FlatModel>(*this);
+  // A go over memory without data checks takes a loop that tests none, and
+  // none for breaks either when there is no FETCH break; the checked loop
+  // goes on from where such an attribute is set during the run.
+  if (!go_mode) {
+    run_checked();
+    return;
+  }
+  find_checks();
+  if (mem.data_checks) {
+    run_checked();
+  } else if (settings.mmu) {
+    const bool resume = mem.fetch_breaks ? interp::run_loop<MmuPlainModel<true>>(*this, false)
+                                         : interp::run_loop<MmuPlainModel<false>>(*this, false);
+    if (resume) interp::run_loop<MmuModel>(*this, true);
+  } else {
+    const bool resume = mem.fetch_breaks ? interp::run_loop<FlatPlainModel<true>>(*this, false)
+                                         : interp::run_loop<FlatPlainModel<false>>(*this, false);
+    if (resume) interp::run_loop<FlatModel>(*this, true);
+  }
 }
 
 // Interrupt acceptance pushes and reads through the installed model.

@@ -45,9 +45,25 @@ void clear_attribute_bit(uint8_t* attr, std::size_t size, uint8_t bit) {
   for (; i < size; ++i) attr[i] &= static_cast<uint8_t>(~bit);
 }
 
-// An update that sets the executed bit leaves work for the next clear.
+// An update that sets the executed bit leaves work for the next clear; one
+// of a check bit is noted for the run loop's choice.
 void note_executed_marks(Engine& e, int operation, uint8_t bits) {
   if (operation == 3 && (bits & kAttrExecuted)) e.mem.executed_marked = true;
+  e.note_attribute_update(operation, bits);
+}
+
+// The attribute bits a block of attribute bytes holds, a word at a time.
+uint8_t attribute_bits(const uint8_t* attr, std::size_t size) {
+  uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, attr + i, sizeof word);
+    any |= word;
+  }
+  for (; i < size; ++i) any |= attr[i];
+  for (int shift = 32; shift >= 8; shift /= 2) any |= any >> shift;
+  return static_cast<uint8_t>(any);
 }
 
 // --- flat model operations for the access table --------------------------
@@ -197,6 +213,7 @@ void Engine::install_memory_model_S00() {
     std::memset(mem.flat_attr, 0, 0x10000);
   }
   mem.executed_marked = false;
+  mem.fetch_breaks = mem.data_checks = mem.checks_stale = false;
   mem.installed = true;
   remap_mmu();
 }
@@ -283,6 +300,31 @@ void Engine::record_access_event_S00(uint32_t address, uint8_t kind, uint32_t ty
   RunRecord* rec = mem.events;
   if (!rec || rec->count >= kMaxBreakEvents) return;
   rec->entry[rec->count++] = {address, kind, type, nullptr};
+  run.attention = true;
+}
+
+void Engine::note_attribute_update(int operation, uint8_t bits) {
+  if (!(bits & kCheckBits)) return;
+  if (operation == 3) {
+    // A run that tests fewer bits gives way to the checked one at the end of
+    // the instruction.
+    if (bits & kAttrFetch) mem.fetch_breaks = true;
+    if (bits & kDataCheckBits) mem.data_checks = true;
+    run.attention = true;
+  } else {
+    mem.checks_stale = true;
+  }
+}
+
+void Engine::find_checks() {
+  if (!mem.checks_stale) return;
+  mem.checks_stale = false;
+  uint8_t bits = 0;
+  if (mem.flat_attr) bits = attribute_bits(mem.flat_attr, 0x10000);
+  for (const auto& page : mem.pages)
+    if (page) bits |= attribute_bits(page.get() + kPageSize, kPageSize);
+  mem.fetch_breaks = (bits & kAttrFetch) != 0;
+  mem.data_checks = (bits & kDataCheckBits) != 0;
 }
 
 int Engine::update_attributes_S00(uint32_t address, int operation, uint8_t bits,

@@ -14,6 +14,11 @@ namespace rimz80 {
 // Attribute bits that make a read or a write do more than move the byte.
 constexpr uint8_t kReadCheckBits = kAttrRead | kAttrReadImm | kAttrGuarded;
 constexpr uint8_t kWriteCheckBits = kAttrWrite | kAttrWriteImm | kAttrGuarded | kAttrProtected;
+// Every bit but the executed mark: what a CPU access or the breakpoint test
+// may have to act on.
+constexpr uint8_t kCheckBits = kAttrFetch | kReadCheckBits | kWriteCheckBits;
+static_assert(kCheckBits == static_cast<uint8_t>(~kAttrExecuted));
+constexpr uint8_t kDataCheckBits = kReadCheckBits | kWriteCheckBits;
 
 // The breakpoint test after every instruction: a FETCH bit at PC, or an
 // access event recorded during the instruction, stops a run.
@@ -57,15 +62,16 @@ Z80_HOT_INLINE inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
 
 // The opcode fetch at PC starts an instruction cycle, and it is also the
 // breakpoint test of the instruction before for a FETCH attribute: the
-// attribute byte is read once for both. With `test_break` a FETCH bit at PC
+// attribute byte is read once for both. With the run's `test_break` (set
+// from the end of its first instruction) a FETCH bit at PC
 // leaves everything as that test leaves it and returns false. Otherwise R
 // and PC step as the fetch of a first byte steps them, before the read
 // checks run.
 template <class M>
-Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bool test_break) {
+Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kAttrFetch | kReadCheckBits | kAttrExecuted)) [[unlikely]] {
-    if ((at & kAttrFetch) && test_break) {
+    if ((at & kAttrFetch) && e.run.test_break) {
       breakpoint_test<M>(e);
       return false;
     }
@@ -82,7 +88,9 @@ Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a, bo
 }
 
 struct FlatModel {
+  using Checked = FlatModel;
   static constexpr bool kMmu = false;
+  static constexpr bool kPlain = false;
 
   // A byte of the instruction stream from memory; the interrupt bus is
   // BusFetch's (the access table's fetch chooses between them).
@@ -91,9 +99,9 @@ struct FlatModel {
     return e.mem.flat_data[a];
   }
   // The first byte of an instruction at PC; see opcode_fetch.
-  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
     const uint16_t a = e.cpu.pc;
-    if (!opcode_fetch<FlatModel>(e, e.mem.flat_attr[a], a, test_break)) return false;
+    if (!opcode_fetch<FlatModel>(e, e.mem.flat_attr[a], a)) return false;
     op = e.mem.flat_data[a];
     return true;
   }
@@ -115,7 +123,9 @@ struct FlatModel {
 };
 
 struct MmuModel {
+  using Checked = MmuModel;
   static constexpr bool kMmu = true;
+  static constexpr bool kPlain = false;
 
   // A touched page pair holds the data and, kPageSize bytes on, the
   // attributes: one pointer reaches both. Null when the page has no memory.
@@ -135,20 +145,20 @@ struct MmuModel {
     fetched<true>(e, page[kPageSize + (a & 0xFFF)], a);
     return page[a & 0xFFF];
   }
-  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, bool test_break, uint8_t& op) {
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
     const uint16_t a = e.cpu.pc;
     const int lp = a >> 12;
     // Without memory for the page the breakpoint test finds nothing and the
     // fetch reads 0; each of them tries to get the page once.
     if (!e.mem.map_data[lp]) [[unlikely]]
-      if (!e.touch_page(lp) && !(test_break && e.touch_page(lp))) {
+      if (!e.touch_page(lp) && !(e.run.test_break && e.touch_page(lp))) {
         ++e.cpu.r_counter;
         ++e.cpu.pc;
         op = 0;
         return true;
       }
     uint8_t* const page = e.mem.map_data[lp];
-    if (!opcode_fetch<MmuModel>(e, page[kPageSize + (a & 0xFFF)], a, test_break)) return false;
+    if (!opcode_fetch<MmuModel>(e, page[kPageSize + (a & 0xFFF)], a)) return false;
     op = page[a & 0xFFF];
     return true;
   }
@@ -175,6 +185,111 @@ struct MmuModel {
     return e.mem.map_attr[lp][a & 0xFFF];
   }
   static uint32_t cpc(Engine& e) { return e.logical_to_banked_live(e.cpu.pc); }
+};
+
+// The models of a run in which no byte of CPU memory has a data check
+// attribute (a read or write break, a guarded or protected map), and, with
+// `kFetchBreaks` false, no FETCH break either: the run loop takes one of
+// them when it finds no such attribute at its start, and gives way to the
+// checked model above as soon as one is set. Reads and writes test nothing.
+// Without FETCH breaks an attribute byte holds nothing but its executed
+// bit, so a fetch stores that bit without reading the byte; with them the
+// opcode fetch tests for a break as the checked model's does. `Checked` is
+// the model that tests everything, for the interrupt bus's rare instruction.
+template <bool MMU>
+Z80_HOT_INLINE inline void plain_fetched(Engine& e, uint8_t& attr, bool fetch_breaks) {
+  if (!fetch_breaks) {
+    attr = kAttrExecuted;
+  } else if (!(attr & kAttrExecuted)) [[unlikely]] {
+    if constexpr (MMU) {
+      attr |= kAttrExecuted;
+    } else {
+      const uint16_t pc = e.cpu.pc;  // as in fetched
+      attr |= kAttrExecuted;
+      e.cpu.pc = pc;
+    }
+  }
+}
+
+template <class M, bool kFetchBreaks>
+Z80_HOT_INLINE inline bool plain_opcode_fetch(Engine& e, uint8_t& attr, uint16_t a) {
+  if constexpr (kFetchBreaks) {
+    const uint8_t at = attr;
+    if (at != kAttrExecuted) [[unlikely]] {
+      if ((at & kAttrFetch) && e.run.test_break) {
+        breakpoint_test<M>(e);
+        return false;
+      }
+      ++e.cpu.r_counter;
+      e.cpu.pc = static_cast<uint16_t>(a + 1);
+      attr = at | kAttrExecuted;
+      if constexpr (!M::kMmu) e.cpu.pc = static_cast<uint16_t>(a + 1);  // as in fetched
+      return true;
+    }
+  } else {
+    attr = kAttrExecuted;
+  }
+  ++e.cpu.r_counter;
+  e.cpu.pc = static_cast<uint16_t>(a + 1);
+  return true;
+}
+
+template <bool kFetchBreaks>
+struct FlatPlainModel : FlatModel {
+  using Checked = FlatModel;
+  static constexpr bool kPlain = true;
+  // Whether the memory's attributes still let this model run.
+  static bool admits(const Memory& m) { return !m.data_checks && (kFetchBreaks || !m.fetch_breaks); }
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
+    plain_fetched<false>(e, e.mem.flat_attr[a], kFetchBreaks);
+    return e.mem.flat_data[a];
+  }
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
+    const uint16_t a = e.cpu.pc;
+    if (!plain_opcode_fetch<FlatPlainModel, kFetchBreaks>(e, e.mem.flat_attr[a], a))
+      return false;
+    op = e.mem.flat_data[a];
+    return true;
+  }
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return e.mem.flat_data[a]; }
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) { e.mem.flat_data[a] = v; }
+};
+
+template <bool kFetchBreaks>
+struct MmuPlainModel : MmuModel {
+  using Checked = MmuModel;
+  static constexpr bool kPlain = true;
+  static bool admits(const Memory& m) { return !m.data_checks && (kFetchBreaks || !m.fetch_breaks); }
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
+    uint8_t* const page = page_of(e, a);
+    if (!page) return 0;
+    plain_fetched<true>(e, page[kPageSize + (a & 0xFFF)], kFetchBreaks);
+    return page[a & 0xFFF];
+  }
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
+    const uint16_t a = e.cpu.pc;
+    const int lp = a >> 12;
+    // As the checked model's fetch_opcode.
+    if (!e.mem.map_data[lp]) [[unlikely]]
+      if (!e.touch_page(lp) && !(e.run.test_break && e.touch_page(lp))) {
+        ++e.cpu.r_counter;
+        ++e.cpu.pc;
+        op = 0;
+        return true;
+      }
+    uint8_t* const page = e.mem.map_data[lp];
+    if (!plain_opcode_fetch<MmuPlainModel, kFetchBreaks>(e, page[kPageSize + (a & 0xFFF)], a))
+      return false;
+    op = page[a & 0xFFF];
+    return true;
+  }
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) {
+    uint8_t* const page = page_of(e, a);
+    return page ? page[a & 0xFFF] : 0;
+  }
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) {
+    if (uint8_t* const page = page_of(e, a)) page[a & 0xFFF] = v;
+  }
 };
 
 // The instruction an IM 0 interrupt places on the data bus: its bytes come

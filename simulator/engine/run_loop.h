@@ -1,7 +1,9 @@
 // The run loop and the unprefixed group's handlers, generated at compile
 // time from its decode table, as templates over the memory model. Each model
-// instantiates them in its own file (run_loop_flat.cpp, run_loop_mmu.cpp),
-// so the two loops compile apart. The unprefixed and DD/FD handlers are
+// instantiates them in its own file (run_loop_flat.cpp, run_loop_mmu.cpp,
+// and the forms without data checks, run_loop_*_plain.cpp and
+// run_loop_*_breaks.cpp),
+// so the loops compile apart. The unprefixed and DD/FD handlers are
 // inlined into the loop's switches, so those instructions make no call; CB
 // and ED call their group's dispatch.
 #pragma once
@@ -219,6 +221,7 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
     } else if constexpr (op == Op::ei) {
       c.iff1 = c.iff2 = 1;
       e.run.window = false;
+      e.run.attention = true;
     } else if constexpr (op == Op::ld_sp_hl) {
       c.sp = c.hl();
     } else {
@@ -254,23 +257,26 @@ void run_bus_instruction(Engine& e, uint8_t op) {
 
 constexpr uint16_t kPollInterval = 16384;
 
+// Runs until a stop; a loop over a plain model returns true instead when a
+// check attribute is set during the run, for the checked model's loop to go
+// on with `resumed`.
 template <class M>
-void run_loop(Engine& e) {
+bool run_loop(Engine& e, bool resumed) {
+  using Checked = typename M::Checked;
   CpuState& c = e.cpu;
   RunLocal& run = e.run;
-  run = RunLocal{};
-  e.set_fetch_source_S00(false);
+  if (resumed) {
+    run.attention = true;
+  } else {
+    run = RunLocal{};
+    e.set_fetch_source_S00(false);
+  }
   const RunRecord& rec = *e.mem.events;
   uint16_t countdown = 1;
-  // The opcode fetch makes the breakpoint test of the instruction before it,
-  // so the first instruction of a run, which has none, runs even when a
-  // breakpoint is at it.
-  bool test_break = false;
   for (;;) {
     const uint32_t start = c.cycles;
     uint8_t op;
-    if (!M::fetch_opcode(e, test_break, op)) return;
-    test_break = true;
+    if (!M::fetch_opcode(e, op)) return false;
     dispatch_main<M>(e, op);
     // After the instruction: the tick, the poll and interrupt acceptance,
     // again after a bus instruction, which runs within the same cycle.
@@ -289,11 +295,12 @@ void run_loop(Engine& e) {
         countdown = kPollInterval;
         if (poll_host_T00()) {
           e.stop_requested = true;
-          return;
+          return false;
         }
       }
-      if (e.pending.count == 0 || !run.window) [[likely]]
+      if (!run.attention) [[likely]]
         break;
+      if (e.pending.count == 0 || !run.window) break;
       uint16_t new_pc = 0;
       const Acceptance a = e.accept_interrupt_S00(c.im_code, c.i, new_pc);
       if (a == Acceptance::bus_instruction) {
@@ -302,7 +309,7 @@ void run_loop(Engine& e) {
         run.saved_pc = c.pc;
         run.restore_pending = true;
         c.pc = 0;
-        run_bus_instruction<M>(e, BusFetch<M>::fetch(e, c.pc++));
+        run_bus_instruction<Checked>(e, BusFetch<Checked>::fetch(e, c.pc++));
         run.bus_executing = false;
         e.set_fetch_source_S00(false);
         if (run.restore_pending) {
@@ -317,12 +324,18 @@ void run_loop(Engine& e) {
       }
       break;
     }
-    run.window = true;
-    // An access event stops the run after its instruction, a step after
-    // one instruction; a FETCH bit at PC is found by the next opcode fetch.
-    if (rec.count >= 2 || !e.go_mode) [[unlikely]] {
-      breakpoint_test<M>(e);
-      return;
+    if (run.attention) [[unlikely]] {
+      run.window = true;
+      run.test_break = true;
+      // An access event stops the run after its instruction, a step after
+      // one instruction; a FETCH bit at PC is found by the next opcode fetch.
+      if (rec.count >= 2 || !e.go_mode) {
+        breakpoint_test<M>(e);
+        return false;
+      }
+      run.attention = e.pending.count != 0;
+      if constexpr (M::kPlain)
+        if (!M::admits(e.mem)) return true;
     }
   }
 }

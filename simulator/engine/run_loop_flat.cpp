@@ -3,6 +3,6 @@
 
 namespace rimz80::interp {
 
-template void run_loop<FlatModel>(Engine& e);
+template bool run_loop<FlatModel>(Engine& e, bool resumed);
 
 }  // namespace rimz80::interp

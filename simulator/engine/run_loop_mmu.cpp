@@ -3,6 +3,6 @@
 
 namespace rimz80::interp {
 
-template void run_loop<MmuModel>(Engine& e);
+template bool run_loop<MmuModel>(Engine& e, bool resumed);
 
 }  // namespace rimz80::interp

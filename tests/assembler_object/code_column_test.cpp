@@ -20,8 +20,7 @@ Decoded decode(const std::vector<std::uint8_t>& bytes, std::int32_t size) {
   static std::vector<std::uint8_t> keep;
   keep = bytes;
   static MachineRecord record{};
-  record.tag = static_cast<std::int32_t>(keep.size());
-  record.bytes = keep.data();
+  record.set_bytes(keep.data(), static_cast<std::int32_t>(keep.size()));
   CodeColumn column{&record, 0, size, {}, false, 0, 0};
   Decoded d;
   for (int guard = 0; guard < 1000; ++guard) {

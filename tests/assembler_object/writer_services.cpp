@@ -54,7 +54,7 @@ std::vector<std::uint8_t> machine_bytes_after(assembler::ChainRecord* from) {
   std::vector<std::uint8_t> bytes;
   for (assembler::ChainRecord* r = from->next; assembler::is_machine_record(r); r = r->next) {
     const auto* m = static_cast<const assembler::MachineRecord*>(r);
-    bytes.insert(bytes.end(), m->bytes, m->bytes + m->tag);
+    bytes.insert(bytes.end(), m->bytes(), m->bytes() + m->tag);
   }
   return bytes;
 }

@@ -27,7 +27,7 @@ while read -r board startup library options; do
   [ $status = 0 ] || fail "$board: rimz80-run exit $status"
   [ "$out" = 10 ] || fail "$board: output \"$out\""
   if [ "$board" = lnk64b ]; then
-    grep -qE '^  f1 +0x14000 ' prog.lst || fail "$board: f1 is not in bank 1"
+    grep -qE '^  f1 +0x104000 ' prog.lst || fail "$board: f1 is not in bank 1"
   fi
 done <<'BOARDS'
 lnkz80 cstartup.r01 clz80l.r01 -

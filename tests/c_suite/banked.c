@@ -11,6 +11,15 @@ extern long far_total;
 int twice(int v) { return v * 2; }
 int (*fp)(int (*)(int), int) = far_apply;
 
+/* A function's address kept in a local and stored through a pointer. */
+int (*slots[3])(int);
+int via_local(int v)
+{
+  int (*q)(int) = far_chain;
+  return q(v);
+}
+void fill(int i) { slots[i] = twice; }
+
 int main(void)
 {
   show("far_mul", far_mul(100000L, 3));
@@ -19,5 +28,9 @@ int main(void)
   show("far_chain", far_chain(3));
   show("far_apply", far_apply(twice, 20));
   show("fp", fp(twice, 5));
+  show("via_local", via_local(2));
+  fill(1);
+  fill(2);
+  show("slots", slots[1](7) + slots[2](1));
   return far_chain(0) + 3;
 }

@@ -69,6 +69,38 @@ void named_bits(const char *name, float f)
   showx(name, im.u);
 }
 
+/* A long difference of two register arguments, and a float argument
+   stored into a local union, at the levels that keep values in
+   registers. */
+long difference(long x, long y) { return x - y; }
+unsigned long local_bits(float f)
+{
+  union image u;
+  u.f = f;
+  return u.u;
+}
+
+/* An enumeration's type, constants and variables, in the debug records
+   as well. */
+enum colour { RED, GREEN = 5, BLUE };
+enum colour last_colour = BLUE;
+enum colour after(enum colour c)
+{
+  enum colour next = c == RED ? GREEN : BLUE;
+  return next;
+}
+
+/* The address of the member at offset 0 reached through a pointer points
+   at the member, not at the struct. */
+struct pair { int first, second; };
+struct pair two = {5, 9};
+int after_first(struct pair *r) { return *(&r->first + 1); }
+int *first_of(struct pair *r)
+{
+  int *q = &r->first;
+  return q;
+}
+
 int main(void)
 {
   int k = 41;
@@ -85,5 +117,10 @@ int main(void)
   show("skip_three", skip_three(6));
   show("plus_carry", plus_carry(0x0000FFF0L));
   named_bits("named_bits", 1.5f);
+  show("difference", difference(100000L, -23L));
+  showx("local_bits", local_bits(-2.0f));
+  show("after", after(RED) + after(last_colour));
+  show("after_first", after_first(&two));
+  show("first_of", *first_of(&two));
   return k;
 }

@@ -15,19 +15,29 @@ for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no 
 # board: command file, start-up, library, compiler and simulator options,
 # levels. The Z80 large board runs every level at which a pass of the code
 # generator comes in (peephole at 6, branches at 7, register contents and
-# liveness at 8 and 9) and the restart-vector entries; the others the
-# levels of the road.
+# liveness at 8 and 9), the restart-vector entries and the debug records
+# (-r, whose types the linker checks); the others the levels of the road,
+# and the banked 64180 board also its restart vectors and debug records.
 board=${1:?usage: run.sh BOARD}
 case $board in
-  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur" ;;
+  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r" ;;
   lnkz80b) startup=cstartup library=clz80b cc=(-mb) sim=() levels="-z3 -z9 -s9" ;;
   lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9" ;;
-  lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur" ;;
+  lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur -s9_-r" ;;
   *) echo "FAIL: unknown board $board"; exit 1 ;;
 esac
 
 # The modules a program is linked with besides itself and print.c.
 declare -A modules=([banked]="far")
+# On the banked 64180 board, whose simulator switches the banks, banked.c
+# is linked with a module that fills the first bank: main and the output
+# helpers lie in the second bank, the calls cross between the two, and the
+# banks' contents are loaded side by side, whichever comes first.
+leading=()
+if [ "$board" = lnk64b ]; then
+  "$bin/qelz80" -S "$suite/fill.s01" -o fill.r01 > fill.out 2>&1 || fail "fill.s01: $(cat fill.out)"
+  leading=(fill.r01)
+fi
 
 # compile NAME LEVEL...: NAME.r01 from NAME.c, or a failure.
 compile() {
@@ -45,6 +55,7 @@ for level in $levels; do
     [ -e "$suite/$name.expected" ] || continue
     what="$name.c on $board at ${options[*]}"
     objects=("$name.r01" print.r01)
+    [ "$name" = banked ] && objects=("$name.r01" "${leading[@]}" print.r01)
     compile "$name" "${options[@]}" || continue
     for extra in ${modules[$name]:-}; do
       compile "$extra" "${options[@]}" || continue 2

@@ -285,5 +285,26 @@ TEST(CompilerOneBit, JumpsOnOneMaskedBitTestTheMaskedValue) {
   EXPECT_EQ(jump("(x & 8) == 4"), "-136   l -175");
 }
 
+// A jump on a bit-field tests its bits in the storage word; an unsigned
+// one-bit field compared with 1 tests its bit, inverted for != 1. A signed
+// one-bit field (0 or -1) keeps its compare.
+TEST(CompilerOneBit, JumpsOnBitFieldsTestTheStorageWord) {
+  auto jump = [](const std::string& condition) {
+    TreeRun r = compile_trees("struct { unsigned a:2, flag:1, h:5; int g:1; } s; int y;\nvoid t(void) { if (" +
+                                  condition + ") y = 1; }",
+                              TreeStop::kAfterBuild);
+    std::string out;
+    for (std::size_t i = 0; i < r.lines.size(); ++i)
+      if (r.lines[i].rfind("-136 ", 0) == 0 || r.lines[i].rfind("-137 ", 0) == 0)
+        for (std::size_t j = i; j < r.lines.size() && j < i + 5; ++j) out += r.lines[j] + "\n";
+    return out;
+  };
+  const std::string bit = "  l -164 4 0 0\n    l -193 4 0 0\n      l -179 16 0 s\n    r -178 4 0 4\n";
+  EXPECT_EQ(jump("s.flag == 1"), "-136 0 0 L1\n" + bit);
+  EXPECT_EQ(jump("s.flag != 1"), "-137 0 0 L1\n" + bit);
+  EXPECT_EQ(jump("s.h"), "-136 0 0 L1\n  l -164 4 0 0\n    l -193 4 0 0\n      l -179 16 0 s\n    r -178 4 0 248\n");
+  EXPECT_NE(jump("s.g == 1").find("-175"), std::string::npos) << jump("s.g == 1");
+}
+
 }  // namespace
 }  // namespace compiler_test

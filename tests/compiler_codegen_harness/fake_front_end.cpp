@@ -48,8 +48,16 @@ void dump_rel_object(const void* expr, uint32_t kind_word, int32_t value) {
   }
   if (kind == 0x20000) {
     const bool ok = (size == 0 && (selector == 0 || selector == 8 || selector == 16 || selector == 128)) ||
-                    (size == 1 && (selector == 0 || selector == 16)) || ((size == 2 || size == 3) && selector == 0);
+                    (size == 1 && (selector == 0 || selector == 16 || selector == 32)) ||
+                    ((size == 2 || size == 3) && selector == 0);
     if (!ok) internal_error("dump_rel_object_M30", "Oh no!", static_cast<int32_t>(kind_word), 0);
+    if (size == 1 && selector == 32) {
+      // The low word of the address (a relocation item, as every R one).
+      const std::string text = expression_text(expr, value);
+      line.items.push_back("RW(" + text + ")");
+      line.text += text;
+      return;
+    }
   } else if (kind != 0x40000 && kind != 0x60000 && kind != 0x800000 && kind != 0x1000000) {
     internal_error("dump_rel_object_M30", "Unknown kind", static_cast<int32_t>(kind_word), 0);
   }
@@ -203,6 +211,7 @@ void reset_fake_front_end() {
   s.report_error_text = report_error_text;
   s.function_facts = function_facts;
   s.callee_facts = callee_facts;
+  s.library_symbol = ref_library_symbol;
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
   s.add_keyword = add_keyword;

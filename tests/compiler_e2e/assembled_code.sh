@@ -157,6 +157,69 @@ void main(void) {
 C
 for level in -z3 -s9; do both_roads fl "$level" "40200000 40400000"; done
 
+# C names that are words of the assembler, in any case: every name the
+# assembler registers (its internal table) and the conditions, as globals,
+# functions and externs (all but the C keywords and the built-in halt), and
+# names with a '$'. The text back-quotes them, so qelz80 reads each as a
+# symbol, and both roads give one image; the defining module, named after
+# rl.c, keeps its name.
+printf '\tNAME\twords\n\tEND\n' > words.s01
+"$bin/qelz80" -v1 -xI -L words.s01 > /dev/null 2>&1
+words=$( { awk 'NF >= 2 && $2 ~ /^(DIRECTIVE|MNEMONIC|OPERATOR|REGISTER|SEGMENT)$/ { print tolower($1) }' words.lst
+           printf '%s\n' nz z nc po pe p m; } | grep -E '^[a-z_][a-z0-9_]*$' | sort -u |
+         grep -vxE 'auto|break|case|char|const|continue|default|do|double|else|enum|extern|float|for|goto|if|int|long' |
+         grep -vxE 'register|return|short|signed|sizeof|static|struct|switch|typedef|union|unsigned|void|volatile|while' |
+         grep -vx halt)
+words+=$'\nInc\nhL\nlD\n$ab\na$b'
+[ "$(wc -l <<<"$words")" -gt 200 ] || fail "only these assembler words: $words"
+{
+  i=0
+  while read -r w; do
+    if ((i % 2)); then echo "int $w(int x) { return x + $i; }"; else echo "int $w = $i;"; fi
+    i=$((i + 1))
+  done <<<"$words"
+  echo "int *pointers[] = { &$(sed -n 1p <<<"$words"), &$(sed -n 3p <<<"$words") };"
+} > rl.c
+{
+  echo 'int putchar(int c);'
+  i=0
+  while read -r w; do
+    if ((i % 2)); then echo "int $w(int x);"; else echo "extern int $w;"; fi
+    i=$((i + 1))
+  done <<<"$words"
+  echo 'void hex(int v) { v = v & 15; if (v < 10) putchar(48 + v); else putchar(55 + v); }'
+  echo 'void main(void) {'
+  echo '  int s = 0;'
+  i=0
+  while read -r w; do
+    if ((i % 2)); then echo "  s = $w(s);"; else echo "  s += $w;"; fi
+    i=$((i + 1))
+  done <<<"$words"
+  echo '  hex(s >> 12); hex(s >> 8); hex(s >> 4); hex(s); putchar(10);'
+  echo '}'
+} > wm.c
+n=$(wc -l <<<"$words")
+total=$(printf '%04X' $(( n * (n - 1) / 2 & 0xFFFF )))
+for level in -z3 -s9; do
+  rm -rf asm && mkdir asm
+  for name in rl wm; do
+    out=$("$ucxz80" "$level" $name.c -a asm/$name.s01 2>&1) || { fail "$name.c $level: $out"; continue 2; }
+    out=$("$ucxz80" "$level" $name.c 2>&1) || { fail "$name.c $level: $out"; continue 2; }
+    (cd asm && "$bin/qelz80" $name.s01 > asm.out) ||
+      { fail "$name.c $level: qelz80: $(grep -A1 -B2 Error asm/asm.out | head -12)"; continue 2; }
+  done
+  "$Z80_BUILD/tests/r01dump" asm/rl.r01 | grep -qx 'module rl' || fail "the assembled rl.s01 $level is not module rl"
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" wm.r01 rl.r01 "$lib/clz80l.r01" -Fraw-binary -o c.bin \
+    > link.out || { fail "words $level: link: $(cat link.out)"; continue; }
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" asm/wm.r01 asm/rl.r01 "$lib/clz80l.r01" -Fraw-binary \
+    -o a.bin > link.out || { fail "words $level: link of the text: $(cat link.out)"; continue; }
+  cmp -s a.bin c.bin || fail "words $level: the compiler's objects and their assembled text differ"
+  "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" wm.r01 rl.r01 "$lib/clz80l.r01" -rt -o wm > link.out ||
+    { fail "words $level: link: $(cat link.out)"; continue; }
+  got=$(run wm)
+  [ "$got" = "$total" ] || fail "words $level: the program printed '$got', not '$total'"
+done
+
 # A statement of 100,000 operators compiles in the console compiler and in
 # the library on its host's stack of 8 MB: the run has a stack of its own.
 {

@@ -49,9 +49,10 @@ compile 'int y(int *q,int v){return *q += v;}'
 in_order "return *q += v" "${tab}ADC${tab}A,B" "${tab}DEC${tab}HL" "${tab}LD${tab}L,(HL)" "${tab}LD${tab}H,A"
 compile 'int g; void gi(int i){g += i;}'
 in_order "g += i" "${tab}LD${tab}HL,(g)" "${tab}ADD${tab}HL,DE" "${tab}LD${tab}(g),HL"
-# Long and float objects through their routines.
+# Long and float objects through their routines (l, a register's name, in
+# back-quotes).
 compile 'long l; void lo(long m){l |= m;}'
-in_order "l |= m" "${tab}LD${tab}HL,l" "${tab}CALL${tab}?L_ORASG_L03"
+in_order "l |= m" "${tab}LD${tab}HL,\`l\`" "${tab}CALL${tab}?L_ORASG_L03"
 compile 'float f; void fm(float g){f *= g;}'
 in_order "f *= g" "${tab}CALL${tab}?F_MULASG_L04"
 

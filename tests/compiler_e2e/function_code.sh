@@ -9,9 +9,10 @@ lib="$Z80_BUILD/ucxz80"
 for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 export SOURCE_DATE_EPOCH=1709596800 TZ=UTC
 
-# The model symbols, defined without a byte, so that the image starts with
-# the function.
-printf '\tNAME\trt\n\tPUBLIC\t?CLZ80L_4_06_L00,?CL64180B_4_06_L00\n\tRSEG\tRCODE\n?CLZ80L_4_06_L00:\n?CL64180B_4_06_L00:\n\tEND\n' > rt.s01
+# The model symbols and the routines the restart vectors reach (which a
+# module compiled with -ur names), defined without a byte, so that the
+# image starts with the function.
+printf '\tNAME\trt\n\tPUBLIC\t?CLZ80L_4_06_L00,?CL64180B_4_06_L00,?ENT_PARM_L09,?ENT_AUTO_L09,?LEAVE_L09\n\tRSEG\tRCODE\n?CLZ80L_4_06_L00:\n?CL64180B_4_06_L00:\n?ENT_PARM_L09:\n?ENT_AUTO_L09:\n?LEAVE_L09:\n\tEND\n' > rt.s01
 "$bin/qelz80" rt.s01 > rt.out || fail "rt.s01 does not assemble: $(cat rt.out)"
 
 # compile 'SOURCE' OPTIONS...: t.c compiled with -a t; the code lines of
@@ -71,8 +72,9 @@ grep -qx $'\tEXTERN\t?CLZ80L_4_06_L00' t.s01 || fail "no Z80 large model symbol:
 compile "$p" -mb -v1
 grep -qx $'\tEXTERN\t?CL64180B_4_06_L00' t.s01 || fail "no 64180 banked model symbol: $(cat t.s01)"
 
-# Stores: a byte zero through A, a 10-byte struct by LDIR.
-lines 'char c; void s(void){c=0;}' '\tXOR\tA\n\tLD\t(c),A\n\tRET'
+# Stores: a byte zero through A (the name c, a register of the assembler,
+# in back-quotes), a 10-byte struct by LDIR.
+lines 'char c; void s(void){c=0;}' '\tXOR\tA\n\tLD\t(`c`),A\n\tRET'
 compile 'struct S{char b[10];} a,b; void f(void){a=b;}'
 grep -A1 -x $'\tLD\tBC,10' <<<"$code" | grep -qx $'\tLDIR' || fail "no LD BC,10 and LDIR in: $code"
 

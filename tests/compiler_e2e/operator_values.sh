@@ -12,7 +12,7 @@
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
 hostcc=${1:?host C compiler}
-for tool in tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
+for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 
 types="i8 u8 i16 u16 i32 u32"
 declare -A bits=([i8]=8 [u8]=8 [i16]=16 [u16]=16 [i32]=32 [u32]=32)
@@ -372,15 +372,31 @@ run() {
   fi
 }
 
-# Levels 4, 6 and 7 on the Z80, and the HD64180 and the banked model.
+# Levels 4, 6, 7 and 9 on the Z80, and the HD64180 and the banked model.
 for program in $programs; do
-  for options in -z4 -z6 -s7; do run $program - - lnkz80 cstartup clz80l $options; done
+  for options in -z4 -z6 -s7 -s9; do run $program - - lnkz80 cstartup clz80l $options; done
   run $program -v1 - lnk64 cstartup64 cl64180l -z6
 done
 for options in -z4 -z6; do run intrinsics - - lnkz80 cstartup clz80l $options; done
 run intrinsics -v1 - lnk64 cstartup64 cl64180l -z6
 # A bank holds the smaller programs.
 for program in arith shifts8 shifts16 incdec conversions; do run $program - -mb lnkz80b cstartup clz80b -z4; done
+
+# At -z9 the code generator makes a second form of each function and keeps
+# the smaller one: the object declares only the run-time routines the kept
+# code uses, as the assembled text does, so both link to one image.
+mkdir -p asm
+for program in $programs; do
+  rm -f $program.r01 asm/$program.r01 c.bin a.bin
+  out=$("$ucxz80" -w -z9 $program.c -a asm/$program.s01 2>&1) && out=$("$ucxz80" -w -z9 $program.c 2>&1) ||
+    { fail "$program.c -z9: $out"; continue; }
+  (cd asm && "$bin/qelz80" $program.s01 > asm.out) || { fail "$program.c -z9: qelz80: $(grep rror asm/asm.out | head -3)"; continue; }
+  for road in c:$program.r01 a:asm/$program.r01; do
+    "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" ${road#*:} "$lib/clz80l.r01" -Fraw-binary -o ${road%%:*}.bin \
+      > link.out || fail "$program.c -z9: link ${road#*:}: $(grep rror link.out | head -3)"
+  done
+  cmp -s c.bin a.bin || fail "$program.c -z9: the object's image differs from the assembled text's"
+done
 
 [ "$failures" = 0 ] && echo "all operator values agree"
 exit $((failures > 0))

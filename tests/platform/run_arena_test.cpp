@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,28 @@ TEST(RunArena, AlignsEveryAllocationAndGrows) {
   arena.release();
   EXPECT_EQ(arena.reserved(), 0u);
   EXPECT_NE(arena.allocate(8), nullptr);
+}
+
+// Through the large chunks, whose pages are made present ahead of use: what
+// was written stays, for small steps and for steps wider than the span made
+// present at a time.
+TEST(RunArena, LargeChunksKeepWhatWasWritten) {
+  platform::RunArena arena;
+  ASSERT_TRUE(arena.ok());
+  std::vector<std::pair<unsigned char*, std::size_t>> taken;
+  for (std::size_t i = 0; i < 700; ++i) {
+    const std::size_t size = i % 50 == 7 ? 0x300000u : 0x10000u + 24 * i;
+    auto* p = static_cast<unsigned char*>(arena.allocate(size));
+    ASSERT_NE(p, nullptr) << i;
+    p[0] = static_cast<unsigned char>(i);
+    p[size - 1] = static_cast<unsigned char>(~i);
+    taken.emplace_back(p, size);
+  }
+  EXPECT_GE(arena.reserved(), std::size_t{90} << 20);
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(taken[i].first[0], static_cast<unsigned char>(i)) << i;
+    EXPECT_EQ(taken[i].first[taken[i].second - 1], static_cast<unsigned char>(~i)) << i;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -57,6 +58,30 @@ TEST(TextFile, FreadAndSeekSeeFilteredBytes) {
   ASSERT_EQ(std::fseek(f, 32767, SEEK_SET), 0);
   EXPECT_EQ(std::getc(f), '\n');
   EXPECT_EQ(std::getc(f), 'e');
+  std::fclose(f);
+  std::remove(name.c_str());
+}
+
+// Many CRs, alone and before LFs, over several blocks of the filter and
+// of the stream's buffer, against the rule applied byte by byte.
+TEST(TextFile, CarriageReturnsAcrossBlocksMatchTheRule) {
+  std::string raw;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned pick = (seed >> 16) % 16;
+    raw += pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<char>('a' + pick);
+  }
+  raw += '\r';
+  std::string expected;
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) expected += raw[i];
+  std::string name = write_temp(raw);
+  std::FILE* f = platform::open_text_file(name.c_str());
+  ASSERT_NE(f, nullptr);
+  std::string got(raw.size() + 1, '\0');
+  got.resize(std::fread(got.data(), 1, got.size(), f));
+  EXPECT_EQ(got, expected);
   std::fclose(f);
   std::remove(name.c_str());
 }

@@ -2,7 +2,8 @@
 # The long mixed program (mixed.s01) run to its end in every way the run
 # loop can take: flat memory, with a breakpoint armed that is never reached,
 # with coverage, with ordered interrupts (fixed and jittered, an NMI among
-# them), to a breakpoint, and on the HD64180 behind its MMU. Each run's
+# them), to a breakpoint, on the HD64180 behind its MMU, and with a memory
+# map that makes every access test its attributes. Each run's
 # registers, CYCLES, coverage lines and a checksum of the data area must
 # equal the figures recorded below, which came from the interpreter before
 # its run loop was made faster; rebuilding the loop must not move one of them.
@@ -206,4 +207,11 @@ IFF=11
 CYCLES=6980041
 memory 322926947 2592
 OUT
+# A guarded map the program never touches makes every read and write test
+# its attributes: the runs must not differ from those without it.
+echo 'execUserSetup() { __setMap(0xA000, "Memory", 16, "G"); }' > guard.mac
+run_case checked 0 -f guard.mac --go --coverage
+cmp -s flat.txt checked.txt || { echo "checked: output differs"; diff flat.txt checked.txt; fail=1; }
+run_case mmu-checked 0 -f guard.mac -v1 -setmmu 0F0H 0 --go --coverage
+cmp -s mmu.txt mmu-checked.txt || { echo "mmu-checked: output differs"; diff mmu.txt mmu-checked.txt; fail=1; }
 exit $fail

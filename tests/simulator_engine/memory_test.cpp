@@ -148,6 +148,76 @@ TEST_F(engineMemory, AGoFromABreakpointRunsItsInstructionAndStopsOnTheNextVisit)
   EXPECT_EQ(reg(1), 0u) << "B counted down to 0";
 }
 
+// A go without data checks, or without any break, tests fewer attributes:
+// a break set, withdrawn and set again, before a go or during one (from the
+// host's poll after the first instruction), is found every time, on both
+// models, and the executed marks stay right.
+TEST_F(engineMemory, BreaksSetWithdrawnOrSetDuringAGoAreFoundOnBothModels) {
+  // LD A,55h; NOP; LD (8000h),A; NOP; HALT
+  const std::initializer_list<uint8_t> program = {0x3E, 0x55, 0x00, 0x32, 0x00, 0x80, 0x00, 0x76};
+  const rimz80::BreakEvent fetch_break{6, 1, rimz80::kAttrFetch, nullptr};
+  const rimz80::BreakEvent write_break{0x8000, 1, rimz80::kAttrWrite, nullptr};
+  const rimz80::BreakEvent far_break{0x7F00, 1, rimz80::kAttrFetch, nullptr};
+  struct Case {
+    const char* name;
+    const rimz80::BreakEvent* before;  // set before the go, or null
+    const rimz80::BreakEvent* during;  // set at the first poll, or null
+    uint32_t pc;                       // where the go stops: 7 is the HALT
+    int entries;                       // of the run record, when not at the HALT
+  };
+  const Case cases[] = {
+      {"none", nullptr, nullptr, 7, 1},
+      {"fetch before", &fetch_break, nullptr, 6, 1},
+      {"write before", &write_break, nullptr, 6, 2},
+      {"fetch during", nullptr, &fetch_break, 6, 1},
+      {"write during", nullptr, &write_break, 6, 2},
+      {"fetch during, another armed", &far_break, &fetch_break, 6, 1},
+      {"write during, another armed", &far_break, &write_break, 6, 2},
+  };
+  for (const auto& options : {std::vector<std::string>{"-v0"}, kMmu}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + options[0]);
+      start(options);
+      poke(0, program);
+      if (c.before) e().set_break_attributes_E00(c.before, 1);
+      fake::kernel().on_poll = [&] {
+        if (c.during && fake::kernel().polls == 1) e().set_break_attributes_E00(c.during, 1);
+      };
+      // The HALT ends a run through the kernel's stop, which does not return.
+      const auto expect_stop = [&](const RunResult& r, uint32_t pc, int entries) {
+        EXPECT_EQ(reg(30), pc);
+        if (pc == 7) {
+          EXPECT_EQ(r.error, -1);
+          return;
+        }
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.entries, entries);
+        EXPECT_EQ(record.entry[0].type, entries == 1 ? 1u : 0u);
+        if (entries == 2) {
+          EXPECT_EQ(record.entry[1].type, uint32_t{rimz80::kAttrWrite});
+        }
+      };
+      const RunResult r = go();
+      fake::kernel().on_poll = nullptr;
+      expect_stop(r, c.pc, c.entries);
+      for (uint32_t a = 0; a < 8; ++a)
+        EXPECT_EQ(e().check_if_executed_E00(a, 1), a < c.pc || (a == 7 && c.pc == 7) ? 1 : 0) << a;
+      // Withdrawn, every break lets the program run to its HALT, and set
+      // again it stops the next run as before.
+      for (const rimz80::BreakEvent* b : {c.before, c.during})
+        if (b) e().clear_break_attributes_E00(b, 1);
+      set_reg(30, 0);
+      expect_stop(go(), 7, 1);
+      if (c.during) {
+        e().set_break_attributes_E00(c.during, 1);
+        set_reg(30, 0);
+        expect_stop(go(), c.pc, c.entries);
+      }
+      fake::reset();
+    }
+  }
+}
+
 TEST_F(engineMemory, ExecutedBitsCoverOperandBytesAndResetClearsThem) {
   start({"-v0"});
   poke(0, {0xC3, 0x10, 0x00});

@@ -61,6 +61,7 @@ void engine_stop_M50(const char* text, int error_number) {
 
 int poll_host_T00() {
   ++g_kernel.polls;
+  if (g_kernel.on_poll) g_kernel.on_poll();
   return g_kernel.polls == g_kernel.stop_at_poll ? 1 : 0;
 }
 

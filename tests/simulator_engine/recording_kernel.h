@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct Kernel {
   bool error_flag = false;
   long polls = 0;
   long stop_at_poll = -1;  // the poll that asks to stop, or -1
+  std::function<void()> on_poll;  // called at every poll, when set
   long ticks = 0;
   // Message slots as the kernel keeps them.
   std::string slot_text[4];

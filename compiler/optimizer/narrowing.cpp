@@ -1,0 +1,247 @@
+// The narrowing pass's statement loop, its helpers and the visitors of
+// constants, conversions, negations, bit-field loads and every other
+// operator; the two-operand operators, shifts and comparisons have their
+// own file.
+#include "compiler/optimizer/narrowing.h"
+
+#include <cstdlib>
+
+#include "compiler/optimizer/narrowing_model.h"
+#include "compiler/optimizer/services.h"
+#include "compiler/optimizer/tree_links.h"
+#include "compiler/optimizer/tree_utils.h"
+
+namespace optimizer {
+namespace narrowing {
+namespace {
+
+bool g_changed = false;
+
+constexpr int kWarningAlways = 55;
+
+bool is_binary_op(std::int32_t op) { return (op >= -166 && op <= -164) || (op >= -153 && op <= -149); }
+bool is_compare_op(std::int32_t op) { return op >= -176 && op <= -171; }
+
+// The operators a tree that may be dropped consists of.
+bool is_pure_op(std::int32_t op) {
+  switch (op) {
+    case kConstant: case kFrameAddress: case kStaticAddress: case kLoad: case kBitLoad: case kConvert:
+    case kNegate: case kComplement: case kShiftLeft: case kShiftRight: case kPointerAdd: case kPointerSubtract:
+      return true;
+    default: return is_binary_op(op) || is_compare_op(op);
+  }
+}
+
+bool pure_ops(const CvmRecord* r) {
+  if (r == nullptr) return true;
+  if (!is_operator(r) || !is_pure_op(r->op)) return false;
+  return pure_ops(left_of(r)) && pure_ops(right_of(r));
+}
+
+Known visit_convert(CvmRecord* p) {
+  const Known k = visit(left_of(p));
+  const CvmRecord* operand = left_of(p);
+  const int r = parst_width(p->parst);
+  const int s = parst_width(p->aux);
+  if (r == 0 || s == 0 || operand == nullptr || operand->parst != p->aux) return nothing_known();
+  const std::uint32_t low = k.present ? k.mask & mask_of(s) : 0u;
+  Known out{true, low & mask_of(r), k.bits & low & mask_of(r), r};
+  if (r <= s) return out.mask != 0 ? out : nothing_known();
+  // Widening: the extension bits follow the sign bit of a signed source
+  // and are zeros for an unsigned one.
+  const std::uint32_t extension = mask_of(r) & ~mask_of(s);
+  if (!signed_parst(p->aux)) {
+    out.mask |= extension;
+  } else if ((k.mask & top_of(s)) != 0) {
+    out.mask |= extension;
+    if ((k.bits & top_of(s)) != 0) out.bits |= extension;
+  }
+  return out.mask != 0 ? out : nothing_known();
+}
+
+Known visit_negate(CvmRecord* p) {
+  const Known k = visit(left_of(p));
+  const int w = parst_width(p->parst);
+  const CvmRecord* operand = left_of(p);
+  if (w == 0 || operand == nullptr || parst_width(operand->parst) != w || !k.present) return nothing_known();
+  if (p->op == kNegate) {
+    if (!fully_known(k, w)) return nothing_known();
+    return known_value((0u - k.bits) & mask_of(w), w);
+  }
+  return Known{true, k.mask, ~k.bits & k.mask, w};
+}
+
+// A bit-field load gives the field's value: above its width an unsigned
+// field's bits are zeros.
+Known visit_bit_load(CvmRecord* p) {
+  visit(left_of(p));
+  const int w = parst_width(p->parst);
+  const int f = static_cast<int>(p->aux & 0xFF);
+  if (w == 0 || f <= 0 || f > w || signed_parst(p->parst)) return nothing_known();
+  return Known{true, mask_of(w) & ~mask_of(f), 0, w};
+}
+
+// The operands of every other operator, with the chains some of them hold.
+void visit_chain(CvmRecord* r, bool follow_next) {
+  for (; r != nullptr; r = follow_next ? r->next : nullptr)
+    if (is_operator(r)) visit(r);
+}
+
+Known visit_default(CvmRecord* p) {
+  if (p->op == kControlExpression) {
+    visit_chain(left_of(p), true);
+    visit_chain(right_of(p), true);
+    return nothing_known();
+  }
+  if (is_qmark(p->op)) {
+    visit_chain(left_of(p), false);
+    if (CvmRecord* arm = right_of(p)) {
+      visit_chain(arm, false);
+      visit_chain(arm->next, false);
+    }
+    return nothing_known();
+  }
+  const bool left_chain = p->op == -231 || p->op == kCall || p->op == kIntrinsic;
+  const bool right_chain = p->op == kSequence || p->op == kCall;
+  visit_chain(left_of(p), left_chain);
+  visit_chain(right_of(p), right_chain);
+  return nothing_known();
+}
+
+Known visit_record(CvmRecord* p) {
+  switch (p->op) {
+    case kConstant: return knowledge_of_constant(p);
+    case kFrameAddress: case kStaticAddress: return nothing_known();
+    case kConvert: return visit_convert(p);
+    case kNegate: case kComplement: return visit_negate(p);
+    case kShiftLeft: case kShiftRight: return visit_shift(p);
+    case kBitLoad: return visit_bit_load(p);
+    default: break;
+  }
+  if (is_binary_op(p->op)) return visit_binary(p);
+  if (is_compare_op(p->op)) return visit_compare(p);
+  return visit_default(p);
+}
+
+// The statements whose expression the pass rewrites, and that expression.
+CvmRecord* expression_of(CvmRecord* statement) {
+  switch (statement->op) {
+    case kDiscard: case kReturnStore: case kJumpTrue: case kJumpFalse: case kTableSwitch: case kRangeSwitch:
+      return left_of(statement);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int parst_width(int parst) {
+  switch (parst) {
+    case 1: case 2: return 8;
+    case 3: case 4: return 16;
+    case 5: case 6: return 32;
+    case 14: case 15: return 1;
+    default: return 0;
+  }
+}
+
+bool signed_parst(int parst) { return parst == 1 || parst == 3 || parst == 5 || parst == 14; }
+
+std::uint32_t raw_value(const CvmRecord* constant) {
+  return static_cast<std::uint32_t>(constant->value) & mask_of(parst_width(constant->parst));
+}
+
+std::int64_t extended(std::uint32_t raw, int width) {
+  const std::uint32_t v = raw & mask_of(width);
+  if (width < 32 && (v & top_of(width)) != 0) return static_cast<std::int64_t>(v) - (std::int64_t{1} << width);
+  if (width == 32) return static_cast<std::int32_t>(v);
+  return v;
+}
+
+Known nothing_known() { return Known{}; }
+Known known_value(std::uint32_t raw, int width) { return Known{true, mask_of(width), raw & mask_of(width), width}; }
+
+Known knowledge_of_constant(const CvmRecord* constant) {
+  const int w = parst_width(constant->parst);
+  return w == 0 ? nothing_known() : known_value(raw_value(constant), w);
+}
+
+bool fully_known(const Known& k, int width) {
+  return width != 0 && k.present && (k.mask & mask_of(width)) == mask_of(width);
+}
+
+bool is_integer_constant(const CvmRecord* r) {
+  return r != nullptr && r->op == kConstant && parst_width(r->parst) != 0;
+}
+
+bool is_pure(const CvmRecord* r) {
+  if (!pure_ops(r)) return false;
+  // The effect search follows a record's `next`; only the tree counts.
+  auto* record = const_cast<CvmRecord*>(r);
+  CvmRecord* next = record->next;
+  record->next = nullptr;
+  const bool quiet = find_side_effect(record) == nullptr;
+  record->next = next;
+  return quiet;
+}
+
+void note_change() { g_changed = true; }
+bool take_change() {
+  const bool was = g_changed;
+  g_changed = false;
+  return was;
+}
+
+Known replace_by_constant(CvmRecord* p, std::uint32_t raw) {
+  const int w = parst_width(p->parst);
+  make_constant_X02(p, p->parst, static_cast<std::int32_t>(raw & mask_of(w)));
+  note_change();
+  return known_value(raw, w);
+}
+
+void replace_by_operand(CvmRecord* p, CvmRecord* operand) {
+  move_contents(operand, p);
+  note_change();
+}
+
+void warn_always(const CvmRecord* comparison) {
+  for (const CvmRecord* c = comparison; c != nullptr && c->op != kFunctionEnter; c = c->prev)
+    if (c->op == kLineMarker) {
+      warning_at(kWarningAlways, marker_line(c));
+      return;
+    }
+  warning_at(kWarningAlways, 0);
+}
+
+Known visit(CvmRecord* p) {
+  if (p == nullptr || !is_operator(p)) return nothing_known();
+  const Known k = visit_record(p);
+  // A value known in every bit becomes that constant, when nothing of its
+  // tree must be evaluated.
+  if (p->op != kConstant && is_pure_op(p->op) && fully_known(k, parst_width(p->parst)) && is_pure(p))
+    return replace_by_constant(p, k.bits);
+  return k;
+}
+
+}  // namespace narrowing
+
+void narrow_integers_X31(CvmRecord* first, int mode) {
+  (void)mode;  // the narrowing of operands to 8 or 16 bits is not made
+  if (std::getenv("TURN_OFF_X31") != nullptr) return;
+  narrowing::take_change();
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next) {
+    if (c->op >= -128) continue;
+    // Each visit leaves a right tree, so a statement that keeps changing
+    // simply keeps the tree of its last visit.
+    for (int visits = 0; visits < kNarrowingVisits; ++visits) {
+      CvmRecord* expression = narrowing::expression_of(c);
+      if (expression == nullptr) break;
+      narrowing::visit(expression);
+      if (!narrowing::take_change()) break;
+    }
+  }
+}
+
+void narrow_integers_mode0_X31(CvmRecord* first) { narrow_integers_X31(first, 0); }
+void narrow_integers_mode1_X31(CvmRecord* first) { narrow_integers_X31(first, 1); }
+
+}  // namespace optimizer

@@ -1,0 +1,65 @@
+// The records and helpers the narrowing visitors share: the knowledge of a
+// value (which of its low bits are known, and their values), the widths of
+// the integer parsts, and the rebuilds that every rule uses.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/optimizer/cvm_view.h"
+
+namespace optimizer::narrowing {
+
+// The bits of a value of `width` bits that are known in advance; `bits`
+// is 0 outside `mask`. An absent knowledge knows nothing.
+struct Known {
+  bool present = false;
+  std::uint32_t mask = 0;
+  std::uint32_t bits = 0;
+  int width = 0;
+};
+
+// 2^n - 1, and all 32 bits for 0 and 32.
+constexpr std::uint32_t mask_of(int n) { return n <= 0 || n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
+// Bit n - 1.
+constexpr std::uint32_t top_of(int n) { return 1u << (n - 1); }
+
+// The width in bits of an integer parst (1 to 6, 14, 15); 0 for every
+// other parst, which is never narrowed.
+int parst_width(int parst);
+bool signed_parst(int parst);
+// The value of a constant within the width of its parst.
+std::uint32_t raw_value(const CvmRecord* constant);
+// A value of `width` bits with bit width - 1 copied upwards.
+std::int64_t extended(std::uint32_t raw, int width);
+
+Known nothing_known();
+Known known_value(std::uint32_t raw, int width);
+Known knowledge_of_constant(const CvmRecord* constant);
+// Every bit of the width is known.
+bool fully_known(const Known& k, int width);
+bool is_integer_constant(const CvmRecord* r);
+
+// The tree has no effect and reads nothing volatile: it may be dropped.
+bool is_pure(const CvmRecord* r);
+
+// The pass's changed flag: set by every rewrite, read by the statement loop.
+void note_change();
+bool take_change();
+
+// p becomes the constant of its own parst (its operands go); the
+// knowledge of the new constant.
+Known replace_by_constant(CvmRecord* p, std::uint32_t raw);
+// p becomes its operand (which leaves its place under p).
+void replace_by_operand(CvmRecord* p, CvmRecord* operand);
+// Warning 55 at the line of the statement the comparison belongs to.
+void warn_always(const CvmRecord* comparison);
+
+// Visits the record and its operands, rewriting them; the knowledge of the
+// record's value. Constants and operators alike; null gives nothing.
+Known visit(CvmRecord* p);
+
+Known visit_binary(CvmRecord* p);
+Known visit_shift(CvmRecord* p);
+Known visit_compare(CvmRecord* p);
+
+}  // namespace optimizer::narrowing

@@ -1,0 +1,380 @@
+// The narrowing rules of the two-operand operators, the shifts and the
+// comparisons: what is known of their values, and the rewrites that this
+// knowledge allows.
+#include <utility>
+
+#include "compiler/optimizer/narrowing_model.h"
+#include "compiler/optimizer/tree_links.h"
+#include "compiler/optimizer/tree_utils.h"
+
+namespace optimizer::narrowing {
+namespace {
+
+constexpr std::int32_t kXor = -166, kOr = -165, kAnd = -164, kRemainder = -153, kDivide = -152;
+constexpr std::int32_t kNotEqual = -176, kEqual = -175, kLessEqual = -174, kGreaterEqual = -173, kLess = -172,
+                       kGreater = -171;
+
+// The n low bits; none for 0.
+constexpr std::uint32_t low_bits(int n) { return n <= 0 ? 0u : n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
+
+std::uint32_t known_ones(const Known& k) { return k.present ? k.mask & k.bits : 0u; }
+std::uint32_t known_zeros(const Known& k) { return k.present ? k.mask & ~k.bits : 0u; }
+
+bool commutes(std::int32_t op) { return op == kXor || op == kOr || op == kAnd || op == kMultiply || op == kAdd; }
+
+// The value of both operands at width w, or no fold (a division by 0, and
+// the one signed quotient that does not fit).
+bool fold_binary(std::int32_t op, std::uint32_t l, std::uint32_t r, int w, bool is_signed, std::uint32_t* out) {
+  const std::uint64_t a = l, b = r;
+  std::uint64_t v;
+  switch (op) {
+    case kXor: v = a ^ b; break;
+    case kOr: v = a | b; break;
+    case kAnd: v = a & b; break;
+    case kMultiply: v = a * b; break;
+    case kSubtract: v = a - b; break;
+    case kAdd: v = a + b; break;
+    case kDivide: case kRemainder: {
+      if (r == 0) return false;
+      if (is_signed) {
+        const std::int64_t x = extended(l, w), y = extended(r, w);
+        v = static_cast<std::uint64_t>(op == kDivide ? x / y : x % y);
+      } else {
+        v = op == kDivide ? a / b : a % b;
+      }
+      break;
+    }
+    default: return false;
+  }
+  *out = static_cast<std::uint32_t>(v) & mask_of(w);
+  return true;
+}
+
+// The bits of a sum or difference: the low bits known in both operands,
+// and for a sum the top bits that no carry can reach.
+Known sum_knowledge(std::int32_t op, const Known& kl, const Known& kr, int w) {
+  if (!kl.present || !kr.present) return nothing_known();
+  Known k{true, 0, 0, w};
+  const std::uint32_t both = kl.mask & kr.mask & mask_of(w);
+  int low = 0;
+  while (low < w && (both & (1u << low)) != 0) ++low;
+  k.mask = low_bits(low);
+  k.bits = (op == kAdd ? kl.bits + kr.bits : kl.bits - kr.bits) & k.mask;
+  if (op == kAdd) {
+    const std::uint32_t zeros = known_zeros(kl) & known_zeros(kr);
+    int top = 0;
+    while (top < w && (zeros & (1u << (w - 1 - top))) != 0) ++top;
+    // Both below 2^(w - top): the sum is below 2^(w - top + 1).
+    if (top > 1) k.mask |= mask_of(w) & ~low_bits(w - top + 1);
+  }
+  k.bits &= k.mask;
+  return k.mask != 0 ? k : nothing_known();
+}
+
+Known binary_knowledge(std::int32_t op, const Known& kl, const Known& kr, int w) {
+  switch (op) {
+    case kXor: {
+      if (!kl.present || !kr.present) return nothing_known();
+      const std::uint32_t m = kl.mask & kr.mask;
+      return m != 0 ? Known{true, m, (kl.bits ^ kr.bits) & m, w} : nothing_known();
+    }
+    case kOr: {
+      const std::uint32_t ones = known_ones(kl) | known_ones(kr);
+      const std::uint32_t zeros = known_zeros(kl) & known_zeros(kr);
+      return ones | zeros ? Known{true, (ones | zeros) & mask_of(w), ones & mask_of(w), w} : nothing_known();
+    }
+    case kAnd: {
+      const std::uint32_t zeros = known_zeros(kl) | known_zeros(kr);
+      const std::uint32_t ones = known_ones(kl) & known_ones(kr);
+      return ones | zeros ? Known{true, (ones | zeros) & mask_of(w), ones & mask_of(w), w} : nothing_known();
+    }
+    case kAdd: case kSubtract: return sum_knowledge(op, kl, kr, w);
+    default: return nothing_known();
+  }
+}
+
+// (x op c1) op c2 becomes x op v: one constant where there were two.
+bool reassociate(CvmRecord* p, int w) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (!is_integer_constant(r) || l->op != p->op || l->parst != p->parst || !is_integer_constant(right_of(l)) ||
+      right_of(l)->parst != p->parst || r->parst != p->parst)
+    return false;
+  if (p->op != kXor && p->op != kOr && p->op != kAnd && p->op != kMultiply && p->op != kAdd && p->op != kSubtract)
+    return false;
+  const std::uint32_t c1 = raw_value(right_of(l)), c2 = raw_value(r);
+  std::uint32_t v;
+  // (x - c1) - c2 is x - (c1 + c2).
+  fold_binary(p->op == kSubtract ? kAdd : p->op, c2, c1, w, false, &v);
+  make_constant_X02(r, p->parst, static_cast<std::int32_t>(v));
+  replace_by_operand(l, left_of(l));
+  return true;
+}
+
+// The rules for an operator with a constant right operand; true when p was
+// rewritten, with the knowledge of what it became.
+bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, Known* out) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (!is_integer_constant(r)) return false;
+  const std::uint32_t c = raw_value(r) & mask_of(w);
+  const bool same_type = l->parst == p->parst;
+  switch (p->op) {
+    case kXor:
+      if (c == mask_of(w)) {
+        make_unary_X02(kComplement, p->parst, p, l);
+        note_change();
+        *out = visit(p);
+        return true;
+      }
+      [[fallthrough]];
+    case kOr: case kSubtract: case kAdd:
+      if (c == 0 && same_type) {
+        replace_by_operand(p, l);
+        *out = kl;
+        return true;
+      }
+      if (p->op == kOr && c == mask_of(w) && is_pure(l)) {
+        *out = replace_by_constant(p, c);
+        return true;
+      }
+      // An OR of bits that are already ones changes nothing.
+      if (p->op == kOr && same_type && (c & ~known_ones(kl)) == 0) {
+        replace_by_operand(p, l);
+        *out = kl;
+        return true;
+      }
+      return false;
+    case kAnd:
+      // An AND that clears only bits that are zeros already.
+      if (same_type && (mask_of(w) & ~c & ~known_zeros(kl)) == 0) {
+        replace_by_operand(p, l);
+        *out = kl;
+        return true;
+      }
+      [[fallthrough]];
+    case kMultiply:
+      if (c == 0 && is_pure(l)) {
+        *out = replace_by_constant(p, 0);
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+// p, a shift by n of l, a shift the other way by m of x, becomes x
+// shifted by the difference and masked to the bits both shifts keep.
+void merge_shifts(CvmRecord* p, int n, int m, std::uint32_t keep) {
+  CvmRecord* inner = left_of(p);
+  CvmRecord* count = right_of(p);
+  CvmRecord* operand = inner;
+  const bool inner_left = inner->op == kShiftLeft;
+  // Net move of x: left by m - n when the inner shift is the left one.
+  const int move = inner_left ? m - n : n - m;
+  if (move == 0) {
+    operand = left_of(inner);
+    detach_from_parent(operand);
+    detach_from_parent(inner);
+    free_tree(inner);
+  } else {
+    inner->op = move > 0 ? kShiftLeft : kShiftRight;
+    CvmRecord* inner_count = right_of(inner);
+    make_constant_X02(inner_count, inner_count->parst, move > 0 ? move : -move);
+  }
+  make_constant_X02(count, p->parst, static_cast<std::int32_t>(keep));
+  make_binary_X02(kAnd, p->parst, p, operand, count);
+  note_change();
+}
+
+int shift_count(const CvmRecord* count, int w) {
+  if (!is_integer_constant(count)) return -1;
+  const std::int64_t n = extended(raw_value(count), parst_width(count->parst));
+  return n >= 0 && n < w ? static_cast<int>(n) : -1;
+}
+
+Known shifted_knowledge(const CvmRecord* p, const Known& kl, int n, int w) {
+  const std::uint32_t all = mask_of(w);
+  if (p->op == kShiftLeft) {
+    const std::uint32_t mask = kl.present ? kl.mask : 0u, bits = kl.present ? kl.bits : 0u;
+    const Known k{true, (mask << n | low_bits(n)) & all, bits << n & all, w};
+    return k.mask != 0 ? k : nothing_known();
+  }
+  const std::uint32_t top = all & ~(all >> n);
+  Known k{true, kl.present ? kl.mask >> n : 0u, kl.present ? kl.bits >> n : 0u, w};
+  if (!signed_parst(p->parst)) {
+    k.mask |= top;
+  } else if (kl.present && (kl.mask & top_of(w)) != 0) {
+    k.mask |= top;
+    if ((kl.bits & top_of(w)) != 0) k.bits |= top;
+  }
+  return k.mask != 0 ? k : nothing_known();
+}
+
+// The decision of a comparison from what is known of its operands: 0 or 1,
+// or -1 when it is not decided.
+int decide_compare(const CvmRecord* p, const Known& kl, const Known& kr, int w) {
+  const bool is_signed = signed_parst(p->parst);
+  const std::int32_t op = p->op;
+  if (!is_signed) {
+    if (fully_known(kr, w) && kr.bits == 0) {
+      if (op == kGreaterEqual) return 1;
+      if (op == kLess) return 0;
+    }
+    if (fully_known(kl, w) && kl.bits == 0) {
+      if (op == kLessEqual) return 1;
+      if (op == kGreater) return 0;
+    }
+  }
+  if (!kl.present || !kr.present) return -1;
+  const std::uint32_t shared = kl.mask & kr.mask & mask_of(w);
+  const std::uint32_t differ = (kl.bits ^ kr.bits) & shared;
+  if (op == kEqual || op == kNotEqual) {
+    if (differ != 0) return op == kNotEqual ? 1 : 0;
+    if (shared == mask_of(w)) return op == kEqual ? 1 : 0;
+    return -1;
+  }
+  // The known top bits decide an ordering at their first difference; the
+  // sign bit of a signed value orders the other way.
+  int order = 0;  // 1: left above, -1: left below
+  for (int bit = w - 1; bit >= 0 && order == 0; --bit) {
+    const std::uint32_t b = 1u << bit;
+    if ((shared & b) == 0) return -1;
+    unsigned lb = (kl.bits & b) != 0, rb = (kr.bits & b) != 0;
+    if (is_signed && bit == w - 1) {
+      lb ^= 1;
+      rb ^= 1;
+    }
+    if (lb != rb) order = lb > rb ? 1 : -1;
+  }
+  switch (op) {
+    case kLessEqual: return order <= 0 ? 1 : 0;
+    case kGreaterEqual: return order >= 0 ? 1 : 0;
+    case kLess: return order < 0 ? 1 : 0;
+    case kGreater: return order > 0 ? 1 : 0;
+    default: return -1;
+  }
+}
+
+// A bit-field load compared with a constant outside the field's values.
+int decide_field_compare(const CvmRecord* p, int w) {
+  const CvmRecord* l = left_of(p);
+  const CvmRecord* r = right_of(p);
+  if (l->op != kBitLoad || l->parst != p->parst || !is_integer_constant(r)) return -1;
+  const int f = static_cast<int>(l->aux & 0xFF);
+  if (f <= 0 || f >= w) return -1;
+  const bool is_signed = signed_parst(p->parst);
+  const std::int64_t v = is_signed ? extended(raw_value(r), w) : raw_value(r);
+  const std::int64_t low = is_signed ? -(std::int64_t{1} << (f - 1)) : 0;
+  const std::int64_t high = is_signed ? (std::int64_t{1} << (f - 1)) - 1 : mask_of(f);
+  if (v > high) return p->op == kLessEqual || p->op == kLess || p->op == kNotEqual ? 1 : 0;
+  if (v < low) return p->op == kGreaterEqual || p->op == kGreater || p->op == kNotEqual ? 1 : 0;
+  return -1;
+}
+
+// A bit-field load compared with a constant within the field's values is
+// compared in its storage word instead, without extracting the field: the
+// field's bits against the constant's at the field's position. Signed
+// fields are ordered with the sign bit inverted (a bias of top(f) at the
+// field's position) while the field lies below the word's top bit, so both
+// sides are small positive numbers; a field that ends at the top bit
+// orders as the signed word itself.
+bool compare_in_storage(CvmRecord* p, int w) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (l->op != kBitLoad || l->parst != p->parst || !is_integer_constant(r)) return false;
+  const int f = static_cast<int>(l->aux & 0xFF);
+  const std::int64_t o = static_cast<std::int64_t>(l->value);
+  if (f <= 0 || f >= w || o < 0 || o + f > w) return false;
+  const bool ordering = p->op != kEqual && p->op != kNotEqual;
+  const bool biased = ordering && signed_parst(p->parst) && o + f < w;
+  const auto at = [o, w](std::uint32_t bits) { return (bits << o) & mask_of(w); };
+  std::uint32_t value = raw_value(r) & mask_of(f);
+  if (biased) value ^= top_of(f);
+  l->op = kLoad;
+  l->aux = 0;
+  l->value = 0;
+  const auto constant = [p](std::uint32_t v) {
+    return make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(v));
+  };
+  CvmRecord* field = make_binary_X02(kAnd, p->parst, nullptr, l, constant(at(mask_of(f))));
+  if (biased) field = make_binary_X02(kXor, p->parst, nullptr, field, constant(at(top_of(f))));
+  connect_X02(p, field, 1);
+  make_constant_X02(r, p->parst, static_cast<std::int32_t>(at(value)));
+  note_change();
+  return true;
+}
+
+}  // namespace
+
+Known visit_binary(CvmRecord* p) {
+  const int w = parst_width(p->parst);
+  Known kr = visit(right_of(p));
+  Known kl = visit(left_of(p));
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (w == 0 || l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
+    return nothing_known();
+  if (commutes(p->op) && is_integer_constant(l) && !is_integer_constant(r)) {
+    p->left = r;
+    p->right = l;
+    std::swap(l, r);
+    std::swap(kl, kr);
+  }
+  if (reassociate(p, w)) return visit(p);
+  if (fully_known(kl, w) && fully_known(kr, w)) {
+    std::uint32_t v;
+    if (fold_binary(p->op, kl.bits, kr.bits, w, signed_parst(p->parst), &v)) return known_value(v, w);
+  }
+  Known out;
+  if (constant_operand_rules(p, kl, w, &out)) return out;
+  return binary_knowledge(p->op, kl, kr, w);
+}
+
+Known visit_shift(CvmRecord* p) {
+  const int w = parst_width(p->parst);
+  visit(right_of(p));
+  const Known kl = visit(left_of(p));
+  CvmRecord* l = left_of(p);
+  if (w == 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
+  const int n = shift_count(right_of(p), w);
+  if (n < 0) return nothing_known();
+  if (n == 0 && l->parst == p->parst) {
+    replace_by_operand(p, l);
+    return kl;
+  }
+  // Shifts there and back: the bits that both keep, moved once. Only a
+  // logical right shift takes part.
+  const int m = shift_count(right_of(l), w);
+  const bool logical = !signed_parst(p->parst);
+  if (n > 0 && m > 0 && l->parst == p->parst && logical) {
+    if (p->op == kShiftRight && l->op == kShiftLeft) {
+      merge_shifts(p, n, m, mask_of(w) >> n);
+      return visit(p);
+    }
+    if (p->op == kShiftLeft && l->op == kShiftRight) {
+      merge_shifts(p, n, m, mask_of(w) & ~low_bits(n));
+      return visit(p);
+    }
+  }
+  return shifted_knowledge(p, kl, n, w);
+}
+
+Known visit_compare(CvmRecord* p) {
+  const Known kl = visit(left_of(p));
+  const Known kr = visit(right_of(p));
+  const CvmRecord* l = left_of(p);
+  const CvmRecord* r = right_of(p);
+  const int w = parst_width(p->parst);
+  if (w == 0 || l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
+    return nothing_known();
+  int decided = decide_compare(p, kl, kr, w);
+  if (decided < 0) decided = decide_field_compare(p, w);
+  if (decided < 0 && compare_in_storage(p, w)) return visit(p);
+  // The comparison's operands are evaluated unless they may be dropped.
+  if (decided < 0 || !is_pure(p)) return nothing_known();
+  warn_always(p);
+  return replace_by_constant(p, static_cast<std::uint32_t>(decided));
+}
+
+}  // namespace optimizer::narrowing

@@ -1,0 +1,8 @@
+// The run loop over the HD64180 MMU's memory model with no check attribute.
+#include "simulator/engine/run_loop.h"
+
+namespace rimz80::interp {
+
+template bool run_loop<MmuPlainModel<false>>(Engine& e, bool resumed);
+
+}  // namespace rimz80::interp

@@ -1,0 +1,98 @@
+/* Values whose bits are partly known in advance: masks of masks, shifts
+   there and back, widened characters, sums and products of constants and
+   bit-fields of both signednesses, each over a few inputs. */
+#include "print.h"
+
+struct fields {
+  unsigned f : 3;
+  int g : 3;
+  unsigned flag : 1;
+  unsigned h : 5;
+  int t : 4;
+};
+
+struct fields s;
+unsigned ui[] = {0u, 1u, 0x00F7u, 0x8001u, 0xFFFFu, 0x1234u};
+int si[] = {0, 1, -1, -32768, 32767, -1234};
+unsigned long ul[] = {0UL, 0x80000001UL, 0xFFFFFFFFUL, 0x12345678UL};
+unsigned char uc[] = {0, 1, 0x7F, 0x80, 0xFF};
+signed char sc[] = {0, 1, 127, -128, -1};
+
+int main(void)
+{
+  int i;
+  for (i = 0; i < 6; i++) {
+    unsigned x = ui[i];
+    int y = si[i];
+    putchar('a' + i);
+    putchar(' ');
+    showx("mm", (x & 0x0F) & 0x0F);
+    showx("om", (x | 0x30) | 0x0C);
+    showx("xm", (x ^ 0xFF) ^ 0xF0);
+    showx("sa", (x + 3) + 5);
+    showx("ss", (x - 3) - 5);
+    showx("mp", ((x * 3) << 2) * 5);
+    showx("lr", (x << 4) >> 4);
+    showx("lr2", (x << 3) >> 5);
+    showx("lr3", (x << 6) >> 2);
+    showx("rl", (x >> 3) << 3);
+    showx("rl2", (x >> 5) << 2);
+    showx("rl3", (x >> 2) << 6);
+    showx("and0", x & 0);
+    showx("xff", x ^ 0xFFFF);
+    showx("srl", (unsigned)((y << 4) >> 4));
+    showx("sra", (unsigned)((y >> 3) << 3));
+    show("zero", (y >> 15) >> 1);
+  }
+  for (i = 0; i < 4; i++) {
+    unsigned long v = ul[i];
+    putchar('A' + i);
+    putchar(' ');
+    showx("llr", (v << 8) >> 8);
+    showx("lrl", (v >> 12) << 12);
+    showx("lmm", (v & 0xFF00FFUL) & 0xFFFFUL);
+  }
+  for (i = 0; i < 5; i++) {
+    unsigned char c = uc[i];
+    signed char d = sc[i];
+    putchar('0' + i);
+    putchar(' ');
+    showx("cff", c & 0xFF);
+    showx("chi", (unsigned)c >> 8);
+    showx("clr", ((unsigned)c << 8) >> 8);
+    showx("dff", (unsigned)d & 0xFF);
+    show("dlr", (d << 8) >> 8);
+    show("dlt", d < 0);
+  }
+  for (i = 0; i < 8; i++) {
+    s.f = i;
+    s.g = i;
+    s.flag = i;
+    s.h = i * 5;
+    s.t = i * 2 - 8;
+    putchar('f');
+    putchar('0' + i);
+    putchar(' ');
+    show("g", s.g);
+    show("g<-2", s.g < -2);
+    show("g>=1", s.g >= 1);
+    show("f<5", s.f < 5);
+    show("f&4", s.f & 4);
+    show("flag", s.flag == 1);
+    show("h", s.h);
+    show("h|f", s.h | s.f);
+    show("t", s.t);
+    show("t<-3", s.t < -3);
+    show("t>=2", s.t >= 2);
+    show("t==-6", s.t == -6);
+    show("h>=20", s.h >= 20);
+    show("g!=-2", s.g != -2);
+    if (s.flag == 1) put_str("F");
+    if (s.flag != 1) put_str("n");
+    if (s.h) put_str("H");
+    if (!s.g) put_str("z");
+    if (s.f & 2) put_str("2");
+    putchar('\n');
+  }
+  return (int)(ui[2] & 0x0F);
+}

@@ -1,0 +1,165 @@
+// Integer narrowing on real C functions at -s9: the trees after the
+// optimizer's passes, and warning 55 for comparisons known in advance.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "source_harness.h"
+
+namespace compiler_test {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// The trees of the source's last function after the passes, without line
+// markers, the return and the function's information.
+std::string after_passes(const std::string& source, const std::vector<std::string>& options = {"-s9"}) {
+  TreeRun r = compile_trees(source, TreeStop::kAfterPasses, options);
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << source << "\n" << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines) {
+    if (line.rfind("function ", 0) == 0) body.clear();
+    else if (line.rfind("-126 ", 0) != 0 && line != "-145 0 0 -" && line.rfind("info ", 0) != 0) body.push_back(line);
+  }
+  return joined(body);
+}
+
+// The tree of `y = EXPRESSION;` with 16-bit unsigned x and y.
+std::string stored(const std::string& expression, const std::vector<std::string>& options = {"-s9"}) {
+  return after_passes("unsigned x, y; unsigned long l, m; void t(void) { y = " + expression + "; }", options);
+}
+
+std::string stored_tree(const std::string& value) {
+  return "-190 4 0 0\n  l -194 4 0 0\n    l -179 16 0 y\n" + value;
+}
+
+constexpr const char* kX = "        l -193 4 0 0\n          l -179 16 0 x\n";
+
+// Masks, identities and shifts there and back become one operation.
+TEST(OptimizerNarrowing, MasksAndShiftsBecomeOneOperation) {
+  const std::string x_and = "    r -164 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 4 0 ";
+  struct Case {
+    const char* expression;
+    std::string tree;
+  };
+  const Case cases[] = {
+      {"(x & 0x0F) & 0x0F", stored_tree(x_and + "15\n")},
+      {"(x << 4) >> 4", stored_tree(x_and + "4095\n")},
+      {"(x >> 3) << 3", stored_tree(x_and + "65528\n")},
+      {"(x & 0xF0) & 0x0F", stored_tree("    r -178 4 0 0\n")},
+      {"x & 0", stored_tree("    r -178 4 0 0\n")},
+      {"x | 0", stored_tree("    r -193 4 0 0\n      l -179 16 0 x\n")},
+      {"(x + 0) - 0", stored_tree("    r -193 4 0 0\n      l -179 16 0 x\n")},
+      {"x ^ 0xFFFF", stored_tree("    r -148 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n")},
+      {"(x << 3) >> 5", stored_tree("    r -164 4 0 0\n      l -160 4 0 0\n" + std::string(kX) +
+                                    "        r -178 2 0 2\n      r -178 4 0 2047\n")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stored(c.expression), c.tree) << c.expression;
+}
+
+// What must keep its operations: products through shifts, signed shifts
+// there and back, and everything at levels without the pass.
+TEST(OptimizerNarrowing, KeepsWhatWouldChangeTheValue) {
+  const std::string product = stored("((x * 3) << 2) * 5");
+  EXPECT_NE(product.find("-151 4 0 0"), std::string::npos) << product;
+  EXPECT_NE(product.find("r -178 4 0 3"), std::string::npos) << product;
+  EXPECT_NE(product.find("r -178 4 0 5"), std::string::npos) << product;
+  const std::string signed_shifts =
+      after_passes("int x, y; void t(void) { y = (x << 4) >> 4; }");
+  EXPECT_NE(signed_shifts.find("-160 3 0 0"), std::string::npos) << signed_shifts;
+  EXPECT_NE(signed_shifts.find("-161 3 0 0"), std::string::npos) << signed_shifts;
+  for (const char* level : {"-s7", "-s9I"})
+    EXPECT_NE(stored("(x << 4) >> 4", {level}).find("-161"), std::string::npos) << level;
+  // A volatile value is read even where its bits do not matter.
+  const std::string v = after_passes("volatile unsigned x; unsigned y; void t(void) { y = x & 0; }");
+  EXPECT_NE(v.find("-193 4 0 0"), std::string::npos) << v;
+}
+
+TEST(OptimizerNarrowing, TurnedOffFromTheEnvironmentAtEveryRun) {
+  ASSERT_EQ(setenv("TURN_OFF_X31", "1", 1), 0);
+  const std::string off = stored("(x & 0x0F) & 0x0F");
+  unsetenv("TURN_OFF_X31");
+  EXPECT_NE(off.find("-164 4 0 0\n      l -164"), std::string::npos) << off;
+  EXPECT_EQ(stored("(x & 0x0F) & 0x0F").find("-164 4 0 0\n      l -164"), std::string::npos);
+}
+
+// 32-bit values and widened characters: the known zeros of an unsigned
+// character make its mask and its high byte known.
+TEST(OptimizerNarrowing, WidenedAndLongValues) {
+  const std::string wide = after_passes("unsigned char c; unsigned y; void t(void) { y = c & 0xFF; }");
+  EXPECT_EQ(wide.find("-164"), std::string::npos) << wide;
+  const std::string high = after_passes("unsigned char c; unsigned y; void t(void) { y = (unsigned)c >> 8; }");
+  EXPECT_NE(high.find("r -178 4 0 0\n"), std::string::npos) << high;
+  EXPECT_EQ(high.find("-160"), std::string::npos) << high;
+  const std::string l = after_passes("unsigned long l, m; void t(void) { m = (l << 8) >> 8; }");
+  EXPECT_NE(l.find("-164 6 0 0"), std::string::npos) << l;
+  EXPECT_NE(l.find("r -178 6 0 16777215"), std::string::npos) << l;
+}
+
+// Comparisons known in advance become their result, with warning 55.
+TEST(OptimizerNarrowing, ComparisonsKnownInAdvance) {
+  struct Case {
+    const char* source;
+    bool warned;
+    const char* folded;  // the constant the comparison became, or null
+  };
+  const Case cases[] = {
+      {"unsigned x; int t(void){ if (x >= 0) return 1; return 0; }", true, "-136 0 0 L1\n  l -178 4 0 1\n"},
+      {"struct { unsigned f:3; } s; int t(void){ return s.f == 9; }", true, "-229 2 0 L1\n      l -178 4 0 0\n"},
+      {"struct { unsigned f:3; } s; int t(void){ return s.f != 9; }", true, "-229 2 0 L1\n      l -178 4 0 1\n"},
+      {"struct { unsigned f:3; } s; int t(void){ return s.f == 7; }", false, nullptr},
+      {"struct { int g:3; } s; int t(void){ return s.g > 5; }", true, "-229 2 0 L1\n      l -178 3 0 0\n"},
+      {"struct { int g:3; } s; int t(void){ return s.g >= -5; }", true, "-229 2 0 L1\n      l -178 3 0 1\n"},
+      {"struct { int g:3; } s; int t(void){ return s.g < -2; }", false, nullptr},
+      {"struct { int g:3; } s; int t(void){ return s.g > 3; }", false, nullptr},
+      {"unsigned char c; int t(void){ return (c & 0x80) == 0x100; }", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    TreeRun r = compile_trees(c.source, TreeStop::kAfterPasses, {"-s9"});
+    EXPECT_EQ(r.console.find("Warning[55]: Conditional expression always true/false.") != std::string::npos, c.warned)
+        << c.source << "\n" << r.console;
+    if (c.folded != nullptr) {
+      const std::string trees = after_passes(c.source);
+      EXPECT_NE(trees.find(c.folded), std::string::npos) << c.source << "\n" << trees;
+    }
+  }
+}
+
+// A bit-field compared with a constant is compared in its storage word:
+// the field's bits against the constant's at the field's position; a
+// signed field below the word's top bit with its sign bit inverted at
+// both sides, one that ends at the top bit as the signed word.
+TEST(OptimizerNarrowing, FieldComparisonsInTheStorageWord) {
+  const std::string fields = "struct { unsigned a:4; int g:3; unsigned f:3; int top:6; } s;\nint t(void){ return ";
+  struct Case {
+    const char* comparison;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"s.g < -2",
+       "      l -172 3 0 0\n        l -166 3 0 0\n          l -164 3 0 0\n            l -193 3 0 0\n"
+       "              l -179 16 0 s\n            r -178 3 0 112\n          r -178 3 0 64\n        r -178 3 0 32\n"},
+      {"s.f >= 5",
+       "      l -173 4 0 0\n        l -164 4 0 0\n          l -193 4 0 0\n            l -179 16 0 s\n"
+       "          r -178 4 0 896\n        r -178 4 0 640\n"},
+      {"s.top > -3",
+       "      l -171 3 0 0\n        l -164 3 0 0\n          l -193 3 0 0\n            l -179 16 0 s\n"
+       "          r -178 3 0 -1024\n        r -178 3 0 -3072\n"},
+      {"s.g == -1",
+       "      l -175 3 0 0\n        l -164 3 0 0\n          l -193 3 0 0\n            l -179 16 0 s\n"
+       "          r -178 3 0 112\n        r -178 3 0 112\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(fields + c.comparison + "; }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.comparison << "\n" << trees;
+  }
+}
+
+}  // namespace
+}  // namespace compiler_test
