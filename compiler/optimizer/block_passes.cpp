@@ -12,6 +12,7 @@
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/statement_cleanups.h"
 #include "compiler/optimizer/tree_links.h"
+#include "compiler/optimizer/xrefs.h"
 
 namespace optimizer {
 namespace {
@@ -571,6 +572,7 @@ void redirect_jump(Am* label, Am* new_label) {
 void build_blocks_X06(CvmRecord* enter) {
   FunctionModel& m = model();
   if (m.root != nullptr || m.blocks != nullptr) free_control_tree(m.root);
+  reset_xrefs();
   m.enter = enter;
   Block* head = cut_blocks(enter);
   m.root = scan_control_tree(head);
@@ -586,6 +588,7 @@ void build_blocks_X06(CvmRecord* enter) {
       if (n->block == nullptr) return;
       scan_block(n->block);
       if (rewrite) block_passes_X12(n->block);
+      if (has_letter('D')) build_xrefs_X11(n->block);
     });
   }
   restore_return_label(enter, m.end);

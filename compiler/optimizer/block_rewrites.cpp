@@ -1,5 +1,5 @@
-// The rewrites of a recorded block: strength reduction, constant
-// substitution and dead stores, and compound assignments. All read the
+// The rewrites of a recorded block: strength reduction and compound
+// assignments, and the per-block driver. All read the
 // block's usage records to find their candidates: two operands are one
 // value when they share a usage record with the same events, and the
 // occurrences of a variable's address show what happened to it between
@@ -16,6 +16,7 @@
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/constant_folding.h"
 #include "compiler/optimizer/cvm_scan.h"
+#include "compiler/optimizer/rewrite_tools.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -40,21 +41,6 @@ constexpr std::int32_t kXor = -166;
 constexpr std::int32_t kAddAssign = -155;
 constexpr std::int32_t kSubtractAssign = -156;
 
-// A pass repeats while it rewrites; every rewrite takes records away, so
-// this only bounds the work of one block.
-constexpr int kMaxRounds = 8;
-
-// The statement tops of the block, in order.
-std::vector<CvmRecord*> statements_of(const Block* block) {
-  std::vector<CvmRecord*> tops;
-  if (block->first_cvm == nullptr) return tops;
-  for (CvmRecord* c = block->first_cvm;; c = c->next) {
-    if (is_statement_top(c)) tops.push_back(c);
-    if (c == block->last_cvm || c->next == nullptr) break;
-  }
-  return tops;
-}
-
 // The operators of a statement's plain expression parts, parents before
 // their operands. Control-flow operands (sequences, ?:, conditional
 // expressions) and operand chains are not entered: their parts are
@@ -74,27 +60,6 @@ std::vector<CvmRecord*> plain_operators(CvmRecord* top) {
   return order;
 }
 
-// Every recorded CVM of the block with its real entry, so that a round
-// finds an occurrence without walking its record's list.
-class EntryIndex {
- public:
-  explicit EntryIndex(const Block* block) {
-    for (const UsageTree* t : {block->const_usages, block->address_usages, block->expr_usages}) {
-      if (t == nullptr) continue;
-      for (const UsageRecord* u : *t)
-        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next))
-          entries_.emplace(e->cvm, e);
-    }
-  }
-  ClistEntry* operator[](const CvmRecord* cvm) const {
-    auto it = entries_.find(cvm);
-    return it != entries_.end() ? it->second : nullptr;
-  }
-
- private:
-  std::unordered_map<const CvmRecord*, ClistEntry*> entries_;
-};
-
 // The two operands are one value: one usage record, and no change of it
 // between their occurrences.
 bool same_value(const EntryIndex& index, const CvmRecord* a, const CvmRecord* b) {
@@ -104,12 +69,6 @@ bool same_value(const EntryIndex& index, const CvmRecord* a, const CvmRecord* b)
   const ClistEntry* eb = index[b];
   return ea != nullptr && eb != nullptr && ea->event == eb->event && ea->event2 == eb->event2;
 }
-
-bool single(const CvmRecord* r) { return r != nullptr && r->next == nullptr; }
-
-bool integer_parst(int parst) { return parst >= 1 && parst <= 6; }
-
-bool has_effect(CvmRecord* r) { return find_side_effect(r) != nullptr; }
 
 // An addition or subtraction of one value with itself.
 bool reducible(const EntryIndex& index, CvmRecord* r) {
@@ -322,128 +281,6 @@ int compound_round(Block* block) {
   return changed;
 }
 
-// ---- Constant substitution ----
-
-// The frame objects whose address the function uses as a value: a pointer
-// may reach them from anywhere, so no block knows their value.
-std::unordered_set<const Am*>& escaped_objects() {
-  static std::unordered_set<const Am*> objects;
-  return objects;
-}
-
-bool plain_access(const CvmRecord* address, const CvmRecord* parent) {
-  return parent != nullptr && (parent->op == kLoad || parent->op == kStore) && parent->left == address;
-}
-
-// A simple variable: a frame or static object, not volatile, no aggregate,
-// whose address the function never takes as a value.
-bool known_variable(const CvmRecord* address) {
-  if (address->op != kFrameAddress && address->op != kStaticAddress) return false;
-  const AddressRecord* a = address_of(address);
-  if (a == nullptr || a->am == nullptr || is_aggregate_address(address) || is_volatile_address_load(address))
-    return false;
-  return address->op == kStaticAddress || escaped_objects().count(a->am) == 0;
-}
-
-// The statement's root store of an integer constant into a known variable.
-CvmRecord* constant_store(CvmRecord* address) {
-  CvmRecord* store = operand_parent(address);
-  if (store == nullptr || store->op != kStore || store->left != address) return nullptr;
-  CvmRecord* top = operand_parent(store);
-  if (top == nullptr || top->op != kDiscard || top->left != store || !is_statement_top(top)) return nullptr;
-  CvmRecord* k = right_of(store);
-  if (!single(k) || k->op != kConstant || !integer_parst(k->parst) || k->parst != store->parst) return nullptr;
-  return store;
-}
-
-// A load of a known variable whose occurrences since the last statement
-// that stored a constant into it are reads only becomes that constant:
-// any other occurrence, a store mark, an alias event (a call, a store
-// through a pointer) or a dependency event ends what is known.
-int substitution_round(Block* block) {
-  if (block->address_usages == nullptr) return 0;
-  int changed = 0;
-  std::unordered_set<const CvmRecord*> rewritten;
-  for (UsageRecord* u : *block->address_usages) {
-    const CvmRecord* known = nullptr;  // the store whose constant the variable holds
-    std::uint32_t known_stat_no = 0;
-    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
-      if (e->kind != kRealEntry) {
-        known = nullptr;
-        continue;
-      }
-      CvmRecord* address = e->cvm;
-      CvmRecord* parent = operand_parent(address);
-      if (!known_variable(address) || !plain_access(address, parent)) {
-        known = nullptr;
-        continue;
-      }
-      if (parent->op == kStore) {
-        known = constant_store(address);
-        known_stat_no = e->stat_no;
-        continue;
-      }
-      if (known == nullptr || e->stat_no <= known_stat_no || parent->parst != known->parst || !single(parent)) continue;
-      CvmRecord* top = get_top_cvm_X05(parent);
-      if (rewritten.count(top) != 0) continue;
-      make_constant_X02(parent, parent->parst, static_cast<std::int32_t>(right_of(known)->value));
-      rewritten.insert(top);
-      changed = 1;
-    }
-  }
-  return changed;
-}
-
-// A store into a local whose address is never taken, followed in the block
-// by another store into it with no occurrence between (no read), stores a
-// value nobody reads: its statement goes, unless its value has an effect.
-int dead_store_round(Block* block) {
-  if (block->address_usages == nullptr) return 0;
-  // The statements go once every list is read: their records are named
-  // by other lists too.
-  std::vector<CvmRecord*> dead;
-  std::unordered_set<const CvmRecord*> chosen;
-  for (UsageRecord* u : *block->address_usages) {
-    CvmRecord* pending = nullptr;  // the statement of the last unread store
-    std::uint32_t pending_stat_no = 0;
-    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
-      if (e->kind == kStoreMark) continue;  // the mark of the store that follows
-      CvmRecord* address = e->kind == kRealEntry ? e->cvm : nullptr;
-      CvmRecord* parent = address != nullptr ? operand_parent(address) : nullptr;
-      if (address == nullptr || address->op != kFrameAddress || !known_variable(address) ||
-          !plain_access(address, parent) || parent->op != kStore) {
-        pending = nullptr;
-        continue;
-      }
-      CvmRecord* top = operand_parent(parent);
-      const bool root = top != nullptr && top->op == kDiscard && top->left == parent && is_statement_top(top);
-      if (pending != nullptr && root && e->stat_no > pending_stat_no && chosen.insert(pending).second)
-        dead.push_back(pending);
-      pending = root && single(right_of(parent)) && !has_effect(right_of(parent)) ? top : nullptr;
-      pending_stat_no = e->stat_no;
-    }
-  }
-  int changed = 0;
-  for (CvmRecord* statement : dead) {
-    if (statement == block->first_cvm && statement == block->last_cvm) continue;
-    if (statement == block->first_cvm) block->first_cvm = statement->next;
-    if (statement == block->last_cvm) block->last_cvm = statement->prev;
-    delete_statement(statement);
-    changed = 1;
-  }
-  return changed;
-}
-
-template <class Round>
-int repeat_with_rescan(Block* block, Round round) {
-  int any = 0;
-  for (int i = 0; i < kMaxRounds && round(block) != 0; ++i) {
-    rescan_block(block);
-    any = 1;
-  }
-  return any;
-}
-
 }  // namespace
 
 std::int32_t get_corresponding_cvm_X12(std::int32_t op, int direction) {
@@ -463,34 +300,14 @@ int strength_reduction(Block* block) { return repeat_with_rescan(block, strength
 
 int form_compound_assignments_X12(Block* block) { return repeat_with_rescan(block, compound_round); }
 
-void prepare_block_passes(CvmRecord* enter) {
-  auto& escaped = escaped_objects();
-  escaped.clear();
-  std::vector<CvmRecord*> todo;
-  for (CvmRecord* c = enter->next; c != nullptr && c->op != kFunctionEnd; c = c->next)
-    if (is_operator(c)) todo.push_back(c);
-  while (!todo.empty()) {
-    CvmRecord* r = todo.back();
-    todo.pop_back();
-    if (r->op == kLabel || !is_operator(r)) continue;
-    if (r->op == kFrameAddress && address_of(r) != nullptr && !plain_access(r, operand_parent(r)))
-      escaped.insert(address_of(r)->am);
-    // An operand and the rest of its chain, when it has one.
-    for (CvmRecord* operand : {left_of(r), right_of(r)})
-      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
-  }
-}
-
-int substitution_X09(Block* block) {
-  return repeat_with_rescan(block, substitution_round) | repeat_with_rescan(block, dead_store_round);
-}
-
 int block_passes_X12(Block* block) {
   if (block->first_cvm == nullptr) return 0;
   int changed = 0;
   if (block->expr_usages != nullptr) changed |= strength_reduction(block);
   if (has_letter('P') && block->defs != nullptr) changed |= substitution_X09(block);
-  if (has_letter('F') && block->const_usages != nullptr) changed |= constant_folding_X10(block);
+  // Folding also simplifies negations, which need no constant.
+  if (has_letter('F') && (block->const_usages != nullptr || block->expr_usages != nullptr))
+    changed |= constant_folding_X10(block);
   if (has_letter('T') && block->defs != nullptr) changed |= form_compound_assignments_X12(block);
   return changed;
 }

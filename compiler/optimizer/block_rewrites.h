@@ -23,10 +23,14 @@ int block_passes_X12(Block* block);
 // Before the blocks of a function: which of its frame objects have their
 // address taken as a value.
 void prepare_block_passes(CvmRecord* enter);
-// Letter P: loads of a variable that holds a constant stored earlier in
-// the block become the constant; a store into a local that the block
-// stores into again before any read goes.
+// Letter P: later occurrences of a value a store put into a simple
+// variable read the variable, loads of a variable that holds a constant
+// stored earlier in the block become the constant; with letter m, stores
+// inside expressions become statements first, and a store the block
+// overwrites before any read goes.
 int substitution_X09(Block* block);
+// y = (x = e) + 1 becomes x = e; y = e + 1 (a simple e) or y = x + 1.
+int split_nested_stores_X09(Block* block);
 
 // Sums e + e become e << 1 and differences e - e become 0 where both
 // operands are one value (one usage record, no change between them).

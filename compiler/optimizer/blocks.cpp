@@ -3,6 +3,7 @@
 #include "compiler/frontend/statements.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
+#include "compiler/optimizer/xrefs.h"
 
 namespace optimizer {
 namespace {
@@ -162,6 +163,7 @@ void unlink_node(CtrlNode* node) {
 }
 
 void clear_block_model(Block* block) {
+  drop_block_xrefs(block);
   while (block->defs != nullptr) {
     ClistEntry* e = block->defs;
     block->defs = e->next;

@@ -174,6 +174,7 @@ int folding_round(Block* block) {
   // The constants' parents, in the usage tree's order; one rewrite per
   // statement, since a rewrite may free the others' records.
   struct Site {
+    CvmRecord* constant;
     CvmRecord* parent;
     CvmRecord* top;
   };
@@ -182,7 +183,7 @@ int folding_round(Block* block) {
     for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next)) {
       CvmRecord* k = e->cvm;
       CvmRecord* p = operand_parent(k);
-      if (p != nullptr && (p->left == k || p->right == k)) sites.push_back({p, get_top_cvm_X05(p)});
+      if (p != nullptr && (p->left == k || p->right == k)) sites.push_back({k, p, get_top_cvm_X05(p)});
     }
   int changed = 0;
   std::unordered_set<const CvmRecord*> rewritten;
@@ -196,6 +197,13 @@ int folding_round(Block* block) {
       done = true;
     } else if (is_assignment(p->op) && p->right != nullptr && right_of(p) != nullptr) {
       done = simplify_assignment(block, p);
+    } else if (p->op == kConvert) {
+      done = p->left == s.constant && eat_cast_X10(block, s.constant);
+    } else if (is_float_parst(p->parst) && (p->op == kAdd || p->op == kSubtract || p->op == kMultiply ||
+                                            p->op == kDivide || p->op == kNegate)) {
+      done = fold_float_X10(block, p);
+    } else {
+      done = clean_untidy_code_X10(s.constant);
     }
     if (done) {
       rewritten.insert(top);
@@ -295,11 +303,19 @@ void warn_once_X10(int number, std::int32_t line) {
 void reset_warning_memory() { remembered_lines().clear(); }
 
 int constant_folding_X10(Block* block) {
+  // With letter r, reassociation and folding take turns while either
+  // changes something: a join can make an operation of two constants, a
+  // fold a chain with two constants.
   int any = 0;
-  for (int i = 0; i < kMaxRounds && folding_round(block) != 0; ++i) {
-    clear_block_model(block);
-    scan_block(block);
-    any = 1;
+  for (int turn = 0; turn < kMaxRounds; ++turn) {
+    int changed = reassociate_X10(block);
+    for (int i = 0; i < kMaxRounds && folding_round(block) != 0; ++i) {
+      clear_block_model(block);
+      scan_block(block);
+      changed = 1;
+    }
+    any |= changed;
+    if (changed == 0 || !has_letter('r')) break;
   }
   return any;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compiler/optimizer/model.h"
+#include "runtime/soft_float.h"
 
 namespace optimizer {
 
@@ -25,6 +26,24 @@ std::uint32_t max_value_of_parst_X10(int parst);
 // Warning 46 once per source line; other warnings every time. The lines
 // are forgotten at the start of every run.
 void warn_once_X10(int number, std::int32_t line);
+
+// The float record of an IEEE single image.
+float_record ieee_single_to_float_X10(std::uint32_t bits);
+// The conversions above the constant become the converted constant:
+// float to integer (warning 36 for a negative value converted to an
+// unsigned type), integer to float, integer to integer and float to float,
+// a float rounded to single precision. Gives whether any went.
+bool eat_cast_X10(Block* block, CvmRecord* constant);
+// A float addition, subtraction, product, quotient or negation of
+// constants becomes its value, computed by the software float in the
+// operation's precision; a quotient by zero is warning 46 and zero.
+bool fold_float_X10(Block* block, CvmRecord* operation);
+// x - -k becomes x + k, -(x + k) becomes -k - x (integers).
+bool clean_untidy_code_X10(CvmRecord* constant);
+// Constants spread over a chain of one operation family come together:
+// (x * 3) * 5 becomes x * 15, (x + 3) - 5 becomes x + -2. Gives 1 when
+// anything changed; the block is recorded again afterwards.
+int reassociate_X10(Block* block);
 void reset_warning_memory();
 
 }  // namespace optimizer

@@ -3,6 +3,8 @@
 #include "compiler/optimizer/function_model.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/constant_folding.h"
+#include "compiler/optimizer/life_services.h"
+#include "compiler/optimizer/xrefs.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/usage_tree.h"
 #include "compiler/optimizer/value_class.h"
@@ -24,6 +26,8 @@ void block_passes_X06(CvmRecord* first) {
 void reset_function_model() {
   reset_model_run();
   reset_warning_memory();
+  reset_life_services();
+  reset_xrefs();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/value_class.h"
+#include "compiler/optimizer/xrefs.h"
 #include "runtime/soft_float.h"
 
 namespace optimizer {
@@ -205,6 +206,7 @@ void remove_empty_usage_record(Block* block, UsageRecord* record) {
         break;
       }
   }
+  drop_usage_xref(block, record);
   while (record->cvm_list != nullptr) {
     ClistEntry* e = record->cvm_list;
     record->cvm_list = e->next;

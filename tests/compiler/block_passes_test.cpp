@@ -264,7 +264,7 @@ TEST(OptimizerSubstitution, StoresNobodyReadsGo) {
   };
   EXPECT_EQ(stores("l = a; l = a + 1; y = l;"), 2u);
   EXPECT_EQ(stores("l = a; l = a + 1; y = l;", "-s9P"), 3u);
-  for (const char* kept : {"l = a; y = l; l = a + 1; y = l;", "l = g(); l = a; y = l;", "p = &l; l = a; l = 2; y = *p;"})
+  for (const char* kept : {"l = a; y = l; l = a + 1; y = y + l;", "l = g(); l = a; y = l;", "p = &l; l = a; l = 2; y = *p;"})
     EXPECT_EQ(stores(kept), stores(kept, "-s9P")) << kept;
 }
 

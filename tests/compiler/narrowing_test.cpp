@@ -83,10 +83,12 @@ TEST(OptimizerNarrowing, KeepsWhatWouldChangeTheValue) {
 
 TEST(OptimizerNarrowing, TurnedOffFromTheEnvironmentAtEveryRun) {
   ASSERT_EQ(setenv("TURN_OFF_X31", "1", 1), 0);
-  const std::string off = stored("(x & 0x0F) & 0x0F");
+  // Shifts there and back: the block passes' reassociation joins masks
+  // of masks, but only the narrowing makes a mask of these.
+  const std::string off = stored("(x << 4) >> 4");
   unsetenv("TURN_OFF_X31");
-  EXPECT_NE(off.find("-164 4 0 0\n      l -164"), std::string::npos) << off;
-  EXPECT_EQ(stored("(x & 0x0F) & 0x0F").find("-164 4 0 0\n      l -164"), std::string::npos);
+  EXPECT_NE(off.find("-161"), std::string::npos) << off;
+  EXPECT_EQ(stored("(x << 4) >> 4").find("-161"), std::string::npos);
 }
 
 // 32-bit values and widened characters: the known zeros of an unsigned

@@ -1,0 +1,137 @@
+// What the block rewrites share: the statements of a block, an index of
+// the recorded CVMs' real entries, and the tests of values and variables
+// they decide on.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/optimizer/blocks.h"
+#include "compiler/optimizer/clist.h"
+#include "compiler/optimizer/cvm_scan.h"
+#include "compiler/optimizer/model.h"
+#include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/value_class.h"
+
+namespace optimizer {
+
+// A pass repeats while it rewrites; every rewrite takes records away, so
+// this only bounds the work of one block.
+inline constexpr int kMaxRewriteRounds = 8;
+
+// The statement tops of the block, in order: the k-th (from 0) carries the
+// statement number 0x100 * (k + 1) after a scan of the block.
+inline std::vector<CvmRecord*> statements_of(const Block* block) {
+  std::vector<CvmRecord*> tops;
+  if (block->first_cvm == nullptr) return tops;
+  for (CvmRecord* c = block->first_cvm;; c = c->next) {
+    if (is_statement_top(c)) tops.push_back(c);
+    if (c == block->last_cvm || c->next == nullptr) break;
+  }
+  return tops;
+}
+
+// Every recorded CVM of the block with its real entry, so that a round
+// finds an occurrence without walking its record's list.
+class EntryIndex {
+ public:
+  explicit EntryIndex(const Block* block) {
+    for (const UsageTree* t : {block->const_usages, block->address_usages, block->expr_usages}) {
+      if (t == nullptr) continue;
+      for (const UsageRecord* u : *t)
+        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next))
+          entries_.emplace(e->cvm, e);
+    }
+  }
+  ClistEntry* operator[](const CvmRecord* cvm) const {
+    auto it = entries_.find(cvm);
+    return it != entries_.end() ? it->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<const CvmRecord*, ClistEntry*> entries_;
+};
+
+inline bool single(const CvmRecord* r) { return r != nullptr && r->next == nullptr; }
+inline bool integer_parst(int parst) { return parst >= 1 && parst <= 6; }
+inline bool has_effect(CvmRecord* r) { return find_side_effect(r) != nullptr; }
+
+// The address is the operand a load or store reads or writes.
+inline bool plain_access(const CvmRecord* address, const CvmRecord* parent) {
+  return parent != nullptr && (parent->op == kLoad || parent->op == kStore) && parent->left == address;
+}
+
+// A simple variable: a frame or static object, not volatile, no aggregate,
+// and for a frame object one whose address the function never takes as a
+// value (prepare_block_passes finds them).
+bool known_variable(const CvmRecord* address);
+
+// The statement is a store of the block's own statement list: an
+// evaluate-and-discard statement whose operand is the store.
+inline bool is_root_store(const CvmRecord* store, const CvmRecord* top) {
+  return store != nullptr && store->op == kStore && top != nullptr && top->op == kDiscard && top->left == store &&
+         is_statement_top(top) && top->info == 0;
+}
+
+// The statement may change a static the block's records do not show
+// changing: it calls, or stores through anything but a variable's own
+// address. Without its root: the statement's own store (or assignment)
+// is left out, its operands not; what that store writes is written after
+// every value the statement reads.
+inline bool may_change_statics(CvmRecord* top, bool without_root) {
+  std::vector<CvmRecord*> todo{top};
+  CvmRecord* root = without_root ? left_of(top) : nullptr;
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    if (r->op == kCall || r->op == kIntrinsic || r->op == kStructCopy || r->op == kStructArgument) return true;
+    const unsigned t = cvm_type(get_cvm_type_X05(r));
+    if (r != root && (t == kStoreValue || t == kAssignValue || r->op == kBitStore)) {
+      const CvmRecord* target = left_of(r);
+      if (target == nullptr || (target->op != kFrameAddress && target->op != kStaticAddress)) return true;
+    }
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return false;
+}
+
+// Per statement of a freshly recorded block, by statement number: whether
+// a static may change after one statement and before a read in another.
+class StaticChanges {
+ public:
+  explicit StaticChanges(const std::vector<CvmRecord*>& tops) : before_(tops.size() + 1, 0), own_(tops.size(), false) {
+    for (std::size_t k = 0; k < tops.size(); ++k) {
+      before_[k + 1] = before_[k] + (may_change_statics(tops[k], false) ? 1 : 0);
+      own_[k] = may_change_statics(tops[k], true);
+    }
+  }
+  // The statements after `from` and before `to`, and `to` itself but for
+  // its root store; both statement numbers.
+  bool between(std::uint32_t from, std::uint32_t to) const {
+    const std::size_t f = from / 0x100, t = to / 0x100;
+    if (f == 0 || t >= before_.size() || f >= t) return true;
+    return before_[t - 1] != before_[f] || own_[t - 1];
+  }
+
+ private:
+  std::vector<std::uint32_t> before_;  // [k]: changing statements among the first k
+  std::vector<bool> own_;              // [k]: the k-th changes one before its root store
+};
+
+// Runs the round and records the block again after each round that
+// rewrote something; gives 1 when any did.
+template <class Round>
+int repeat_with_rescan(Block* block, Round round) {
+  int any = 0;
+  for (int i = 0; i < kMaxRewriteRounds && round(block) != 0; ++i) {
+    clear_block_model(block);
+    scan_block(block);
+    any = 1;
+  }
+  return any;
+}
+
+}  // namespace optimizer
