@@ -24,6 +24,12 @@ void check_load_address(uint32_t address) {
   const LoadState& s = load_state_M01();
   if (target_record().address_conversion)
     address = target_record().address_conversion(address, s.memory_class);
+  // Registers hold no loaded bytes: bytes for a segment that names them
+  // make the file as bad as an unknown segment type.
+  if (s.memory_class == kMemRegister || s.memory_class == kMemRegVar) {
+    fatal_error_M00(32);
+    silent_abort_M00();
+  }
   if (!kernel_engine().validateAddress_P10(address, s.memory_class, 1)) return;
   const std::string name = class_name(s.memory_class);
   set_message_number_M00(MessageTable::fatal, static_cast<long>(address));
