@@ -220,6 +220,10 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
         if ((r == kUChar && v >= 0 && v < 256) || (r == kChar && v >= -128 && v <= 127)) left->type = right->type;
       }
       balance_types(result, parst_of(left->type), r, 0);
+      // The one quotient of two signed chars that leaves the char range,
+      // -128 / -1, is the int 128: the division is made in int, and the
+      // narrowing pass brings it back to char where only a char is used.
+      if (op == kDivOp && result == kChar && cfe().int_size > 1) result = kInt;
     } else if (op == kAddOp || op == kSubOp) {
       balance_types(result, l, r, 1);
     } else if (op == kAndOp) {

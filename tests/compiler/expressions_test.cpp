@@ -114,6 +114,22 @@ TEST(CompilerExpressions, ValuesStoredNarrowerAreComputedNarrower) {
   EXPECT_EQ(cvm_of("i = ch + 1")[2], "-178 3 0 1");
 }
 
+TEST(CompilerExpressions, QuotientsOfSignedCharsAreInts) {
+  const auto cvm = [](const std::string& e) {
+    ExpressionRun r = compile_expression("signed char s1, s2, sc; int x; void t(int q)", e);
+    EXPECT_EQ(r.console.find("Error["), std::string::npos) << e << "\n" << r.console;
+    return joined(r.cvm);
+  };
+  // -128 / -1 is 128: the division is made in int.
+  EXPECT_NE(cvm("x = s1 / s2").find("-170 1 3 0\n-152 3 0 0\n"), std::string::npos) << cvm("x = s1 / s2");
+  EXPECT_NE(cvm("x = -128 / s1").find("-152 3 0 0\n"), std::string::npos);
+  // A constant divisor other than -1 leaves every quotient in char.
+  EXPECT_NE(cvm("x = s1 / -128").find("-152 1 0 0\n"), std::string::npos);
+  // Its low byte is the byte division's quotient; a remainder always fits.
+  EXPECT_NE(cvm("sc = s1 / s2").find("-152 1 0 0\n"), std::string::npos) << cvm("sc = s1 / s2");
+  EXPECT_NE(cvm("x = s1 % s2").find("-153 1 0 0\n"), std::string::npos);
+}
+
 TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
   const std::vector<std::string> cvm = cvm_of("l = x ? a : 3");
   EXPECT_TRUE(has_op(cvm, "-136"));  // jump to the false arm

@@ -96,8 +96,8 @@ C
   for t in i8 u8; do
     for op in mul:'*' div:/ mod:%; do
       local name=${op%%:*} o=${op#*:} guard='1'
-      # -128 / -1 (7 by 2) is computed in a byte and gives -128, not 128.
-      [ "$name" != mul ] && guard='j != 0 && !(i == 7 && j == 2)'
+      # -128 / -1 (7 by 2) is the int 128.
+      [ "$name" != mul ] && guard='j != 0'
       cat <<C
 i16 w${name}_$t($t a, $t b) { return a $o b; }
 void t_w${name}_$t(void) { u8 i, j; ps("w${name}_$t "); for (i = 0; i < 10; i++) for (j = 0; j < 10; j++) if ($guard) p_i16(w${name}_$t(v_$t[i], v_$t[j])); nl(); }
