@@ -5,6 +5,7 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/driver.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
 #include "compiler/codegen/operator_forms.h"
@@ -76,6 +77,9 @@ Object locate(Cvm* cvm) {
     }
   }
   o.t = !o.in_memory && o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
+  // A frame object of the attempt without a frame pointer has no place
+  // yet: that attempt ends here.
+  require_frame_pointer(&o.t);
   switch (o.t.kind) {
     case AK_REG: o.place = is_alt(o.t.reg) ? Place::AltReg : Place::Reg; break;
     case AK_DIRECT: o.place = Place::Direct; break;

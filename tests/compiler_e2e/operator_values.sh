@@ -372,15 +372,18 @@ run() {
   fi
 }
 
-# Levels 4, 6 and 7 on the Z80, and the HD64180 and the banked model.
+# Levels 0, 4, 6 and 7 on the Z80, and 9, where the code is made a second
+# time without a frame pointer; the HD64180 and the banked model.
 for program in $programs; do
-  for options in -z4 -z6 -s7; do run $program - - lnkz80 cstartup clz80l $options; done
-  run $program -v1 - lnk64 cstartup64 cl64180l -z6
+  for options in -z0 -z4 -z6 -s7 -z9 -s9 "-z9 -ur"; do run $program - - lnkz80 cstartup clz80l $options; done
+  for options in -z6 -s9; do run $program -v1 - lnk64 cstartup64 cl64180l $options; done
 done
-for options in -z4 -z6; do run intrinsics - - lnkz80 cstartup clz80l $options; done
+for options in -z4 -z6 -s9; do run intrinsics - - lnkz80 cstartup clz80l $options; done
 run intrinsics -v1 - lnk64 cstartup64 cl64180l -z6
 # A bank holds the smaller programs.
-for program in arith shifts8 shifts16 incdec conversions; do run $program - -mb lnkz80b cstartup clz80b -z4; done
+for program in arith shifts8 shifts16 incdec conversions; do
+  for options in -z4 -z9; do run $program - -mb lnkz80b cstartup clz80b $options; done
+done
 
 [ "$failures" = 0 ] && echo "all operator values agree"
 exit $((failures > 0))
