@@ -318,7 +318,79 @@ C
   main_of "${tests[@]}"
 }
 
-programs="arith constants shifts8 shifts16 shifts32 incdec conversions"
+# The usual arithmetic conversions: every operator on two operands of
+# different types, read from memory (array elements, a global, a member)
+# and from a constant on the left. The host computes in the common type of
+# the target, whose int is 16 bits wide.
+common() { # the two types: the common type on the target
+  local a=$1 b=$2
+  for t in u32 i32 u16; do [ $a = $t ] || [ $b = $t ] && { echo $t; return; }; done
+  echo i16
+}
+mixed() {
+  prelude
+  cat <<'C'
+#ifdef HOST
+#define M(T, a, o, b) ((T)((T)(a) o (T)(b)))
+#else
+#define M(T, a, o, b) ((a) o (b))
+#endif
+struct pair { u8 pad; i16 w; i32 l; } rec = {7, -300, -70000L};
+u16 g_u16 = 40000u;
+C
+  local tests=()
+  for a in $types; do
+    for b in $types; do
+      [ $a = $b ] && continue
+      local c ca cb cl cg
+      c=$(common $a $b) ca=$(common $a i16) cb=$(common i16 $b) cl=$(common i32 $a) cg=$(common u16 $b)
+      local guard=1
+      # The host traps on the smallest long divided by -1.
+      [ $c = i32 ] && guard='!(M(i32, x, ==, -0x7FFFFFFF-1) && M(i32, y, ==, -1))'
+      cat <<C
+void t_mix_${a}_$b(void) {
+  u8 i, j; $a x; $b y;
+  for (i = 0; i < 10; i++) {
+    ps("mix_${a}_$b ");
+    for (j = 0; j < 10; j++) {
+      x = v_$a[i]; y = v_$b[j];
+      p_$c(M($c, v_$a[i], *, v_$b[j])); p_$c(M($c, x, +, y)); p_$c(M($c, x, -, y));
+      p_$c(M($c, x, &, y)); p_$c(M($c, x, |, y)); p_$c(M($c, x, ^, y));
+      if (y != 0 && $guard) { p_$c(M($c, x, /, y)); p_$c(M($c, v_$a[i], %, v_$b[j])); }
+      putchar('0' + M($c, x, <, y)); putchar('0' + M($c, x, >=, y)); putchar('0' + M($c, x, ==, y));
+      p_$cb(M($cb, 100, -, y)); p_$ca(M($ca, x, *, rec.w)); p_$cl(M($cl, rec.l, -, x)); p_$cg(M($cg, g_u16, /, (y | 1)));
+    }
+    nl();
+  }
+}
+C
+      tests+=(t_mix_${a}_$b)
+    done
+  done
+  main_of "${tests[@]}"
+}
+
+# && and || with constant operands on either side, for their value and as
+# conditions, beside a variable of each type.
+logical() {
+  prelude
+  local tests=()
+  for t in $types; do
+    local n=0 body=
+    for e in 'a && 1' 'a && 2' '1 && a' 'a && 0' '0 && a' 'a || 0' 'a || 1' '0 || a' '1 || a' \
+        'a != 0 && 1' 'a != 1 || 0' '(a && 1) + (a || 0) * 2' '!(a && 1)' 'a && 1 && a != 5' '(a || 0) ? a : 7'; do
+      echo "i16 lv${n}_$t($t a) { return W(i16, $e); }"
+      echo "u8 lc${n}_$t($t a) { if ($e) return 1; return 0; }"
+      body+="p_i16(lv${n}_$t(v_$t[i])); putchar('0' + lc${n}_$t(v_$t[i])); "
+      n=$((n + 1))
+    done
+    echo "void t_logical_$t(void) { u8 i; for (i = 0; i < 10; i++) { ps(\"logical_$t \"); $body nl(); } }"
+    tests+=(t_logical_$t)
+  done
+  main_of "${tests[@]}"
+}
+
+programs="arith constants shifts8 shifts16 shifts32 incdec conversions logical"
 shifts8() { shifts i8 u8; }
 shifts16() { shifts i16 u16; }
 shifts32() { shifts i32 u32; }
