@@ -346,7 +346,7 @@ C
       c=$(common $a $b) ca=$(common $a i16) cb=$(common i16 $b) cl=$(common i32 $a) cg=$(common u16 $b)
       local guard=1
       # The host traps on the smallest long divided by -1.
-      [ $c = i32 ] && guard='!(M(i32, x, ==, -0x7FFFFFFF-1) && M(i32, y, ==, -1))'
+      [ $c = i32 ] && guard='!((i32)x == -0x7FFFFFFFL-1 && (i32)y == -1L)'
       cat <<C
 void t_mix_${a}_$b(void) {
   u8 i, j; $a x; $b y;
@@ -390,7 +390,7 @@ logical() {
   main_of "${tests[@]}"
 }
 
-programs="arith constants shifts8 shifts16 shifts32 incdec conversions logical"
+programs="arith constants shifts8 shifts16 shifts32 incdec conversions mixed logical"
 shifts8() { shifts i8 u8; }
 shifts16() { shifts i16 u16; }
 shifts32() { shifts i32 u32; }
