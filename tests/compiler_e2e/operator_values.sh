@@ -390,13 +390,89 @@ logical() {
   main_of "${tests[@]}"
 }
 
-programs="arith constants shifts8 shifts16 shifts32 incdec conversions mixed logical"
+# The built-in string, memory and float functions against the host's C
+# library: __dgetexp and __dnormexp are frexp's exponent and fraction,
+# __daddexp is ldexp; memcmp and strcmp compare unsigned bytes, and
+# strchr finds the terminator.
+library() {
+  cat <<'C'
+#ifdef HOST
+#include <stdio.h>
+#include <string.h>
+#include <math.h>
+#include <stdint.h>
+typedef uint8_t u8; typedef uint32_t u32; typedef int16_t i16; typedef uint16_t u16;
+static int getexp(float x) { int e; frexpf(x, &e); return e; }
+static float normexp(float x) { int e; return frexpf(x, &e); }
+#define __dgetexp(x) ((signed char)getexp(x))
+#define __dnormexp(x) normexp(x)
+#define __daddexp(x, n) ldexpf(x, n)
+#define fabs(x) fabsf(x)
+#else
+typedef unsigned char u8; typedef unsigned long u32; typedef int i16; typedef unsigned u16;
+int putchar(int c);
+char *strcpy(char *d, const char *s);
+char *strcat(char *d, const char *s);
+unsigned strlen(const char *s);
+void *memset(void *d, int c, unsigned n);
+void *memcpy(void *d, const void *s, unsigned n);
+int memcmp(const void *a, const void *b, unsigned n);
+int strcmp(const char *a, const char *b);
+char *strchr(const char *s, int c);
+float __dnormexp(float x);
+float __daddexp(float x, signed char n);
+float fabs(float x);
+#endif
+void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); }
+void ph16(u16 v) { ph8(v >> 8); ph8(v); putchar(' '); }
+void pf(float f) { union { float f; u32 u; } x; x.f = f; ph8(x.u >> 24); ph8(x.u >> 16); ph8(x.u >> 8); ph8(x.u); putchar(' '); }
+void ps(const char *s) { putchar('['); while (*s) ph8(*s++); putchar(']'); putchar(' '); }
+void pb(const char *s, u8 n) { while (n--) ph8(*s++); putchar(' '); }
+int sign(int v) { return v < 0 ? -1 : v > 0; }
+float fv[8] = {1.0f, 8.0f, -2.5f, 0.75f, 3.0e10f, 1.0e-10f, 100.0f, -0.125f};
+signed char ev[4] = {0, 3, -5, 20};
+const char *words[6] = {"", "a", "abc", "abd", "ab\x80", "hello world"};
+char buf[40], other[40];
+u8 n3 = 3, n0 = 0;
+int main(void) {
+  u8 i, j;
+  for (i = 0; i < 8; i++) {
+    ph8(__dgetexp(fv[i])); putchar(' '); pf(__dnormexp(fv[i])); pf(fabs(fv[i]));
+    for (j = 0; j < 4; j++) pf(__daddexp(fv[i], ev[j]));
+    putchar(10);
+  }
+  for (i = 0; i < 6; i++) {
+    ph16(strlen(words[i]));
+    strcpy(buf, words[i]); ps(buf);
+    strcat(buf, words[(i + 1) % 6]); ps(buf);
+    ph16(strcat(strcpy(other, "x"), words[i]) - other); ps(other);
+    for (j = 0; j < 6; j++) {
+      putchar('1' + sign(strcmp(words[i], words[j])));
+      putchar('1' + sign(memcmp(words[i], words[j], n3)));
+    }
+    putchar(' ');
+    for (j = 0; j < 4; j++) {
+      const char *c = strchr(words[i], "bx\0\x80"[j]);
+      ph16(c ? (u16)(c - words[i]) : 0xFFFF);
+    }
+    putchar(10);
+  }
+  memset(buf, 0x55, 10); memset(buf + 2, 0x80, n3); memset(buf + 6, -1, n0); memset(buf + 7, 300, 1);
+  pb(buf, 11); ph16((char *)memset(buf, 0, 4) - buf);
+  pb((char *)memcpy(other, "ABCDEFGH", 8), 8); pb(buf, 4);
+  putchar(10);
+  return 0;
+}
+C
+}
+
+programs="arith constants shifts8 shifts16 shifts32 incdec conversions mixed logical library"
 shifts8() { shifts i8 u8; }
 shifts16() { shifts i16 u16; }
 shifts32() { shifts i32 u32; }
 for program in $programs; do
   $program > $program.c
-  "$hostcc" -DHOST -fwrapv -w -o $program.host $program.c || { fail "host build of $program.c"; continue; }
+  "$hostcc" -DHOST -fwrapv -w -o $program.host $program.c -lm || { fail "host build of $program.c"; continue; }
   ./$program.host > $program.want || fail "host run of $program.c"
 done
 
