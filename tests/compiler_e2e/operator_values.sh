@@ -43,11 +43,14 @@ typedef int8_t i8; typedef uint8_t u8; typedef int16_t i16; typedef uint16_t u16
 typedef int32_t i32; typedef uint32_t u32;
 /* The host's int is wider: a value tested for truth is first cut to its type. */
 #define W(T, e) ((T)(e))
+/* A zero result of this target's float routines is always +0.0. */
+#define CLEAR_MINUS_ZERO(u) ((u) == 0x80000000u ? (u) = 0 : 0)
 #else
 int putchar(int c);
 typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;
 typedef long i32; typedef unsigned long u32;
 #define W(T, e) (e)
+#define CLEAR_MINUS_ZERO(u) 0
 #endif
 typedef float f32;
 void ps(const char *s) { while (*s) putchar(*s++); }
@@ -61,7 +64,7 @@ void p_i16(i16 v) { ph16(v); putchar(' '); }
 void p_u16(u16 v) { ph16(v); putchar(' '); }
 void p_i32(i32 v) { ph32(v); putchar(' '); }
 void p_u32(u32 v) { ph32(v); putchar(' '); }
-void p_f32(f32 v) { union { f32 f; u32 u; } x; x.f = v; ph32(x.u); putchar(' '); }
+void p_f32(f32 v) { union { f32 f; u32 u; } x; x.f = v; W(void, CLEAR_MINUS_ZERO(x.u)); ph32(x.u); putchar(' '); }
 C
   for t in $types; do echo "$t v_$t[10] = {${values[$t]}};"; done
 }
@@ -390,6 +393,35 @@ logical() {
   main_of "${tests[@]}"
 }
 
+# Float arithmetic and compares, on two floats and on a float and an
+# integer of each type (converted to float first), and with constants.
+floats() {
+  prelude
+  echo 'f32 v_f32[10] = {0.0, 1.0, -1.0, 0.1, -2.5, 3.0e10, 1.0e-10, 16777215.0, 0.333333343, -1024.5};'
+  local tests=()
+  for t in f32 $types; do
+    cat <<C
+void t_float_$t(void) {
+  u8 i, j; f32 x; $t y;
+  for (i = 0; i < 10; i++) {
+    ps("float_$t ");
+    for (j = 0; j < 10; j++) {
+      x = v_f32[i]; y = v_$t[j];
+      p_f32(x + y); p_f32(x - y); p_f32(y - x); p_f32(x * y);
+      if (y != 0) p_f32(x / y);
+      if (x != 0) p_f32(y / x);
+      putchar('0' + (x < y)); putchar('0' + (y <= x)); putchar('0' + (x == y)); putchar('0' + (x != y));
+      p_f32(x * 0.5f); p_f32(x + 1.0f); p_f32(3.0f - x); p_f32(x / 10.0f); putchar(' ');
+    }
+    nl();
+  }
+}
+C
+    tests+=(t_float_$t)
+  done
+  main_of "${tests[@]}"
+}
+
 # The built-in string, memory and float functions against the host's C
 # library: __dgetexp and __dnormexp are frexp's exponent and fraction,
 # __daddexp is ldexp; memcmp and strcmp compare unsigned bytes, and
@@ -466,7 +498,7 @@ int main(void) {
 C
 }
 
-programs="arith constants shifts8 shifts16 shifts32 incdec conversions mixed logical library"
+programs="arith constants shifts8 shifts16 shifts32 incdec conversions mixed logical library floats"
 shifts8() { shifts i8 u8; }
 shifts16() { shifts i16 u16; }
 shifts32() { shifts i32 u32; }
