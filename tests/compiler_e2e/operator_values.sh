@@ -234,6 +234,8 @@ $t ul_$t($t a) { $t x = a; x++; ++x; x--; return x; }
 $t neg_$t($t a) { return -a; }
 $negfix
 u8 lnot_$t($t a) { return !a; }
+u8 lneg_$t($t a) { return !(-a); }
+u8 ifneg_$t($t a) { if (-a) return 1; return 0; }
 void t_static_$t(void) {
   u8 i;
   for (i = 0; i < 10; i++) {
@@ -254,7 +256,7 @@ void t_unary_$t(void) {
   u8 i; $t x;
   for (i = 0; i < 10; i++) {
     ps("unary_$t ");
-    x = $vals; up_$t(&x); $p(x); $p(ul_$t($vals)); $p(neg_$t($vals)); p_u8(lnot_$t($vals));
+    x = $vals; up_$t(&x); $p(x); $p(ul_$t($vals)); $p(neg_$t($vals)); p_u8(lnot_$t($vals)); p_u8(lneg_$t($vals)); p_u8(ifneg_$t($vals));
     nl();
   }
 }
@@ -262,7 +264,8 @@ C
     tests+=(t_static_$t t_pointed_$t t_unary_$t)
     if [ $t != f32 ]; then
       echo "$t not_$t($t a) { return ~a; }"
-      echo "void t_not_$t(void) { u8 i; ps(\"not_$t \"); for (i = 0; i < 10; i++) $p(not_$t($vals)); nl(); }"
+      echo "u8 ifnot_$t($t a) { if (W(${promoted[$t]}, ~a)) return 1; return 0; }"
+      echo "void t_not_$t(void) { u8 i; ps(\"not_$t \"); for (i = 0; i < 10; i++) { $p(not_$t($vals)); p_u8(ifnot_$t($vals)); } nl(); }"
       tests+=(t_not_$t)
     fi
   done
