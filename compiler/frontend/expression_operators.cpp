@@ -366,10 +366,14 @@ int unary_oper(int op, int requirement) {
       *negated = *e->real;
       neg_float_G03(negated);
       e->real = negated;
-    } else if (op == kNegateOp) {
-      e->value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e->value));
     } else {
-      e->value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(e->value));
+      // The operand is promoted first, as a computed one is: -(signed
+      // char)-1 is the int 1, and -(signed char)-128 the int 128.
+      const auto v = static_cast<std::uint32_t>(normalized_value(e->value, p));
+      int result = p;
+      balance_types(result, p, kChar, 1);
+      e->type = simple_type(result);
+      e->value = static_cast<std::int32_t>(op == kNegateOp ? 0u - v : ~v);
     }
     return 0;
   }

@@ -297,6 +297,13 @@ TEST(CompilerFolding, IntegerResultsFollowTheTargetWidths) {
       {"(-2147483647L - 1) / -1", "5 0 -2147483648"},
       {"(-2147483647L - 1) % -1", "5 0 0"},
       {"(signed char)-128 / -1", "3 0 128"},
+      // Unary minus and complement promote a char constant, as a value.
+      {"-(signed char)-1", "3 0 1"},
+      {"-(signed char)-128", "3 0 128"},
+      {"~(signed char)-1", "3 0 0"},
+      {"~(unsigned char)0", "3 0 -1"},
+      {"-(unsigned char)1", "3 0 -1"},
+      {"-65535u", "4 0 1"},
       {"(short)0x12345", "3 0 9029"},
       {"(long)(signed char)0x80", "5 0 -128"},
       {"(unsigned short)-1 == -1", "2 0 1"},
