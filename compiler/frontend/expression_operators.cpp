@@ -289,7 +289,12 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
             narrow_constant(right, left, result);
           }
           break;
-        case kLessOp: case kGreaterOp: case kLessEqualOp: case kGreaterEqualOp: case kEqualOp: case kNotEqualOp:
+        case kLessOp: case kGreaterOp: case kLessEqualOp: case kGreaterEqualOp:
+          // An unsigned order is no signed one: a negative operand is large.
+          if (is_unsigned && !is_unsigned_parst(parst_of(left->type))) break;
+          narrow_constant(right, left, result);
+          break;
+        case kEqualOp: case kNotEqualOp:
           narrow_constant(right, left, result);
           break;
         case kXorOp: case kOrOp:

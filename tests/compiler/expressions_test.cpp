@@ -130,6 +130,20 @@ TEST(CompilerExpressions, QuotientsOfSignedCharsAreInts) {
   EXPECT_NE(cvm("x = s1 % s2").find("-153 1 0 0\n"), std::string::npos);
 }
 
+TEST(CompilerExpressions, UnsignedOrdersKeepTheirType) {
+  const auto cvm = [](const std::string& e) {
+    ExpressionRun r = compile_expression("signed char sc; int i, x; void t(int q)", e);
+    EXPECT_EQ(r.console.find("Error["), std::string::npos) << e << "\n" << r.console;
+    return joined(r.cvm);
+  };
+  // A signed operand of an unsigned order is not compared as signed.
+  EXPECT_NE(cvm("x = i <= 0x100u").find("-178 4 0 256\n"), std::string::npos) << cvm("x = i <= 0x100u");
+  EXPECT_NE(cvm("x = sc < 1UL").find("-178 6 0 1\n"), std::string::npos) << cvm("x = sc < 1UL");
+  // A signed order and an equality still take the operand's own type.
+  EXPECT_NE(cvm("x = sc < 5").find("-178 1 0 5\n"), std::string::npos) << cvm("x = sc < 5");
+  EXPECT_NE(cvm("x = sc == 5u").find("-178 1 0 5\n"), std::string::npos) << cvm("x = sc == 5u");
+}
+
 TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
   const std::vector<std::string> cvm = cvm_of("l = x ? a : 3");
   EXPECT_TRUE(has_op(cvm, "-136"));  // jump to the false arm
