@@ -183,7 +183,8 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
   if (op == kShlOp || op == kShrOp) {
     if (op == kShlOp) {
       balance_types(result, lp, kInt, 3);
-      if (is_constant(left)) left->type = simple_type(result);
+      // A char constant is widened with its sign: (signed char)-100 << 1 is -200.
+      if (is_constant(left)) convert_constant(left, simple_type(result));
     } else {
       result = lp == kEnumConstant ? kInt : lp;
       if (is_constant(left) && (lp == kInt || lp == kShort) && normalized_value(left->value, lp) >= 0 &&
