@@ -337,8 +337,12 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
 drop:
   {
     const int l = parst_of(left->type);
+    // The operand stands for the result: it takes the result's type when
+    // that is wider than int or differs in sign (c + 0u is unsigned).
+    const bool differs = is_integral_parst(l) && is_integral_parst(result) &&
+                         (parst_size(l) < parst_size(result) || is_unsigned_parst(l) != is_unsigned_parst(result));
     Element* r;
-    if (parst_size(l) < parst_size(result) && cfe().int_size < parst_size(result)) {
+    if ((parst_size(l) < parst_size(result) && cfe().int_size < parst_size(result)) || differs) {
       r = push_element(kComputedElement, simple_type(result));
       push_operator(kConvertOp, left, nullptr, r);
     } else {

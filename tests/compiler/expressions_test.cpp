@@ -142,6 +142,9 @@ TEST(CompilerExpressions, UnsignedOrdersKeepTheirType) {
   // A signed order and an equality still take the operand's own type.
   EXPECT_NE(cvm("x = sc < 5").find("-178 1 0 5\n"), std::string::npos) << cvm("x = sc < 5");
   EXPECT_NE(cvm("x = sc == 5u").find("-178 1 0 5\n"), std::string::npos) << cvm("x = sc == 5u");
+  // An operand that stands for x + 0u, x | 0u, x ^ 0u takes the unsigned type.
+  for (const char* e : {"x = sc + 0u", "x = sc | 0u", "x = sc ^ 0u"})
+    EXPECT_NE(cvm(e).find("-170 1 4 0\n"), std::string::npos) << e << "\n" << cvm(e);
   // A char constant shifted left is widened to int with its sign.
   EXPECT_NE(cvm("x = (signed char)-100 << i").find("-178 3 0 -100\n"), std::string::npos)
       << cvm("x = (signed char)-100 << i");
