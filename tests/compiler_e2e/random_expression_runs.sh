@@ -29,11 +29,11 @@ run() {
   fi
 }
 
-for seed in 1 2 3 4 5 6 7 9 10; do
+for seed in $(seq 1 13); do
   python3 "$here/random_expressions.py" $seed 60 > r$seed.c || { fail "seed $seed: no program"; continue; }
   "$hostcc" -DHOST -fwrapv -w -o r$seed.host r$seed.c || { fail "host build of seed $seed"; continue; }
   ./r$seed.host > r$seed.want || { fail "host run of seed $seed"; continue; }
-  for options in -z0 -z4 -s3 -z9; do run $seed - lnkz80 cstartup clz80l $options; done
+  for options in -z0 -z4 -s3 -z9 -s9; do run $seed - lnkz80 cstartup clz80l $options; done
   run $seed -v1 lnk64 cstartup64 cl64180l -z6
 done
 
