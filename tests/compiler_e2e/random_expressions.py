@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """Writes a C program of random expressions over operands of every integer
-type, for the target (16-bit int) and, with -DHOST, for the host. Every
-operation names its type the way the target's C rules give it, and the host
-form casts both operands and the result to that type, so that the host's
-wider int computes the target's values. Divisors are never 0 or -1, shift
-counts stay below the width, and every function prints its value in hex.
+type and float, for the target (16-bit int) and, with -DHOST, for the
+host. Every operation names its type the way the target's C rules give
+it, and the host form casts both operands and the result to that type, so
+that the host's wider int computes the target's values. Divisors are
+never 0 or -1, shift counts stay below the width, floats meet only + - *
+and the compares and are never converted to an integer, and every
+function prints its value in hex (a zero float as +0.0, which this
+target's float routines always give).
 
 random_expressions.py SEED COUNT > program.c
 """
 import random
 import sys
 
-TYPES = ["i8", "u8", "i16", "u16", "i32", "u32"]
-BITS = {"i8": 8, "u8": 8, "i16": 16, "u16": 16, "i32": 32, "u32": 32}
-PROMOTED = {"i8": "i16", "u8": "i16", "i16": "i16", "u16": "u16", "i32": "i32", "u32": "u32"}
+TYPES = ["i8", "u8", "i16", "u16", "i32", "u32", "f32"]
+BITS = {"f32": 32, "i8": 8, "u8": 8, "i16": 16, "u16": 16, "i32": 32, "u32": 32}
+PROMOTED = {"f32": "f32", "i8": "i16", "u8": "i16", "i16": "i16", "u16": "u16", "i32": "i32", "u32": "u32"}
 VALUES = {
     "i8": [0, 1, -1, 7, 127, -128, -100, 85],
     "u8": [0, 1, 2, 0x7F, 0x80, 0xFF, 0xAA, 13],
@@ -21,18 +24,21 @@ VALUES = {
     "u16": [0, 1, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF, 0x1234],
     "i32": [0, 1, -1, 65535, 65536, 0x7FFFFFFF, -0x7FFFFFFF - 1, -123456789],
     "u32": [0, 1, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x12345678],
+    "f32": [0, 1, -1, 3, 100, -7, 65536, 1000000],
 }
 
 
 def common(a, b):
     a, b = PROMOTED[a], PROMOTED[b]
-    for t in ("u32", "i32", "u16"):
+    for t in ("f32", "u32", "i32", "u16"):
         if t in (a, b):
             return t
     return "i16"
 
 
 def literal(t, v):
+    if t == "f32":
+        return "((f32)%d)" % v
     return "((%s)%s)" % (t, hex(v) if v >= 0 else "(-%s)" % hex(-v))
 
 
@@ -60,13 +66,13 @@ class Generator:
         if r < 0.12:
             e, t = self.expr(depth - 1)
             p = PROMOTED[t]
-            op = self.rng.choice(["-", "~", "!"])
+            op = self.rng.choice(["-", "!"] if p == "f32" else ["-", "~", "!"])
             if op == "!":
                 return "((i16)!(%s))" % e, "i16"
             return "M1(%s, %s, %s)" % (p, op, e), p
         if r < 0.2:
-            e, _ = self.expr(depth - 1)
-            t = self.rng.choice(TYPES)
+            e, te = self.expr(depth - 1)
+            t = "f32" if te == "f32" else self.rng.choice(TYPES)
             return "((%s)(%s))" % (t, e), t
         if r < 0.27:
             c, _ = self.expr(depth - 1)
@@ -77,10 +83,14 @@ class Generator:
         a, ta = self.expr(depth - 1)
         b, tb = self.expr(depth - 1)
         op = self.rng.choice(["+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", "<", ">=", "==", "!=", "&&", "||"])
+        if op in ("<<", ">>") and "f32" in (ta, tb):
+            op = "-"
         if op in ("<<", ">>"):
             t = PROMOTED[ta]
             return "M2(%s, %s, %s, ((%s) & %d))" % (t, a, op, b, BITS[t] - 1), t
         t = common(ta, tb)
+        if t == "f32" and op not in ("+", "-", "*", "<", ">=", "==", "!=", "&&", "||"):
+            op = "+"
         if op in ("/", "%"):
             # A divisor of 1 to 16: never 0, never -1.
             return "M2(%s, %s, %s, ((%s) & 15) + 1)" % (t, a, op, b), t
@@ -108,6 +118,8 @@ typedef long i32; typedef unsigned long u32;
 void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); }
 void ph16(u16 v) { ph8(v >> 8); ph8(v); }
 void ph32(u32 v) { ph16(v >> 16); ph16(v); }
+typedef float f32;
+void phf(f32 f) { union { f32 f; u32 u; } x; x.f = f; if (x.u == 0x80000000u) x.u = 0; ph32(x.u); }
 """
 
 
@@ -126,7 +138,7 @@ def main():
     for n in range(count):
         e, t = gen.expr(rng.randint(2, 4))
         out.append("%s e%d(%s, u8 k) { return %s; }" % (t, n, params, e))
-        print_fn = {8: "ph8", 16: "ph16", 32: "ph32"}[BITS[t]]
+        print_fn = "phf" if t == "f32" else {8: "ph8", 16: "ph16", 32: "ph32"}[BITS[t]]
         args = ", ".join("a_%s[(i + %d) & 7]" % (t2, j) for j, t2 in enumerate(TYPES))
         out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); "
                    "for (i = 0; i < 8; i++) { %s(e%d(%s, (u8)(7 - i))); putchar(' '); } putchar(10); }"
