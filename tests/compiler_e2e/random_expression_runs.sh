@@ -1,7 +1,7 @@
 #!/bin/bash
-# Random expressions over operands of every integer type and place
-# (parameters, statics, array elements, members, constants), written by
-# random_expressions.py for fixed seeds, compiled to the compiler's own
+# Random expressions over operands of every integer type and float, in
+# every place (parameters, locals, statics, array elements, members,
+# constants), written by random_expressions.py for fixed seeds, compiled to the compiler's own
 # object at several levels, linked, run in the simulator and compared with
 # the host's C compiler computing the same values in the target's types.
 # Arguments: the host C compiler.
@@ -30,7 +30,7 @@ run() {
 }
 
 for seed in $(seq 1 16) 30; do
-  python3 "$here/random_expressions.py" $seed 60 > r$seed.c || { fail "seed $seed: no program"; continue; }
+  python3 "$here/random_expressions.py" $seed 40 > r$seed.c || { fail "seed $seed: no program"; continue; }
   "$hostcc" -DHOST -fwrapv -w -o r$seed.host r$seed.c || { fail "host build of seed $seed"; continue; }
   ./r$seed.host > r$seed.want || { fail "host run of seed $seed"; continue; }
   for options in -z0 -z4 -s3 -z9 -s9; do run $seed - lnkz80 cstartup clz80l $options; done

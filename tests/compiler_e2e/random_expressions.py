@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a C program of random expressions over operands of every integer
-type and float, for the target (16-bit int) and, with -DHOST, for the
-host. Every operation names its type the way the target's C rules give
+type and float (parameters, locals, statics, array elements, members of a
+static and through a pointer, constants), for the target (16-bit int)
+and, with -DHOST, for the host. Every operation names its type the way the target's C rules give
 it, and the host form casts both operands and the result to that type, so
 that the host's wider int computes the target's values. Divisors are
 never 0 or -1, shift counts stay below the width, floats meet only + - *
@@ -55,8 +56,12 @@ class Generator:
             return "p_%s" % t, t          # parameter
         if r < 0.7:
             return "g_%s" % t, t          # static
-        if r < 0.85:
+        if r < 0.75:
             return "a_%s[k]" % t, t       # array element
+        if r < 0.85:
+            return "q->m_%s" % t, t       # member through a pointer
+        if r < 0.92:
+            return "l_%s" % t, t          # local
         return "s.m_%s" % t, t           # member
 
     def expr(self, depth):
@@ -137,7 +142,8 @@ def main():
     gen = Generator(rng)
     for n in range(count):
         e, t = gen.expr(rng.randint(2, 4))
-        out.append("%s e%d(%s, u8 k) { return %s; }" % (t, n, params, e))
+        locals_ = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t2, t2, t2) for t2 in TYPES)
+        out.append("%s e%d(%s, u8 k) { struct rec *q = &s; %s return %s; }" % (t, n, params, locals_, e))
         print_fn = "phf" if t == "f32" else {8: "ph8", 16: "ph16", 32: "ph32"}[BITS[t]]
         args = ", ".join("a_%s[(i + %d) & 7]" % (t2, j) for j, t2 in enumerate(TYPES))
         out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); "
