@@ -1,9 +1,10 @@
 #!/bin/bash
 # Random expressions over operands of every integer type and float, in
 # every place (parameters, locals, statics, array elements, members,
-# constants), written by random_expressions.py for fixed seeds, compiled to the compiler's own
-# object at several levels, linked, run in the simulator and compared with
-# the host's C compiler computing the same values in the target's types.
+# constants), written by random_expressions.py for fixed seeds, compiled
+# to the compiler's own object at several levels, linked, run in the
+# simulator and compared with the host's C compiler computing the same
+# values in the target's types.
 # Arguments: the host C compiler.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
 bin="$Z80_BUILD/bin"

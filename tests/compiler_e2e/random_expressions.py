@@ -2,13 +2,13 @@
 """Writes a C program of random expressions over operands of every integer
 type and float (parameters, locals, statics, array elements, members of a
 static and through a pointer, constants), for the target (16-bit int)
-and, with -DHOST, for the host. Every operation names its type the way the target's C rules give
-it, and the host form casts both operands and the result to that type, so
-that the host's wider int computes the target's values. Divisors are
-never 0 or -1, shift counts stay below the width, floats meet only + - *
-and the compares and are never converted to an integer, and every
-function prints its value in hex (a zero float as +0.0, which this
-target's float routines always give).
+and, with -DHOST, for the host. Every operation names its type the way
+the target's C rules give it, and the host form casts both operands and
+the result to that type, so that the host's wider int computes the
+target's values. Divisors are never 0 or -1, shift counts stay below the
+width, floats meet only + - * and the compares and are never converted to
+an integer, and every function prints its value in hex (a zero float as
++0.0, which this target's float routines always give).
 
 random_expressions.py SEED COUNT > program.c
 """
