@@ -229,7 +229,10 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
       balance_types(result, l, r, 1);
     } else if (op == kAndOp) {
       balance_types(result, l, r, 0);
-      if (cfe().int_size >= parst_size(result) && (l == kUChar || r == kUChar)) result = kUChar;
+      // An unsigned int stays one: as unsigned char it would be promoted
+      // to a signed int ((u & 0xFF) << 8 is unsigned).
+      if (cfe().int_size >= parst_size(result) && (l == kUChar || r == kUChar) && !is_unsigned_parst(result))
+        result = kUChar;
     } else {
       balance_types(result, l, r, 0);
     }

@@ -132,10 +132,13 @@ TEST(CompilerExpressions, QuotientsOfSignedCharsAreInts) {
 
 TEST(CompilerExpressions, UnsignedOrdersKeepTheirType) {
   const auto cvm = [](const std::string& e) {
-    ExpressionRun r = compile_expression("signed char sc; int i, x; void t(int q)", e);
+    ExpressionRun r = compile_expression("signed char sc; unsigned char uc; unsigned u; int i, x; void t(int q)", e);
     EXPECT_EQ(r.console.find("Error["), std::string::npos) << e << "\n" << r.console;
     return joined(r.cvm);
   };
+  // u & uc is an unsigned int, not an unsigned char that becomes an int.
+  EXPECT_NE(cvm("x = (u & uc) << i").find("-164 4 0 0\n"), std::string::npos) << cvm("x = (u & uc) << i");
+  EXPECT_NE(cvm("x = (i & uc) << i").find("-164 2 0 0\n"), std::string::npos) << cvm("x = (i & uc) << i");
   // A signed operand of an unsigned order is not compared as signed.
   EXPECT_NE(cvm("x = i <= 0x100u").find("-178 4 0 256\n"), std::string::npos) << cvm("x = i <= 0x100u");
   EXPECT_NE(cvm("x = sc < 1UL").find("-178 6 0 1\n"), std::string::npos) << cvm("x = sc < 1UL");

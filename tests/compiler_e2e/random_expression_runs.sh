@@ -30,7 +30,7 @@ run() {
   fi
 }
 
-for seed in $(seq 1 16) 30; do
+for seed in $(seq 1 16); do
   python3 "$here/random_expressions.py" $seed 40 > r$seed.c || { fail "seed $seed: no program"; continue; }
   "$hostcc" -DHOST -fwrapv -w -o r$seed.host r$seed.c || { fail "host build of seed $seed"; continue; }
   ./r$seed.host > r$seed.want || { fail "host run of seed $seed"; continue; }

@@ -106,6 +106,14 @@ class Generator:
         return "M2(%s, %s, %s, %s)" % (t, a, op, b), t
 
 
+# Expressions once found wrong, in every program: a spill that met a
+# register variable pushed aside.
+KEPT = [
+    ("((i16)M2(i16, ((i16)M2(u32, M2(u32, M2(i32, s.m_i16, |, p_i32), -, M2(u32, g_u16, ^, g_u32)), >=, "
+     "s.m_u8)), !=, ((i16)((((i16)!(p_i16))) || (((i16)M2(i16, a_i8[k], !=, (p_i16))))))))", "i16"),
+]
+
+
 PRELUDE = r"""#ifdef HOST
 #include <stdio.h>
 #include <stdint.h>
@@ -140,8 +148,8 @@ def main():
         " ".join("%s m_%s;" % (t, t) for t in TYPES), ", ".join(literal(t, VALUES[t][6]) for t in TYPES)))
     params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
     gen = Generator(rng)
-    for n in range(count):
-        e, t = gen.expr(rng.randint(2, 4))
+    exprs = [gen.expr(rng.randint(2, 4)) for _ in range(count)] + KEPT
+    for n, (e, t) in enumerate(exprs):
         locals_ = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t2, t2, t2) for t2 in TYPES)
         out.append("%s e%d(%s, u8 k) { struct rec *q = &s; %s return %s; }" % (t, n, params, locals_, e))
         print_fn = "phf" if t == "f32" else {8: "ph8", 16: "ph16", 32: "ph32"}[BITS[t]]
@@ -150,7 +158,7 @@ def main():
                    "for (i = 0; i < 8; i++) { %s(e%d(%s, (u8)(7 - i))); putchar(' '); } putchar(10); }"
                    % (n, n, print_fn, n, args))
     out.append("int main(void) {")
-    for n in range(count):
+    for n in range(len(exprs)):
         out.append("  t%d();" % n)
     out.append("  return 0;\n}")
     print("\n".join(out))
