@@ -190,8 +190,9 @@ Pref pref_of(ConstGroup g, int16_t parst, uint32_t flags) {
 
 // Word `part` of an operand into rr; a pushed word comes off the stack.
 void load_word(int16_t rr, const Voper* v, int part) {
-  const asm_rec d = reg_op_P50(rr);
+  asm_rec d = reg_op_P50(rr);
   if (is_pushed(v->loc[part])) {
+    d.value = v->loc[part]->value;  // the number of its push
     emit_instr_P50(op::POP, &d, nullptr);
     codegen_state().spill.push_depth -= 2;
   } else {

@@ -106,7 +106,8 @@ void drop_label(FlowGraph* graph, FlowNode* label) {
 // Discards a local transfer to the label that follows it; gives the node
 // after it.
 bool jumps_to_next(FlowGraph* graph, FlowNode* n) {
-  if (!is_local_transfer(n)) return false;
+  // A DJNZ to the next instruction still counts B down.
+  if (!is_local_transfer(n) || code_info(n)->instr->opcode == op::DJNZ) return false;
   FlowNode* next = next_code_node_P61(n->next);
   return next && next->kind == LABEL_NODE && am_of(next) == destination_P53(code_info(n)->instr);
 }
@@ -294,13 +295,16 @@ int remove_unneeded_branches_P63(FlowGraph* graph) {
 void remove_jumps_to_next_P63(FlowGraph* graph) {
   build_flow_P61(graph);
   bool removed = false;
-  for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
-    if (!jumps_to_next(graph, n)) continue;
-    FlowNode* following = n->next;
+  for (FlowNode* n = graph->head.next; n != root(graph);) {
+    if (!jumps_to_next(graph, n)) {
+      n = n->next;
+      continue;
+    }
+    // The transfer before it may lead to the next label now (JP Z,L; JP L; L:).
+    FlowNode* back = n->prev;
     discard_node_P61(graph, n, true);
     removed = true;
-    if (following == root(graph)) break;
-    n = following;
+    n = back == root(graph) ? graph->head.next : back;
   }
   if (removed) remove_labels_P63(graph);
 }

@@ -77,6 +77,9 @@ Object locate(Cvm* cvm) {
     }
   }
   o.t = !o.in_memory && o.v->home[0] ? *o.v->home[0] : *o.v->loc[0];
+  // A frame object of the attempt without a frame pointer has no place
+  // yet: that attempt ends here.
+  require_frame_pointer(&o.t);
   switch (o.t.kind) {
     case AK_REG: o.place = is_alt(o.t.reg) ? Place::AltReg : Place::Reg; break;
     case AK_DIRECT: o.place = Place::Direct; break;
@@ -620,6 +623,9 @@ Voper* gen_CVM_notneg_P07(Cvm* cvm, const Pref& pref) {
   const bool negate = cvm->op == -147;
   if (parst == 7 || parst > 8 || parst < 1) internal_error_P20("gen_CVM_notneg_asg_P01", "bad parst", parst, 0);
   const int bits = parst_size_bits(parst);
+  // -x is zero exactly when x is: the zero test is the operand's own. A
+  // value merely loaded into registers leaves no flags to jump on.
+  if (negate && pref.usage == 2 && parst != 8) return execute_cvm_P20(cvm_left(cvm), pref);
   RegGroup* own = nullptr;
   RegGroup* g = nullptr;
   uint32_t flags = 1;
@@ -642,7 +648,9 @@ Voper* gen_CVM_notneg_P07(Cvm* cvm, const Pref& pref) {
   RegRef* a = nullptr;
   if (bits == 8) {
     if (!negate) emit_instr_P50(op::CPL, nullptr, nullptr);
-    else if (pref.usage != 2) emit_instr_P50(op::NEG, nullptr, nullptr);
+    else emit_instr_P50(op::NEG, nullptr, nullptr);
+    // CPL leaves the zero flag as it was.
+    if (!negate && pref.usage == 2) emit_instr_P50(op::OR, &kOpA, nullptr);
   } else if (bits == 16) {
     const int16_t rr = v->loc[0]->reg;
     const int16_t lo = low_P50(rr), hi = high_P50(rr);
@@ -664,8 +672,6 @@ Voper* gen_CVM_notneg_P07(Cvm* cvm, const Pref& pref) {
         return v;
       }
       emit_regs(op::LD, hi, R_A);
-    } else if (pref.usage == 2) {
-      return v;  // -x is zero exactly when x is
     } else if (rr != R_HL && pref.group && group_has_bit_P20(R_HL, pref.group)) {
       RegRef* hl = nullptr;
       take(R_HL, &hl);

@@ -124,7 +124,11 @@ Voper* gen_CVM_q_mark_P11(Cvm* cvm, const Pref& pref) {
   Voper* c = execute_cvm_P20(cvm_left(cvm), condition);
   int cc = c ? c->test_condition : CC_UNSET;
   if (cc == CC_UNSET) cc = CC_NZ;
-  const bool second_reached = conditional_jump(cc, l2, if_false) != CC_NEVER;
+  // A jump never taken gives its reference back; the second arm's label is
+  // still placed when other jumps lead to it (an operand of && or ||).
+  const bool never = conditional_jump(cc, l2, if_false) == CC_NEVER;
+  if (never) add_label_refs_P11(l2, -1);
+  const bool second_reached = !never || front_end().label_info(l2).ref_count > 0;
   release_voper_P20(c);
   insert_label_behind(condition, if_false ? l2 : l1);
   if (front_end().label_info(l1).ref_count > 0) place_forced(l1);

@@ -24,6 +24,12 @@ namespace {
 void emit(int16_t opcode) { emit_instr_P50(opcode, nullptr, nullptr); }
 void emit(int16_t opcode, const asm_rec& a) { emit_instr_P50(opcode, &a, nullptr); }
 void emit(int16_t opcode, const asm_rec& a, const asm_rec& b) { emit_instr_P50(opcode, &a, &b); }
+// The register a pushed word is popped into, with the number of its push.
+asm_rec popped_into(const asm_rec& reg, const asm_rec& pushed) {
+  asm_rec r = reg;
+  r.value = pushed.value;
+  return r;
+}
 bool legal(int16_t opcode, const asm_rec& a, const asm_rec& b) { return instr_is_legal_P50(opcode, &a, &b) != 0; }
 
 constexpr LocMask kPointerPairs = bit(R_HL) | bit(R_BC) | bit(R_DE);
@@ -98,7 +104,7 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
     return;
   }
   if (src.kind & AK_PUSHED_BIT) {
-    emit(op::POP, d);
+    emit(op::POP, popped_into(d, src));
     codegen_state().spill.push_depth -= 2;
     return;
   }
@@ -662,8 +668,8 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
       if (r1 != high) emit(op::LD, hi, static_reg(r1));
     }
   } else if (p1 && (p0->kind & AK_PUSHED_BIT) && (p1->kind & AK_PUSHED_BIT)) {
-    emit(op::POP, lo);
-    emit(op::POP, hi);
+    emit(op::POP, popped_into(lo, *p0));
+    emit(op::POP, popped_into(hi, *p1));
   } else if (!p1 && p0->kind == AK_INDIRECT && (p0->reg == R_HL || p0->reg == R_BC || p0->reg == R_DE)) {
     // A 32-bit value through a pointer pair, lowest byte first.
     if (p0->reg != R_HL) {

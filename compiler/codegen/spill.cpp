@@ -139,6 +139,8 @@ void spill_P21(Voper* v, int r) {
     for (int i = 0; i < v->parts; ++i) {
       asm_rec* saved = rec->saved[i];
       if (is_pushed(saved)) continue;
+      // A register variable pushed aside holds no register: nothing to save.
+      if (base_kind(saved) == AK_NONE && !rec->saved_ref[i]) continue;
       if (base_kind(saved) != AK_REG && base_kind(saved) != AK_INDIRECT) fail("spill_P21", "illegal ea", saved->kind);
       if (r != R_NO_REG && saved->reg != r) continue;
       if (!rec->saved_ref[i]) continue;

@@ -2,8 +2,8 @@
 // its consumer uses in a narrower integral type is computed in that type
 // when its producer's low bits depend only on the low bits of its
 // operands (add, subtract, multiply, the bitwise operators, negation,
-// complement, shift left, copies), and the narrowing travels down the
-// chain of producers.
+// complement, shift left, copies; and the quotient of two signed chars),
+// and the narrowing travels down the chain of producers.
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expression_parts.h"
 #include "compiler/frontend/run_context.h"
@@ -55,6 +55,14 @@ void narrow(Operator* consumer, Element* operand, Type* type) {
       if (pointer_typed(producer->left) || pointer_typed(right)) return;
       if (right != nullptr && is_constant(right)) right->type = type;
       break;
+    case kDivOp:
+      // A quotient of two signed chars is the byte division's quotient in
+      // its low byte, -128 / -1 included.
+      if (parst_size(target) != 1 || parst_of(producer->left->type) != kChar || right == nullptr ||
+          parst_of(right->type) != kChar)
+        return;
+      operand->type = simple_type(kChar);
+      return;
     case kCopyOp:
       if (is_constant(producer->left)) return;
       producer->op = kConvertOp;

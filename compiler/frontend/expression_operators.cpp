@@ -183,7 +183,8 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
   if (op == kShlOp || op == kShrOp) {
     if (op == kShlOp) {
       balance_types(result, lp, kInt, 3);
-      if (is_constant(left)) left->type = simple_type(result);
+      // A char constant is widened with its sign: (signed char)-100 << 1 is -200.
+      if (is_constant(left)) convert_constant(left, simple_type(result));
     } else {
       result = lp == kEnumConstant ? kInt : lp;
       if (is_constant(left) && (lp == kInt || lp == kShort) && normalized_value(left->value, lp) >= 0 &&
@@ -220,11 +221,18 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
         if ((r == kUChar && v >= 0 && v < 256) || (r == kChar && v >= -128 && v <= 127)) left->type = right->type;
       }
       balance_types(result, parst_of(left->type), r, 0);
+      // The one quotient of two signed chars that leaves the char range,
+      // -128 / -1, is the int 128: the division is made in int, and the
+      // narrowing pass brings it back to char where only a char is used.
+      if (op == kDivOp && result == kChar && cfe().int_size > 1) result = kInt;
     } else if (op == kAddOp || op == kSubOp) {
       balance_types(result, l, r, 1);
     } else if (op == kAndOp) {
       balance_types(result, l, r, 0);
-      if (cfe().int_size >= parst_size(result) && (l == kUChar || r == kUChar)) result = kUChar;
+      // An unsigned int stays one: as unsigned char it would be promoted
+      // to a signed int ((u & 0xFF) << 8 is unsigned).
+      if (cfe().int_size >= parst_size(result) && (l == kUChar || r == kUChar) && !is_unsigned_parst(result))
+        result = kUChar;
     } else {
       balance_types(result, l, r, 0);
     }
@@ -285,7 +293,12 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
             narrow_constant(right, left, result);
           }
           break;
-        case kLessOp: case kGreaterOp: case kLessEqualOp: case kGreaterEqualOp: case kEqualOp: case kNotEqualOp:
+        case kLessOp: case kGreaterOp: case kLessEqualOp: case kGreaterEqualOp:
+          // An unsigned order is no signed one: a negative operand is large.
+          if (is_unsigned && !is_unsigned_parst(parst_of(left->type))) break;
+          narrow_constant(right, left, result);
+          break;
+        case kEqualOp: case kNotEqualOp:
           narrow_constant(right, left, result);
           break;
         case kXorOp: case kOrOp:
@@ -327,8 +340,12 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
 drop:
   {
     const int l = parst_of(left->type);
+    // The operand stands for the result: it takes the result's type when
+    // that is wider than int or differs in sign (c + 0u is unsigned).
+    const bool differs = is_integral_parst(l) && is_integral_parst(result) &&
+                         (parst_size(l) < parst_size(result) || is_unsigned_parst(l) != is_unsigned_parst(result));
     Element* r;
-    if (parst_size(l) < parst_size(result) && cfe().int_size < parst_size(result)) {
+    if ((parst_size(l) < parst_size(result) && cfe().int_size < parst_size(result)) || differs) {
       r = push_element(kComputedElement, simple_type(result));
       push_operator(kConvertOp, left, nullptr, r);
     } else {
@@ -362,10 +379,14 @@ int unary_oper(int op, int requirement) {
       *negated = *e->real;
       neg_float_G03(negated);
       e->real = negated;
-    } else if (op == kNegateOp) {
-      e->value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e->value));
     } else {
-      e->value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(e->value));
+      // The operand is promoted first, as a computed one is: -(signed
+      // char)-1 is the int 1, and -(signed char)-128 the int 128.
+      const auto v = static_cast<std::uint32_t>(normalized_value(e->value, p));
+      int result = p;
+      balance_types(result, p, kChar, 1);
+      e->type = simple_type(result);
+      e->value = static_cast<std::int32_t>(op == kNegateOp ? 0u - v : ~v);
     }
     return 0;
   }

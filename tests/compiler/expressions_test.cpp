@@ -114,6 +114,45 @@ TEST(CompilerExpressions, ValuesStoredNarrowerAreComputedNarrower) {
   EXPECT_EQ(cvm_of("i = ch + 1")[2], "-178 3 0 1");
 }
 
+TEST(CompilerExpressions, QuotientsOfSignedCharsAreInts) {
+  const auto cvm = [](const std::string& e) {
+    ExpressionRun r = compile_expression("signed char s1, s2, sc; int x; void t(int q)", e);
+    EXPECT_EQ(r.console.find("Error["), std::string::npos) << e << "\n" << r.console;
+    return joined(r.cvm);
+  };
+  // -128 / -1 is 128: the division is made in int.
+  EXPECT_NE(cvm("x = s1 / s2").find("-170 1 3 0\n-152 3 0 0\n"), std::string::npos) << cvm("x = s1 / s2");
+  EXPECT_NE(cvm("x = -128 / s1").find("-152 3 0 0\n"), std::string::npos);
+  // A constant divisor other than -1 leaves every quotient in char.
+  EXPECT_NE(cvm("x = s1 / -128").find("-152 1 0 0\n"), std::string::npos);
+  // Its low byte is the byte division's quotient; a remainder always fits.
+  EXPECT_NE(cvm("sc = s1 / s2").find("-152 1 0 0\n"), std::string::npos) << cvm("sc = s1 / s2");
+  EXPECT_NE(cvm("x = s1 % s2").find("-153 1 0 0\n"), std::string::npos);
+}
+
+TEST(CompilerExpressions, UnsignedOrdersKeepTheirType) {
+  const auto cvm = [](const std::string& e) {
+    ExpressionRun r = compile_expression("signed char sc; unsigned char uc; unsigned u; int i, x; void t(int q)", e);
+    EXPECT_EQ(r.console.find("Error["), std::string::npos) << e << "\n" << r.console;
+    return joined(r.cvm);
+  };
+  // u & uc is an unsigned int, not an unsigned char that becomes an int.
+  EXPECT_NE(cvm("x = (u & uc) << i").find("-164 4 0 0\n"), std::string::npos) << cvm("x = (u & uc) << i");
+  EXPECT_NE(cvm("x = (i & uc) << i").find("-164 2 0 0\n"), std::string::npos) << cvm("x = (i & uc) << i");
+  // A signed operand of an unsigned order is not compared as signed.
+  EXPECT_NE(cvm("x = i <= 0x100u").find("-178 4 0 256\n"), std::string::npos) << cvm("x = i <= 0x100u");
+  EXPECT_NE(cvm("x = sc < 1UL").find("-178 6 0 1\n"), std::string::npos) << cvm("x = sc < 1UL");
+  // A signed order and an equality still take the operand's own type.
+  EXPECT_NE(cvm("x = sc < 5").find("-178 1 0 5\n"), std::string::npos) << cvm("x = sc < 5");
+  EXPECT_NE(cvm("x = sc == 5u").find("-178 1 0 5\n"), std::string::npos) << cvm("x = sc == 5u");
+  // An operand that stands for x + 0u, x | 0u, x ^ 0u takes the unsigned type.
+  for (const char* e : {"x = sc + 0u", "x = sc | 0u", "x = sc ^ 0u"})
+    EXPECT_NE(cvm(e).find("-170 1 4 0\n"), std::string::npos) << e << "\n" << cvm(e);
+  // A char constant shifted left is widened to int with its sign.
+  EXPECT_NE(cvm("x = (signed char)-100 << i").find("-178 3 0 -100\n"), std::string::npos)
+      << cvm("x = (signed char)-100 << i");
+}
+
 TEST(CompilerExpressions, ConditionalArmsMeetInOneType) {
   const std::vector<std::string> cvm = cvm_of("l = x ? a : 3");
   EXPECT_TRUE(has_op(cvm, "-136"));  // jump to the false arm
@@ -281,6 +320,13 @@ TEST(CompilerFolding, IntegerResultsFollowTheTargetWidths) {
       {"(-2147483647L - 1) / -1", "5 0 -2147483648"},
       {"(-2147483647L - 1) % -1", "5 0 0"},
       {"(signed char)-128 / -1", "3 0 128"},
+      // Unary minus and complement promote a char constant, as a value.
+      {"-(signed char)-1", "3 0 1"},
+      {"-(signed char)-128", "3 0 128"},
+      {"~(signed char)-1", "3 0 0"},
+      {"~(unsigned char)0", "3 0 -1"},
+      {"-(unsigned char)1", "3 0 -1"},
+      {"-65535u", "4 0 1"},
       {"(short)0x12345", "3 0 9029"},
       {"(long)(signed char)0x80", "5 0 -128"},
       {"(unsigned short)-1 == -1", "2 0 1"},

@@ -5,6 +5,7 @@
 
 #include "operator_fixture.h"
 #include "compiler/codegen/bitwise.h"
+#include "compiler/codegen/placement.h"
 
 namespace {
 
@@ -71,6 +72,33 @@ TEST_F(CodegenBitwise, SingleBitTestAndGeneralForms) {
   module(5);
   EXPECT_EQ(failure([&] { gen_CVM_andxor_P02(op2(-164, 8, value(8), value(8)), in(grp_P16, 8)); }),
             "gen_CVM_andxor_P02: bad parst 8");
+}
+
+// A byte operand that rests in E, as a register parameter does.
+Voper* value_in_e(Cvm* cvm, const Pref&) {
+  RegRef* e = nullptr;
+  get_reg_P20(R_E, &e, nullptr);
+  return make_reg_voper_P20(e, nullptr, static_cast<int16_t>(cvm->parst));
+}
+
+TEST_F(CodegenBitwise, AByteOutsideAIsMovedThereFirst) {
+  // v & 15, v | 15, v ^ 15 with v in E: the operation is made in A on v.
+  const struct {
+    int32_t op;
+    const char* code;
+  } cases[] = {
+      {-164, "LD\tA,E\nAND\t15\n"},
+      {-165, "LD\tA,E\nOR\t15\n"},
+      {-166, "LD\tA,E\nXOR\t15\n"},
+  };
+  for (const auto& c : cases) {
+    module(4);
+    codegen::set_cvm_routine(codegen_test::kValueOp, value_in_e);
+    codegen::install_placement_P19();  // the real moves into A
+    Voper* v = gen_CVM_andxor_P02(op2(c.op, 2, value(2), constant(2, 15)), in(grp_A, 2));
+    EXPECT_EQ(code(), c.code) << c.op;
+    EXPECT_EQ(v->loc[0]->reg, R_A) << c.op;
+  }
 }
 
 }  // namespace

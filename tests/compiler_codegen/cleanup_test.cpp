@@ -133,6 +133,15 @@ TEST_F(CodegenBranches, JumpsToTheNextLabelGoWithTheLabelsOnlyTheyReached) {
   EXPECT_EQ(emitted(g), "00|\tNOP\n00|\tNOP\nL2:\n10 FE|\tDJNZ\tL2\nC9|\tRET\n");
 }
 
+TEST_F(CodegenBranches, AJumpThatComesToTheNextLabelByARemovalGoesToo) {
+  // The JP Z leads to L once the JP after it is gone; a DJNZ to the next
+  // instruction still counts B down and stays.
+  FlowGraph* g = graph(4, {"OR H", "JP Z,L", "JP L", "L:", "DJNZ M", "M:", "RET"});
+  remove_jumps_to_next_P63(g);
+  EXPECT_EQ(count_of(g, op::JP), 0);
+  EXPECT_EQ(count_of(g, op::DJNZ), 1);
+}
+
 TEST_F(CodegenBranches, HoistingMovesCommonFirstInstructionsBeforeTheBranch) {
   FlowGraph* g = graph(9, {"JP Z,L1", "LD B,1", "INC C", "JP L2", "L1:", "LD B,1", "DEC C", "L2:", "RET"});
   // A branch hook that knows loads leave the flags alone.

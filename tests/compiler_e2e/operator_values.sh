@@ -43,11 +43,14 @@ typedef int8_t i8; typedef uint8_t u8; typedef int16_t i16; typedef uint16_t u16
 typedef int32_t i32; typedef uint32_t u32;
 /* The host's int is wider: a value tested for truth is first cut to its type. */
 #define W(T, e) ((T)(e))
+/* A zero result of this target's float routines is always +0.0. */
+#define CLEAR_MINUS_ZERO(u) ((u) == 0x80000000u ? (u) = 0 : 0)
 #else
 int putchar(int c);
 typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;
 typedef long i32; typedef unsigned long u32;
 #define W(T, e) (e)
+#define CLEAR_MINUS_ZERO(u) 0
 #endif
 typedef float f32;
 void ps(const char *s) { while (*s) putchar(*s++); }
@@ -61,7 +64,7 @@ void p_i16(i16 v) { ph16(v); putchar(' '); }
 void p_u16(u16 v) { ph16(v); putchar(' '); }
 void p_i32(i32 v) { ph32(v); putchar(' '); }
 void p_u32(u32 v) { ph32(v); putchar(' '); }
-void p_f32(f32 v) { union { f32 f; u32 u; } x; x.f = v; ph32(x.u); putchar(' '); }
+void p_f32(f32 v) { union { f32 f; u32 u; } x; x.f = v; W(void, CLEAR_MINUS_ZERO(x.u)); ph32(x.u); putchar(' '); }
 C
   for t in $types; do echo "$t v_$t[10] = {${values[$t]}};"; done
 }
@@ -96,8 +99,8 @@ C
   for t in i8 u8; do
     for op in mul:'*' div:/ mod:%; do
       local name=${op%%:*} o=${op#*:} guard='1'
-      # -128 / -1 (7 by 2) is computed in a byte and gives -128, not 128.
-      [ "$name" != mul ] && guard='j != 0 && !(i == 7 && j == 2)'
+      # -128 / -1 (7 by 2) is the int 128.
+      [ "$name" != mul ] && guard='j != 0'
       cat <<C
 i16 w${name}_$t($t a, $t b) { return a $o b; }
 void t_w${name}_$t(void) { u8 i, j; ps("w${name}_$t "); for (i = 0; i < 10; i++) for (j = 0; j < 10; j++) if ($guard) p_i16(w${name}_$t(v_$t[i], v_$t[j])); nl(); }
@@ -231,6 +234,8 @@ $t ul_$t($t a) { $t x = a; x++; ++x; x--; return x; }
 $t neg_$t($t a) { return -a; }
 $negfix
 u8 lnot_$t($t a) { return !a; }
+u8 lneg_$t($t a) { return !(-a); }
+u8 ifneg_$t($t a) { if (-a) return 1; return 0; }
 void t_static_$t(void) {
   u8 i;
   for (i = 0; i < 10; i++) {
@@ -251,7 +256,7 @@ void t_unary_$t(void) {
   u8 i; $t x;
   for (i = 0; i < 10; i++) {
     ps("unary_$t ");
-    x = $vals; up_$t(&x); $p(x); $p(ul_$t($vals)); $p(neg_$t($vals)); p_u8(lnot_$t($vals));
+    x = $vals; up_$t(&x); $p(x); $p(ul_$t($vals)); $p(neg_$t($vals)); p_u8(lnot_$t($vals)); p_u8(lneg_$t($vals)); p_u8(ifneg_$t($vals));
     nl();
   }
 }
@@ -259,7 +264,8 @@ C
     tests+=(t_static_$t t_pointed_$t t_unary_$t)
     if [ $t != f32 ]; then
       echo "$t not_$t($t a) { return ~a; }"
-      echo "void t_not_$t(void) { u8 i; ps(\"not_$t \"); for (i = 0; i < 10; i++) $p(not_$t($vals)); nl(); }"
+      echo "u8 ifnot_$t($t a) { if (W(${promoted[$t]}, ~a)) return 1; return 0; }"
+      echo "void t_not_$t(void) { u8 i; ps(\"not_$t \"); for (i = 0; i < 10; i++) { $p(not_$t($vals)); p_u8(ifnot_$t($vals)); } nl(); }"
       tests+=(t_not_$t)
     fi
   done
@@ -318,13 +324,190 @@ C
   main_of "${tests[@]}"
 }
 
-programs="arith constants shifts8 shifts16 shifts32 incdec conversions"
+# The usual arithmetic conversions: every operator on two operands of
+# different types, read from memory (array elements, a global, a member)
+# and from a constant on the left. The host computes in the common type of
+# the target, whose int is 16 bits wide.
+common() { # the two types: the common type on the target
+  local a=$1 b=$2
+  for t in u32 i32 u16; do [ $a = $t ] || [ $b = $t ] && { echo $t; return; }; done
+  echo i16
+}
+mixed() {
+  prelude
+  cat <<'C'
+#ifdef HOST
+#define M(T, a, o, b) ((T)((T)(a) o (T)(b)))
+#else
+#define M(T, a, o, b) ((a) o (b))
+#endif
+struct pair { u8 pad; i16 w; i32 l; } rec = {7, -300, -70000L};
+u16 g_u16 = 40000u;
+C
+  local tests=()
+  for a in $types; do
+    for b in $types; do
+      [ $a = $b ] && continue
+      local c ca cb cl cg
+      c=$(common $a $b) ca=$(common $a i16) cb=$(common i16 $b) cl=$(common i32 $a) cg=$(common u16 $b)
+      local guard=1
+      # The host traps on the smallest long divided by -1.
+      [ $c = i32 ] && guard='!((i32)x == -0x7FFFFFFFL-1 && (i32)y == -1L)'
+      cat <<C
+void t_mix_${a}_$b(void) {
+  u8 i, j; $a x; $b y;
+  for (i = 0; i < 10; i++) {
+    ps("mix_${a}_$b ");
+    for (j = 0; j < 10; j++) {
+      x = v_$a[i]; y = v_$b[j];
+      p_$c(M($c, v_$a[i], *, v_$b[j])); p_$c(M($c, x, +, y)); p_$c(M($c, x, -, y));
+      p_$c(M($c, x, &, y)); p_$c(M($c, x, |, y)); p_$c(M($c, x, ^, y));
+      if (y != 0 && $guard) { p_$c(M($c, x, /, y)); p_$c(M($c, v_$a[i], %, v_$b[j])); }
+      putchar('0' + M($c, x, <, y)); putchar('0' + M($c, x, >=, y)); putchar('0' + M($c, x, ==, y));
+      p_$cb(M($cb, 100, -, y)); p_$ca(M($ca, x, *, rec.w)); p_$cl(M($cl, rec.l, -, x)); p_$cg(M($cg, g_u16, /, (y | 1)));
+    }
+    nl();
+  }
+}
+C
+      tests+=(t_mix_${a}_$b)
+    done
+  done
+  main_of "${tests[@]}"
+}
+
+# && and || with constant operands on either side, for their value and as
+# conditions, beside a variable of each type.
+logical() {
+  prelude
+  local tests=()
+  for t in $types; do
+    local n=0 body=
+    for e in 'a && 1' 'a && 2' '1 && a' 'a && 0' '0 && a' 'a || 0' 'a || 1' '0 || a' '1 || a' \
+        'a != 0 && 1' 'a != 1 || 0' '(a && 1) + (a || 0) * 2' '!(a && 1)' 'a && 1 && a != 5' '(a || 0) ? a : 7'; do
+      echo "i16 lv${n}_$t($t a) { return W(i16, $e); }"
+      echo "u8 lc${n}_$t($t a) { if ($e) return 1; return 0; }"
+      body+="p_i16(lv${n}_$t(v_$t[i])); putchar('0' + lc${n}_$t(v_$t[i])); "
+      n=$((n + 1))
+    done
+    echo "void t_logical_$t(void) { u8 i; for (i = 0; i < 10; i++) { ps(\"logical_$t \"); $body nl(); } }"
+    tests+=(t_logical_$t)
+  done
+  main_of "${tests[@]}"
+}
+
+# Float arithmetic and compares, on two floats and on a float and an
+# integer of each type (converted to float first), and with constants.
+floats() {
+  prelude
+  echo 'f32 v_f32[10] = {0.0, 1.0, -1.0, 0.1, -2.5, 3.0e10, 1.0e-10, 16777215.0, 0.333333343, -1024.5};'
+  local tests=()
+  for t in f32 $types; do
+    cat <<C
+void t_float_$t(void) {
+  u8 i, j; f32 x; $t y;
+  for (i = 0; i < 10; i++) {
+    ps("float_$t ");
+    for (j = 0; j < 10; j++) {
+      x = v_f32[i]; y = v_$t[j];
+      p_f32(x + y); p_f32(x - y); p_f32(y - x); p_f32(x * y);
+      if (y != 0) p_f32(x / y);
+      if (x != 0) p_f32(y / x);
+      putchar('0' + (x < y)); putchar('0' + (y <= x)); putchar('0' + (x == y)); putchar('0' + (x != y));
+      p_f32(x * 0.5f); p_f32(x + 1.0f); p_f32(3.0f - x); p_f32(x / 10.0f); putchar(' ');
+    }
+    nl();
+  }
+}
+C
+    tests+=(t_float_$t)
+  done
+  main_of "${tests[@]}"
+}
+
+# The built-in string, memory and float functions against the host's C
+# library: __dgetexp and __dnormexp are frexp's exponent and fraction,
+# __daddexp is ldexp; memcmp and strcmp compare unsigned bytes, and
+# strchr finds the terminator.
+library() {
+  cat <<'C'
+#ifdef HOST
+#include <stdio.h>
+#include <string.h>
+#include <math.h>
+#include <stdint.h>
+typedef uint8_t u8; typedef uint32_t u32; typedef int16_t i16; typedef uint16_t u16;
+static int getexp(float x) { int e; frexpf(x, &e); return e; }
+static float normexp(float x) { int e; return frexpf(x, &e); }
+#define __dgetexp(x) ((signed char)getexp(x))
+#define __dnormexp(x) normexp(x)
+#define __daddexp(x, n) ldexpf(x, n)
+#define fabs(x) fabsf(x)
+#else
+typedef unsigned char u8; typedef unsigned long u32; typedef int i16; typedef unsigned u16;
+int putchar(int c);
+char *strcpy(char *d, const char *s);
+char *strcat(char *d, const char *s);
+unsigned strlen(const char *s);
+void *memset(void *d, int c, unsigned n);
+void *memcpy(void *d, const void *s, unsigned n);
+int memcmp(const void *a, const void *b, unsigned n);
+int strcmp(const char *a, const char *b);
+char *strchr(const char *s, int c);
+float __dnormexp(float x);
+float __daddexp(float x, signed char n);
+float fabs(float x);
+#endif
+void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); }
+void ph16(u16 v) { ph8(v >> 8); ph8(v); putchar(' '); }
+void pf(float f) { union { float f; u32 u; } x; x.f = f; ph8(x.u >> 24); ph8(x.u >> 16); ph8(x.u >> 8); ph8(x.u); putchar(' '); }
+void ps(const char *s) { putchar('['); while (*s) ph8(*s++); putchar(']'); putchar(' '); }
+void pb(const char *s, u8 n) { while (n--) ph8(*s++); putchar(' '); }
+int sign(int v) { return v < 0 ? -1 : v > 0; }
+float fv[8] = {1.0f, 8.0f, -2.5f, 0.75f, 3.0e10f, 1.0e-10f, 100.0f, -0.125f};
+signed char ev[4] = {0, 3, -5, 20};
+const char *words[6] = {"", "a", "abc", "abd", "ab\x80", "hello world"};
+char buf[40], other[40];
+u8 n3 = 3, n0 = 0;
+int main(void) {
+  u8 i, j;
+  for (i = 0; i < 8; i++) {
+    ph8(__dgetexp(fv[i])); putchar(' '); pf(__dnormexp(fv[i])); pf(fabs(fv[i]));
+    for (j = 0; j < 4; j++) pf(__daddexp(fv[i], ev[j]));
+    putchar(10);
+  }
+  for (i = 0; i < 6; i++) {
+    ph16(strlen(words[i]));
+    strcpy(buf, words[i]); ps(buf);
+    strcat(buf, words[(i + 1) % 6]); ps(buf);
+    ph16(strcat(strcpy(other, "x"), words[i]) - other); ps(other);
+    for (j = 0; j < 6; j++) {
+      putchar('1' + sign(strcmp(words[i], words[j])));
+      putchar('1' + sign(memcmp(words[i], words[j], n3)));
+    }
+    putchar(' ');
+    for (j = 0; j < 4; j++) {
+      const char *c = strchr(words[i], "bx\0\x80"[j]);
+      ph16(c ? (u16)(c - words[i]) : 0xFFFF);
+    }
+    putchar(10);
+  }
+  memset(buf, 0x55, 10); memset(buf + 2, 0x80, n3); memset(buf + 6, -1, n0); memset(buf + 7, 300, 1);
+  pb(buf, 11); ph16((char *)memset(buf, 0, 4) - buf);
+  pb((char *)memcpy(other, "ABCDEFGH", 8), 8); pb(buf, 4);
+  putchar(10);
+  return 0;
+}
+C
+}
+
+programs="arith constants shifts8 shifts16 shifts32 incdec conversions mixed logical library floats"
 shifts8() { shifts i8 u8; }
 shifts16() { shifts i16 u16; }
 shifts32() { shifts i32 u32; }
 for program in $programs; do
   $program > $program.c
-  "$hostcc" -DHOST -fwrapv -w -o $program.host $program.c || { fail "host build of $program.c"; continue; }
+  "$hostcc" -DHOST -fwrapv -w -o $program.host $program.c -lm || { fail "host build of $program.c"; continue; }
   ./$program.host > $program.want || fail "host run of $program.c"
 done
 
@@ -372,15 +555,18 @@ run() {
   fi
 }
 
-# Levels 4, 6, 7 and 9 on the Z80, and the HD64180 and the banked model.
+# Levels 0, 4, 6 and 7 on the Z80, and 9, where the code is made a second
+# time without a frame pointer; the HD64180 and the banked model.
 for program in $programs; do
-  for options in -z4 -z6 -s7 -s9; do run $program - - lnkz80 cstartup clz80l $options; done
-  run $program -v1 - lnk64 cstartup64 cl64180l -z6
+  for options in -z0 -z4 -z6 -s7 -z9 -s9 "-z9 -ur"; do run $program - - lnkz80 cstartup clz80l $options; done
+  for options in -z6 -s9; do run $program -v1 - lnk64 cstartup64 cl64180l $options; done
 done
-for options in -z4 -z6; do run intrinsics - - lnkz80 cstartup clz80l $options; done
+for options in -z4 -z6 -s9; do run intrinsics - - lnkz80 cstartup clz80l $options; done
 run intrinsics -v1 - lnk64 cstartup64 cl64180l -z6
 # A bank holds the smaller programs.
-for program in arith shifts8 shifts16 incdec conversions; do run $program - -mb lnkz80b cstartup clz80b -z4; done
+for program in arith shifts8 shifts16 incdec conversions; do
+  for options in -z4 -z9; do run $program - -mb lnkz80b cstartup clz80b $options; done
+done
 
 # At -z9 the code generator makes a second form of each function and keeps
 # the smaller one: the object declares only the run-time routines the kept
