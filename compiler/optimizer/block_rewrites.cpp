@@ -41,25 +41,6 @@ constexpr std::int32_t kXor = -166;
 constexpr std::int32_t kAddAssign = -155;
 constexpr std::int32_t kSubtractAssign = -156;
 
-// The operators of a statement's plain expression parts, parents before
-// their operands. Control-flow operands (sequences, ?:, conditional
-// expressions) and operand chains are not entered: their parts are
-// evaluated under conditions the simple rewrites here do not follow.
-std::vector<CvmRecord*> plain_operators(CvmRecord* top) {
-  std::vector<CvmRecord*> order;
-  std::vector<CvmRecord*> todo{top};
-  while (!todo.empty()) {
-    CvmRecord* r = todo.back();
-    todo.pop_back();
-    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
-    order.push_back(r);
-    if (r->op == kSequence || r->op == kControlExpression || is_qmark(r->op)) continue;
-    if (r->left != nullptr && !cvm_uses_next_X05(r, 0)) todo.push_back(left_of(r));
-    if (r->right != nullptr && !cvm_uses_next_X05(r, 1)) todo.push_back(right_of(r));
-  }
-  return order;
-}
-
 // The two operands are one value: one usage record, and no change of it
 // between their occurrences.
 bool same_value(const EntryIndex& index, const CvmRecord* a, const CvmRecord* b) {

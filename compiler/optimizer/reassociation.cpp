@@ -95,17 +95,7 @@ int reassociate_round(Block* block) {
   for (CvmRecord* top : statements_of(block)) {
     // The statement's integer constants that are operands of a family
     // operation, grouped by the top of their chain, in evaluation order.
-    std::vector<CvmRecord*> order;
-    std::vector<CvmRecord*> todo{top};
-    while (!todo.empty()) {
-      CvmRecord* r = todo.back();
-      todo.pop_back();
-      if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
-      order.push_back(r);
-      if (r->op == kSequence || r->op == kControlExpression || is_qmark(r->op)) continue;
-      if (r->left != nullptr && !cvm_uses_next_X05(r, 0)) todo.push_back(left_of(r));
-      if (r->right != nullptr && !cvm_uses_next_X05(r, 1)) todo.push_back(right_of(r));
-    }
+    const std::vector<CvmRecord*> order = plain_operators(top);
     std::unordered_map<const CvmRecord*, std::vector<Member>> chains;
     std::vector<const CvmRecord*> chain_order;
     for (CvmRecord* k : order) {

@@ -10,6 +10,7 @@
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/cvm_scan.h"
+#include "compiler/optimizer/cvm_view.h"
 #include "compiler/optimizer/model.h"
 #include "compiler/optimizer/tree_utils.h"
 #include "compiler/optimizer/value_class.h"
@@ -30,6 +31,25 @@ inline std::vector<CvmRecord*> statements_of(const Block* block) {
     if (c == block->last_cvm || c->next == nullptr) break;
   }
   return tops;
+}
+
+// The operators of a statement's plain expression parts, parents before
+// their operands. Control-flow operands (sequences, ?:, conditional
+// expressions) and operand chains are not entered: their parts are
+// evaluated under conditions the simple rewrites here do not follow.
+inline std::vector<CvmRecord*> plain_operators(CvmRecord* top) {
+  std::vector<CvmRecord*> order;
+  std::vector<CvmRecord*> todo{top};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    order.push_back(r);
+    if (r->op == kSequence || r->op == kControlExpression || is_qmark(r->op)) continue;
+    if (r->left != nullptr && !cvm_uses_next_X05(r, 0)) todo.push_back(left_of(r));
+    if (r->right != nullptr && !cvm_uses_next_X05(r, 1)) todo.push_back(right_of(r));
+  }
+  return order;
 }
 
 // Every recorded CVM of the block with its real entry, so that a round

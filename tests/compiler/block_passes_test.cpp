@@ -13,12 +13,6 @@
 namespace compiler_test {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 // The trees of the source's last function after the passes, without line
 // markers and the return.
 std::vector<std::string> after_passes(const std::string& source, const std::vector<std::string>& options = {"-s9"}) {

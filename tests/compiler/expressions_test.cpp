@@ -18,12 +18,6 @@ constexpr const char* kFixture =
     "int f(int, int, int); void g(void); int g2(void); int (*fp)(int);\n"
     "void t(int q)";
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The records after the line marker.
 std::vector<std::string> cvm_of(const std::string& expression) {
   ExpressionRun r = compile_expression(kFixture, expression);

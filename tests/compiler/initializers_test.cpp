@@ -9,12 +9,6 @@ namespace {
 
 constexpr int kZvect = 3, kConst = 4, kUdata0 = 10, kIdata0 = 11, kCdata0 = 12;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 std::string segment_of(const std::string& source, int segment) {
   const ExpressionRun r = compile_segment(source, segment);
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << source << "\n" << r.console;

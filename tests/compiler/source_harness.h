@@ -13,6 +13,13 @@ struct CvmRecord;
 
 namespace compiler_test {
 
+// The lines, each ended with a new line.
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 struct CToken {
   int code;
   std::string text;  // name, literal bytes; empty for others

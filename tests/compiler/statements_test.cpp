@@ -10,12 +10,6 @@
 namespace compiler_test {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The records between the function's enter and end, line markers left out.
 std::vector<std::string> body_of(const std::string& source, const std::vector<std::string>& options = {}) {
   ExpressionRun r = compile_functions(source, options);

@@ -14,12 +14,6 @@
 namespace compiler_test {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 struct Passed {
   std::vector<std::string> body;
   std::string console;

@@ -12,12 +12,6 @@
 namespace compiler_test {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The trees of the source's last function, line markers and the implicit
 // return left out.
 std::vector<std::string> last_function(const std::string& source, TreeStop stop = TreeStop::kAfterBuild,
