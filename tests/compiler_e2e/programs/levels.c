@@ -11,6 +11,8 @@ void shifted_byte_compare(void) { if (((unsigned char)(x != 5u)) >> 1) r = 1; el
 int shifted_byte_value(unsigned a) { return ((unsigned char)(a != 5u)) >> 1; }
 void masked_by_zero(void) { if (((5u ^ s.f) + (32768u != s.t)) & 0u) r = 1; else r = 2; }
 void masked_members(void) { if (((5u ^ w.f) + (32768u != w.t)) & 0u) r = 1; else r = 2; }
+unsigned long g32; long gl;
+long spilled_compare(unsigned pu, unsigned l16) { return ((g32 < gl) + (l16 & pu)) - (gl >> 1); }
 void main(void) {
   x = 7; y = 9; widened_difference(); ck(l == -2);
   x = 0xFFFF; y = 0; widened_difference(); ck(l == 0xFFFFL);
@@ -21,5 +23,8 @@ void main(void) {
   s.f = 1; s.t = 2; r = 0; masked_by_zero(); ck(r == 2);
   s.f = 5; s.t = 0; r = 0; masked_by_zero(); ck(r == 2);
   w.f = 1; w.t = 2; r = 0; masked_members(); ck(r == 2);
+  g32 = 5; gl = 7; ck(spilled_compare(6, 3) == 0);
+  g32 = 0xFFFFFFFFul; gl = -2; ck(spilled_compare(0xF0F0u, 0xFFFFu) == 61681L);
+  g32 = 1; gl = 0x10000L; ck(spilled_compare(0xFFFFu, 0x8000u) == 1);
   putchar(10);
 }
