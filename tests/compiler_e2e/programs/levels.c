@@ -13,6 +13,8 @@ void masked_by_zero(void) { if (((5u ^ s.f) + (32768u != s.t)) & 0u) r = 1; else
 void masked_members(void) { if (((5u ^ w.f) + (32768u != w.t)) & 0u) r = 1; else r = 2; }
 unsigned long g32; long gl;
 long spilled_compare(unsigned pu, unsigned l16) { return ((g32 < gl) + (l16 & pu)) - (gl >> 1); }
+int seven = 7;
+int char_shifted(void) { return ((signed char)1 << 15) >> !seven; }
 void main(void) {
   x = 7; y = 9; widened_difference(); ck(l == -2);
   x = 0xFFFF; y = 0; widened_difference(); ck(l == 0xFFFFL);
@@ -26,5 +28,7 @@ void main(void) {
   g32 = 5; gl = 7; ck(spilled_compare(6, 3) == 0);
   g32 = 0xFFFFFFFFul; gl = -2; ck(spilled_compare(0xF0F0u, 0xFFFFu) == 61681L);
   g32 = 1; gl = 0x10000L; ck(spilled_compare(0xFFFFu, 0x8000u) == 1);
+  ck(char_shifted() == -32768); ck(((unsigned char)1 << 15) ? 1 : 0);
+  ck((((signed char)7 << 15) >> (seven & 8)) == -32768);
   putchar(10);
 }
