@@ -5,7 +5,8 @@
 # their values computed by the host's C compiler, each compiled by ucxz80
 # at every level named, linked with the run-time library and run in the
 # simulator, and the output compared. Prints one line for each program and
-# level that fails to compile, link or agree, and a closing count.
+# level that fails to compile, link or agree, and a closing count; exits 1
+# when one failed.
 #
 # random_differential.sh BUILD [COUNT [FIRST [LEVELS]]]
 #   BUILD   the build directory (with bin/ucxz80, bin/tovik, bin/rimz80-run)
@@ -32,7 +33,10 @@ one() {
   local seed=$1 lib="$build/ucxz80" dir="$work/$1" options out failed=0
   mkdir -p "$dir" && cd "$dir" || return
   python3 "$generator" "$seed" "$EXPRESSIONS" $TYPES > r.c || { echo "seed $seed: no program"; return; }
-  "$HOSTCC" -DHOST -fwrapv -w -o host r.c && ./host > want || { echo "seed $seed: host build or run failed"; return; }
+  # The host's compiler may rewrite a - a / d as a + a / -d, which traps for
+  # the smallest value and d = 1: such a program is skipped.
+  "$HOSTCC" -DHOST -fwrapv -w -o host r.c || { echo "seed $seed: host build failed"; return; }
+  (./host > want) 2> /dev/null || { echo "seed $seed: skipped, the host program trapped"; return; }
   for options in $levels; do
     rm -f r.r01 r.d01
     if ! out=$("$build/bin/ucxz80" -w $options r.c -o r.r01 2>&1); then
@@ -53,6 +57,7 @@ export -f one
 
 seq "$first" $((first + count - 1)) | xargs -P "${JOBS:-4}" -I{} bash -c 'one {}' > "$work/report"
 sort -t' ' -k2,2n "$work/report"
-bad=$(cut -d' ' -f2 "$work/report" | sort -u | grep -c . || true)
-echo "$((count - bad)) passed, $bad failed"
+skipped=$(grep -c ': skipped' "$work/report" || true)
+bad=$(grep -v ': skipped' "$work/report" | cut -d' ' -f2 | sort -u | grep -c . || true)
+echo "$((count - bad - skipped)) passed, $bad failed, $skipped skipped"
 [ "$bad" = 0 ]
