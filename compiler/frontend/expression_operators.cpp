@@ -117,7 +117,13 @@ void fold(Element* left, Element* right, int op, int operand_typed) {
     right->type = simple_type(result);
     return;
   }
-  if (op == kShlOp || op == kShrOp) result = lp == kEnumConstant ? kInt : lp;
+  if (op == kShrOp) result = lp == kEnumConstant ? kInt : lp;
+  // A left shift is made in the promoted type, as when the operand is no
+  // constant: (signed char)1 << 15 is the int 0x8000, not a char.
+  if (op == kShlOp) {
+    result = kInt;
+    balance_types(result, lp, kInt, 3);
+  }
   // Each value is first read in its own type, so that a negative char
   // stays negative in a wider result.
   const auto own = [](const Element* e, int parst) {

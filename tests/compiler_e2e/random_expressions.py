@@ -10,7 +10,8 @@ width, floats meet only + - * and the compares and are never converted to
 an integer, and every function prints its value in hex (a zero float as
 +0.0, which this target's float routines always give).
 
-random_expressions.py SEED COUNT > program.c
+random_expressions.py SEED COUNT [integers] > program.c
+With `integers` no float operand, member, parameter or result is made.
 """
 import random
 import sys
@@ -138,6 +139,8 @@ void phf(f32 f) { union { f32 f; u32 u; } x; x.f = f; if (x.u == 0x80000000u) x.
 
 def main():
     seed, count = int(sys.argv[1]), int(sys.argv[2])
+    if sys.argv[3:] == ["integers"]:
+        TYPES.remove("f32")
     rng = random.Random(seed)
     out = [PRELUDE]
     for t in TYPES:
