@@ -249,8 +249,9 @@ void spill_reg_P20(RegRef* ref) {
   // A spilled temporary may be freed on the way: the next one is taken first.
   for (Voper *v = find_next_voper_P30(nullptr), *next = nullptr; v; v = next) {
     next = find_next_voper_P30(v);
+    // A part already pushed is on the stack, not in the register.
     bool on = false;
-    for (int i = 0; i < v->parts; ++i) on = on || is_on_reg(v, i, reg);
+    for (int i = 0; i < v->parts; ++i) on = on || (is_on_reg(v, i, reg) && !is_pushed(v->loc[i]));
     if (!on) continue;
     spilled = true;
     if (v->refs > 0) {
