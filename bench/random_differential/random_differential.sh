@@ -15,7 +15,9 @@
 # Environment: TYPES (integers, the default, or empty for float operands
 # too), HOSTCC (default cc), EXPRESSIONS (functions in a program,
 # default 40), JOBS (programs at once, default 4), KEEP (a directory that
-# keeps the failing programs). TURN_OFF_X31 is passed on to the compiler.
+# keeps the failing programs), BOARD (lnkz80, the default, lnkz80b, lnk64
+# or lnk64b: the board linked for, with its start-up, library variant and
+# processor). TURN_OFF_X31 is passed on to the compiler.
 set -u
 build=$(cd "${1:?build directory}" && pwd) || exit 1
 count=${2:-50}
@@ -24,13 +26,24 @@ levels=${4:--s3 -s8 -s9 -z8 -z9}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 generator="$here/tests/compiler_e2e/random_expressions.py"
 for tool in ucxz80 tovik rimz80-run; do [ -x "$build/bin/$tool" ] || { echo "no $build/bin/$tool"; exit 2; }; done
+case ${BOARD:=lnkz80} in
+  lnkz80) board="lnkz80 cstartup clz80l" ;;
+  lnkz80b) board="lnkz80b cstartup clz80b -mb" ;;
+  lnk64) board="lnk64 cstartup64 cl64180l -v1" ;;
+  lnk64b) board="lnk64b cstartup64 cl64180b -v1 -mb" ;;
+  *) echo "unknown board $BOARD"; exit 2 ;;
+esac
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
-export build levels generator work
+export build levels generator work board
 export TYPES=${TYPES-integers} HOSTCC=${HOSTCC:-cc} EXPRESSIONS=${EXPRESSIONS:-40} KEEP=${KEEP:-}
 
 one() {
   local seed=$1 lib="$build/ucxz80" dir="$work/$1" options out failed=0
+  local xcl startup library cc processor
+  read -r xcl startup library cc <<< "$board"
+  processor=${cc%% *}
+  [ "$processor" = -v1 ] || processor=
   mkdir -p "$dir" && cd "$dir" || return
   python3 "$generator" "$seed" "$EXPRESSIONS" $TYPES > r.c || { echo "seed $seed: no program"; return; }
   # The host's compiler may rewrite a - a / d as a + a / -d, which traps for
@@ -39,13 +52,13 @@ one() {
   (./host > want) 2> /dev/null || { echo "seed $seed: skipped, the host program trapped"; return; }
   for options in $levels; do
     rm -f r.r01 r.d01
-    if ! out=$("$build/bin/ucxz80" -w $options r.c -o r.r01 2>&1); then
+    if ! out=$("$build/bin/ucxz80" -w $cc $options r.c -o r.r01 2>&1); then
       echo "seed $seed $options: $(echo "$out" | head -3 | tr '\n' ' ')"; failed=1; continue
     fi
-    if ! "$build/bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r > link.out 2>&1; then
+    if ! "$build/bin/tovik" -f "$lib/$xcl.xcl" "$lib/$startup.r01" r.r01 "$lib/$library.r01" -rt -o r > link.out 2>&1; then
       echo "seed $seed $options: link: $(grep -i error link.out | head -2 | tr '\n' ' ')"; failed=1; continue
     fi
-    timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout > got 2>&1 < /dev/null
+    timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout $processor > got 2>&1 < /dev/null
     if ! cmp -s want got; then
       echo "seed $seed $options: differs: $(diff want got | grep '^[<>]' | head -2 | cut -c1-120 | tr '\n' ' ')"; failed=1
     fi

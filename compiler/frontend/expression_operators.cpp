@@ -131,7 +131,9 @@ void fold(Element* left, Element* right, int op, int operand_typed) {
   };
   const std::int64_t a = normalized_value(own(left, lp), result);
   const std::int64_t b = op == kShlOp || op == kShrOp ? own(right, rp) : normalized_value(own(right, rp), result);
-  right->value = fold_integers(op, a, b, result, lp);
+  // The value is kept in the result's own width, as every constant is:
+  // the int 0xAA << 15 is 0, not 0x550000, when it is widened to a long.
+  right->value = static_cast<std::int32_t>(normalized_value(fold_integers(op, a, b, result, lp), result));
   right->type = operand_typed != 0 && !is_comparison(op) ? simple_type(result) : truth_type();
 }
 
