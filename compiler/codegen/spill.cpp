@@ -298,6 +298,19 @@ LocMask choices_for(int r) {
   }
 }
 
+// A part comes back by a POP of its whole pair: it clashes with the other
+// operand when either half of that pair does.
+bool clashes(int r, LocMask avoided) { return (affected_registers_P20(bit(r)) & avoided) != 0; }
+
+// The registers of choices_for(r) whose pair keeps clear of avoided.
+LocMask clear_choices(int r, LocMask avoided) {
+  LocMask out = 0;
+  const LocMask all = choices_for(r);
+  for (int c = 0; c < 25; ++c)
+    if ((all & bit(c)) && !clashes(c, avoided)) out |= bit(c);
+  return out;
+}
+
 }  // namespace
 
 bool spilled_parts_fit_P21(const Voper* v, const Voper* other) {
@@ -305,8 +318,8 @@ bool spilled_parts_fit_P21(const Voper* v, const Voper* other) {
   LocMask busy = voper_reg_mask_P20(v) & kRegistersProper;
   for (int i = 0; i < v->parts; ++i) {
     const asm_rec* part = v->loc[i];
-    if (!(part->flags2 & 0x2) || !(avoided & bit(part->reg))) continue;
-    const LocMask choice = choices_for(part->reg) & ~avoided & ~busy;
+    if (!(part->flags2 & 0x2) || !clashes(part->reg, avoided)) continue;
+    const LocMask choice = clear_choices(part->reg, avoided) & ~busy;
     const int16_t r = find_free_reg_P20(choice, kTempLevel, false);
     if (r == R_NONE) {
       // Register variables in DE are pushed aside for it.
@@ -354,8 +367,8 @@ void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, V
   for (int i = 0; i < v->parts; ++i) {
     asm_rec* part = v->loc[i];
     if (!(part->flags2 & 0x2)) continue;
-    if (avoided & bit(part->reg)) {
-      const LocMask choice = choices_for(part->reg) & ~avoided & ~busy;
+    if (clashes(part->reg, avoided)) {
+      const LocMask choice = clear_choices(part->reg, avoided) & ~busy;
       int16_t r = find_free_reg_P20(choice, kTempLevel, false);
       if (r == R_NONE && (choice & (bit(R_DE) | bit(R_D) | bit(R_E))) &&
           (codegen_state().alloc.regvar_mask & (bit(R_DE) | bit(R_D) | bit(R_E)))) {
