@@ -95,6 +95,9 @@ void long_to_float_G03(std::int32_t value, float_record* record);
 std::int32_t float_to_long_G03(const float_record* record);
 std::uint32_t float_to_unsigned_long_G03(const float_record* record);
 
+// The record rounded in place to the 24 significant bits of a single,
+// to nearest with ties to even; the exponent's range is left as it is.
+void round_to_single_G03(float_record* record);
 // The IEEE single image. A value beyond the single range keeps its mantissa
 // under the largest exponent, one below it becomes zero; both change the
 // record to match and give warning 1.

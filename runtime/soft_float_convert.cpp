@@ -47,6 +47,27 @@ void generic_long_to_float_G03(std::int32_t value, int is_unsigned, float_record
 
 void long_to_float_G03(std::int32_t value, float_record* record) { generic_long_to_float_G03(value, 0, record); }
 
+void round_to_single_G03(float_record* record) {
+  unpacked x = checked(record);
+  if (x.exponent == 0) return;
+  // The 24 bits from the leading one stay; the 31 below and the sticky
+  // byte decide, a tie going to the even last bit.
+  constexpr std::uint64_t dropped_mask = (std::uint64_t{1} << 31) - 1;
+  constexpr std::uint64_t half = std::uint64_t{1} << 30;
+  const std::uint64_t dropped = x.bits & dropped_mask;
+  std::uint64_t kept = x.bits >> 31;
+  const bool above_half = dropped > half || (dropped == half && x.sticky != 0);
+  if (above_half || (dropped == half && (kept & 1) != 0)) ++kept;
+  if (kept >> 24) {
+    if (x.exponent >= k_overflow_exponent) return;  // the largest record stays
+    kept >>= 1;
+    ++x.exponent;
+  }
+  x.bits = kept << 31;
+  x.sticky = 0;
+  store_checked(x, record);
+}
+
 std::int32_t float_to_long_G03(const float_record* record) {
   unpacked x = checked(record);
   if (x.exponent < k_bias) return 0;

@@ -99,6 +99,11 @@ void fold(Element* left, Element* right, int op, int operand_typed) {
   if (is_float_parst(result)) {
     if (!is_float_parst(lp)) to_float_constant(left);
     if (!is_float_parst(rp)) to_float_constant(right);
+    // Each operand as the result's type holds it.
+    if (type_filter_M24(result) == kFloat) {
+      round_to_single_G03(left->real);
+      round_to_single_G03(right->real);
+    }
     if (is_comparison(op)) {
       right->value = relational_floats_G03(left->real, right->real, op - kLessOp) != 0 ? 1 : 0;
       right->real = nullptr;
@@ -115,6 +120,7 @@ void fold(Element* left, Element* right, int op, int operand_typed) {
     }
     right->real = r;
     right->type = simple_type(result);
+    fit_float_constant(right);
     return;
   }
   if (op == kShrOp) result = lp == kEnumConstant ? kInt : lp;

@@ -71,6 +71,9 @@ std::int64_t normalized_value(std::int32_t value, int parst);
 int type_required_M16(const Type* type, int requirement);
 int balance_types(int& result, int a, int b, int mode);
 void to_float_constant(Element* e);
+// A float constant of a single-precision type is rounded to what the type
+// holds, as the target rounds each conversion and operation.
+void fit_float_constant(Element* e);
 Type* truth_type();
 Type* size_type();
 Type* create_pointer_M18(Type* pointee, int parst);

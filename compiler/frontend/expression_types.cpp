@@ -116,6 +116,10 @@ void to_float_constant(Element* e) {
   e->real = r;
 }
 
+void fit_float_constant(Element* e) {
+  if (e->real != nullptr && type_filter_M24(parst_of(e->type)) == kFloat) round_to_single_G03(e->real);
+}
+
 int type_filter_M24(int parst) {
   const CfeData& c = cfe();
   switch (parst) {
@@ -145,10 +149,12 @@ void convert_constant(Element* e, Type* type) {
   } else if (!is_float_parst(from) && is_float_parst(to)) {
     to_float_constant(e);
     e->type = type;
+    fit_float_constant(e);
     return;
   }
   if (is_float_parst(to)) {
     e->type = type;
+    fit_float_constant(e);
     return;
   }
   const int source = type_filter_M24(parst_of(e->type));

@@ -170,6 +170,7 @@ void cast_constant_X02(CvmRecord* constant, int parst) {
     if (!is_float_parst(from)) {
       auto* f = static_cast<float_record*>(services().allocate(sizeof(float_record)));
       generic_long_to_float_G03(static_cast<std::int32_t>(constant->value), signed_integer(from) ? 0 : 1, f);
+      if (c == 8) round_to_single_G03(f);  // as a single holds it
       constant->value = reinterpret_cast<std::intptr_t>(f);
     }
     constant->parst = c;
