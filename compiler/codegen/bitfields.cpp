@@ -43,6 +43,18 @@ constexpr LocMask kPairs = bit(R_HL) | bit(R_BC) | bit(R_DE);
 void emit1(int16_t opcode, const asm_rec& a) { emit_instr_P50(opcode, &a, nullptr); }
 void emit2(int16_t opcode, const asm_rec& a, const asm_rec& b) { emit_instr_P50(opcode, &a, &b); }
 
+// A with the byte x whose bits under m are replaced by the constant k
+// (already at their place): a plain load when m covers the byte.
+void merge_constant_into_a(const asm_rec& x, uint32_t m, uint32_t k) {
+  if (m == 0xFF) {
+    emit_reg_const(op::LD, R_A, static_cast<int32_t>(k), 8);
+    return;
+  }
+  emit2(op::LD, kOpA, x);
+  emit_a_const(op::AND, static_cast<int32_t>(~m & 0xFF));
+  if (k) emit_a_const(op::OR, static_cast<int32_t>(k));
+}
+
 // The field of a bit-field CVM: the container's parst, the width (low
 // byte of aux) and the offset of the field's lowest bit (value).
 struct Field {
@@ -233,13 +245,7 @@ Voper* store_in_byte(const Field& f, Voper* loc, Voper* v, const Pref& pref) {
       return no_value();
     }
     get_reg_P20(R_A, &a, nullptr);
-    if (m == 0xFF) {
-      emit_reg_const(op::LD, R_A, static_cast<int32_t>(k), 8);
-    } else {
-      emit2(op::LD, kOpA, x);
-      emit_a_const(op::AND, static_cast<int32_t>(~m & 0xFF));
-      if (k) emit_a_const(op::OR, static_cast<int32_t>(k));
-    }
+    merge_constant_into_a(x, m, k);
   } else {
     const int16_t r = value_byte_reg(v);
     get_reg_P20(R_A, &a, nullptr);
@@ -296,13 +302,7 @@ Voper* store_wide(const Field& f, Voper* loc, Voper* v, const Pref& pref) {
     const asm_rec x = byte_of(&loc, b);
     if (constant) {
       const uint32_t k = (shifted >> (8 * b)) & 0xFF;
-      if (m == 0xFF) {
-        emit_reg_const(op::LD, R_A, static_cast<int32_t>(k), 8);
-      } else {
-        emit2(op::LD, kOpA, x);
-        emit_a_const(op::AND, static_cast<int32_t>(~m & 0xFF));
-        if (k) emit_a_const(op::OR, static_cast<int32_t>(k));
-      }
+      merge_constant_into_a(x, m, k);
     } else {
       const int16_t wb = b ? high_P50(w) : low_P50(w);
       if (m == 0xFF) {

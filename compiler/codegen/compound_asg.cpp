@@ -45,16 +45,6 @@ void jump_on(const asm_rec& cond, const void* l) {
   emit_instr_P50(op::JP, &cond, &target);
 }
 
-Voper* finish(Voper* v, const Pref& pref) {
-  Pref p = pref;
-  Voper* r = move_to_pref_P19(&p, v);
-  if (pref.usage == 4 && r) {
-    release_voper_P20(r);
-    return nullptr;
-  }
-  return r;
-}
-
 // The plain operator that combines the object's value with the operand.
 int32_t plain_op_of(int32_t op) {
   switch (op) {
@@ -192,7 +182,7 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
     store_in_register(t.m, r, bits);
     invalidate_target(t.v);
     release_voper_P20(t.v);
-    result = finish(r, pref);
+    result = move_or_release(r, pref);
   } else {
     result = store_P05(t.v, r, pref, parst);
   }
@@ -287,7 +277,7 @@ Voper* inline_result(Target& t, RegRef* a, RegRef* word, int bits, int16_t parst
   }
   if (bits == 8) {
     object_changed(t.v);
-    return finish(make_reg_voper_P20(a, nullptr, parst), pref);
+    return move_or_release(make_reg_voper_P20(a, nullptr, parst), pref);
   }
   if (!word) {
     // (HL) stepped to the high byte: the low byte is read back.
@@ -299,7 +289,7 @@ Voper* inline_result(Target& t, RegRef* a, RegRef* word, int bits, int16_t parst
   }
   release_reg_P20(&a);
   object_changed(t.v);
-  return finish(make_reg_voper_P20(word, nullptr, parst), pref);
+  return move_or_release(make_reg_voper_P20(word, nullptr, parst), pref);
 }
 
 bool main_register(const asm_rec& m) {
@@ -365,7 +355,7 @@ Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst,
   }
   if (a) release_reg_P20(&a);
   release_voper_P20(t.v);
-  return result ? finish(result, pref) : nullptr;
+  return result ? move_or_release(result, pref) : nullptr;
 }
 
 // += on IX or IY: ADD IX,rr with the operand in BC or DE.
@@ -389,7 +379,7 @@ Voper* add_to_index(Target& t, Voper* v, int16_t parst, const Pref& pref) {
   const int16_t w = get_one_reg_of_P20(preferred_regs_P20(kWordPairs, &pref, true), false, true, &copy, nullptr);
   emit_reg(op::PUSH, x);
   emit_reg(op::POP, w);
-  return finish(make_reg_voper_P20(copy, nullptr, parst), pref);
+  return move_or_release(make_reg_voper_P20(copy, nullptr, parst), pref);
 }
 
 // +=, -=, &=, |=, ^= of a byte or word in memory, a byte at a time
@@ -744,9 +734,9 @@ Voper* negate_in_register(Target& t, bool negate, int bits, int16_t parst, const
       emit_regs(op::LD, low_P50(w), low_P50(t.m.reg));
       emit_regs(op::LD, high_P50(w), high_P50(t.m.reg));
     }
-    return finish(make_reg_voper_P20(copy, nullptr, parst), pref);
+    return move_or_release(make_reg_voper_P20(copy, nullptr, parst), pref);
   }
-  return finish(make_reg_voper_P20(a, nullptr, parst), pref);
+  return move_or_release(make_reg_voper_P20(a, nullptr, parst), pref);
 }
 
 // x = -x and x = ~x of a byte or word in memory, through A: a word is
@@ -865,7 +855,7 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
     inc_reg_P50(m, 1);
     emit2(op::LD, reg_op_P50(high_P50(rr)), m);
     inc_reg_P50(m, -1);
-    return finish(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
+    return move_or_release(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
   }
   Voper* c = new_temp_voper_P20();
   copy_voper_attrs_P20(c, held);
@@ -874,7 +864,7 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
   c->test_condition = -1;
   clone_vop_regs_P20(c, held, false);
   c->parst = static_cast<int16_t>(cvm->parst);
-  return finish(c, pref);
+  return move_or_release(c, pref);
 }
 
 Voper* gen_CVM_asg_commutative_P01(Cvm* cvm, const Pref& pref) {

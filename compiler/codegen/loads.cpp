@@ -58,16 +58,6 @@ bool group_allows(const Pref& pref, int place) {
   return group_has_bit_P20(place, pref.group);
 }
 
-Voper* finish(Voper* v, const Pref& pref) {
-  Pref p = pref;
-  Voper* r = move_to_pref_P19(&p, v);
-  if (pref.usage == 4 && r) {
-    release_voper_P20(r);
-    return nullptr;
-  }
-  return r;
-}
-
 // A cache voper found again (a register parameter): its use counts come
 // from the address record; a wanted parst of another size takes a copy.
 Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
@@ -146,7 +136,7 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
     }
     default: fail("gen_CVM_load_const_P04", "bad parst", parst);
   }
-  return finish(v, pref);
+  return move_or_release(v, pref);
 }
 
 Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref) {
@@ -172,7 +162,7 @@ Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref) {
     a->expr = object;
     Pref p = pref;
     p.usage = 1;
-    return finish(v, p);
+    return move_or_release(v, p);
   }
   if (pref.usage != 5 || ((pref.flags & 2) && !group_allows(pref, BIT_DIRECT))) {
     // The address itself.
@@ -190,12 +180,12 @@ Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref) {
       a->flags2 |= FLAG2_LWRD;
       v->parts = 2;
     }
-    return finish(v, pref);
+    return move_or_release(v, pref);
   }
   if (Voper* c = cached(object, cvm, wanted)) {
     Pref p = pref;
     p.usage = 1;
-    return finish(c, p);
+    return move_or_release(c, p);
   }
   if (parts_of(wanted) < 0) fail("gen_CVM_load_dir_addr_P04", "illegal parst", wanted);
   new_variable_rec_P04(object, false);
@@ -211,7 +201,7 @@ Voper* gen_CVM_load_dir_addr_P04(Cvm* cvm, const Pref& pref) {
   if (parts_of(wanted) == 2) add_high_part(v);
   Pref p = pref;
   p.usage = 1;
-  return finish(v, p);
+  return move_or_release(v, p);
 }
 
 Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
@@ -227,9 +217,9 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
       p.usage = 1;
       const bool in_register = c->loc[0]->kind == AK_REG;
       if (!(pref.flags & 2) || !c->home[0] || (in_register && group_allows(pref, c->loc[0]->reg)))
-        return finish(c, p);
+        return move_or_release(c, p);
       // The place is wanted, and not the register the value is also in.
-      if (group_allows(pref, BIT_IND_IX)) return finish(in_register ? alias_voper_P04(c) : c, p);
+      if (group_allows(pref, BIT_IND_IX)) return move_or_release(in_register ? alias_voper_P04(c) : c, p);
       // Nor can the home be named where it is wanted (a routine takes the
       // object's address in HL): a register copy is given up, and the
       // address is made as for an uncached object.
@@ -254,7 +244,7 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
     a->kind = AK_FRAME_ADDR;
     a->flags = VK_CONST | SIZE_16;
     v->parst = 16;
-    return finish(v, pref);  // usage 5 turns the address into (HL) or (fp+d)
+    return move_or_release(v, pref);  // usage 5 turns the address into (HL) or (fp+d)
   }
   if (parts_of(wanted) < 0) fail("gen_CVM_load_rel_addr_P04", "illegal parst", wanted);
   a->kind = AK_INDIRECT;
@@ -263,7 +253,7 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
   if (parts_of(wanted) == 2) add_high_part(v);
   Pref p = pref;
   p.usage = 1;
-  return finish(v, p);
+  return move_or_release(v, p);
 }
 
 Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
@@ -280,7 +270,7 @@ Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
     inner.parst = 16;
   }
   Voper* v = execute_cvm_P20(address, inner);
-  return finish(v, pref);
+  return move_or_release(v, pref);
 }
 
 Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref) {
@@ -333,7 +323,7 @@ Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref) {
   release_vop_regs_P20(destination);
   destination->loc[0]->kind = AK_PUSHED_BIT;
   destination->parts = 1;
-  return finish(destination, pref);
+  return move_or_release(destination, pref);
 }
 
 }  // namespace codegen

@@ -608,6 +608,16 @@ Voper* move_to_pref_P19(Pref* pref, Voper* v) {
   }
 }
 
+Voper* move_or_release(Voper* v, const Pref& pref) {
+  Pref p = pref;
+  Voper* r = move_to_pref_P19(&p, v);
+  if (pref.usage == 4 && r) {
+    release_voper_P20(r);
+    return nullptr;
+  }
+  return r;
+}
+
 Voper* move_to_data(Pref* pref, Voper* v) {
   const int bits = parst_size_bits(v->parst);
   if ((bits > 16 && !(pref->flags & 0x10)) || v->refs > 1) v = make_vop_temp_P20(v, pref, false);

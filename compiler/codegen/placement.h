@@ -26,6 +26,9 @@ struct ScratchRegister {
 };
 
 Voper* move_to_pref_P19(Pref* pref, Voper* v);
+// The voper moved to the pref; released, and no voper, when the caller
+// wants no value (usage 4).
+Voper* move_or_release(Voper* v, const Pref& pref);
 Voper* move_to_data(Pref* pref, Voper* v);
 Voper* move_to_data_2reg(Pref* pref, Voper* v, int16_t low, int16_t high);
 Voper* do_indirection_P19(Voper* v, Pref* pref);
