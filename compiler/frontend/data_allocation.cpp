@@ -57,6 +57,11 @@ void reserve_space(std::int32_t n) {
   if (n <= 0) return;
   const int seg = g_init.segment;
   SegmentEntry& e = segment(seg);
+  if (static_cast<std::int64_t>(e.size) + n > static_cast<std::int64_t>(kMaxObjectSize)) {
+    // The segment's size word would overflow: the object gets no space.
+    report_error_M00(40);
+    return;
+  }
   if (e.reserve_only) {
     data_record(-105, seg, e.size + n, n);
   } else if (n >= 256 && seg != kConstSegment && (seg < kUdata || seg > 33 || (seg - kUdata) % 3 != 2) &&

@@ -50,6 +50,9 @@ runs 2 '#if 1/0\n#endif\n' 'Error[95]: Second operand for division or modulo is 
 runs 2 '#if 1 2\n#endif\n' 'Error[17]: Space or tab expected'
 runs 3 '#if 0\n#else\n#elif 1\n#endif\n' 'Error[19]'
 runs 2 'int b[-1];' 'Error[40]: Array dimension outside of "unsigned int" bounds'
+# Objects that would carry their segment past the size word get no space.
+runs 2 'char m[2147483647]; char n[2];' 'Error[40]: Array dimension outside of "unsigned int" bounds'
+runs 2 'char m[2147483647]; int f(void) { static char q[4]; return q[1]; }' 'Error[40]'
 runs 2 'struct nodef; int z[sizeof(struct nodef)];' 'Error[103]: Invalid argument of "sizeof" operator'
 runs 2 'int v; int w[v];' 'Error[133]: Constant value required'
 runs 2 'int q[4/0];' 'Error[95]'
