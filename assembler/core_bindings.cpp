@@ -72,8 +72,8 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
     r->kind = kLabelAlone;
     r->segment = current_segment_A09();
     r->labels = single_label_list(node);
-    r->line->text = "";
-    r->line->file = "";
+    r->line.text = "";
+    r->line.file = "";
   } else {
     new_avm_record_A08(1);
     dump_asm_op_A08(kLabelAlone, nullptr, single_label_list(node));

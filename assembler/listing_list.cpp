@@ -37,10 +37,7 @@ bool same_text(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-const LineBlock* line_of(const StatementRecord* r) {
-  static const LineBlock kEmpty{};
-  return r->line != nullptr ? r->line : &kEmpty;
-}
+const LineBlock* line_of(const StatementRecord* r) { return &r->line; }
 
 bool same_position(const StatementRecord* a, const StatementRecord* b) {
   const LineBlock* la = line_of(a);

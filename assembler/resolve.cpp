@@ -65,7 +65,7 @@ bool overlaps_closed(std::int32_t start, std::int32_t end) {
   return it->second > start;
 }
 
-bool has_error(const StatementRecord* r) { return r->line != nullptr && r->line->severity >= kErrorSeverity; }
+bool has_error(const StatementRecord* r) { return r->line.severity >= kErrorSeverity; }
 
 bool solved(const ExpressionNode* e) { return e != nullptr && (e->state == kAbsolute || e->state == kRelative); }
 
@@ -183,7 +183,7 @@ void storage_record(StatementRecord* r, Pass& p) {
   r->end_offset = p.offset;
   if (r->size_state == 1) {
     r->offset_final = 1;
-  } else if (r->line != nullptr && r->line->diagnostics != nullptr) {
+  } else if (r->line.diagnostics != nullptr) {
     r->size_state = 1;
     r->offset_final = 1;
   } else if (p.number == 2) {

@@ -107,7 +107,7 @@ struct StatementRecord : ChainRecord {
   LabelListCell* labels;
   const InstructionForm* form;
   OperandRecord* operands;
-  LineBlock* line;
+  LineBlock line;  // held in the record: every statement has one
   StatementParts* parts;  // null while none is set
 
   ExpressionNode* origin() const { return parts != nullptr ? parts->origin : nullptr; }
@@ -117,6 +117,6 @@ struct StatementRecord : ChainRecord {
   const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
 // One record per source statement: its size is most of a large run's memory.
-static_assert(sizeof(StatementRecord) <= 120);
+static_assert(sizeof(StatementRecord) <= 144);
 
 }  // namespace assembler

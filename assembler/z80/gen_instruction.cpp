@@ -19,7 +19,7 @@ int gen_instruction_B00() {
     s->form->encoder(s);
     end_machine_rec_A23();
   }
-  const bool erroneous = s->line != nullptr && s->line->severity >= kErrorSeverity;
+  const bool erroneous = s->line.severity >= kErrorSeverity;
   const std::int32_t written = erroneous ? s->size : code_byte_count_A23() - before;
   if (written != s->size) internal_error_AI00("gen_instruction_B00", "Wrong bytecount", written, s->size);
   return 1;
