@@ -259,7 +259,7 @@ void revisit(int flag, bool report) {
     if (e->state != kOpen && e->state != kProvisional) continue;
     LabelRecord* owner = e->owner != nullptr && e->owner->kind == kLabelKindNumber ? am_pointer<LabelRecord>(e->owner) : nullptr;
     // The first label is kept as its definition, not as its record.
-    const auto* first = static_cast<const AmBlock*>(e->first_label);
+    const AmBlock* first = e->first_label();
     if (owner == nullptr && first != nullptr && first->kind == kLabelKindNumber) owner = am_pointer<LabelRecord>(first);
     if (owner != nullptr) user_error_pass2_A01(1, owner, kExternOrUnsolved, kOperandColumn);
     e->state = kAbsolute;
