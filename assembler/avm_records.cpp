@@ -69,7 +69,7 @@ StatementRecord* seam_creation_record(void* label) {
 SourcePosition seam_position(StatementRecord* r) {
   if (r == nullptr) return SourcePosition{};
   const LineBlock* b = &r->line;
-  return SourcePosition{b->text != nullptr ? b->text : "", b->file != nullptr ? b->file : "", b->line, 0};
+  return SourcePosition{b->text != nullptr ? b->text : "", b->file != nullptr ? b->file : "", r->line_number, 0};
 }
 int seam_column(StatementRecord* r, int caret) {
   if (r == nullptr) return 0;
@@ -80,10 +80,10 @@ int seam_column(StatementRecord* r, int caret) {
     default: return 0;
   }
 }
-int seam_severity(StatementRecord* r) { return r != nullptr ? r->line.severity : 0; }
+int seam_severity(StatementRecord* r) { return r != nullptr ? r->severity : 0; }
 void seam_raise(StatementRecord* r, int level) {
   if (r == nullptr) return;
-  if (level > r->line.severity) r->line.severity = static_cast<std::int16_t>(level);
+  if (level > r->severity) r->severity = static_cast<std::int16_t>(level);
 }
 void seam_add_line(StatementRecord* r, const char* text) {
   if (r == nullptr) return;
@@ -225,7 +225,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
     if (label != nullptr && (label->flags & kLabelInternal) == 0) label->flags |= kLabelOnStatement | kLabelOnStatement2;
   }
   LineBlock* block = &r->line;
-  block->line = position_line();
+  r->line_number = position_line();
   block->file = shared_file_name(position_file());
   if (const char* expanded = generated_line_text_A40(); expanded != nullptr) {
     block->text = expanded;

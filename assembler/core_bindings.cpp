@@ -81,7 +81,7 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
     if (LabelRecord* l = label_of(node)) l->creation_record = r;
   }
   if (r == nullptr) return;
-  r->label_flag = static_cast<std::uint16_t>(label_flag_value);
+  r->label_flag = static_cast<std::uint8_t>(label_flag_value);
   r->listing_flags |= kGeneratedListing;
 }
 

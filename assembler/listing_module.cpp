@@ -59,7 +59,7 @@ void body() {
     const ExpressionNode* cycles = s->cycle_counter();
     if (cycles != nullptr && cycles->state == kAbsolute) set_module_cycles_A01(cycles->value);
     if (s->listing_flags & kNewPage) page_header_A01();
-    if (s->line.severity >= kErrorSeverity) {
+    if (s->severity >= kErrorSeverity) {
       print_diagnostic_lines(s);
       continue;
     }

@@ -65,7 +65,7 @@ bool overlaps_closed(std::int32_t start, std::int32_t end) {
   return it->second > start;
 }
 
-bool has_error(const StatementRecord* r) { return r->line.severity >= kErrorSeverity; }
+bool has_error(const StatementRecord* r) { return r->severity >= kErrorSeverity; }
 
 bool solved(const ExpressionNode* e) { return e != nullptr && (e->state == kAbsolute || e->state == kRelative); }
 
