@@ -88,7 +88,8 @@ bool scan_statement_operands(StatementRecord* s, int mnemonic, const Instruction
   s->back_end.jump_optimisation = jump_optimisation() ? 1 : 0;
   s->min_cycles = 0;
   s->max_cycles = 0;
-  const int count = largest_operand_count(first) > 2 ? largest_operand_count(first) : 2;
+  const int largest = largest_operand_count(first);
+  const int count = largest > 2 ? largest : 2;
   OperandRecord at_hand[kParseSlots];
   OperandRecord* parsed = parse_slots(at_hand, count);
   OperandRecord* held_slots = s->operands;
