@@ -51,8 +51,8 @@ bool listing_open_A01() { return list_file() != nullptr; }
 
 namespace {
 
-// A piece without a new line (blanks, digits): the line goes on after it.
-void list_piece(const char* text, std::size_t length) {
+// Bytes without a new line (blanks, digits): the line goes on after them.
+void add_to_line(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
   if (length > sizeof pending.bytes - pending.count) {
     flush_pending();
@@ -69,7 +69,7 @@ void list_piece(const char* text, std::size_t length) {
 
 void list_bytes(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
-  list_piece(text, length);
+  add_to_line(text, length);
   if (std::memchr(text, '\n', length) != nullptr) flush_pending();
 }
 
@@ -111,8 +111,8 @@ void list_char(int c) {
 void list_blanks(int count) {
   static constexpr char kBlanks[] = "                                                                ";
   constexpr int kRun = sizeof kBlanks - 1;
-  for (; count > kRun; count -= kRun) list_piece(kBlanks, kRun);
-  if (count > 0) list_piece(kBlanks, static_cast<std::size_t>(count));
+  for (; count > kRun; count -= kRun) add_to_line(kBlanks, kRun);
+  if (count > 0) add_to_line(kBlanks, static_cast<std::size_t>(count));
 }
 
 // The digits of value, most significant first, at the end of the buffer;
@@ -136,7 +136,7 @@ void list_number(std::int32_t value, int width, NumberAlign align) {
   if (value < 0) *--p = '-';
   const int length = static_cast<int>(end - p);
   if (align == NumberAlign::right) list_blanks(width - length);
-  list_piece(p, static_cast<std::size_t>(length));
+  add_to_line(p, static_cast<std::size_t>(length));
   if (align == NumberAlign::left) list_blanks(width - length);
 }
 
@@ -146,8 +146,8 @@ void list_hex(std::uint32_t value, int width) {
   char* p = digits_of(value, 16, end);
   const int length = static_cast<int>(end - p);
   static constexpr char kZeros[] = "000000000000000000000000";
-  if (width > length) list_piece(kZeros, static_cast<std::size_t>(width - length));
-  list_piece(p, static_cast<std::size_t>(length));
+  if (width > length) add_to_line(kZeros, static_cast<std::size_t>(width - length));
+  add_to_line(p, static_cast<std::size_t>(length));
 }
 
 void list_newline_A01() {
