@@ -24,6 +24,7 @@ using compiler::FuncInfo;
 struct FakeRegisters {
   RegDesc descs[6] = {};
   bool held[6] = {};
+  int order[6] = {5, 4, 3, 2, 1, 0};  // get_reg's search, highest number first
   int index(const RegDesc* d) const { return static_cast<int>(d - descs); }
   bool busy(const RegDesc* d) const {
     if (held[index(d)]) return true;
@@ -38,6 +39,7 @@ struct FakeRegisters {
       descs[i] = {};
       descs[i].regno = numbers[i];
       held[i] = false;
+      order[i] = 5 - i;
     }
     for (int w : {0, 3}) {
       descs[w].class_mask = 2;
@@ -79,7 +81,7 @@ class OptimizerRegvars : public ModelTest {
       use->cost[1] = p.cost[1];
     };
     r.get_reg = [](RegDesc** out, std::uint32_t mask) {
-      for (int i = 5; i >= 0; --i) {
+      for (int i : regs().order) {
         RegDesc* d = &regs().descs[i];
         if (!regs().busy(d) && (d->class_mask & mask) != 0) {
           regs().held[i] = true;
@@ -277,6 +279,24 @@ TEST_F(OptimizerRegvars, RegisterParametersComeFirstThenAscendingFrameOffsets) {
   EXPECT_EQ(compiler::address_record(first)->word, 1);
   EXPECT_EQ(compiler::address_record(first)->reg_count, 1);
   EXPECT_NE(compiler::address_record(first)->kind & compiler::kAddressParameter, 0u);
+}
+
+// Two bytes that went to halves of different words are packed into one
+// word when a word variable finds none free; the same variables keep
+// registers.
+TEST_F(OptimizerRegvars, CompactionPacksBytesToFreeAWord) {
+  const int halves_apart[6] = {5, 2, 4, 1, 3, 0};  // 22, 12, 21, 11, 20, 10
+  std::copy(std::begin(halves_apart), std::end(halves_apart), regs().order);
+  Am* e = variable(&char_type, {1, {-30, 0}});
+  Am* f = variable(&char_type, {1, {-25, 0}});
+  Am* a = variable(&int_type, {2, {0, -20}});
+  line(1);
+  for (Am* v : {e, f, a}) discard(write(v, constant(0)));
+  distribute();
+  EXPECT_EQ(dump_reg_var_list(&info),
+            seq(e) + " reg 22 weight 1\n" + seq(f) + " reg 21 weight 1\n" + seq(a) + " reg 10 weight 1\n");
+  EXPECT_EQ(marks(f), (std::vector<std::string>{"reg 21 count 1"}));
+  for (bool h : regs().held) EXPECT_FALSE(h);
 }
 
 // The choice again from the same trees gives the same list, not a longer
