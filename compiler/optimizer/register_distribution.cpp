@@ -837,9 +837,18 @@ void layout_locals_X00(FuncInfo* info, int) {
   if ((offset & 1) != 0) ++offset;
   offset = assign_frame_offsets_X08(&large, offset, false);
   info->frame_size = offset - kFrameBase;
+  // The code generator addresses a local by its am's value word and sizes
+  // the frame by frame_size: both must follow the new places, else the
+  // old offsets could lie outside the smaller frame.
+  for (SizeEntry* s = locals_sizes(info); s != nullptr; s = s->next) {
+    VarNode* v = s->variable;
+    if (v->assigned == 0 && v->weight != 0) const_cast<Am*>(v->am)->value = v->occurrences->cvm->aux;
+  }
 }
 
 AddressRecord* give_lv_info_X00(const Am* variable, std::int32_t* offset, FuncInfo* info) {
+  // Without the collection (letters off) no variable is in a register.
+  if (locals_tree(info) == nullptr && params_tree(info) == nullptr) return nullptr;
   VarNode* v = find_node(locals_tree(info), variable);
   if (v == nullptr) v = find_node(params_tree(info), variable);
   if (v == nullptr) internal_error("give_lv_info_X00", "No variable there");

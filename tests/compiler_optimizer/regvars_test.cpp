@@ -380,12 +380,37 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   EXPECT_EQ(offset(byte), 8);
   EXPECT_EQ(offset(big), 10);
   EXPECT_EQ(info.frame_size, 20);
+  // The am's value word, which the code generator addresses by, agrees.
+  EXPECT_EQ(big->value, 100000010);
+  EXPECT_EQ(odd->value, 100000002);
   std::int32_t untouched = 7;
   const AddressRecord* r = give_lv_info_X00(chosen, &untouched, &info);
   ASSERT_NE(r, nullptr);
   EXPECT_NE(r->kind & compiler::kAddressInRegister, 0u);
   EXPECT_EQ(untouched, 7);
   EXPECT_THROW(give_lv_info_X00(label(1), &untouched, &info), InternalError);
+  // A function whose variables were never collected has none in a register.
+  compiler::FuncInfo other{};
+  EXPECT_EQ(give_lv_info_X00(heavy, &untouched, &other), nullptr);
+  EXPECT_EQ(untouched, 7);
+}
+
+// A local of an inner block keeps the code generator's own layout.
+TEST_F(OptimizerRegvars, InnerBlockLocalsKeepTheirOffsets) {
+  Am* outer = variable(&int_type, {0, {0, 0}});
+  Am* inner = variable(&int_type, {0, {0, 0}});
+  inner->scope_level = 3;
+  const int before = inner->value;
+  info.frame_size = 4;
+  line(1);
+  discard(write(inner, read(outer)));
+  distribute();
+  layout_locals_X00(&info, 0);
+  EXPECT_EQ(inner->value, before);
+  EXPECT_EQ(info.frame_size, 4);
+  std::int32_t offset = 0;
+  give_lv_info_X00(inner, &offset, &info);
+  EXPECT_EQ(offset, before);
 }
 
 }  // namespace
