@@ -837,6 +837,11 @@ void layout_locals_X00(FuncInfo* info, int) {
   if ((offset & 1) != 0) ++offset;
   offset = assign_frame_offsets_X08(&large, offset, false);
   info->frame_size = offset - kFrameBase;
+  // The frame keeps the stack alignment the back-end pass gave it.
+  if (const int align = compiler::run().cfe.stack_align; align > 1) {
+    info->frame_size = (info->frame_size + align - 1) / align * align;
+    if (info->function_type != nullptr) info->function_type->auto_size = info->frame_size;
+  }
   // The code generator addresses a local by its am's value word and sizes
   // the frame by frame_size: both must follow the new places, else the
   // old offsets could lie outside the smaller frame.

@@ -10,6 +10,8 @@
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/register_distribution.h"
 #include "model_fixture.h"
+// After the fixture: its label helpers would meet the tree builder's.
+#include "compiler/frontend/run_context.h"
 
 namespace optimizer::testing {
 namespace {
@@ -365,7 +367,9 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   discard(write(odd, read(big)));
   discard(write(chosen, constant(0)));
   distribute();
+  compiler::run().cfe.stack_align = 8;
   layout_locals_X00(&info, 0);
+  compiler::run().cfe.stack_align = 0;
   auto offset = [&](const Am* am) {
     std::int32_t o = -1;
     EXPECT_EQ(give_lv_info_X00(am, &o, &info), nullptr);
@@ -379,7 +383,7 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   EXPECT_EQ(offset(light), 6);
   EXPECT_EQ(offset(byte), 8);
   EXPECT_EQ(offset(big), 10);
-  EXPECT_EQ(info.frame_size, 20);
+  EXPECT_EQ(info.frame_size, 24);  // 20, kept aligned to 8
   // The am's value word, which the code generator addresses by, agrees.
   EXPECT_EQ(big->value, 100000010);
   EXPECT_EQ(odd->value, 100000002);
