@@ -851,14 +851,15 @@ void layout_locals_X00(FuncInfo* info, int) {
   }
 }
 
-AddressRecord* give_lv_info_X00(const Am* variable, std::int32_t* offset, FuncInfo* info) {
+AddressRecord* give_lv_info_X00(codegen::FunctionVariable* entry, FuncInfo* info) {
+  const Am* variable = static_cast<const Am*>(entry->am);
   // Without the collection (letters off) no variable is in a register.
   if (locals_tree(info) == nullptr && params_tree(info) == nullptr) return nullptr;
   VarNode* v = find_node(locals_tree(info), variable);
   if (v == nullptr) v = find_node(params_tree(info), variable);
   if (v == nullptr) internal_error("give_lv_info_X00", "No variable there");
   if (v->assigned != 0 && v->occurrences != nullptr) return compiler::address_record(v->occurrences->cvm);
-  if (v->occurrences != nullptr && offset != nullptr) *offset = v->occurrences->cvm->aux;
+  if (v->occurrences != nullptr) entry->offset = v->occurrences->cvm->aux;
   return nullptr;
 }
 

@@ -24,6 +24,10 @@
 
 #include "compiler/frontend/function_records.h"
 
+namespace codegen {
+struct FunctionVariable;
+}
+
 namespace optimizer {
 
 // Collects the variables and their uses and sums the costs per register
@@ -35,11 +39,11 @@ void distribute_registers_X00(compiler::FuncInfo* info);
 // Frame offsets of the locals that stayed in memory, heaviest first, from
 // the base 100000000; the frame size of `info` follows. `flag` is unused.
 void layout_locals_X00(compiler::FuncInfo* info, int flag);
-// The address record of a variable that got a register, else null; then,
-// when the variable has uses, *offset becomes the frame offset its address
-// loads carry. An object that was never collected is an internal error.
-compiler::AddressRecord* give_lv_info_X00(const compiler::Am* variable, std::int32_t* offset,
-                                          compiler::FuncInfo* info);
+// The address record of the entry's variable when it got a register, else
+// null; then, when the variable has uses, the entry's offset becomes the
+// frame offset its address loads carry. An object that was never collected
+// is an internal error; a function without the collection has none.
+compiler::AddressRecord* give_lv_info_X00(codegen::FunctionVariable* entry, compiler::FuncInfo* info);
 
 // The steps of the two entry points.
 void free_register_candidates_X20(compiler::FuncInfo* info);

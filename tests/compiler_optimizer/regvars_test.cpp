@@ -18,6 +18,14 @@ namespace {
 
 using codegen::RegDesc;
 using compiler::AddressRecord;
+
+// give_lv_info_X00 as the code generator asks it, with its variable entry.
+inline AddressRecord* lv_info(const Am* am, std::int32_t* offset, compiler::FuncInfo* info) {
+  codegen::FunctionVariable entry{am, *offset, 0, 0};
+  AddressRecord* r = give_lv_info_X00(&entry, info);
+  *offset = entry.offset;
+  return r;
+}
 using compiler::FuncInfo;
 
 // Word registers 10 and 20 (class 1); their halves 11, 12 and 21, 22
@@ -372,7 +380,7 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   compiler::run().cfe.stack_align = 0;
   auto offset = [&](const Am* am) {
     std::int32_t o = -1;
-    EXPECT_EQ(give_lv_info_X00(am, &o, &info), nullptr);
+    EXPECT_EQ(lv_info(am, &o, &info), nullptr);
     return o - 100000000;
   };
   // heavy has 4 uses, the others 1: the words heavy, then odd (raised to
@@ -388,14 +396,14 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   EXPECT_EQ(big->value, 100000010);
   EXPECT_EQ(odd->value, 100000002);
   std::int32_t untouched = 7;
-  const AddressRecord* r = give_lv_info_X00(chosen, &untouched, &info);
+  const AddressRecord* r = lv_info(chosen, &untouched, &info);
   ASSERT_NE(r, nullptr);
   EXPECT_NE(r->kind & compiler::kAddressInRegister, 0u);
   EXPECT_EQ(untouched, 7);
-  EXPECT_THROW(give_lv_info_X00(label(1), &untouched, &info), InternalError);
+  EXPECT_THROW(lv_info(label(1), &untouched, &info), InternalError);
   // A function whose variables were never collected has none in a register.
   compiler::FuncInfo other{};
-  EXPECT_EQ(give_lv_info_X00(heavy, &untouched, &other), nullptr);
+  EXPECT_EQ(lv_info(heavy, &untouched, &other), nullptr);
   EXPECT_EQ(untouched, 7);
 }
 
@@ -413,7 +421,7 @@ TEST_F(OptimizerRegvars, InnerBlockLocalsKeepTheirOffsets) {
   EXPECT_EQ(inner->value, before);
   EXPECT_EQ(info.frame_size, 4);
   std::int32_t offset = 0;
-  give_lv_info_X00(inner, &offset, &info);
+  lv_info(inner, &offset, &info);
   EXPECT_EQ(offset, before);
 }
 

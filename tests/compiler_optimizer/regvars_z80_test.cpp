@@ -17,6 +17,14 @@ namespace {
 
 using compiler::AddressRecord;
 
+// give_lv_info_X00 as the code generator asks it, with its variable entry.
+inline AddressRecord* lv_info(const Am* am, std::int32_t* offset, compiler::FuncInfo* info) {
+  codegen::FunctionVariable entry{am, *offset, 0, 0};
+  AddressRecord* r = give_lv_info_X00(&entry, info);
+  *offset = entry.offset;
+  return r;
+}
+
 class OptimizerRegvarsZ80 : public ModelTest {
  public:
   void SetUp() override {
@@ -106,10 +114,10 @@ TEST_F(OptimizerRegvarsZ80, IntLocalsGetDeIxAndIyOneEach) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<int>{codegen::R_DE, codegen::R_IY, codegen::R_IX}));
   std::int32_t offset = 0;
-  EXPECT_EQ(give_lv_info_X00(v[3], &offset, &info), nullptr);
-  EXPECT_EQ(give_lv_info_X00(taken, &offset, &info), nullptr);
+  EXPECT_EQ(lv_info(v[3], &offset, &info), nullptr);
+  EXPECT_EQ(lv_info(taken, &offset, &info), nullptr);
   for (int i = 0; i < 3; ++i) {
-    const AddressRecord* r = give_lv_info_X00(v[i], &offset, &info);
+    const AddressRecord* r = lv_info(v[i], &offset, &info);
     ASSERT_NE(r, nullptr) << i;
     EXPECT_EQ(r->reg_count, 1);
   }
