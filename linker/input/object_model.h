@@ -239,30 +239,45 @@ enum : std::uint8_t {
 // Bit 31 of part_and_mark: the value is an offset in that part.
 inline constexpr std::uint32_t kEntryRelativeMark = 0x80000000u;
 
-// Entries and local symbols (a local leaves function_info and flags
+// What only debugging information gives an entry: its location ranges, its
+// object attributes and its function record. Most entries have none of
+// them and no block.
+struct entry_debug_data {
+  location_range* ranges = nullptr;
+  object_attributes attributes;
+  function_info_record* function_info = nullptr;
+};
+
+// Entries and local symbols (a local leaves the function record and flags
 // unset). The narrow fields come last: every public name has one of these,
 // and the order leaves no holes.
 struct entry_record {
   scoped_name* name = nullptr;
   type_ref type;
-  location_range* ranges = nullptr;
-  object_attributes attributes;
   AreaAddress value;
   entry_record* next = nullptr;
   module_record* module = nullptr;
-  function_info_record* function_info = nullptr;
+  entry_debug_data* debug = nullptr;  // null until the entry has any of it
   std::int32_t number = -1;
   std::uint32_t part_and_mark = 0;
   std::uint8_t flags = 0;
 };
 
+// The entry's debugging block, made on first use.
+entry_debug_data& entry_debug(entry_record& entry);
+// The entry's function record, or null.
+inline function_info_record* entry_function(const entry_record& entry) {
+  return entry.debug != nullptr ? entry.debug->function_info : nullptr;
+}
+
+// The narrow fields last, as in an entry.
 struct external_record {
   scoped_name* name = nullptr;
-  std::int32_t number = -1;
   type_ref type;
   location_range* ranges = nullptr;
   object_attributes attributes;
   external_record* next_of_name = nullptr;
+  std::int32_t number = -1;
   std::uint8_t flags = 0;  // bit 0 referenced
 };
 

@@ -92,7 +92,7 @@ void read_func(ModuleReading& r, const SymbolMade& symbol) {
   record->value = symbol.value;
   record->module = r.module;
   register_function_index(r, index, record, symbol.name);
-  if (symbol.entry != nullptr && !symbol.is_local) symbol.entry->function_info = record;
+  if (symbol.entry != nullptr && !symbol.is_local) entry_debug(*symbol.entry).function_info = record;
   r.current_function = record;
   next_record_tag(r);
   if (r.read.tag != t_count) return;
@@ -165,7 +165,7 @@ void read_registers(ModuleReading& r) {
 }
 
 object_attributes* attributes_of(const SymbolMade& symbol) {
-  if (symbol.entry != nullptr) return &symbol.entry->attributes;
+  if (symbol.entry != nullptr) return &entry_debug(*symbol.entry).attributes;
   if (symbol.external != nullptr) return &symbol.external->attributes;
   return nullptr;
 }
