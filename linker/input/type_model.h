@@ -112,13 +112,13 @@ struct scoped_name {
   HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
-  bool marked = false;
-  bool in_table = false;
+  bool marked : 1 = false;
+  bool in_table : 1 = false;
+  std::uint8_t flags = 0;    // kind 1
   std::uint32_t number = 0;  // index in the module's name table
   // Kind 1.
   const char* text = nullptr;  // interned
   name_ref parent;
-  std::uint8_t flags = 0;  // kind 1
   // The block of the kind, read only under its kind: one word for them all
   // (most names are plain names and have none).
   union {
