@@ -303,21 +303,22 @@ class type_slots {
   type_slot absent_;
 };
 
+// One for every module with types: the narrow fields come last.
 struct module_types {
   name_scope* scope = nullptr;
   std::vector<scoped_name*> names;
   std::vector<scoped_name*> saved_names;
-  bool has_saved_names = false;
   type_slots slots;
   type_record* first = nullptr;
   type_record* last = nullptr;
   type_env env;
-  std::uint8_t version = 0;
   const char* module_name = nullptr;
-  std::uint32_t table_number = 0;
   const char* unnamed_text = nullptr;
   const char* internal_text = nullptr;
   types_TAN tan;
+  std::uint32_t table_number = 0;
+  std::uint8_t version = 0;
+  bool has_saved_names = false;
   bool finished = false;
 };
 
