@@ -242,12 +242,13 @@ enum : std::uint8_t {
 inline constexpr std::uint32_t kEntryRelativeMark = 0x80000000u;
 
 // What only debugging information gives an entry: its location ranges, its
-// object attributes and its function record. Most entries have none of
-// them and no block.
+// object attributes, its function record and the offset of its source range
+// block. Most entries have none of them and no block.
 struct entry_debug_data {
   location_range* ranges = nullptr;
   object_attributes attributes;
   function_info_record* function_info = nullptr;
+  std::int32_t number = -1;
 };
 
 // Entries and local symbols (a local leaves the function record and flags
@@ -260,7 +261,6 @@ struct entry_record {
   entry_record* next = nullptr;
   module_record* module = nullptr;
   entry_debug_data* debug = nullptr;  // null until the entry has any of it
-  std::int32_t number = -1;
   std::uint32_t part_and_mark = 0;
   std::uint8_t flags = 0;
 };

@@ -195,7 +195,7 @@ segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* 
 void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_record* module,
                        bool relative, std::uint32_t part_number, scoped_name* name) {
   entry.name = name;
-  entry.number = -1;
+  if (entry.debug != nullptr) entry.debug->number = -1;
   entry.type = type_ref{};
   entry.value = AreaAddress(value, VoArea::FromKind(1));
   entry.part_and_mark = (part_number & ~kEntryRelativeMark) | (relative ? kEntryRelativeMark : 0);

@@ -187,7 +187,7 @@ void read_source_range_block(ModuleReading& r, const SymbolMade& symbol) {
   ByteVector block;
   read_sv(r, block);
   const std::uint32_t offset = append_sub_def_bytes(block);
-  if (symbol.entry != nullptr) symbol.entry->number = static_cast<std::int32_t>(offset);
+  if (symbol.entry != nullptr) entry_debug(*symbol.entry).number = static_cast<std::int32_t>(offset);
   if (symbol.external != nullptr) symbol.external->number = static_cast<std::int32_t>(offset);
 }
 

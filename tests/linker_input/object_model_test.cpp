@@ -185,7 +185,7 @@ TEST_F(ObjectModelTest, SecondPlacementDeclarationIsInternalError) {
 TEST_F(ObjectModelTest, EntriesAndExternals) {
   linker::entry_record* entry =
       linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x10), nullptr, true, 3, nullptr);
-  EXPECT_EQ(entry->number, -1);
+  EXPECT_EQ(entry->debug, nullptr);  // no ranges, attributes, function or source range block
   EXPECT_EQ(entry->part_and_mark, 0x80000003u);
   EXPECT_EQ(entry->value.area, linker::VoArea::FromKind(1));
   entry->flags = 0xFF;
