@@ -121,11 +121,11 @@ Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
   return second;
 }
 
+}  // namespace
+
 // The new value (in registers) written into a register variable: a pair
 // of the alternate set or an index register is reached through the stack.
-void store_in_register(const asm_rec& m, Voper* value, int bits) {
-  const int16_t dst = m.reg;
-  const int16_t src = value->loc[0]->reg;
+void move_into_regvar_P01(int16_t dst, int16_t src, int bits) {
   if (bits == 8) {
     if (is_alt(dst)) {
       ScratchRegister a;
@@ -156,6 +156,10 @@ void store_in_register(const asm_rec& m, Voper* value, int bits) {
   }
   emit_regs(op::LD, dst, src);
 }
+
+namespace {
+
+void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
 // The general form: the object is evaluated once; its value, read through
 // a held operand, and the operand go to the plain operator; the result is

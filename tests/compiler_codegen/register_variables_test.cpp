@@ -1,0 +1,289 @@
+// Register variables: the variables that the distribution gives a register
+// live there for the whole function. Loads, stores, compound assignments
+// and increments use the register; a register parameter is moved there
+// and loses its push; the registers used are saved by the function.
+#include <memory>
+#include <vector>
+
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_record.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/target_option.h"
+#include "function_builder.h"
+
+namespace {
+
+using namespace codegen;
+using codegen_test::code_text;
+using codegen_test::CodegenRun;
+using codegen_test::TestFunction;
+
+// What the optimizer's distribution leaves for the code generator, for
+// the variables and registers a test names: every address load of a
+// chosen variable is marked with its register, and the list holds a copy
+// of one load per variable (a parameter marked as such). A register that
+// the code generator does not offer (taken, or its class off after a
+// restart) is not handed out.
+struct Choice {
+  harness::FakeAm* am;
+  int16_t reg;
+};
+
+struct Distribution {
+  TestFunction* function = nullptr;
+  std::vector<Choice> choices;
+  std::vector<std::unique_ptr<Cvm>> entries;
+  std::vector<std::unique_ptr<AddressRecord>> entry_records;
+  std::vector<int16_t> given;  // per attempt, the registers handed out
+  int32_t saving = -8;         // the cost in each list entry
+};
+
+Distribution* distribution = nullptr;
+
+int32_t distribute(Cvm*, bool, bool) {
+  Distribution& d = *distribution;
+  RegvarHooks& h = harness::recorder().regvar;
+  for (auto& r : d.function->records) {
+    r->kind &= ~uint32_t{compiler::kAddressInRegister | compiler::kAddressParameter};
+    r->reg_count = 0;
+    r->reg_number = 0;
+  }
+  d.entries.clear();
+  d.entry_records.clear();
+  d.given.clear();
+  Cvm* head = nullptr;
+  Cvm** tail = &head;
+  for (const Choice& c : d.choices) {
+    RegDesc* desc = find_reg_P32(c.reg);
+    const bool parameter = c.am->object.value < kLocalBase;
+    // A parameter may keep the register it arrives in.
+    bool arrives_there = false;
+    for (int k = 0; parameter && k < h.reg_param_count; ++k)
+      arrives_there |= h.reg_param_desc[k].am == reinterpret_cast<compiler::Am*>(c.am) &&
+                       h.reg_param_desc[k].register_kind == bit(c.reg);
+    if ((!arrives_there && !h.is_reg_free(desc)) || h.reg_class_mask(desc) == 0) continue;
+    const uint32_t marks = compiler::kAddressInRegister | (parameter ? compiler::kAddressParameter : 0u);
+    for (auto& r : d.function->records) {
+      if (r->am != reinterpret_cast<compiler::Am*>(c.am)) continue;
+      r->kind |= marks;
+      r->reg_count = 1;
+      r->reg_number = c.reg;
+    }
+    d.entry_records.push_back(std::make_unique<AddressRecord>());
+    AddressRecord& record = *d.entry_records.back();
+    record.am = reinterpret_cast<compiler::Am*>(c.am);
+    record.load_count = 1;
+    record.kind = marks;
+    record.reg_count = 1;
+    record.reg_number = c.reg;
+    d.entries.push_back(std::make_unique<Cvm>());
+    Cvm* e = d.entries.back().get();
+    e->op = -182;
+    e->parst = 16;
+    e->aux = d.saving;
+    set_cvm_pointer(e, &record);
+    *tail = e;
+    tail = &e->next;
+    d.given.push_back(c.reg);
+  }
+  h.regvar_list = head;
+  // Every local in a register leaves no frame.
+  bool frame_left = false;
+  for (const FunctionVariable& v : d.function->vars) {
+    if (v.offset < kLocalBase) continue;
+    bool chosen = false;
+    for (const Choice& c : d.choices)
+      for (int16_t r : d.given) chosen |= c.am == v.am && c.reg == r;
+    frame_left |= !chosen;
+  }
+  return frame_left ? d.function->facts.frame_size : 0;
+}
+
+class CodegenRegisterVariables : public CodegenRun {
+ protected:
+  void TearDown() override { distribution = nullptr; }
+  void options(int level, bool speed, const char* letters = "") {
+    begin_codegen_run();
+    harness::reset_fake_front_end();
+    harness::recorder().words.opt_level = level;
+    harness::recorder().words.optimize_for_speed = speed ? 1 : 0;
+    if (*letters) {
+      ASSERT_EQ(target_option_P00(letters), 0);
+    }
+    init_target_P00();
+    harness::recorder().distribute_registers = distribute;
+  }
+  std::string compile(TestFunction& f, std::vector<Choice> choices) {
+    d.function = &f;
+    d.choices = std::move(choices);
+    distribution = &d;
+    gen_function_code_P00(f.cvms.first(), f.cvms.last());
+    if (harness::recorder().global.post_opt) harness::recorder().global.post_opt();
+    return code_text();
+  }
+  std::string failure_of(TestFunction& f, std::vector<Choice> choices) {
+    try {
+      compile(f, std::move(choices));
+    } catch (const harness::InternalError& e) {
+      return e.function + ": " + e.diagnostic + " " + std::to_string(e.p0) + " " + std::to_string(e.p1);
+    }
+    return "no error";
+  }
+  Cvm* label(harness::FakeAm* l, TestFunction& f) {
+    Cvm* c = f.cvms.add(kCvmLabel);
+    c->left = l;
+    return c;
+  }
+  Cvm* jump_if_not_zero(TestFunction& f, Cvm* condition, harness::FakeAm* target) {
+    Cvm* j = f.statement(-137, condition);
+    set_cvm_pointer(j, target);
+    ++target->ref_count;
+    return j;
+  }
+  Cvm* incdec(TestFunction& f, int32_t op, harness::FakeAm* v, int16_t parst, int32_t step = 1) {
+    Cvm* c = f.cvms.tree(op, f.address(-182, v));
+    c->parst = parst;
+    c->aux = step;
+    return c;
+  }
+  Distribution d;
+};
+
+// int f(void) { int i = 10, s = 0; do s += i; while (--i); return s; }
+void sum_loop(TestFunction& f, harness::FakeAm** i, harness::FakeAm** s, int16_t parst = 3) {
+  *i = f.local(parst, parst == 1 ? 1 : 2);
+  *s = f.local(parst, parst == 1 ? 1 : 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *i), f.constant(parst, 10), parst);
+  f.statement(-194, f.address(-182, *s), f.constant(parst, 0), parst);
+  harness::FakeAm* top = harness::new_local_label("L");
+  Cvm* l = f.cvms.add(kCvmLabel);
+  l->left = top;
+  f.statement(-155, f.address(-182, *s), f.read(-182, *i, parst), parst);
+  Cvm* down = f.cvms.tree(-198, f.address(-182, *i));
+  down->parst = parst;
+  down->aux = 1;
+  Cvm* j = f.statement(-137, down);
+  set_cvm_pointer(j, top);
+  ++top->ref_count;
+  f.returns(f.read(-182, *s, parst), parst);
+  f.finish();
+}
+
+// int f(int a) { int s = 0; do s += a; while (--a); return s; }
+void parameter_loop(TestFunction& f, harness::FakeAm** a, harness::FakeAm** s) {
+  *a = f.param(3);
+  *s = f.local(3, 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *s), f.constant(3, 0), 3);
+  harness::FakeAm* top = harness::new_local_label("L");
+  Cvm* l = f.cvms.add(kCvmLabel);
+  l->left = top;
+  f.statement(-155, f.address(-182, *s), f.read(-182, *a, 3), 3);
+  Cvm* down = f.cvms.tree(-198, f.address(-182, *a));
+  down->parst = 3;
+  down->aux = 1;
+  Cvm* j = f.statement(-137, down);
+  set_cvm_pointer(j, top);
+  ++top->ref_count;
+  f.returns(f.read(-182, *s, 3), 3);
+  f.finish();
+}
+
+// int f(void) { int i = 5; g(7); return i + 1; }
+void call_between(TestFunction& f, FunctionFacts& g, harness::FakeAm** i) {
+  *i = f.local(3, 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *i), f.constant(3, 5), 3);
+  g = {};
+  g.name = "g";
+  g.attr = 0x210;
+  g.flags = 0x2;
+  Cvm* arg = f.cvms.tree(-186, f.constant(3, 7));
+  arg->parst = 3;
+  Cvm* call = f.cvms.tree(-134, f.address(-179, harness::symbol("g"), 24), f.cvms.arguments({arg}));
+  set_cvm_pointer(call, &g);
+  f.statement(-190, call);
+  Cvm* sum = f.cvms.tree(-149, f.read(-182, *i, 3), f.constant(3, 1));
+  sum->parst = 3;
+  f.returns(sum, 3);
+  f.finish();
+}
+
+TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
+  struct Case {
+    int level;
+    const char* letters;
+    int16_t parst, i_reg, s_reg;
+    const char* code;
+  };
+  for (const Case& c : {
+           Case{6, "", 3, R_DE, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,10\n\tLD\tIY,0\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tHL,BC\n\tPUSH\tHL\n\tPOP\tIY\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+           Case{9, "", 3, R_DE, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tLD\tDE,10\n\tLD\tIY,0\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tHL,BC\n\tPUSH\tHL\n\tPOP\tIY\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+           Case{6, "", 1, R_D, R_E,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tD,10\n\tLD\tE,0\n\tLD\tA,D\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tD\n\tINC\tD\n\tDEC\tD\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"},
+           Case{6, "u", 1, R_IYL, R_E,
+                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIYL,10\n\tLD\tE,0\n\tLD\tA,IYL\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tIYL\n\tINC\tIYL\n\tDEC\tIYL\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"},
+           Case{6, "a", 3, R_DE_ALT, R_BC_ALT,
+                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tADD\tHL,BC\n\tPUSH\tHL\n\tEXX\n\tPOP\tBC\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,L\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
+           Case{6, "a", 1, R_D_ALT, R_E,
+                "\tPUSH\tDE\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tD,10\n\tEXX\n\tLD\tE,0\n\tEXX\n\tLD\tA,D\n\tEXX\n\tADD\tA,E\n\tLD\tE,A\n\tEXX\n\tDEC\tD\n\tLD\tA,D\n\tEXX\n\tOR\tA\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tEXX\n\tPOP\tDE\n\tRET\n"},
+       }) {
+    options(c.level, true, c.letters);
+    TestFunction f(c.parst);
+    harness::FakeAm *i, *s;
+    sum_loop(f, &i, &s, c.parst);
+    ASSERT_EQ(failure_of(f, {{i, c.i_reg}, {s, c.s_reg}}), "no error") << c.code;
+    EXPECT_EQ(code_text(), c.code);
+    EXPECT_EQ(codegen_state().alloc.regvar_mask, bit(c.i_reg) | bit(c.s_reg)) << c.code;
+  }
+}
+
+TEST_F(CodegenRegisterVariables, RegisterParameters) {
+  struct Case {
+    bool speed;
+    int16_t a_reg;
+    const char* code;
+  };
+  for (const Case& c : {Case{true, R_DE,
+                "\tPUSH\tBC\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tBC\n\tRET\n"}, Case{true, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tPUSH\tDE\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tBC\n\tRET\n"}, Case{false, R_DE,
+                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tLD\tE,L\n\tLD\tD,H\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tJP\t?LEAVE_DIRECT_L09\n"}, Case{false, R_IY,
+                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tPUSH\tIY\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tPUSH\tHL\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tPOP\tIY\n\tJP\t?LEAVE_DIRECT_L09\n"}}) {
+    options(6, c.speed);
+    TestFunction f(3);
+    harness::FakeAm *a, *s;
+    parameter_loop(f, &a, &s);
+    ASSERT_EQ(failure_of(f, {{a, c.a_reg}, {s, R_IX}}), "no error") << c.code;
+    EXPECT_EQ(code_text(), c.code);
+  }
+}
+
+TEST_F(CodegenRegisterVariables, CallsBetweenUses) {
+  struct Case {
+    int16_t reg;
+    int32_t saving;
+    int attempts;
+    const char* code;
+  };
+  for (const Case& c : {Case{R_DE, -8, 1,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,5\n\tPUSH\tDE\n\tLD\tDE,7\n\tCALL\tg\n\tPOP\tDE\n\tLD\tL,E\n\tLD\tH,D\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_DE, 0, 2,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tLD\t(IX-2),5\n\tLD\t(IX-1),0\n\tLD\tDE,7\n\tCALL\tg\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_IY, 0, 1,
+                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIY,5\n\tLD\tDE,7\n\tCALL\tg\n\tPUSH\tIY\n\tPOP\tHL\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"}}) {
+    options(6, true);
+    TestFunction f(3);
+    FunctionFacts g;
+    harness::FakeAm* i;
+    call_between(f, g, &i);
+    d.saving = c.saving;
+    ASSERT_EQ(failure_of(f, {{i, c.reg}}), "no error") << c.code;
+    EXPECT_EQ(code_text(), c.code);
+    EXPECT_EQ(harness::recorder().distribution_calls, c.attempts) << c.code;
+  }
+}
+
+}  // namespace
