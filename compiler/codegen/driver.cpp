@@ -266,6 +266,7 @@ void gen_function_code_P00(Cvm* first, Cvm* last) {
     }
     s.current_graph = kept;
   }
+  emit_lokar_info_P03(kept);
   generate_code_P61(kept);
 }
 

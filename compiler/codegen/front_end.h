@@ -220,6 +220,10 @@ struct FrontEndServices {
   // count of 1 and the register; a parameter also kAddressParameter.
   // Returns the frame size of the locals. Null: no register variables.
   int32_t (*distribute_registers)(Cvm* enter, bool layout_locals, bool large_frame);
+  // The debugger's place of a variable of the function being generated:
+  // kind 3, a register variable whose location is its register's debugger
+  // code.
+  void (*set_variable_location)(const void* am, int32_t kind, int32_t location);
 };
 
 void bind_front_end(const FrontEndServices& services);

@@ -357,8 +357,23 @@ void create_reg_var_vopers() {
   }
   for (const Cvm* e = list; e; e = e->next)
     if (const AddressRecord* r = entry_record(e)) make_register_variable(*r);
-  if (GraphRecord* g = codegen_state().current_graph ? codegen_state().current_graph->graph_record : nullptr)
+  if (GraphRecord* g = codegen_state().current_graph ? codegen_state().current_graph->graph_record : nullptr) {
     g->function_flags = static_cast<uint32_t>(codegen_state().alloc.regvar_mask);
+    const size_t n = f.regvars.size();
+    auto* kept = n ? static_cast<RegisterVariable*>(get_memory_P61(n * sizeof(RegisterVariable))) : nullptr;
+    for (size_t k = 0; k < n; ++k) kept[k] = f.regvars[k];
+    g->register_variables = kept;
+    g->register_variable_count = static_cast<int32_t>(n);
+  }
+}
+
+void emit_lokar_info_P03(FlowGraph* kept) {
+  const GraphRecord* g = kept ? kept->graph_record : nullptr;
+  if (!g || !front_end().set_variable_location) return;
+  for (int32_t k = 0; k < g->register_variable_count; ++k) {
+    const RegisterVariable& r = g->register_variables[k];
+    front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
+  }
 }
 
 // The places of the live vopers in the frame are worked out again from

@@ -35,6 +35,9 @@ void create_reg_var_vopers();
 // vopers follow.
 void shift_reg_parm_homes_P03(int32_t delta, int which);
 
+// The debugger's places of the register variables of the kept variant.
+void emit_lokar_info_P03(FlowGraph* kept);
+
 // Debugger register code of a register variable's register; 0 for none.
 int32_t lokar_register_code(int reg);
 

@@ -8,6 +8,7 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_entry.h"
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/target_option.h"
@@ -38,6 +39,9 @@ struct Distribution {
   std::vector<std::unique_ptr<AddressRecord>> entry_records;
   std::vector<int16_t> given;  // per attempt, the registers handed out
   int32_t saving = -8;         // the cost in each list entry
+  int32_t reg_count = 1;       // of each list entry
+  bool listed = true;          // the chosen variables are in the list
+  bool offered_only = true;    // only registers the code generator offers
 };
 
 Distribution* distribution = nullptr;
@@ -63,7 +67,7 @@ int32_t distribute(Cvm*, bool, bool) {
     for (int k = 0; parameter && k < h.reg_param_count; ++k)
       arrives_there |= h.reg_param_desc[k].am == reinterpret_cast<compiler::Am*>(c.am) &&
                        h.reg_param_desc[k].register_kind == bit(c.reg);
-    if ((!arrives_there && !h.is_reg_free(desc)) || h.reg_class_mask(desc) == 0) continue;
+    if (d.offered_only && ((!arrives_there && !h.is_reg_free(desc)) || h.reg_class_mask(desc) == 0)) continue;
     const uint32_t marks = compiler::kAddressInRegister | (parameter ? compiler::kAddressParameter : 0u);
     for (auto& r : d.function->records) {
       if (r->am != reinterpret_cast<compiler::Am*>(c.am)) continue;
@@ -76,7 +80,7 @@ int32_t distribute(Cvm*, bool, bool) {
     record.am = reinterpret_cast<compiler::Am*>(c.am);
     record.load_count = 1;
     record.kind = marks;
-    record.reg_count = 1;
+    record.reg_count = d.reg_count;
     record.reg_number = c.reg;
     d.entries.push_back(std::make_unique<Cvm>());
     Cvm* e = d.entries.back().get();
@@ -84,8 +88,10 @@ int32_t distribute(Cvm*, bool, bool) {
     e->parst = 16;
     e->aux = d.saving;
     set_cvm_pointer(e, &record);
-    *tail = e;
-    tail = &e->next;
+    if (d.listed) {
+      *tail = e;
+      tail = &e->next;
+    }
     d.given.push_back(c.reg);
   }
   h.regvar_list = head;
@@ -221,9 +227,9 @@ TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
   };
   for (const Case& c : {
            Case{6, "", 3, R_DE, R_IY,
-                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,10\n\tLD\tIY,0\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tHL,BC\n\tPUSH\tHL\n\tPOP\tIY\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
            Case{9, "", 3, R_DE, R_IY,
-                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tLD\tDE,10\n\tLD\tIY,0\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tHL,BC\n\tPUSH\tHL\n\tPOP\tIY\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
            Case{6, "", 1, R_D, R_E,
                 "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tD,10\n\tLD\tE,0\n\tLD\tA,D\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tD\n\tINC\tD\n\tDEC\tD\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"},
            Case{6, "u", 1, R_IYL, R_E,
@@ -240,7 +246,14 @@ TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
     ASSERT_EQ(failure_of(f, {{i, c.i_reg}, {s, c.s_reg}}), "no error") << c.code;
     EXPECT_EQ(code_text(), c.code);
     EXPECT_EQ(codegen_state().alloc.regvar_mask, bit(c.i_reg) | bit(c.s_reg)) << c.code;
+    // The debugger finds both in their registers.
+    const std::vector<std::string> places = {"l0 3 " + std::to_string(lokar_register_code(c.i_reg)),
+                                             "l1 3 " + std::to_string(lokar_register_code(c.s_reg))};
+    EXPECT_EQ(harness::recorder().variable_locations, places) << c.code;
   }
+  EXPECT_EQ(lokar_register_code(R_DE), 0x0304);
+  EXPECT_EQ(lokar_register_code(R_IYL), 38);
+  EXPECT_EQ(lokar_register_code(R_DE_ALT), 0x0F10);
 }
 
 TEST_F(CodegenRegisterVariables, RegisterParameters) {
@@ -283,6 +296,29 @@ TEST_F(CodegenRegisterVariables, CallsBetweenUses) {
     ASSERT_EQ(failure_of(f, {{i, c.reg}}), "no error") << c.code;
     EXPECT_EQ(code_text(), c.code);
     EXPECT_EQ(harness::recorder().distribution_calls, c.attempts) << c.code;
+  }
+}
+
+// What the code generator cannot take from the distribution ends the
+// compile with its report, never with wrong code.
+TEST_F(CodegenRegisterVariables, ListsItCannotUse) {
+  struct Case {
+    int16_t reg;
+    int32_t reg_count;
+    bool listed;
+    const char* failure;
+  };
+  for (const Case& c : {Case{R_DE, 2, true, "create_reg_var_vopers - P03: bad # of registers 2 0"},
+                        Case{R_DE, 1, false, "gen_CVM_load_rel_addr_P04: no register variable 2 0"},
+                        Case{R_HL, 1, true, "create_reg_var_vopers - P03: got bad voper back 0 3"}}) {
+    options(6, true);
+    TestFunction f(3);
+    harness::FakeAm *i, *s;
+    sum_loop(f, &i, &s);
+    d.reg_count = c.reg_count;
+    d.listed = c.listed;
+    d.offered_only = false;
+    EXPECT_EQ(failure_of(f, {{i, c.reg}}), c.failure);
   }
 }
 

@@ -77,6 +77,7 @@ struct Recorder {
   // the frame.
   int32_t (*distribute_registers)(codegen::Cvm* enter, bool layout_locals, bool large_frame) = nullptr;
   int distribution_calls = 0;
+  std::vector<std::string> variable_locations;  // "name kind location"
 };
 
 Recorder& recorder();
