@@ -243,6 +243,8 @@ Voper* store_register_variable(Cvm* cvm, const Pref& pref) {
   RegGroup* value_group = new_group_P20();
   value_group->alt[0] = registers_of_size(bits) | bit(BIT_IMMEDIATE);
   if (bits == 16) value_group->alt[0] |= bit(R_IX) | bit(R_IY);
+  // The other register variables keep their registers.
+  value_group->alt[0] &= ~affected_registers_P20(codegen_state().alloc.regvar_mask & ~bit(reg));
   // A byte for an index half comes from a register that it can be
   // copied from directly.
   if (reg == R_IXH || reg == R_IXL || reg == R_IYH || reg == R_IYL)

@@ -2,6 +2,8 @@
 // live there for the whole function. Loads, stores, compound assignments
 // and increments use the register; a register parameter is moved there
 // and loses its push; the registers used are saved by the function.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -320,6 +322,121 @@ TEST_F(CodegenRegisterVariables, ListsItCannotUse) {
     d.offered_only = false;
     EXPECT_EQ(failure_of(f, {{i, c.reg}}), c.failure);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The value that `i op= right` (or the increment, negation, complement)
+// leaves in i and gives as its value, for a char, an unsigned char or an
+// int register variable that starts as `start`.
+struct Change {
+  int32_t op;
+  int32_t right;
+};
+
+int32_t truncated(int32_t v, int16_t parst) {
+  if (parst == 1) return static_cast<int8_t>(v);
+  if (parst == 2) return static_cast<uint8_t>(v);
+  return static_cast<int16_t>(v);
+}
+
+void expected_change(const Change& c, int16_t parst, int32_t start, int32_t* value, int32_t* after) {
+  const int32_t i = truncated(start, parst);
+  const int32_t r = c.right;
+  int32_t n = i;
+  switch (c.op) {
+    case -155: n = i + r; break;
+    case -156: n = i - r; break;
+    case -157: n = i * r; break;
+    case -158: n = i / r; break;
+    case -159: n = i % r; break;
+    case -167: n = i & r; break;
+    case -168: n = i | r; break;
+    case -169: n = i ^ r; break;
+    case -162: n = i >> r; break;
+    case -163: n = i << r; break;
+    case -211: n = -i; break;
+    case -212: n = ~i; break;
+    case -195: case -197: n = i + 1; break;
+    case -196: case -198: n = i - 1; break;
+    default: break;
+  }
+  *after = truncated(n, parst);
+  *value = c.op == -195 || c.op == -196 ? i : *after;
+}
+
+// Every change of a register variable in every kind of register, its value
+// used and not: no internal error. With REGVAR_RUN_DIR set, each function
+// is written there as a module with the value it must return, for the
+// script that runs them in the simulator.
+TEST_F(CodegenRegisterVariables, EveryChangeInEveryRegister) {
+  const Change changes[] = {{-155, 3}, {-156, 3}, {-157, 3}, {-158, 3}, {-159, 3}, {-167, 0xF0},
+                            {-168, 3}, {-169, 7}, {-162, 2}, {-163, 2}, {-211, 0}, {-212, 0},
+                            {-195, 1}, {-196, 1}, {-197, 1}, {-198, 1}};
+  struct Place {
+    int16_t reg;
+    int16_t parst;
+    const char* letters;
+    int16_t other;  // the register of j
+  };
+  const Place places[] = {{R_DE, 3, "", R_IY},         {R_IY, 3, "", R_DE},          {R_E, 1, "", R_D},
+                          {R_D, 2, "", R_E},           {R_IYL, 1, "u", R_E},         {R_DE_ALT, 3, "a", R_DE},
+                          {R_BC_ALT, 3, "a", R_DE_ALT}, {R_E_ALT, 1, "a", R_D_ALT}};
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  int n = 0;
+  for (const Place& r : places)
+    for (const Change& o : changes)
+      for (int used = 0; used < 2; ++used, ++n) {
+        options(6, true, r.letters);
+        TestFunction f(r.parst);
+        const uint32_t bytes = r.parst == 3 ? 2 : 1;
+        harness::FakeAm* i = f.local(r.parst, bytes);
+        harness::FakeAm* j = f.local(r.parst, bytes);
+        f.enter();
+        f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", r.parst, 2), r.parst), r.parst);
+        f.statement(-194, f.address(-182, j), f.constant(r.parst, 7), r.parst);
+        Cvm* c = nullptr;
+        if (o.op <= -195) {
+          c = f.cvms.tree(o.op, f.address(-182, i));
+          c->aux = 1;
+        } else if (o.op == -211 || o.op == -212) {
+          c = f.cvms.tree(o.op, f.address(-182, i));
+        } else {
+          c = f.cvms.tree(o.op, f.address(-182, i), o.op == -169                   ? f.read(-182, j, r.parst)
+                             : o.op == -162 || o.op == -163 ? f.constant(2, o.right)  // a count is a byte
+                                                            : f.constant(r.parst, o.right));
+        }
+        c->parst = r.parst;
+        if (used) {
+          f.returns(c, r.parst);
+        } else {
+          f.statement(-190, c);
+          f.returns(f.read(-182, i, r.parst), r.parst);
+        }
+        f.finish();
+        ASSERT_EQ(failure_of(f, {{i, r.reg}, {j, r.other}}), "no error") << r.reg << " " << o.op << " " << used;
+        if (!dir) continue;
+        int32_t value = 0, after = 0;
+        expected_change(o, r.parst, 1234, &value, &after);
+        const int32_t result = used ? value : after;
+        char head[200];
+        std::snprintf(head, sizeof head, "; expect %s %0*X\n        NAME    rv%d\n        PUBLIC  f%d\n        RSEG    CODE\nf%d:\n",
+                      bytes == 2 ? "HL" : "A", bytes == 2 ? 4 : 2, static_cast<unsigned>(result) & (bytes == 2 ? 0xFFFFu : 0xFFu), n, n, n);
+        std::string text = head;
+        for (const auto& l : harness::recorder().lines) {
+          const std::string line = harness::format_line(l);
+          const size_t bar = line.find('|');
+          text += (bar == std::string::npos ? line : line.substr(bar + 1)) + "\n";
+        }
+        text += "        END\n";
+        const std::string path = std::string(dir) + "/case" + std::to_string(n) + ".s01";
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr) << path;
+        std::fputs(text.c_str(), out);
+        std::fclose(out);
+      }
 }
 
 }  // namespace
