@@ -166,7 +166,7 @@ void sum_loop(TestFunction& f, harness::FakeAm** i, harness::FakeAm** s, int16_t
   f.enter();
   f.statement(-194, f.address(-182, *i), f.constant(parst, 10), parst);
   f.statement(-194, f.address(-182, *s), f.constant(parst, 0), parst);
-  harness::FakeAm* top = harness::new_local_label("L");
+  harness::FakeAm* top = harness::new_local_label("again");
   Cvm* l = f.cvms.add(kCvmLabel);
   l->left = top;
   f.statement(-155, f.address(-182, *s), f.read(-182, *i, parst), parst);
@@ -186,7 +186,7 @@ void parameter_loop(TestFunction& f, harness::FakeAm** a, harness::FakeAm** s) {
   *s = f.local(3, 2);
   f.enter();
   f.statement(-194, f.address(-182, *s), f.constant(3, 0), 3);
-  harness::FakeAm* top = harness::new_local_label("L");
+  harness::FakeAm* top = harness::new_local_label("again");
   Cvm* l = f.cvms.add(kCvmLabel);
   l->left = top;
   f.statement(-155, f.address(-182, *s), f.read(-182, *a, 3), 3);
@@ -200,23 +200,44 @@ void parameter_loop(TestFunction& f, harness::FakeAm** a, harness::FakeAm** s) {
   f.finish();
 }
 
-// int f(void) { int i = 5; g(7); return i + 1; }
+// int f(void) { int i = 5; work(7); return i + 1; }
 void call_between(TestFunction& f, FunctionFacts& g, harness::FakeAm** i) {
   *i = f.local(3, 2);
   f.enter();
   f.statement(-194, f.address(-182, *i), f.constant(3, 5), 3);
   g = {};
-  g.name = "g";
+  g.name = "work";
   g.attr = 0x210;
   g.flags = 0x2;
   Cvm* arg = f.cvms.tree(-186, f.constant(3, 7));
   arg->parst = 3;
-  Cvm* call = f.cvms.tree(-134, f.address(-179, harness::symbol("g"), 24), f.cvms.arguments({arg}));
+  Cvm* call = f.cvms.tree(-134, f.address(-179, harness::symbol("work"), 24), f.cvms.arguments({arg}));
   set_cvm_pointer(call, &g);
   f.statement(-190, call);
   Cvm* sum = f.cvms.tree(-149, f.read(-182, *i, 3), f.constant(3, 1));
   sum->parst = 3;
   f.returns(sum, 3);
+  f.finish();
+}
+
+// int f(int a, int b) { int s = 0; do s += b; while (--a); return s; }
+void two_parameters(TestFunction& f, harness::FakeAm** a, harness::FakeAm** b, harness::FakeAm** s) {
+  *a = f.param(3);
+  *b = f.param(3);
+  *s = f.local(3, 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *s), f.constant(3, 0), 3);
+  harness::FakeAm* top = harness::new_local_label("again");
+  Cvm* l = f.cvms.add(kCvmLabel);
+  l->left = top;
+  f.statement(-155, f.address(-182, *s), f.read(-182, *b, 3), 3);
+  Cvm* down = f.cvms.tree(-198, f.address(-182, *a));
+  down->parst = 3;
+  down->aux = 1;
+  Cvm* j = f.statement(-137, down);
+  set_cvm_pointer(j, top);
+  ++top->ref_count;
+  f.returns(f.read(-182, *s, 3), 3);
   f.finish();
 }
 
@@ -229,17 +250,17 @@ TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
   };
   for (const Case& c : {
            Case{6, "", 3, R_DE, R_IY,
-                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
            Case{9, "", 3, R_DE, R_IY,
-                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tPUSH\tIY\n\tPOP\tHL\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tPUSH\tIY\n\tPOP\tHL\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
            Case{6, "", 1, R_D, R_E,
-                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tD,10\n\tLD\tE,0\n\tLD\tA,D\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tD\n\tINC\tD\n\tDEC\tD\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"},
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tD,10\n\tLD\tE,0\n\tLD\tA,D\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tD\n\tINC\tD\n\tDEC\tD\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"},
            Case{6, "u", 1, R_IYL, R_E,
-                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIYL,10\n\tLD\tE,0\n\tLD\tA,IYL\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tIYL\n\tINC\tIYL\n\tDEC\tIYL\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"},
+                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIYL,10\n\tLD\tE,0\n\tLD\tA,IYL\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tIYL\n\tINC\tIYL\n\tDEC\tIYL\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"},
            Case{6, "a", 3, R_DE_ALT, R_BC_ALT,
-                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tADD\tHL,BC\n\tPUSH\tHL\n\tEXX\n\tPOP\tBC\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,L\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tADD\tHL,BC\n\tPUSH\tHL\n\tEXX\n\tPOP\tBC\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
            Case{6, "a", 1, R_D_ALT, R_E,
-                "\tPUSH\tDE\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tD,10\n\tEXX\n\tLD\tE,0\n\tEXX\n\tLD\tA,D\n\tEXX\n\tADD\tA,E\n\tLD\tE,A\n\tEXX\n\tDEC\tD\n\tLD\tA,D\n\tEXX\n\tOR\tA\n\tJR\tNZ,L\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tEXX\n\tPOP\tDE\n\tRET\n"},
+                "\tPUSH\tDE\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tD,10\n\tEXX\n\tLD\tE,0\n\tEXX\n\tLD\tA,D\n\tEXX\n\tADD\tA,E\n\tLD\tE,A\n\tEXX\n\tDEC\tD\n\tLD\tA,D\n\tEXX\n\tOR\tA\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tEXX\n\tPOP\tDE\n\tRET\n"},
        }) {
     options(c.level, true, c.letters);
     TestFunction f(c.parst);
@@ -265,10 +286,10 @@ TEST_F(CodegenRegisterVariables, RegisterParameters) {
     const char* code;
   };
   for (const Case& c : {Case{true, R_DE,
-                "\tPUSH\tBC\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tBC\n\tRET\n"}, Case{true, R_IY,
-                "\tPUSH\tBC\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tPUSH\tDE\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tBC\n\tRET\n"}, Case{false, R_DE,
-                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tLD\tE,L\n\tLD\tD,H\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tJP\t?LEAVE_DIRECT_L09\n"}, Case{false, R_IY,
-                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tPUSH\tIY\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tPUSH\tHL\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,L\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tPOP\tIY\n\tJP\t?LEAVE_DIRECT_L09\n"}}) {
+                "\tPUSH\tBC\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tBC\n\tRET\n"}, Case{true, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tPUSH\tDE\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tBC\n\tRET\n"}, Case{false, R_DE,
+                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tLD\tE,L\n\tLD\tD,H\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tJP\t?LEAVE_DIRECT_L09\n"}, Case{false, R_IY,
+                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tPUSH\tIY\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tPUSH\tHL\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tPOP\tIY\n\tJP\t?LEAVE_DIRECT_L09\n"}}) {
     options(6, c.speed);
     TestFunction f(3);
     harness::FakeAm *a, *s;
@@ -286,9 +307,9 @@ TEST_F(CodegenRegisterVariables, CallsBetweenUses) {
     const char* code;
   };
   for (const Case& c : {Case{R_DE, -8, 1,
-                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,5\n\tPUSH\tDE\n\tLD\tDE,7\n\tCALL\tg\n\tPOP\tDE\n\tLD\tL,E\n\tLD\tH,D\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_DE, 0, 2,
-                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tLD\t(IX-2),5\n\tLD\t(IX-1),0\n\tLD\tDE,7\n\tCALL\tg\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_IY, 0, 1,
-                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIY,5\n\tLD\tDE,7\n\tCALL\tg\n\tPUSH\tIY\n\tPOP\tHL\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"}}) {
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,5\n\tPUSH\tDE\n\tLD\tDE,7\n\tCALL\twork\n\tPOP\tDE\n\tLD\tL,E\n\tLD\tH,D\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_DE, 0, 2,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tLD\t(IX-2),5\n\tLD\t(IX-1),0\n\tLD\tDE,7\n\tCALL\twork\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_IY, 0, 1,
+                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIY,5\n\tLD\tDE,7\n\tCALL\twork\n\tPUSH\tIY\n\tPOP\tHL\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"}}) {
     options(6, true);
     TestFunction f(3);
     FunctionFacts g;
@@ -367,6 +388,29 @@ void expected_change(const Change& c, int16_t parst, int32_t start, int32_t* val
   *value = c.op == -195 || c.op == -196 ? i : *after;
 }
 
+// The function just compiled as module rv<n> with its entry f<n>, for the
+// script that runs it: the first line says what it must return (HL or A)
+// and which registers the caller loads first.
+void write_module(const char* dir, int n, bool word, int32_t result, const std::string& arguments) {
+  char head[300];
+  std::snprintf(head, sizeof head,
+                "; expect %s %0*X%s\n        NAME    rv%d\n        PUBLIC  f%d\n        RSEG    CODE\nf%d:\n",
+                word ? "HL" : "A", word ? 4 : 2, static_cast<unsigned>(result) & (word ? 0xFFFFu : 0xFFu),
+                arguments.c_str(), n, n, n);
+  std::string text = head;
+  for (const auto& l : harness::recorder().lines) {
+    const std::string line = harness::format_line(l);
+    const size_t bar = line.find('|');
+    text += (bar == std::string::npos ? line : line.substr(bar + 1)) + "\n";
+  }
+  text += "        END\n";
+  const std::string path = std::string(dir) + "/case" + std::to_string(n) + ".s01";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  ASSERT_NE(out, nullptr) << path;
+  std::fputs(text.c_str(), out);
+  std::fclose(out);
+}
+
 // Every change of a register variable in every kind of register, its value
 // used and not: no internal error. With REGVAR_RUN_DIR set, each function
 // is written there as a module with the value it must return, for the
@@ -421,22 +465,81 @@ TEST_F(CodegenRegisterVariables, EveryChangeInEveryRegister) {
         int32_t value = 0, after = 0;
         expected_change(o, r.parst, 1234, &value, &after);
         const int32_t result = used ? value : after;
-        char head[200];
-        std::snprintf(head, sizeof head, "; expect %s %0*X\n        NAME    rv%d\n        PUBLIC  f%d\n        RSEG    CODE\nf%d:\n",
-                      bytes == 2 ? "HL" : "A", bytes == 2 ? 4 : 2, static_cast<unsigned>(result) & (bytes == 2 ? 0xFFFFu : 0xFFu), n, n, n);
-        std::string text = head;
-        for (const auto& l : harness::recorder().lines) {
-          const std::string line = harness::format_line(l);
-          const size_t bar = line.find('|');
-          text += (bar == std::string::npos ? line : line.substr(bar + 1)) + "\n";
-        }
-        text += "        END\n";
-        const std::string path = std::string(dir) + "/case" + std::to_string(n) + ".s01";
-        std::FILE* out = std::fopen(path.c_str(), "w");
-        ASSERT_NE(out, nullptr) << path;
-        std::fputs(text.c_str(), out);
-        std::fclose(out);
+        write_module(dir, n, bytes == 2, result, "");
       }
+}
+
+}  // namespace
+
+namespace {
+
+void write_module(const char* dir, int n, bool word, int32_t result, const std::string& arguments);
+
+// Loops, register parameters and calls at the levels and frame kinds that
+// change the frame: compiled without an internal error, and with
+// REGVAR_RUN_DIR set written for the script that runs them.
+TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  struct Level {
+    int level;
+    bool speed;
+  };
+  const Level levels[] = {{6, true}, {6, false}, {9, true}, {9, false}};
+  int n = 1000;
+  for (const Level& lv : levels) {
+    struct Loop {
+      int16_t parst, i_reg, s_reg;
+      const char* letters;
+    };
+    for (const Loop& c : {Loop{3, R_DE, R_IY, ""}, Loop{3, R_IY, R_DE, ""}, Loop{1, R_D, R_E, ""},
+                          Loop{1, R_IYL, R_E, "u"}, Loop{3, R_DE_ALT, R_BC_ALT, "a"}, Loop{2, R_E_ALT, R_D, "a"}}) {
+      options(lv.level, lv.speed, c.letters);
+      TestFunction f(c.parst);
+      harness::FakeAm *i, *s;
+      sum_loop(f, &i, &s, c.parst);
+      ASSERT_EQ(failure_of(f, {{i, c.i_reg}, {s, c.s_reg}}), "no error") << n;
+      if (dir) write_module(dir, n, c.parst == 3, 55, "");
+      ++n;
+    }
+    for (int16_t a_reg : {R_DE, R_IY, R_NONE})
+      for (int16_t s_reg : {R_IY, R_DE, R_NONE}) {
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        harness::FakeAm *a, *s;
+        parameter_loop(f, &a, &s);
+        std::vector<Choice> choices;
+        if (a_reg != R_NONE) choices.push_back({a, a_reg});
+        if (s_reg != R_NONE) choices.push_back({s, s_reg});
+        ASSERT_EQ(failure_of(f, choices), "no error") << n;
+        if (dir) write_module(dir, n, true, 55, " DE=10");
+        ++n;
+      }
+    for (int16_t a_reg : {R_DE, R_IY, R_NONE})
+      for (int16_t b_reg : {R_IY, R_DE, R_NONE}) {
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        harness::FakeAm *a, *b, *s;
+        two_parameters(f, &a, &b, &s);
+        std::vector<Choice> choices;
+        if (a_reg != R_NONE) choices.push_back({a, a_reg});
+        if (b_reg != R_NONE) choices.push_back({b, b_reg});
+        ASSERT_EQ(failure_of(f, choices), "no error") << n;
+        if (dir) write_module(dir, n, true, 35, " DE=5 BC=7");
+        ++n;
+      }
+    for (int16_t reg : {R_DE, R_IY})
+      for (int32_t saving : {-8, 0}) {
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        FunctionFacts g;
+        harness::FakeAm* i;
+        call_between(f, g, &i);
+        d.saving = saving;
+        ASSERT_EQ(failure_of(f, {{i, reg}}), "no error") << n;
+        if (dir) write_module(dir, n, true, 6, "");
+        ++n;
+      }
+  }
 }
 
 }  // namespace
