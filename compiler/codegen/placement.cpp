@@ -759,7 +759,18 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
   }
   switch (a->kind) {
     case AK_REG:
-      if (v->home[0] || (v->flags & VF_ALIAS)) {
+      if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) {
+        // A pointer held by a register variable is followed through a copy
+        // in a pair of its own: following may step the pair.
+        RegGroup* pairs = new_group_P20();
+        pairs->alt[0] = (bit(R_HL) | bit(R_BC) | bit(R_DE)) & ~affected_registers_P20(codegen_state().alloc.regvar_mask);
+        pairs->count = 1;
+        Pref p16;
+        init_pref_P20(&p16, pairs, 1, 16);
+        v = move_to_pref_P19(&p16, v);
+        free_group_P20(pairs);
+        a = v->loc[0];
+      } else if (v->home[0] || (v->flags & VF_ALIAS)) {
         v = make_vop_temp_P20(v, pref, false);
         a = v->loc[0];
       }

@@ -542,4 +542,59 @@ TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
   }
 }
 
+// int f(int *p): a pointer parameter kept in a register, read and written
+// through: *p; *p = 5, *p + 1; p[1]; *++p (the caller's p points at 1234, 99).
+Cvm* deref(TestFunction& f, Cvm* address) {
+  Cvm* c = f.cvms.tree(-193, address);
+  c->parst = 3;
+  return c;
+}
+
+TEST_F(CodegenRegisterVariables, PointersRun) {
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  int n = 2000;
+  for (int level : {6, 9})
+    for (int16_t reg : {R_IY, R_DE, R_IX})
+      for (int form = 0; form < 4; ++form) {
+        options(level, true);
+        TestFunction f(3);
+        harness::FakeAm* p = f.param(16);
+        f.enter();
+        int32_t want = 0;
+        switch (form) {
+          case 0:
+            f.returns(deref(f, f.read(-182, p, 16)), 3);
+            want = 1234;
+            break;
+          case 1: {
+            f.statement(-194, f.read(-182, p, 16), f.constant(3, 5), 3);
+            Cvm* sum = f.cvms.tree(-149, deref(f, f.read(-182, p, 16)), f.constant(3, 1));
+            sum->parst = 3;
+            f.returns(sum, 3);
+            want = 6;
+            break;
+          }
+          case 2: {
+            Cvm* at = f.cvms.tree(-204, f.read(-182, p, 16), f.constant(3, 2));
+            at->parst = 16;
+            f.returns(deref(f, at), 3);
+            want = 99;
+            break;
+          }
+          default: {
+            Cvm* step = f.cvms.tree(-197, f.address(-182, p));
+            step->parst = 16;
+            step->aux = 2;
+            f.returns(deref(f, step), 3);
+            want = 99;
+            break;
+          }
+        }
+        f.finish();
+        ASSERT_EQ(failure_of(f, {{p, reg}}), "no error") << n;
+        if (dir) write_module(dir, n, true, want, " DE=g");
+        ++n;
+      }
+}
+
 }  // namespace

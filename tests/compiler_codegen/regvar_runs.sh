@@ -42,13 +42,13 @@ EOF
   for k in $cases; do printf '        EXTERN  f%s\n' "$k"; done
   cat <<'EOF'
         RSEG    UDATA0
-g:      DEFS    2
+g:      DEFS    4
         RSEG    RCODE
 main:
 EOF
   for k in $cases; do
     width=$(sed -n '1s/^; expect \([A-Z]*\) .*/\1/p' "case$k.s01")
-    printf '        LD      HL,1234\n        LD      (g),HL\n'
+    printf '        LD      HL,1234\n        LD      (g),HL\n        LD      HL,99\n        LD      (g+2),HL\n'
     for arg in $(sed -n '1s/^; expect [A-Z]* [0-9A-F]*//p' "case$k.s01"); do
       printf '        LD      %s,%s\n' "${arg%%=*}" "${arg#*=}"
     done
