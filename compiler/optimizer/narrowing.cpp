@@ -16,6 +16,7 @@ namespace narrowing {
 namespace {
 
 bool g_changed = false;
+int g_mode = 0;
 
 constexpr int kWarningAlways = 55;
 
@@ -38,8 +39,8 @@ bool pure_ops(const CvmRecord* r) {
   return pure_ops(left_of(r)) && pure_ops(right_of(r));
 }
 
-Known visit_convert(CvmRecord* p) {
-  const Known k = visit(left_of(p));
+// What the conversion's value has of the known bits k of its operand.
+Known conversion_knowledge(const CvmRecord* p, const Known& k) {
   const CvmRecord* operand = left_of(p);
   const int r = parst_width(p->parst);
   const int s = parst_width(p->aux);
@@ -59,8 +60,49 @@ Known visit_convert(CvmRecord* p) {
   return out.mask != 0 ? out : nothing_known();
 }
 
-Known visit_negate(CvmRecord* p) {
-  const Known k = visit(left_of(p));
+// The conversion's consumer stores only the bits of the conversion's own
+// width, whatever its signedness.
+bool takes_low_bits(const CvmRecord* p) {
+  const CvmRecord* parent = p->prev;
+  return parent != nullptr && parent->op == kStore && right_of(parent) == p && parst_width(parent->parst) != 0 &&
+         parst_width(parent->parst) == parst_width(p->parst);
+}
+
+// A conversion to fewer bits: its operand needs to give only those bits,
+// and computes in fewer bits where its operations allow. A conversion
+// between the two parsts of one size changes nothing where its consumer
+// uses only the bits, and goes.
+Known visit_convert(CvmRecord* p, const Demand* d) {
+  const int s = parst_width(p->aux);
+  if (s != 0) lower(p, d);
+  const int r = parst_width(p->parst);
+  CvmRecord* operand = left_of(p);
+  const bool narrow_use = d != nullptr && (d->flags & kNarrow) != 0;
+  Known k;
+  if (r != 0 && s != 0 && r < s && operand != nullptr && operand->parst == p->aux) {
+    const Demand narrow{r, kNarrow, 0};
+    k = visit(operand, &narrow);
+    if (left_of(p)->parst != p->aux) {
+      p->aux = left_of(p)->parst;
+      note_change();
+    }
+  } else {
+    k = visit(operand);
+  }
+  operand = left_of(p);
+  if (r != 0 && operand != nullptr && operand->parst == p->aux && parst_width(p->aux) == r &&
+      (narrow_use || takes_low_bits(p))) {
+    replace_by_operand(p, operand);
+    return k;
+  }
+  return conversion_knowledge(p, k);
+}
+
+Known visit_negate(CvmRecord* p, const Demand* d) {
+  lower(p, d);
+  const Demand od = operand_demand(d, parst_width(p->parst));
+  Known k = visit(left_of(p), d != nullptr ? &od : nullptr);
+  fit_operand(p, 1, &k);
   const int w = parst_width(p->parst);
   const CvmRecord* operand = left_of(p);
   if (w == 0 || operand == nullptr || parst_width(operand->parst) != w || !k.present) return nothing_known();
@@ -108,17 +150,17 @@ Known visit_default(CvmRecord* p) {
   return nothing_known();
 }
 
-Known visit_record(CvmRecord* p) {
+Known visit_record(CvmRecord* p, const Demand* d) {
   switch (p->op) {
     case kConstant: return knowledge_of_constant(p);
     case kFrameAddress: case kStaticAddress: return nothing_known();
-    case kConvert: return visit_convert(p);
-    case kNegate: case kComplement: return visit_negate(p);
-    case kShiftLeft: case kShiftRight: return visit_shift(p);
+    case kConvert: return visit_convert(p, d);
+    case kNegate: case kComplement: return visit_negate(p, d);
+    case kShiftLeft: case kShiftRight: return visit_shift(p, d);
     case kBitLoad: return visit_bit_load(p);
     default: break;
   }
-  if (is_binary_op(p->op)) return visit_binary(p);
+  if (is_binary_op(p->op)) return visit_binary(p, d);
   if (is_compare_op(p->op)) return visit_compare(p);
   return visit_default(p);
 }
@@ -145,6 +187,55 @@ int parst_width(int parst) {
 }
 
 bool signed_parst(int parst) { return parst == 1 || parst == 3 || parst == 5 || parst == 14; }
+
+int create_parst(int width, bool is_signed) {
+  const int unsigned_parst = width == 8 ? 2 : width == 16 ? 4 : width == 32 ? 6 : 0;
+  if (unsigned_parst == 0) internal_error("create_parst - X31", "bad size", width);
+  return is_signed ? unsigned_parst - 1 : unsigned_parst;
+}
+
+int run_mode() { return g_mode; }
+
+Demand operand_demand(const Demand* d, int w) {
+  return Demand{w, d != nullptr ? d->flags & kNarrow : 0u, 0};
+}
+
+bool lower(CvmRecord* p, const Demand* d) {
+  if (d == nullptr || (d->flags & kNarrow) == 0 || (d->width != 8 && d->width != 16 && d->width != 32)) return false;
+  if (p->parst < 1 || p->parst > 6 || parst_width(p->parst) <= d->width) return false;
+  p->parst = create_parst(d->width, signed_parst(p->parst));
+  note_change();
+  return true;
+}
+
+void fit_operand(CvmRecord* parent, int side, Known* k) {
+  CvmRecord* child = side == 1 ? left_of(parent) : right_of(parent);
+  const int w = parst_width(parent->parst);
+  if (child == nullptr || w == 0 || parst_width(child->parst) == w) return;
+  const int from = parst_width(child->parst);
+  if (k != nullptr && k->present) {
+    // The low bits stay known; a signed operand's extension bits are not.
+    const std::uint32_t keep = mask_of(w < from || from == 0 ? w : from);
+    *k = Known{true, k->mask & keep, k->bits & keep, w};
+    if (k->mask == 0) *k = nothing_known();
+  }
+  note_change();
+  if (child->op == kConstant && from != 0) {
+    cast_constant_X02(child, parent->parst);
+    if (k != nullptr) *k = knowledge_of_constant(child);
+    return;
+  }
+  if (child->op == kConvert && parst_width(child->aux) != 0 && left_of(child) != nullptr) {
+    // A conversion between integers gives the low bits of its operand at
+    // any width: it converts to the parent's parst directly, or goes.
+    if (parst_width(child->aux) == w) move_contents(left_of(child), child);
+    else child->parst = parent->parst;
+    return;
+  }
+  CvmRecord* conversion = make_unary_X02(kConvert, parent->parst, nullptr, child);
+  conversion->aux = child->parst;
+  connect_X02(parent, conversion, side);
+}
 
 std::uint32_t raw_value(const CvmRecord* constant) {
   return static_cast<std::uint32_t>(constant->value) & mask_of(parst_width(constant->parst));
@@ -212,9 +303,9 @@ void warn_always(const CvmRecord* comparison) {
   warning_at(kWarningAlways, 0);
 }
 
-Known visit(CvmRecord* p) {
+Known visit(CvmRecord* p, const Demand* d) {
   if (p == nullptr || !is_operator(p)) return nothing_known();
-  const Known k = visit_record(p);
+  const Known k = visit_record(p, d);
   // A value known in every bit becomes that constant, when nothing of its
   // tree must be evaluated.
   if (p->op != kConstant && is_pure_op(p->op) && fully_known(k, parst_width(p->parst)) && is_pure(p))
@@ -225,7 +316,7 @@ Known visit(CvmRecord* p) {
 }  // namespace narrowing
 
 void narrow_integers_X31(CvmRecord* first, int mode) {
-  (void)mode;  // the narrowing of operands to 8 or 16 bits is not made
+  narrowing::g_mode = mode;
   if (std::getenv("TURN_OFF_X31") != nullptr) return;
   narrowing::take_change();
   for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next) {

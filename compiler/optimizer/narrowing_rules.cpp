@@ -3,6 +3,7 @@
 // knowledge allows.
 #include <utility>
 
+#include "compiler/frontend/backend_services.h"
 #include "compiler/optimizer/narrowing_model.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -305,15 +306,90 @@ bool compare_in_storage(CvmRecord* p, int w) {
   return true;
 }
 
-}  // namespace
+// In the run after the target rewrites, an AND or OR with a constant
+// whose result takes from its operand only bits that fit in 8 (or 16)
+// bits has that operand computed in 8 (or 16) bits: the other bits of the
+// result come from the constant alone. An operand that is already a
+// narrower value widened stays as it is.
+void narrow_under_mask(CvmRecord* p, int w, Demand* od) {
+  const CvmRecord* r = right_of(p);
+  const CvmRecord* l = left_of(p);
+  if (run_mode() != 1 || (p->op != kAnd && p->op != kOr) || !is_integer_constant(r) || l == nullptr) return;
+  const std::uint32_t c = raw_value(r) & mask_of(w);
+  const std::uint32_t used = p->op == kAnd ? c : ~c & mask_of(w);
+  if (l->op == kConvert && parst_width(l->aux) != 0 && parst_width(l->aux) < w) return;
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  const auto allowed = [&](int size) {
+    return hooks.allow_narrowing == nullptr ||
+           hooks.allow_narrowing(const_cast<CvmRecord*>(p), nullptr, static_cast<std::int16_t>(size)) != 0;
+  };
+  if (w > 8 && (used & ~0xFFu) == 0 && allowed(8)) *od = Demand{8, kNarrow, 0};
+  if (w > 16 && (used & ~0xFFFFu) == 0 && allowed(16)) *od = Demand{16, kNarrow, 0};
+}
 
-Known visit_binary(CvmRecord* p) {
-  const int w = parst_width(p->parst);
-  Known kr = visit(right_of(p));
-  Known kl = visit(left_of(p));
+// The source of a conversion that widens an integer to the comparison's
+// width, or 0.
+int widened_source(const CvmRecord* side, int w) {
+  if (side == nullptr || side->op != kConvert || left_of(side) == nullptr || left_of(side)->parst != side->aux)
+    return 0;
+  const int s = parst_width(side->aux);
+  return side->aux >= 1 && side->aux <= 6 && s < w && parst_width(side->parst) == w ? side->aux : 0;
+}
+
+// A comparison of widened values, or of a widened value and a constant
+// within the source's values, is made in the source's width: widening
+// keeps the order of the values. A signed source keeps its signed order
+// only under a signed comparison, so a signed source under an unsigned
+// comparison stays as it is.
+bool compare_in_source(CvmRecord* p, int w) {
   CvmRecord* l = left_of(p);
   CvmRecord* r = right_of(p);
-  if (w == 0 || l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
+  const int ls = widened_source(l, w), rs = widened_source(r, w);
+  const int source = ls != 0 ? ls : rs;
+  if (source == 0 || (ls != 0 && rs != 0 && ls != rs)) return false;
+  const bool is_signed = signed_parst(source);
+  if (is_signed && !signed_parst(p->parst)) return false;
+  const int s = parst_width(source);
+  if (ls == 0 || rs == 0) {
+    const CvmRecord* constant = ls != 0 ? r : l;
+    if (!is_integer_constant(constant)) return false;
+    const std::uint32_t fits = is_signed ? mask_of(s) >> 1 : mask_of(s);
+    if ((raw_value(constant) & mask_of(w) & ~fits) != 0) return false;
+  } else {
+    const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+    if (hooks.allow_narrowing != nullptr && hooks.allow_narrowing(p, nullptr, static_cast<std::int16_t>(s)) == 0)
+      return false;
+  }
+  p->parst = source;
+  for (CvmRecord* side : {l, r}) {
+    if (side->op == kConstant) cast_constant_X02(side, source);
+    else move_contents(left_of(side), side);
+  }
+  note_change();
+  return true;
+}
+
+}  // namespace
+
+Known visit_binary(CvmRecord* p, const Demand* d) {
+  // A quotient's low bits need all the bits of its operands.
+  if (p->op != kDivide && p->op != kRemainder) lower(p, d);
+  const int w = parst_width(p->parst);
+  if (w == 0) {
+    visit(left_of(p));
+    visit(right_of(p));
+    return nothing_known();
+  }
+  Demand od = operand_demand(d, w);
+  narrow_under_mask(p, w, &od);
+  // A constant operand keeps its parst unless its operation is lowered.
+  Known kr = visit(right_of(p), is_integer_constant(right_of(p)) ? nullptr : &od);
+  Known kl = visit(left_of(p), &od);
+  fit_operand(p, 2, &kr);
+  fit_operand(p, 1, &kl);
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
     return nothing_known();
   if (commutes(p->op) && is_integer_constant(l) && !is_integer_constant(r)) {
     p->left = r;
@@ -331,10 +407,18 @@ Known visit_binary(CvmRecord* p) {
   return binary_knowledge(p->op, kl, kr, w);
 }
 
-Known visit_shift(CvmRecord* p) {
+Known visit_shift(CvmRecord* p, const Demand* d) {
+  // The low bits of a left shift by a constant below the width come from
+  // the low bits of its operand alone.
+  if (p->op == kShiftLeft && d != nullptr) {
+    const int n = shift_count(right_of(p), parst_width(p->parst));
+    if (n >= 0 && n < d->width) lower(p, d);
+  }
   const int w = parst_width(p->parst);
   visit(right_of(p));
-  const Known kl = visit(left_of(p));
+  const Demand od = operand_demand(d, w);
+  Known kl = visit(left_of(p), p->op == kShiftLeft && d != nullptr ? &od : nullptr);
+  fit_operand(p, 1, &kl);
   CvmRecord* l = left_of(p);
   if (w == 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
   const int n = shift_count(right_of(p), w);
@@ -371,6 +455,7 @@ Known visit_compare(CvmRecord* p) {
   int decided = decide_compare(p, kl, kr, w);
   if (decided < 0) decided = decide_field_compare(p, w);
   if (decided < 0 && compare_in_storage(p, w)) return visit(p);
+  if (decided < 0 && compare_in_source(p, w)) return visit(p);
   // The comparison's operands are evaluated unless they may be dropped.
   if (decided < 0 || !is_pure(p)) return nothing_known();
   warn_always(p);
