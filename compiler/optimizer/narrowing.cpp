@@ -150,7 +150,39 @@ Known visit_default(CvmRecord* p) {
   return nothing_known();
 }
 
+// A bit-field and-, or- or xor-assign of a constant whose value is not
+// used is that operation on the storage word, with the constant moved to
+// the field's bits (and ones elsewhere for AND). In a one-bit field an
+// add or a subtract is an xor, and a multiply an and.
+Known visit_bitfield_assign(CvmRecord* p) {
+  visit_default(p);
+  constexpr std::int32_t kMulAssign = -219, kSubAssign = -218, kAddAssign = -217;
+  constexpr std::int32_t kAndAssign = -224, kOrAssign = -225, kXorAssign = -226;
+  const int w = parst_width(p->parst);
+  const int f = static_cast<int>(p->aux & 0xFF);
+  const std::int64_t o = static_cast<std::int64_t>(p->value);
+  CvmRecord* v = right_of(p);
+  const bool unused = p->prev != nullptr && p->prev->op == kDiscard && left_of(p->prev) == p;
+  if (w == 0 || f <= 0 || o < 0 || o + f > w || !unused || !is_integer_constant(v) || p->parst < 1 || p->parst > 6)
+    return nothing_known();
+  std::int32_t op = p->op;
+  if (f == 1 && op == kMulAssign) op = kAndAssign;
+  if (f == 1 && (op == kSubAssign || op == kAddAssign)) op = kXorAssign;
+  if (op != kAndAssign && op != kOrAssign && op != kXorAssign) return nothing_known();
+  const std::uint32_t field = mask_of(f) << o & mask_of(w);
+  std::uint32_t c = (raw_value(v) & mask_of(f)) << o & mask_of(w);
+  if (op == kAndAssign) c |= mask_of(w) & ~field;
+  // -224, -225, -226 on the field: -167, -168, -169 on the word.
+  p->op = op + 57;
+  p->aux = 0;
+  p->value = 0;
+  make_constant_X02(v, p->parst, static_cast<std::int32_t>(c));
+  note_change();
+  return nothing_known();
+}
+
 Known visit_record(CvmRecord* p, const Demand* d) {
+  if (p->op >= -226 && p->op <= -217) return visit_bitfield_assign(p);
   switch (p->op) {
     case kConstant: return knowledge_of_constant(p);
     case kFrameAddress: case kStaticAddress: return nothing_known();
