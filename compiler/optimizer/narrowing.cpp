@@ -79,13 +79,19 @@ Known visit_convert(CvmRecord* p, const Demand* d) {
   CvmRecord* operand = left_of(p);
   const bool narrow_use = d != nullptr && (d->flags & kNarrow) != 0;
   Known k;
+  const std::uint32_t used = demanded_bits(d, r == 0 ? 32 : r);
   if (r != 0 && s != 0 && r < s && operand != nullptr && operand->parst == p->aux) {
-    const Demand narrow{r, kNarrow, 0};
+    const Demand narrow = demanding(Demand{r, kNarrow, 0}, used);
     k = visit(operand, &narrow);
     if (left_of(p)->parst != p->aux) {
       p->aux = left_of(p)->parst;
       note_change();
     }
+  } else if (r != 0 && s != 0 && operand != nullptr && operand->parst == p->aux) {
+    // Widening: the extension bits come from a signed source's sign bit.
+    const bool extends = signed_parst(p->aux) && (used & ~mask_of(s)) != 0;
+    const Demand source = demanding(Demand{s, 0, 0}, (used & mask_of(s)) | (extends ? top_of(s) : 0u));
+    k = visit(operand, &source);
   } else {
     k = visit(operand);
   }
@@ -100,8 +106,10 @@ Known visit_convert(CvmRecord* p, const Demand* d) {
 
 Known visit_negate(CvmRecord* p, const Demand* d) {
   lower(p, d);
-  const Demand od = operand_demand(d, parst_width(p->parst));
-  Known k = visit(left_of(p), d != nullptr ? &od : nullptr);
+  const int width = parst_width(p->parst);
+  const std::uint32_t used = demanded_bits(d, width);
+  const Demand od = demanding(operand_demand(d, width), p->op == kComplement ? used : up_to_top(used));
+  Known k = visit(left_of(p), width != 0 ? &od : nullptr);
   fit_operand(p, 1, &k);
   const int w = parst_width(p->parst);
   const CvmRecord* operand = left_of(p);
@@ -230,6 +238,26 @@ int run_mode() { return g_mode; }
 
 Demand operand_demand(const Demand* d, int w) {
   return Demand{w, d != nullptr ? d->flags & kNarrow : 0u, 0};
+}
+
+std::uint32_t demanded_bits(const Demand* d, int w) {
+  std::uint32_t bits = mask_of(w);
+  if (d == nullptr) return bits;
+  if (d->width > 0 && d->width < w) bits &= mask_of(d->width);
+  if ((d->flags & kDemandedBits) != 0) bits &= d->bits;
+  return bits;
+}
+
+Demand demanding(Demand d, std::uint32_t bits) {
+  d.flags |= kDemandedBits;
+  d.bits = bits & mask_of(d.width);
+  return d;
+}
+
+std::uint32_t up_to_top(std::uint32_t bits) {
+  int top = 0;
+  while (top < 32 && (bits >> top) != 0) ++top;
+  return top == 0 ? 0u : mask_of(top);
 }
 
 bool lower(CvmRecord* p, const Demand* d) {

@@ -76,6 +76,14 @@ Known visit(CvmRecord* p, const Demand* d = nullptr);
 // The demand for an operand of p computed in w bits: p's own demand at
 // that width, without its demanded bits.
 Demand operand_demand(const Demand* d, int w);
+// The bits of a value of w bits that its consumer uses: all without a
+// demand, the demand's low bits, and of those its demanded bits.
+std::uint32_t demanded_bits(const Demand* d, int w);
+// The demand with only those bits demanded.
+Demand demanding(Demand d, std::uint32_t bits);
+// The bits from 0 up to the highest of `bits`: what the operands of a sum
+// or a product must give for those bits of the result.
+std::uint32_t up_to_top(std::uint32_t bits);
 // With a demand to compute in fewer bits than p's parst has, p's parst
 // becomes the parst of that width: true when it was lowered.
 bool lower(CvmRecord* p, const Demand* d);

@@ -113,8 +113,9 @@ bool reassociate(CvmRecord* p, int w) {
 }
 
 // The rules for an operator with a constant right operand; true when p was
-// rewritten, with the knowledge of what it became.
-bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, Known* out) {
+// rewritten, with the knowledge of what it became. Only the bits `used` of
+// p's value matter to its consumer.
+bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, std::uint32_t used, Known* out) {
   CvmRecord* l = left_of(p);
   CvmRecord* r = right_of(p);
   if (!is_integer_constant(r)) return false;
@@ -139,16 +140,22 @@ bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, Known* out) {
         *out = replace_by_constant(p, c);
         return true;
       }
-      // An OR of bits that are already ones changes nothing.
-      if (p->op == kOr && same_type && (c & ~known_ones(kl)) == 0) {
+      // An OR of bits that are already ones, or that are not used, and an
+      // xor of bits that are not used, change nothing.
+      if (p->op == kOr && same_type && (c & used & ~known_ones(kl)) == 0) {
+        replace_by_operand(p, l);
+        *out = kl;
+        return true;
+      }
+      if (p->op == kXor && same_type && (c & used) == 0) {
         replace_by_operand(p, l);
         *out = kl;
         return true;
       }
       return false;
     case kAnd:
-      // An AND that clears only bits that are zeros already.
-      if (same_type && (mask_of(w) & ~c & ~known_zeros(kl)) == 0) {
+      // An AND that clears only bits that are zeros already or not used.
+      if (same_type && (mask_of(w) & ~c & used & ~known_zeros(kl)) == 0) {
         replace_by_operand(p, l);
         *out = kl;
         return true;
@@ -306,17 +313,32 @@ bool compare_in_storage(CvmRecord* p, int w) {
   return true;
 }
 
+// The bits of one operand of p that give the bits `used` of p's value;
+// `other` is the other operand: a constant one takes part for the bitwise
+// operators.
+std::uint32_t operand_bits(const CvmRecord* p, const CvmRecord* other, int w, std::uint32_t used) {
+  const bool constant = is_integer_constant(other);
+  const std::uint32_t c = constant ? raw_value(other) & mask_of(w) : 0u;
+  switch (p->op) {
+    case kAnd: return constant ? used & c : used;
+    case kOr: return constant ? used & ~c : used;
+    case kXor: return used;
+    case kAdd: case kSubtract: case kMultiply: return up_to_top(used);
+    default: return mask_of(w);
+  }
+}
+
 // In the run after the target rewrites, an AND or OR with a constant
 // whose result takes from its operand only bits that fit in 8 (or 16)
 // bits has that operand computed in 8 (or 16) bits: the other bits of the
 // result come from the constant alone. An operand that is already a
 // narrower value widened stays as it is.
-void narrow_under_mask(CvmRecord* p, int w, Demand* od) {
+void narrow_under_mask(CvmRecord* p, int w, std::uint32_t result_used, Demand* od) {
   const CvmRecord* r = right_of(p);
   const CvmRecord* l = left_of(p);
   if (run_mode() != 1 || (p->op != kAnd && p->op != kOr) || !is_integer_constant(r) || l == nullptr) return;
   const std::uint32_t c = raw_value(r) & mask_of(w);
-  const std::uint32_t used = p->op == kAnd ? c : ~c & mask_of(w);
+  const std::uint32_t used = (p->op == kAnd ? c : ~c) & result_used;
   if (l->op == kConvert && parst_width(l->aux) != 0 && parst_width(l->aux) < w) return;
   const compiler::RegvarHooks& hooks = compiler::regvar_X00();
   const auto allowed = [&](int size) {
@@ -380,11 +402,14 @@ Known visit_binary(CvmRecord* p, const Demand* d) {
     visit(right_of(p));
     return nothing_known();
   }
+  const std::uint32_t used = demanded_bits(d, w);
   Demand od = operand_demand(d, w);
-  narrow_under_mask(p, w, &od);
+  narrow_under_mask(p, w, used, &od);
+  const Demand left_demand = demanding(od, operand_bits(p, right_of(p), w, used));
+  const Demand right_demand = demanding(od, operand_bits(p, left_of(p), w, used));
   // A constant operand keeps its parst unless its operation is lowered.
-  Known kr = visit(right_of(p), is_integer_constant(right_of(p)) ? nullptr : &od);
-  Known kl = visit(left_of(p), &od);
+  Known kr = visit(right_of(p), is_integer_constant(right_of(p)) ? nullptr : &right_demand);
+  Known kl = visit(left_of(p), &left_demand);
   fit_operand(p, 2, &kr);
   fit_operand(p, 1, &kl);
   CvmRecord* l = left_of(p);
@@ -403,7 +428,7 @@ Known visit_binary(CvmRecord* p, const Demand* d) {
     if (fold_binary(p->op, kl.bits, kr.bits, w, signed_parst(p->parst), &v)) return known_value(v, w);
   }
   Known out;
-  if (constant_operand_rules(p, kl, w, &out)) return out;
+  if (constant_operand_rules(p, kl, w, used, &out)) return out;
   return binary_knowledge(p->op, kl, kr, w);
 }
 
@@ -416,8 +441,18 @@ Known visit_shift(CvmRecord* p, const Demand* d) {
   }
   const int w = parst_width(p->parst);
   visit(right_of(p));
-  const Demand od = operand_demand(d, w);
-  Known kl = visit(left_of(p), p->op == kShiftLeft && d != nullptr ? &od : nullptr);
+  // The bits of the operand that give the bits used of the value.
+  const std::uint32_t used = demanded_bits(d, w);
+  const int count = shift_count(right_of(p), w);
+  std::uint32_t from = mask_of(w);
+  if (p->op == kShiftLeft) {
+    from = count >= 0 ? used >> count : up_to_top(used);
+  } else if (count >= 0) {
+    from = used << count & mask_of(w);
+    if (signed_parst(p->parst) && (used & ~(mask_of(w) >> count)) != 0) from |= top_of(w);
+  }
+  const Demand od = demanding(p->op == kShiftLeft ? operand_demand(d, w) : Demand{w, 0, 0}, from);
+  Known kl = visit(left_of(p), w != 0 ? &od : nullptr);
   fit_operand(p, 1, &kl);
   CvmRecord* l = left_of(p);
   if (w == 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();

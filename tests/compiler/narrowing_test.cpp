@@ -183,6 +183,23 @@ TEST(OptimizerNarrowing, MaskedOperandsAreComputedNarrower) {
         << level;
 }
 
+// A mask, or an OR or xor of a constant, whose bits the consumer never
+// uses goes: bits that a shift moves out, or that a character store drops.
+// A mask of bits that are used, and the sign bit of a signed shift, stay.
+TEST(OptimizerNarrowing, BitsThatAreNotUsedNeedNoMask) {
+  const std::string shifted = "    r -160 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 2 0 ";
+  EXPECT_EQ(stored("(x & 0xFF00) >> 8"), stored_tree(shifted + "8\n"));
+  EXPECT_EQ(stored("(x ^ 0x0F) >> 4"), stored_tree(shifted + "4\n"));
+  EXPECT_EQ(stored("(x | 0x8000) << 1"),
+            stored_tree("    r -161 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 2 0 1\n"));
+  EXPECT_NE(stored("(x & 0xF0) >> 2").find("r -178 4 0 240"), std::string::npos);
+  const std::string nibbles =
+      after_passes("unsigned char a, c; void t(void) { c = ((a & 0xF0) >> 4) | ((a & 0x0F) << 4); }");
+  EXPECT_EQ(nibbles.find("-164"), std::string::npos) << nibbles;
+  const std::string sign = after_passes("int si, i; void t(void) { i = (si & 0x7FFF) >> 4; }");
+  EXPECT_NE(sign.find("r -178 3 0 32767"), std::string::npos) << sign;
+}
+
 // A bit-field and-, or- or xor-assign of a constant, whose value is not
 // used, works on the storage word; in a one-bit field add and subtract
 // are xor and multiply is and. A used value and a variable operand keep
