@@ -97,10 +97,8 @@ Known visit_convert(CvmRecord* p, const Demand* d) {
   }
   operand = left_of(p);
   if (r != 0 && operand != nullptr && operand->parst == p->aux && parst_width(p->aux) == r &&
-      (narrow_use || takes_low_bits(p))) {
-    replace_by_operand(p, operand);
+      (narrow_use || takes_low_bits(p)) && replace_by_operand(p, operand))
     return k;
-  }
   return conversion_knowledge(p, k);
 }
 
@@ -137,20 +135,56 @@ void visit_chain(CvmRecord* r, bool follow_next) {
     if (is_operator(r)) visit(r);
 }
 
-Known visit_default(CvmRecord* p) {
+// A value arm of a ?: in the ?:'s parst: a constant converted, a
+// conversion between integers made to give that parst, anything else put
+// under a conversion. The arm's record stays in its place in the chain.
+void fit_arm(CvmRecord* arm, int parst) {
+  const int w = parst_width(parst);
+  if (parst_width(arm->parst) == w) return;
+  note_change();
+  if (arm->op == kConstant) {
+    cast_constant_X02(arm, parst);
+    return;
+  }
+  if (arm->op == kConvert && parst_width(arm->aux) != 0 && left_of(arm) != nullptr) {
+    if (parst_width(arm->aux) == w && movable(left_of(arm))) move_contents(left_of(arm), arm);
+    else arm->parst = parst;
+    return;
+  }
+  CvmRecord* value = split_off(arm);
+  arm->op = kConvert;
+  arm->parst = parst;
+  arm->aux = value->parst;
+  arm->value = 0;
+  arm->left = value;
+  value->prev = arm;
+}
+
+// A ?: whose consumer uses only its low bits has its value arms computed
+// in those bits. Records that others refer to (a ?:, a call) keep their
+// place, so arms of that kind keep the ?: as it is.
+Known visit_qmark(CvmRecord* p, const Demand* d) {
+  CvmRecord* first = right_of(p);
+  CvmRecord* second = first != nullptr ? first->next : nullptr;
+  const bool lowered = movable(first) && movable(second) && lower(p, d);
+  visit_chain(left_of(p), false);
+  const int w = parst_width(p->parst);
+  const Demand arms = demanding(operand_demand(d, w), demanded_bits(d, w));
+  for (CvmRecord* arm : {first, second}) {
+    if (arm == nullptr || !is_operator(arm)) continue;
+    visit(arm, w != 0 ? &arms : nullptr);
+    if (lowered) fit_arm(arm, p->parst);
+  }
+  return nothing_known();
+}
+
+Known visit_default(CvmRecord* p, const Demand* d = nullptr) {
   if (p->op == kControlExpression) {
     visit_chain(left_of(p), true);
     visit_chain(right_of(p), true);
     return nothing_known();
   }
-  if (is_qmark(p->op)) {
-    visit_chain(left_of(p), false);
-    if (CvmRecord* arm = right_of(p)) {
-      visit_chain(arm, false);
-      visit_chain(arm->next, false);
-    }
-    return nothing_known();
-  }
+  if (is_qmark(p->op)) return visit_qmark(p, d);
   const bool left_chain = p->op == -231 || p->op == kCall || p->op == kIntrinsic;
   const bool right_chain = p->op == kSequence || p->op == kCall;
   visit_chain(left_of(p), left_chain);
@@ -202,7 +236,7 @@ Known visit_record(CvmRecord* p, const Demand* d) {
   }
   if (is_binary_op(p->op)) return visit_binary(p, d);
   if (is_compare_op(p->op)) return visit_compare(p);
-  return visit_default(p);
+  return visit_default(p, d);
 }
 
 // The statements whose expression the pass rewrites, and that expression.
@@ -288,7 +322,7 @@ void fit_operand(CvmRecord* parent, int side, Known* k) {
   if (child->op == kConvert && parst_width(child->aux) != 0 && left_of(child) != nullptr) {
     // A conversion between integers gives the low bits of its operand at
     // any width: it converts to the parent's parst directly, or goes.
-    if (parst_width(child->aux) == w) move_contents(left_of(child), child);
+    if (parst_width(child->aux) == w && movable(left_of(child))) move_contents(left_of(child), child);
     else child->parst = parent->parst;
     return;
   }
@@ -349,9 +383,13 @@ Known replace_by_constant(CvmRecord* p, std::uint32_t raw) {
   return known_value(raw, w);
 }
 
-void replace_by_operand(CvmRecord* p, CvmRecord* operand) {
+bool movable(const CvmRecord* r) { return r != nullptr && is_pure_op(r->op); }
+
+bool replace_by_operand(CvmRecord* p, CvmRecord* operand) {
+  if (!movable(operand)) return false;
   move_contents(operand, p);
   note_change();
+  return true;
 }
 
 void warn_always(const CvmRecord* comparison) {

@@ -63,8 +63,12 @@ bool take_change();
 // p becomes the constant of its own parst (its operands go); the
 // knowledge of the new constant.
 Known replace_by_constant(CvmRecord* p, std::uint32_t raw);
-// p becomes its operand (which leaves its place under p).
-void replace_by_operand(CvmRecord* p, CvmRecord* operand);
+// A record that nothing outside its tree refers to, so that another record
+// may take over its contents.
+bool movable(const CvmRecord* r);
+// p becomes its operand (which leaves its place under p); false, and no
+// change, for an operand that is not movable.
+bool replace_by_operand(CvmRecord* p, CvmRecord* operand);
 // Warning 55 at the line of the statement the comparison belongs to.
 void warn_always(const CvmRecord* comparison);
 

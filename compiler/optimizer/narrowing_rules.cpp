@@ -103,6 +103,7 @@ bool reassociate(CvmRecord* p, int w) {
     return false;
   if (p->op != kXor && p->op != kOr && p->op != kAnd && p->op != kMultiply && p->op != kAdd && p->op != kSubtract)
     return false;
+  if (!movable(left_of(l))) return false;
   const std::uint32_t c1 = raw_value(right_of(l)), c2 = raw_value(r);
   std::uint32_t v;
   // (x - c1) - c2 is x - (c1 + c2).
@@ -131,8 +132,7 @@ bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, std::uint32_t 
       }
       [[fallthrough]];
     case kOr: case kSubtract: case kAdd:
-      if (c == 0 && same_type) {
-        replace_by_operand(p, l);
+      if (c == 0 && same_type && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
@@ -142,21 +142,18 @@ bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, std::uint32_t 
       }
       // An OR of bits that are already ones, or that are not used, and an
       // xor of bits that are not used, change nothing.
-      if (p->op == kOr && same_type && (c & used & ~known_ones(kl)) == 0) {
-        replace_by_operand(p, l);
+      if (p->op == kOr && same_type && (c & used & ~known_ones(kl)) == 0 && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
-      if (p->op == kXor && same_type && (c & used) == 0) {
-        replace_by_operand(p, l);
+      if (p->op == kXor && same_type && (c & used) == 0 && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
       return false;
     case kAnd:
       // An AND that clears only bits that are zeros already or not used.
-      if (same_type && (mask_of(w) & ~c & used & ~known_zeros(kl)) == 0) {
-        replace_by_operand(p, l);
+      if (same_type && (mask_of(w) & ~c & used & ~known_zeros(kl)) == 0 && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
@@ -331,15 +328,16 @@ std::uint32_t operand_bits(const CvmRecord* p, const CvmRecord* other, int w, st
 // In the run after the target rewrites, an AND or OR with a constant
 // whose result takes from its operand only bits that fit in 8 (or 16)
 // bits has that operand computed in 8 (or 16) bits: the other bits of the
-// result come from the constant alone. An operand that is already a
-// narrower value widened stays as it is.
+// result come from the constant alone.
 void narrow_under_mask(CvmRecord* p, int w, std::uint32_t result_used, Demand* od) {
   const CvmRecord* r = right_of(p);
   const CvmRecord* l = left_of(p);
   if (run_mode() != 1 || (p->op != kAnd && p->op != kOr) || !is_integer_constant(r) || l == nullptr) return;
   const std::uint32_t c = raw_value(r) & mask_of(w);
   const std::uint32_t used = (p->op == kAnd ? c : ~c) & result_used;
-  if (l->op == kConvert && parst_width(l->aux) != 0 && parst_width(l->aux) < w) return;
+  // A conversion gives its bits at any width already; made narrower here
+  // it would only be widened again.
+  if (l->op == kConvert) return;
   const compiler::RegvarHooks& hooks = compiler::regvar_X00();
   const auto allowed = [&](int size) {
     return hooks.allow_narrowing == nullptr ||
@@ -382,6 +380,8 @@ bool compare_in_source(CvmRecord* p, int w) {
     if (hooks.allow_narrowing != nullptr && hooks.allow_narrowing(p, nullptr, static_cast<std::int16_t>(s)) == 0)
       return false;
   }
+  for (const CvmRecord* side : {l, r})
+    if (side->op != kConstant && !movable(left_of(side))) return false;
   p->parst = source;
   for (CvmRecord* side : {l, r}) {
     if (side->op == kConstant) cast_constant_X02(side, source);
@@ -458,10 +458,7 @@ Known visit_shift(CvmRecord* p, const Demand* d) {
   if (w == 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
   const int n = shift_count(right_of(p), w);
   if (n < 0) return nothing_known();
-  if (n == 0 && l->parst == p->parst) {
-    replace_by_operand(p, l);
-    return kl;
-  }
+  if (n == 0 && l->parst == p->parst && replace_by_operand(p, l)) return kl;
   // Shifts there and back: the bits that both keep, moved once. Only a
   // logical right shift takes part.
   const int m = shift_count(right_of(l), w);

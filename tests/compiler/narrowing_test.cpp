@@ -183,6 +183,24 @@ TEST(OptimizerNarrowing, MaskedOperandsAreComputedNarrower) {
         << level;
 }
 
+// A ?: stored into a character has its value arms computed in 8 bits; a
+// ?: with a call for an arm stays as it is. Records that others refer to
+// (a ?:, a call) keep their place, so the conversion above a ?: stays.
+TEST(OptimizerNarrowing, QmarkArmsAreComputedNarrower) {
+  const std::string source = "unsigned x, y, k; unsigned f(void); unsigned char c;\nvoid t(void) { c = ";
+  const std::string arms = after_passes(source + "k ? x + 1 : y * 2; }");
+  EXPECT_NE(arms.find("    r -170 2 2 0\n      l -229 2 0 L1\n        l -193 4 0 0\n          l -179 16 0 k\n"
+                      "        r -149 2 0 0\n          l -170 2 4 0\n"),
+            std::string::npos)
+      << arms;
+  EXPECT_NE(arms.find("        r -161 2 0 0\n          l -170 2 4 0\n"), std::string::npos) << arms;
+  const std::string call = after_passes(source + "k ? f() : x + 1; }");
+  EXPECT_NE(call.find("    r -170 2 4 0\n      l -229 4 0 L1\n"), std::string::npos) << call;
+  EXPECT_NE(call.find("        r -149 4 0 0\n"), std::string::npos) << call;
+  const std::string held = after_passes(source + "(k ? x : y) | 0; }");
+  EXPECT_NE(held.find("    r -170 2 2 0\n      l -229 2 0 L1\n"), std::string::npos) << held;
+}
+
 // A mask, or an OR or xor of a constant, whose bits the consumer never
 // uses goes: bits that a shift moves out, or that a character store drops.
 // A mask of bits that are used, and the sign bit of a signed shift, stay.
