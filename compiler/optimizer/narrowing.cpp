@@ -108,7 +108,7 @@ Known visit_negate(CvmRecord* p, const Demand* d) {
   const std::uint32_t used = demanded_bits(d, width);
   const Demand od = demanding(operand_demand(d, width), p->op == kComplement ? used : up_to_top(used));
   Known k = visit(left_of(p), width != 0 ? &od : nullptr);
-  fit_operand(p, 1, &k);
+  if (d != nullptr && (d->flags & kNarrow) != 0) fit_operand(p, 1, &k);
   const int w = parst_width(p->parst);
   const CvmRecord* operand = left_of(p);
   if (w == 0 || operand == nullptr || parst_width(operand->parst) != w || !k.present) return nothing_known();

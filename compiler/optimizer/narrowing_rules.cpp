@@ -410,8 +410,11 @@ Known visit_binary(CvmRecord* p, const Demand* d) {
   // A constant operand keeps its parst unless its operation is lowered.
   Known kr = visit(right_of(p), is_integer_constant(right_of(p)) ? nullptr : &right_demand);
   Known kl = visit(left_of(p), &left_demand);
-  fit_operand(p, 2, &kr);
-  fit_operand(p, 1, &kl);
+  // Operands asked for fewer bits give their parst to p's.
+  if ((d != nullptr && (d->flags & kNarrow) != 0) || od.width != w) {
+    fit_operand(p, 2, &kr);
+    fit_operand(p, 1, &kl);
+  }
   CvmRecord* l = left_of(p);
   CvmRecord* r = right_of(p);
   if (l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
@@ -453,7 +456,7 @@ Known visit_shift(CvmRecord* p, const Demand* d) {
   }
   const Demand od = demanding(p->op == kShiftLeft ? operand_demand(d, w) : Demand{w, 0, 0}, from);
   Known kl = visit(left_of(p), w != 0 ? &od : nullptr);
-  fit_operand(p, 1, &kl);
+  if (d != nullptr && (d->flags & kNarrow) != 0) fit_operand(p, 1, &kl);
   CvmRecord* l = left_of(p);
   if (w == 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
   const int n = shift_count(right_of(p), w);
