@@ -487,6 +487,14 @@ Known visit_compare(CvmRecord* p) {
   const int w = parst_width(p->parst);
   if (w == 0 || l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
     return nothing_known();
+  // An unsigned one-bit field holds 0 or 1: == 1 is != 0, and != 1 is == 0.
+  if ((p->op == kEqual || p->op == kNotEqual) && l->op == kBitLoad && (l->aux & 0xFF) == 1 &&
+      !signed_parst(p->parst) && is_integer_constant(r) && raw_value(r) == 1) {
+    p->op = p->op == kEqual ? kNotEqual : kEqual;
+    make_constant_X02(right_of(p), p->parst, 0);
+    note_change();
+    return visit(p);
+  }
   int decided = decide_compare(p, kl, kr, w);
   if (decided < 0) decided = decide_field_compare(p, w);
   if (decided < 0 && compare_in_storage(p, w)) return visit(p);

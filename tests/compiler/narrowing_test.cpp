@@ -155,6 +155,16 @@ TEST(OptimizerNarrowing, FieldComparisonsInTheStorageWord) {
     const std::string trees = after_passes(fields + c.comparison + "; }");
     EXPECT_NE(trees.find(c.tree), std::string::npos) << c.comparison << "\n" << trees;
   }
+  // An unsigned one-bit field == 1 is the field != 0, tested in the word.
+  const std::string bit = "struct { unsigned a:4; unsigned d:1; } s;\nint t(void){ return s.d ";
+  for (const char* c : {"== 1", "!= 1"}) {
+    const std::string trees = after_passes(bit + c + "; }");
+    const std::string op = c[0] == '=' ? "-176" : "-175";
+    EXPECT_NE(trees.find("l " + op + " 4 0 0\n        l -164 4 0 0\n          l -193 4 0 0\n"
+                         "            l -179 16 0 s\n          r -178 4 0 16\n        r -178 4 0 0\n"),
+              std::string::npos)
+        << c << "\n" << trees;
+  }
 }
 
 // A value of which a mask keeps only the low byte is computed in 8 bits in
