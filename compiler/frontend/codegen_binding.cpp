@@ -269,6 +269,20 @@ void init_library_table() {
   c.aux_flags = b.words.target_flags;
   object_writer().global.post_opt = post_opt;
   bind_register_hooks_P00();
+  // The optimizer's register distribution reaches the code generator's
+  // register services and cost model through regvar_X00.
+  RegvarHooks& r = regvar_X00();
+  r.update_cost = b.regvar.update_cost;
+  r.get_reg = b.regvar.get_reg;
+  r.get_parent_reg = b.regvar.get_parent_reg;
+  r.get_part_reg = b.regvar.get_part_reg;
+  r.release_reg = b.regvar.release_xmodule_reg;
+  r.class_mask = b.regvar.reg_class_mask;
+  r.find_free_part_reg = b.regvar.find_free_part_reg;
+  r.is_reg_free = b.regvar.is_reg_free;
+  r.take_reg = b.regvar.take_reg;
+  r.reg_priority = b.regvar.reg_number;
+  r.cost_table = b.regvar.class_costs;
 }
 
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }
