@@ -118,6 +118,34 @@ inline bool may_change_statics(CvmRecord* top, bool without_root) {
   return false;
 }
 
+// The value reads memory only through the addresses of known variables
+// (no pointer, no call): the records then show every change of what it
+// reads, but for a static changed by a call or through a pointer, which
+// `reads_static` tells the caller to look for.
+inline bool reads_known_variables_only(CvmRecord* v, bool* reads_static) {
+  std::vector<CvmRecord*> todo{v};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    switch (r->op) {
+      case kCall: case kIntrinsic: case kBitLoad: case kStructCopy: case kKeptValue: case kHeldValue:
+        return false;
+      case kLoad: {
+        const CvmRecord* a = left_of(r);
+        if (a == nullptr || !single(a) || !known_variable(a)) return false;
+        if (a->op == kStaticAddress) *reads_static = true;
+        continue;
+      }
+      default:
+        break;
+    }
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return true;
+}
+
 // Per statement of a freshly recorded block, by statement number: whether
 // a static may change after one statement and before a read in another.
 class StaticChanges {
