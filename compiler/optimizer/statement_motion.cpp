@@ -210,35 +210,39 @@ CvmRecord* move_lokar_info(Block* block, CvmRecord* statement, CvmRecord* target
   return mode == 1 ? target : last;
 }
 
+void relink_statement(Block* block, CvmRecord* statement, CvmRecord* target, int direction) {
+  check_direction("relink_statement", direction);
+  CvmRecord* at = get_top_cvm_X05(target);
+  // Before the target: in front of its markers, after the moved ones.
+  CvmRecord* spot = info_start(block, at);
+  CvmRecord* place = move_lokar_info(block, statement, at, direction == 1 ? 1 : 0);
+  if (place == nullptr) place = at;
+  unlink_range(block, statement, statement);
+  if (direction == 1) link_range_before(block, statement, statement, spot);
+  else link_range_after(block, statement, statement, place);
+}
+
 std::uint32_t move_statement_X09(Block* block, CvmRecord* statement, CvmRecord* target, int direction, int mode) {
   if (!has_letter('m')) return 0;
   check_direction("move_statement_X09", direction);
   if (mode != 0 && mode != 1) internal_error("move_statement_X09", "Illegal flag", mode);
   CvmRecord* at = get_top_cvm_X05(target);
-  CvmRecord* place = at;  // direction 0: the statement goes after it
   if (mode == 0) {
     std::uint32_t n = 0;
     if (statement == at || numbered_neighbour(block, at, direction, &n) == statement) return 0;
-    const std::uint32_t old_number = statement_number(statement);
-    if (old_number == 0) return 0;
-    const std::int64_t number = new_statement_number_X09(block, at, direction);
-    if (number <= 0) return 0;
-    ScanRecord out{block, statement_number(statement), 0, statement, nullptr, 0, kInitial};
-    remove_cvm_info_X04(&out, statement, statement, 2);
-    // Before the target: in front of its markers, after the moved ones.
-    CvmRecord* spot = info_start(block, at);
-    place = move_lokar_info(block, statement, at, direction == 1 ? 1 : 0);
-    unlink_range(block, statement, statement);
-    if (direction == 1) link_range_before(block, statement, statement, spot);
-    else link_range_after(block, statement, statement, place);
-    ScanRecord in{block, static_cast<std::uint32_t>(number), 0, statement, nullptr, 0, kInsert};
-    scan_cvm_X04(&in, statement);
-    return static_cast<std::uint32_t>(number);
+    if (statement_number(statement) == 0) return 0;
   }
   const std::int64_t number = new_statement_number_X09(block, at, direction);
   if (number <= 0) return 0;
-  if (direction == 1) link_range_before(block, statement, statement, info_start(block, at));
-  else link_range_after(block, statement, statement, place);
+  if (mode == 0) {
+    ScanRecord out{block, statement_number(statement), 0, statement, nullptr, 0, kInitial};
+    remove_cvm_info_X04(&out, statement, statement, 2);
+    relink_statement(block, statement, at, direction);
+  } else if (direction == 1) {
+    link_range_before(block, statement, statement, info_start(block, at));
+  } else {
+    link_range_after(block, statement, statement, at);
+  }
   ScanRecord in{block, static_cast<std::uint32_t>(number), 0, statement, nullptr, 0, kInsert};
   scan_cvm_X04(&in, statement);
   return static_cast<std::uint32_t>(number);

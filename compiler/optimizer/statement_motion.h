@@ -32,6 +32,10 @@ CvmRecord* move_lokar_info(Block* block, CvmRecord* statement, CvmRecord* target
 // next to the target's statement; gives its new number, 0 when nothing
 // was done (letter m off, already there, no number to be had).
 std::uint32_t move_statement_X09(Block* block, CvmRecord* statement, CvmRecord* target, int direction, int mode);
+// Moves a statement of the block next to the target's statement, with its
+// markers, and leaves the records as they are: for a pass that records
+// the block again afterwards.
+void relink_statement(Block* block, CvmRecord* statement, CvmRecord* target, int direction);
 // Deletes a statement; mode 0 takes its records out first (mode 1: the
 // caller did). Gives 1, or 0 with letter m off.
 int remove_statement(Block* block, CvmRecord* statement, int mode);

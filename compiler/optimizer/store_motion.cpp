@@ -104,26 +104,20 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
   if (n < 2) return 0;
   const EntryIndex index(block);
   const auto next_change = next_changes(block);
-  // Statement numbers to places, and per place what bounds a move.
-  std::unordered_map<std::uint32_t, std::size_t> place_of;
-  std::vector<std::uint32_t> number(n, 0);
+  // Per place what bounds a move. The block is freshly recorded: the k-th
+  // statement (from 0) has the number 0x100 * (k + 1).
   std::vector<bool> barrier_before(n, false), changes_statics(n, false);
   for (std::size_t k = 0; k < n; ++k) {
-    ScanRecord q{nullptr, 0, 0, nullptr, nullptr, 0, kStatNoQuery};
-    scan_cvm_X04(&q, tops[k]);
-    if (q.result != 0) {
-      number[k] = q.stat_no;
-      place_of.emplace(q.stat_no, k);
-    }
     changes_statics[k] = may_change_statics(tops[k], false);
     if (k == 0) continue;
     for (CvmRecord* c = tops[k - 1]->next; c != nullptr && c != tops[k]; c = c->next)
       if (c->op != kLineMarker && c->op != kStatementPosition && c->op != kStepMark && c->op != kStepMark3)
         barrier_before[k] = true;
   }
-  auto place = [&](std::uint32_t stat_no) {
-    auto it = place_of.find(stat_no);
-    return it != place_of.end() ? it->second : std::size_t{0};
+  // The place of a statement number; 0 for one that is no fresh number.
+  auto place = [n](std::uint32_t stat_no) {
+    const std::size_t k = stat_no / 0x100;
+    return stat_no % 0x100 == 0 && k >= 1 && k <= n ? k - 1 : std::size_t{0};
   };
   // All moves are chosen on the records as they are; none passes the
   // place of another's target, so each stays valid as the others go.
@@ -131,7 +125,7 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
   std::size_t free_from = 0;
   for (std::size_t s = 0; s + 1 < n; ++s) {
     CvmRecord* top = tops[s];
-    if (s < free_from || number[s] == 0 || moved->count(top) != 0) continue;
+    if (s < free_from || moved->count(top) != 0) continue;
     CvmRecord* store = left_of(top);
     if (!is_root_store(store, top) || store->right == nullptr) continue;
     CvmRecord* address = left_of(store);
@@ -141,11 +135,12 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
         !movable_value(value, &loaded) || has_effect(value))
       continue;
     const ClistEntry* own = index[address];
-    if (own == nullptr) continue;
+    if (own == nullptr || own->stat_no != 0x100 * (s + 1)) continue;
+    const std::uint32_t number = own->stat_no;
     std::size_t limit = n;  // before tops[limit]; n: the end of the block
     bool known = true;
     for (const ClistEntry* e = own->next; e != nullptr; e = e->next)
-      if (e->stat_no > number[s]) {
+      if (e->stat_no > number) {
         const std::size_t k = place(e->stat_no);
         if (k <= s) known = false;
         limit = std::min(limit, k);
@@ -172,7 +167,7 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
         limit = k - 1;
         break;
       }
-      if (moved->count(tops[k]) != 0 || (reads_static && changes_statics[k]) || number[k] == 0) {
+      if (moved->count(tops[k]) != 0 || (reads_static && changes_statics[k])) {
         limit = k;
         break;
       }
@@ -194,13 +189,13 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
     moves.push_back(m);
     free_from = m.direction == 0 ? n : limit;
   }
-  int changed = 0;
-  for (const Move& m : moves)
-    if (move_statement_X09(block, m.statement, m.target, m.direction, 0) != 0) {
-      moved->insert(m.statement);
-      changed = 1;
-    }
-  return changed;
+  // The block is recorded again after the round: the moves leave the
+  // records as they are.
+  for (const Move& m : moves) {
+    relink_statement(block, m.statement, m.target, m.direction);
+    moved->insert(m.statement);
+  }
+  return moves.empty() ? 0 : 1;
 }
 
 }  // namespace optimizer

@@ -106,6 +106,10 @@ TEST(OptimizerSubstitution, LoadsOfACopyReadTheOriginal) {
   for (const char* kept : {"x = y; y = 1; z = x;", "x = y; ++x; z = x;", "x = y; g(); z = x;", "x = y; *p = 2; z = x;",
                            "x = y; z = (y = 2) + x;"})
     EXPECT_TRUE(reads_x(body(kept))) << kept << body(kept);
+  // One read of the original per statement.
+  EXPECT_EQ(body("x = y; z = x * x;"),
+            joined(store("x", load("y")) + store("z", binary("-151", load("y"), load("x")))));
+  EXPECT_TRUE(reads_x(body("x = y; z = x - y;")));
   EXPECT_EQ(body("x = y; z = x;", "-s9P").find("l -179 16 0 z\n    r -193 3 0 0\n      l -179 16 0 y"),
             std::string::npos);
   // p = q: *p reads through q.
