@@ -108,7 +108,7 @@ TEST(OptimizerSubstitution, LoadsOfACopyReadTheOriginal) {
     EXPECT_TRUE(reads_x(body(kept))) << kept << body(kept);
   // One read of the original per statement.
   EXPECT_EQ(body("x = y; z = x * x;"),
-            joined(store("x", load("y")) + store("z", binary("-151", load("y"), load("x")))));
+            joined(store("x", load("y")) + store("z", binary("-151", load("x"), load("y")))));
   EXPECT_TRUE(reads_x(body("x = y; z = x - y;")));
   EXPECT_EQ(body("x = y; z = x;", "-s9P").find("l -179 16 0 z\n    r -193 3 0 0\n      l -179 16 0 y"),
             std::string::npos);
