@@ -169,6 +169,17 @@ class StaticChanges {
   std::vector<bool> own_;              // [k]: the k-th changes one before its root store
 };
 
+// The data-flow scan's side-effect query over the tree: a volatile load,
+// an absolute address, an intrinsic with an effect, or a local of an
+// inner block. Such a local's frame slot may hold another local after its
+// block ends, and the statement list does not show where that is: no
+// read or store of it is made or moved elsewhere.
+inline bool side_effect_found(CvmRecord* tree) {
+  ScanRecord q{nullptr, 0, 0, nullptr, nullptr, 0, kSideEffectQuery};
+  scan_cvm_X04(&q, tree);
+  return q.result != 0;
+}
+
 // Runs the round and records the block again after each round that
 // rewrote something; gives 1 when any did.
 template <class Round>

@@ -132,7 +132,7 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
     CvmRecord* value = right_of(store);
     std::vector<CvmRecord*> loaded;
     if (!single(address) || address->op != kFrameAddress || !known_variable(address) ||
-        !movable_value(value, &loaded) || has_effect(value))
+        !movable_value(value, &loaded) || has_effect(value) || side_effect_found(store))
       continue;
     const ClistEntry* own = index[address];
     if (own == nullptr || own->stat_no != 0x100 * (s + 1)) continue;

@@ -78,7 +78,7 @@ int copy_round(Block* block) {
     CvmRecord* value = right_of(store);
     bool reads_static = false;
     if (!single(address) || !known_variable(address) || !computed_value(value) || value->parst != store->parst ||
-        has_effect(value) || !reads_known_variables_only(value, &reads_static))
+        has_effect(value) || !reads_known_variables_only(value, &reads_static) || side_effect_found(store))
       continue;
     const bool statics = reads_static || address->op == kStaticAddress;
     const ClistEntry* own = index[address];
@@ -252,7 +252,7 @@ CvmRecord* copied_variable(CvmRecord* address) {
   if (from == nullptr || !single(from) || !known_variable(from)) return nullptr;
   const AddressRecord* a = address_of(address);
   const AddressRecord* b = address_of(from);
-  if (a == nullptr || b == nullptr || a->am == b->am) return nullptr;
+  if (a == nullptr || b == nullptr || a->am == b->am || side_effect_found(store)) return nullptr;
   return from;
 }
 

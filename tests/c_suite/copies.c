@@ -159,6 +159,44 @@ int nested_copy(int e)
   return x * 100 + y + e;
 }
 
+/* Locals of sibling blocks share frame slots: a copy of the first
+   block's local is no longer there in the second, and a store into it must
+   not move past the first block's end. */
+int scopes(int a)
+{
+  {
+    int y0 = a, y1 = a + 1, y2 = a + 2, y3 = a + 3, y4 = a + 4, y5 = a + 5;
+    gs = y0 + y1 + y2 + y3 + y4 + y5;
+    gx = y3;
+    y4 = y0 + 9;
+    gs = gs + y3;
+  }
+  {
+    int w0 = a * 2, w1 = a * 3, w2 = a * 4, w3 = a * 5, w4 = a * 6, w5 = a * 7;
+    gs = gs + w0 + w1 + w2 + w3 + w4 + w5;
+    gt = gx;
+    gs = gs + w3 + w4;
+  }
+  return gt * 1000 + gs;
+}
+
+int scopes_moved(int a)
+{
+  {
+    int y0 = a, y1 = a + 1, y2 = a + 2, y3 = a + 3, y4 = a + 4, y5 = a + 5;
+    gs = y0 + y1 + y2 + y3 + y4 + y5;
+    y3 = y0 + 9;
+    y4 = y1 + 9;
+    y5 = y2 + 9;
+    gs = gs + y0 + y1 + y2;
+  }
+  {
+    int w0 = a * 2, w1 = a * 3, w2 = a * 4, w3 = a * 5, w4 = a * 6, w5 = a * 7;
+    gs = gs + w0 + w1 + w2;
+    return gs * 10 + w3 + w4 + w5;
+  }
+}
+
 int main(void)
 {
   show("chain", chain(7) * 100 + gt);
@@ -178,5 +216,7 @@ int main(void)
   show("conditional_use", conditional_use(1, 4) * 100 + conditional_use(0, 4));
   show("narrow_copy", narrow_copy(300));
   show("nested_copy", nested_copy(6));
+  show("scopes", scopes(1));
+  show("scopes_moved", scopes_moved(1));
   return calls;
 }
