@@ -120,7 +120,7 @@ Z80_HOT_INLINE inline uint16_t return_address(const Engine& e, const Hot& h) {
 template <int BACK>
 [[noreturn]] void illegal(Engine& e, Hot h) {
   h.pc = static_cast<uint16_t>(h.pc - BACK);
-  h.r_counter = static_cast<uint8_t>(h.r_counter - 2);
+  e.cpu.r_counter = static_cast<uint8_t>(e.cpu.r_counter - 2);
   flush(e, h);
   set_message_number_M00(MessageTable::error, static_cast<long>(e.access.cpc_read(e)));
   stop_run(e, nullptr, 131);

@@ -47,7 +47,7 @@ Hot dispatch_cb(Engine& e, Hot in, uint8_t op) {
   Hot h;
   copy_hot(h, in);
   RIMZ80_SWITCH(RIMZ80_CB, op)
-  return Hot{h.pc, h.r_counter, h.cycles};
+  return Hot{h.pc, h.cycles};
 }
 
 template Hot dispatch_cb<FlatModel>(Engine&, Hot, uint8_t);

@@ -119,10 +119,9 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
     } else if constexpr (op == Op::ld_i_a) {
       c.i = r[kA];
     } else if constexpr (op == Op::ld_r_a) {
-      h.r_counter = r[kA];
-      c.r_bit7 = r[kA] & 0x80;
+      c.set_r(r[kA]);
     } else if constexpr (op == Op::ld_a_i || op == Op::ld_a_r) {
-      r[kA] = op == Op::ld_a_i ? c.i : static_cast<uint8_t>(c.r_bit7 | (h.r_counter & 0x7F));
+      r[kA] = op == Op::ld_a_i ? c.i : c.r_value();
       c.fs = r[kA] & 0x80;
       c.fz = r[kA] == 0;
       c.fh = c.fn = 0;
@@ -228,7 +227,7 @@ Hot dispatch_ed(Engine& e, Hot in, uint8_t op) {
   Hot h;
   copy_hot(h, in);
   RIMZ80_SWITCH(RIMZ80_ED, op)
-  return Hot{h.pc, h.r_counter, h.cycles};
+  return Hot{h.pc, h.cycles};
 }
 
 template Hot dispatch_ed<FlatModel>(Engine&, Hot, uint8_t);

@@ -20,16 +20,17 @@ constexpr uint8_t kCheckBits = kAttrFetch | kReadCheckBits | kWriteCheckBits;
 static_assert(kCheckBits == static_cast<uint8_t>(~kAttrExecuted));
 constexpr uint8_t kDataCheckBits = kReadCheckBits | kWriteCheckBits;
 
-// What every instruction changes: PC, R's counter and the cycle counter.
-// The run loop keeps them in a local, which the handlers inlined into it
+// What every instruction changes and the next one reads first: PC and the
+// cycle counter. The run loop keeps them in a local, which the handlers inlined into it
 // take by reference, so that they stay in registers across the handlers'
 // stores to memory (any of which might change the CPU state in memory, for
 // all the compiler knows). They go back to the CPU state (`flush`) before
 // anything outside the inlined handlers can see them, and are read again
 // (`reload`) after. The out-of-line groups take and return them by value.
+// (R's counter stays in the CPU state: one more register for it cost the
+// loops more than its store.)
 struct Hot {
   uint16_t pc;
-  uint8_t r_counter;
   uint32_t cycles;
 };
 
@@ -37,17 +38,14 @@ struct Hot {
 // of its own rather than the struct in memory.
 Z80_HOT_INLINE inline void copy_hot(Hot& to, const Hot& from) {
   to.pc = from.pc;
-  to.r_counter = from.r_counter;
   to.cycles = from.cycles;
 }
 Z80_HOT_INLINE inline void flush(Engine& e, const Hot& h) {
   e.cpu.pc = h.pc;
-  e.cpu.r_counter = h.r_counter;
   e.cpu.cycles = h.cycles;
 }
 Z80_HOT_INLINE inline void reload(const Engine& e, Hot& h) {
   h.pc = e.cpu.pc;
-  h.r_counter = e.cpu.r_counter;
   h.cycles = e.cpu.cycles;
 }
 
@@ -94,13 +92,13 @@ Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, Hot& h, uint8_t& attr, uint16
       breakpoint_test<M>(e);
       return false;
     }
-    ++h.r_counter;
+    ++e.cpu.r_counter;
     h.pc = static_cast<uint16_t>(a + 1);
     attr = at | kAttrExecuted;
     if (at & kReadCheckBits) e.read_checks(M::kMmu ? e.logical_to_banked(a) : a, kMemBanked, at);
     return true;
   }
-  ++h.r_counter;
+  ++e.cpu.r_counter;
   h.pc = static_cast<uint16_t>(a + 1);
   return true;
 }
@@ -170,7 +168,7 @@ struct MmuModel {
     // fetch reads 0; each of them tries to get the page once.
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp) && !(e.run.test_break && e.touch_page(lp))) {
-        ++h.r_counter;
+        ++e.cpu.r_counter;
         ++h.pc;
         op = 0;
         return true;
@@ -237,7 +235,7 @@ Z80_HOT_INLINE inline bool plain_opcode_fetch(Engine& e, Hot& h, uint8_t& attr, 
   } else {
     attr = kAttrExecuted;
   }
-  ++h.r_counter;
+  ++e.cpu.r_counter;
   h.pc = static_cast<uint16_t>(a + 1);
   return true;
 }
@@ -280,7 +278,7 @@ struct MmuPlainModel : MmuModel {
     // As the checked model's fetch_opcode.
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp) && !(e.run.test_break && e.touch_page(lp))) {
-        ++h.r_counter;
+        ++e.cpu.r_counter;
         ++h.pc;
         op = 0;
         return true;

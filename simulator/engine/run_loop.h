@@ -31,18 +31,18 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
   CpuState& c = e.cpu;
   uint8_t* r = c.r;
   if constexpr (op == Op::prefix_cb) {
-    ++h.r_counter;
+    ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
-    copy_hot(h, dispatch_cb<M>(e, Hot{h.pc, h.r_counter, h.cycles}, next));
+    copy_hot(h, dispatch_cb<M>(e, Hot{h.pc, h.cycles}, next));
     return;
   } else if constexpr (op == Op::prefix_ed) {
-    ++h.r_counter;
+    ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
-    copy_hot(h, dispatch_ed<M>(e, Hot{h.pc, h.r_counter, h.cycles}, next));
+    copy_hot(h, dispatch_ed<M>(e, Hot{h.pc, h.cycles}, next));
     return;
   } else if constexpr (op == Op::prefix_dd || op == Op::prefix_fd) {
     e.run.index = op == Op::prefix_dd ? &c.ix : &c.iy;
-    ++h.r_counter;
+    ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
     dispatch_index<M>(e, h, next);
     return;
@@ -256,7 +256,7 @@ Hot run_bus_instruction(Engine& e, Hot in, uint8_t op) {
   Hot h;
   copy_hot(h, in);
   dispatch_main<BusFetch<M>>(e, h, op);
-  return Hot{h.pc, h.r_counter, h.cycles};
+  return Hot{h.pc, h.cycles};
 }
 
 // --- the run loop ------------------------------------------------------------
@@ -359,7 +359,7 @@ end_of_instruction:
       run.saved_pc = h.pc;
       run.restore_pending = true;
       h.pc = 1;
-      copy_hot(h, run_bus_instruction<Checked>(e, Hot{h.pc, h.r_counter, h.cycles},
+      copy_hot(h, run_bus_instruction<Checked>(e, Hot{h.pc, h.cycles},
                                                BusFetch<Checked>::fetch(e, 0)));
       run.bus_executing = false;
       e.set_fetch_source_S00(false);
