@@ -128,11 +128,11 @@ template <int BACK>
 
 // The second-byte dispatch of the CB and ED groups, each defined in its own
 // file for both memory models and their bus instructions: they take the hot
-// state and return it changed.
+// state, member by member, and return it changed.
 template <class M>
-Hot dispatch_cb(Engine& e, Hot h, uint8_t op);
+Hot dispatch_cb(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op);
 template <class M>
-Hot dispatch_ed(Engine& e, Hot h, uint8_t op);
+Hot dispatch_ed(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op);
 
 // The run loop of each memory model, in its own file.
 template <class M>

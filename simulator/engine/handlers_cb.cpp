@@ -43,20 +43,21 @@ Z80_HOT_INLINE inline void exec_cb(Engine& e, Hot& h) {
 }  // namespace
 
 template <class M>
-Hot dispatch_cb(Engine& e, Hot in, uint8_t op) {
+Hot dispatch_cb(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op) {
   Hot h;
-  copy_hot(h, in);
+  h.pc = pc;
+  h.cycles = cycles;
   RIMZ80_SWITCH(RIMZ80_CB, op)
   return Hot{h.pc, h.cycles};
 }
 
-template Hot dispatch_cb<FlatModel>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<MmuModel>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<FlatPlainModel<false>>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<FlatPlainModel<true>>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<MmuPlainModel<false>>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<MmuPlainModel<true>>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<BusFetch<FlatModel>>(Engine&, Hot, uint8_t);
-template Hot dispatch_cb<BusFetch<MmuModel>>(Engine&, Hot, uint8_t);
+template Hot dispatch_cb<FlatModel>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<MmuModel>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<FlatPlainModel<false>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<FlatPlainModel<true>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<MmuPlainModel<false>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<MmuPlainModel<true>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<BusFetch<FlatModel>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_cb<BusFetch<MmuModel>>(Engine&, uint16_t, uint32_t, uint8_t);
 
 }  // namespace rimz80::interp

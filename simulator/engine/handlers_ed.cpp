@@ -223,20 +223,21 @@ Z80_HOT_INLINE inline void run_ed(Engine& e, Hot& h) {
 }  // namespace
 
 template <class M>
-Hot dispatch_ed(Engine& e, Hot in, uint8_t op) {
+Hot dispatch_ed(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op) {
   Hot h;
-  copy_hot(h, in);
+  h.pc = pc;
+  h.cycles = cycles;
   RIMZ80_SWITCH(RIMZ80_ED, op)
   return Hot{h.pc, h.cycles};
 }
 
-template Hot dispatch_ed<FlatModel>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<MmuModel>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<FlatPlainModel<false>>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<FlatPlainModel<true>>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<MmuPlainModel<false>>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<MmuPlainModel<true>>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<BusFetch<FlatModel>>(Engine&, Hot, uint8_t);
-template Hot dispatch_ed<BusFetch<MmuModel>>(Engine&, Hot, uint8_t);
+template Hot dispatch_ed<FlatModel>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<MmuModel>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<FlatPlainModel<false>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<FlatPlainModel<true>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<MmuPlainModel<false>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<MmuPlainModel<true>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<BusFetch<FlatModel>>(Engine&, uint16_t, uint32_t, uint8_t);
+template Hot dispatch_ed<BusFetch<MmuModel>>(Engine&, uint16_t, uint32_t, uint8_t);
 
 }  // namespace rimz80::interp

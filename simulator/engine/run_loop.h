@@ -33,12 +33,12 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
   if constexpr (op == Op::prefix_cb) {
     ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
-    copy_hot(h, dispatch_cb<M>(e, Hot{h.pc, h.cycles}, next));
+    copy_hot(h, dispatch_cb<M>(e, h.pc, h.cycles, next));
     return;
   } else if constexpr (op == Op::prefix_ed) {
     ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
-    copy_hot(h, dispatch_ed<M>(e, Hot{h.pc, h.cycles}, next));
+    copy_hot(h, dispatch_ed<M>(e, h.pc, h.cycles, next));
     return;
   } else if constexpr (op == Op::prefix_dd || op == Op::prefix_fd) {
     e.run.index = op == Op::prefix_dd ? &c.ix : &c.iy;
