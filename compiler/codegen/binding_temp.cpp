@@ -35,6 +35,16 @@ void for_sharers(const Voper* v, const Voper* also_not, F f) {
   }
 }
 
+// The copy is moved into its pref while the original still holds its
+// registers: an exchange of DE and HL would move the original too.
+Voper* copy_without_exchange(MoveToPrefFn move, Voper* copy, Pref* pref) {
+  struct Bar {
+    Bar() { ++codegen_state().exchanges_barred; }
+    ~Bar() { --codegen_state().exchanges_barred; }
+  } bar;
+  return move(copy, pref);
+}
+
 }  // namespace
 
 void set_move_to_pref_hook(MoveToPrefFn move) { codegen_state().move_to_pref = move; }
@@ -181,7 +191,7 @@ Voper* make_vop_temp_P20(Voper* v, Pref* pref, bool force) {
         }
         MoveToPrefFn move = codegen_state().move_to_pref;
         if (!move) fail("make_vop_temp_P20", "no operand placement");
-        t = move(t, pref);
+        t = copy_without_exchange(move, t, pref);
         pref->group = own;
       } else {
         unhide_voper_rec_P30(t);

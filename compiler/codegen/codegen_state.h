@@ -84,6 +84,9 @@ struct CodegenState {
   RegisterModelState registers;
   std::array<instr_rec*, kSharedInstrs> shared_instrs = {};
   bool ignore_var_bytes = false;  // while function tails are merged
+  // Above 0 while make_vop_temp_P20 copies a voper whose registers another
+  // reader still holds: the copy may not exchange DE and HL.
+  int32_t exchanges_barred = 0;
   VoperLists vopers;
   VariableState variables;
   RegDescState descs;

@@ -100,7 +100,7 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
     return;
   }
   if (src.kind == AK_REG && ((src.reg == R_DE && dest == R_HL) || (src.reg == R_HL && dest == R_DE)) &&
-      !(codegen_state().alloc.regvar_mask & bit(src.reg)) && !v->home[0]) {
+      !(codegen_state().alloc.regvar_mask & bit(src.reg)) && !v->home[0] && !codegen_state().exchanges_barred) {
     emit(op::EX, kOpDE, kOpHL);
     return;
   }
