@@ -1,7 +1,8 @@
 /* A value read twice in one expression: the two reads share the register
    the value lives in, so moving one of them must leave the other intact.
-   Each operator is applied to a parameter, a local computed from it and a
-   local loaded from a static, for char, int and long. */
+   Each operator is applied to a parameter, a local computed from it, a
+   local loaded from a static and a copy of the parameter, for char, int and
+   long. */
 #include "print.h"
 
 #define TWICE(T, N)                                                        \
@@ -28,6 +29,18 @@
   {                                                                        \
     T b = a + 1;                                                           \
     return (b - b) + (b | b) + (b ^ b) + (b + (b & 1)) + (b * 3 - b) * 3;  \
+  }                                                                        \
+  T N##_copied(T a)                                                        \
+  {                                                                        \
+    T x;                                                                   \
+    x = a;                                                                 \
+    return (x - a) + (x | a) + (x ^ a) + (a + (x & 1)) + (x * 3 - a) * 3;  \
+  }                                                                        \
+  int N##_copied_test(T a)                                                 \
+  {                                                                        \
+    T x;                                                                   \
+    x = a;                                                                 \
+    return (x == a) + (x != a) * 2 + (x < a) * 4 + (x - a ? 8 : 16);       \
   }                                                                        \
   T N##_static;                                                            \
   T N##_from_static(void)                                                  \
@@ -59,6 +72,8 @@
     show(#N " nested", N##_nested(a));                                     \
     show(#N " local", N##_local(a));                                       \
     show(#N " static", N##_from_static());                                 \
+    show(#N " copied", N##_copied(a));                                     \
+    show(#N " copied test", N##_copied_test(a));                           \
   }
 
 TWICE(signed char, c)
