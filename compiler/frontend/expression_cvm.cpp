@@ -32,6 +32,16 @@ const FieldRecord* bit_field_of(const Operator* o) {
   return t != nullptr && t->kind == kBitField ? field(t) : nullptr;
 }
 
+// Two pointers are compared in the pointer kind of an operand, the default
+// data pointer when neither names one.
+int pointer_compare_parst(const Element* left, const Element* right) {
+  for (const Element* e : {left, right}) {
+    const Type* t = e != nullptr ? unqualified_type(e->type) : nullptr;
+    if (t != nullptr && t->kind >= 16 && t->kind <= 31) return t->kind;
+  }
+  return default_data_pointer();
+}
+
 int reduced(const Type* type) {
   const int p = parst_of(type);
   if (p == kStruct || p == kUnion || p == kVoid) return p;
@@ -309,8 +319,7 @@ void translate(Operator* o) {
       load_argument(l, true, o);
       load_argument(rt, true, o);
       const bool compare = o->op >= kLessOp && o->op <= kNotEqualOp;
-      const int parst = compare ? (is_pointer_parst(r->value) || r->value == kDefaultPointer ? kDefaultPointer
-                                                                                              : type_filter_M24(r->value))
+      const int parst = compare ? (is_pointer_parst(r->value) ? pointer_compare_parst(l, rt) : type_filter_M24(r->value))
                                 : reduced(r->type);
       emit(kCvm[o->op - kMulOp], parst);
       out_cast(o);
