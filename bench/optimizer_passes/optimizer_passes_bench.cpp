@@ -69,7 +69,7 @@ void Chain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Repeated)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repeated)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Assigns)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chain)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

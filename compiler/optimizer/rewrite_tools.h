@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/optimizer/blocks.h"
@@ -53,24 +52,44 @@ inline std::vector<CvmRecord*> plain_operators(CvmRecord* top) {
 }
 
 // Every recorded CVM of the block with its real entry, so that a round
-// finds an occurrence without walking its record's list.
+// finds an occurrence without walking its record's list. An open-addressed
+// table: a round builds it for every statement of the block, so it costs
+// one slot write per entry and no allocation of its own per entry.
 class EntryIndex {
  public:
   explicit EntryIndex(const Block* block) {
+    std::vector<ClistEntry*> real;
     for (const UsageTree* t : {block->const_usages, block->address_usages, block->expr_usages}) {
       if (t == nullptr) continue;
       for (const UsageRecord* u : *t)
-        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next))
-          entries_.emplace(e->cvm, e);
+        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next)) real.push_back(e);
+    }
+    std::size_t size = 16;
+    while (size < 2 * real.size()) size *= 2;
+    slots_.assign(size, nullptr);
+    mask_ = size - 1;
+    // A CVM has one real entry; should it have more, the first listed
+    // stays, as a map's first insertion would.
+    for (ClistEntry* e : real) {
+      std::size_t at = slot(e->cvm);
+      while (slots_[at] != nullptr && slots_[at]->cvm != e->cvm) at = (at + 1) & mask_;
+      if (slots_[at] == nullptr) slots_[at] = e;
     }
   }
   ClistEntry* operator[](const CvmRecord* cvm) const {
-    auto it = entries_.find(cvm);
-    return it != entries_.end() ? it->second : nullptr;
+    for (std::size_t at = slot(cvm);; at = (at + 1) & mask_) {
+      ClistEntry* e = slots_[at];
+      if (e == nullptr || e->cvm == cvm) return e;
+    }
   }
 
  private:
-  std::unordered_map<const CvmRecord*, ClistEntry*> entries_;
+  std::size_t slot(const CvmRecord* cvm) const {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cvm));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+  }
+  std::vector<ClistEntry*> slots_;
+  std::size_t mask_ = 0;
 };
 
 inline bool single(const CvmRecord* r) { return r != nullptr && r->next == nullptr; }
