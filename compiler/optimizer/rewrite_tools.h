@@ -118,23 +118,42 @@ inline bool is_root_store(const CvmRecord* store, const CvmRecord* top) {
 // address. Without its root: the statement's own store (or assignment)
 // is left out, its operands not; what that store writes is written after
 // every value the statement reads.
-inline bool may_change_statics(CvmRecord* top, bool without_root) {
-  std::vector<CvmRecord*> todo{top};
-  CvmRecord* root = without_root ? left_of(top) : nullptr;
-  while (!todo.empty()) {
+struct StaticsChanged {
+  bool with_root;
+  bool without_root;
+};
+inline StaticsChanged statics_changed_by(CvmRecord* top) {
+  // One walk answers for both forms; the buffer is kept from statement to
+  // statement.
+  static std::vector<CvmRecord*> todo;
+  todo.assign(1, top);
+  CvmRecord* root = left_of(top);
+  StaticsChanged result{false, false};
+  while (!todo.empty() && !result.without_root) {
     CvmRecord* r = todo.back();
     todo.pop_back();
     if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
-    if (r->op == kCall || r->op == kIntrinsic || r->op == kStructCopy || r->op == kStructArgument) return true;
+    if (r->op == kCall || r->op == kIntrinsic || r->op == kStructCopy || r->op == kStructArgument) {
+      result = {true, true};
+      break;
+    }
     const unsigned t = cvm_type(get_cvm_type_X05(r));
-    if (r != root && (t == kStoreValue || t == kAssignValue || r->op == kBitStore)) {
+    if (t == kStoreValue || t == kAssignValue || r->op == kBitStore) {
       const CvmRecord* target = left_of(r);
-      if (target == nullptr || (target->op != kFrameAddress && target->op != kStaticAddress)) return true;
+      if (target == nullptr || (target->op != kFrameAddress && target->op != kStaticAddress)) {
+        result.with_root = true;
+        if (r != root) result.without_root = true;
+      }
     }
     for (CvmRecord* operand : {left_of(r), right_of(r)})
       for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
   }
-  return false;
+  todo.clear();
+  return result;
+}
+inline bool may_change_statics(CvmRecord* top, bool without_root) {
+  const StaticsChanged c = statics_changed_by(top);
+  return without_root ? c.without_root : c.with_root;
 }
 
 // Per statement of a freshly recorded block, by statement number: whether
@@ -143,8 +162,9 @@ class StaticChanges {
  public:
   explicit StaticChanges(const std::vector<CvmRecord*>& tops) : before_(tops.size() + 1, 0), own_(tops.size(), false) {
     for (std::size_t k = 0; k < tops.size(); ++k) {
-      before_[k + 1] = before_[k] + (may_change_statics(tops[k], false) ? 1 : 0);
-      own_[k] = may_change_statics(tops[k], true);
+      const StaticsChanged c = statics_changed_by(tops[k]);
+      before_[k + 1] = before_[k] + (c.with_root ? 1 : 0);
+      own_[k] = c.without_root;
     }
   }
   // The statements after `from` and before `to`, and `to` itself but for
