@@ -72,6 +72,7 @@ struct UsageRecord {
   const CvmRecord* key_cvm;
   std::uint32_t unique;
   std::uint32_t key_hash;  // the hash of its key in the tree's index
+  bool in_aliases;         // linked into its block's `aliases`
 };
 
 // Orders a block's usage tree; records compare by their first real entry.
