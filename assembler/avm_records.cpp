@@ -67,9 +67,9 @@ StatementRecord* seam_creation_record(void* label) {
   return label != nullptr ? static_cast<LabelRecord*>(label)->creation_record : nullptr;
 }
 SourcePosition seam_position(StatementRecord* r) {
-  if (r == nullptr || r->line == nullptr) return SourcePosition{};
-  const LineBlock* b = r->line;
-  return SourcePosition{b->text != nullptr ? b->text : "", b->file != nullptr ? b->file : "", b->line, 0};
+  if (r == nullptr) return SourcePosition{};
+  const LineBlock* b = &r->line;
+  return SourcePosition{b->text != nullptr ? b->text : "", b->file != nullptr ? b->file : "", r->line_number, 0};
 }
 int seam_column(StatementRecord* r, int caret) {
   if (r == nullptr) return 0;
@@ -80,16 +80,16 @@ int seam_column(StatementRecord* r, int caret) {
     default: return 0;
   }
 }
-int seam_severity(StatementRecord* r) { return r != nullptr && r->line != nullptr ? r->line->severity : 0; }
+int seam_severity(StatementRecord* r) { return r != nullptr ? r->severity : 0; }
 void seam_raise(StatementRecord* r, int level) {
-  if (r == nullptr || r->line == nullptr) return;
-  if (level > r->line->severity) r->line->severity = static_cast<std::int16_t>(level);
+  if (r == nullptr) return;
+  if (level > r->severity) r->severity = static_cast<std::int16_t>(level);
 }
 void seam_add_line(StatementRecord* r, const char* text) {
-  if (r == nullptr || r->line == nullptr) return;
+  if (r == nullptr) return;
   auto* cell = cleared<DiagnosticLine>();
   cell->text = copy_text(text);
-  DiagnosticLine** tail = &r->line->diagnostics;
+  DiagnosticLine** tail = &r->line.diagnostics;
   while (*tail != nullptr) tail = &(*tail)->next;
   *tail = cell;
 }
@@ -150,7 +150,6 @@ void clear_avm_record_A08(StatementRecord* r) {
   r->label_flag = 1;
   r->encoding_variant = 255;
   r->segment = current_segment_A09();
-  r->line = cleared<LineBlock>();
   r->listing_flags = options().listing_flags;
   r->cycle_mode = static_cast<std::uint16_t>(records.cycle_mode);
   init_backend_struct_B00(&r->back_end);
@@ -225,8 +224,8 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
     LabelRecord* label = label_of(labels->label);
     if (label != nullptr && (label->flags & kLabelInternal) == 0) label->flags |= kLabelOnStatement | kLabelOnStatement2;
   }
-  LineBlock* block = r->line;
-  block->line = position_line();
+  LineBlock* block = &r->line;
+  r->line_number = position_line();
   block->file = shared_file_name(position_file());
   if (const char* expanded = generated_line_text_A40(); expanded != nullptr) {
     block->text = expanded;

@@ -27,6 +27,7 @@ struct SourceState {
   bool macro_hooks = false;  // hooks other than the ones that do nothing
   CharTap tap = nullptr;
   bool served_pushed_back = false;
+  bool recorded = false;  // macro hooks or a tap see the characters served
 };
 
 SourceState s;
@@ -64,6 +65,12 @@ int swap_current_char(int c) {
 
 int get_char_A05() {
   s.previous = s.current;
+  if (!s.recorded) {
+    // Nothing records the character: the pushed-back one or the source's.
+    InputLevel& level = s.levels[s.level];
+    if (level.count > 0) return level.chars[--level.count];
+    return s.source();
+  }
   s.served_pushed_back = false;
   int c = take_char();
   if (!s.served_pushed_back) {
@@ -155,8 +162,12 @@ int eof_getch() { return -1; }
 void set_macro_char_hooks(const MacroCharHooks& hooks) {
   s.macro = hooks;
   s.macro_hooks = hooks.pending_char != no_pending || hooks.record_char != no_record;
+  s.recorded = s.macro_hooks || s.tap != nullptr;
 }
-void set_char_tap(CharTap tap) { s.tap = tap; }
+void set_char_tap(CharTap tap) {
+  s.tap = tap;
+  s.recorded = s.macro_hooks || s.tap != nullptr;
+}
 
 void input_limit_failure(const char* function, const char* diagnostic, int p0, int p1) {
   internal_error_AI00(function, diagnostic, p0, p1);
@@ -168,6 +179,7 @@ void reset_char_sources_A05(CharSource bottom) {
   s.previous = -1;
   s.source = bottom;
   s.tap = nullptr;
+  s.recorded = s.macro_hooks;
   handle_save_getch(nullptr, 3);
 }
 

@@ -109,7 +109,7 @@ void reset_conditional_state_A10() {
 void if_directive_A10(IdentNode* label) {
   record_directive(label);
   StatementRecord* r = current_statement_A08();
-  push_block_A10(kConditionalBlock, r != nullptr ? r->line : nullptr, 1);
+  push_block_A10(kConditionalBlock, r != nullptr ? &r->line : nullptr, 1);
   const std::int32_t value = constant_operand_A10(1);
   cond_if_A12(value);
   skip_statement_rest();

@@ -72,8 +72,8 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
     r->kind = kLabelAlone;
     r->segment = current_segment_A09();
     r->labels = single_label_list(node);
-    r->line->text = "";
-    r->line->file = "";
+    r->line.text = "";
+    r->line.file = "";
   } else {
     new_avm_record_A08(1);
     dump_asm_op_A08(kLabelAlone, nullptr, single_label_list(node));
@@ -81,7 +81,7 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
     if (LabelRecord* l = label_of(node)) l->creation_record = r;
   }
   if (r == nullptr) return;
-  r->label_flag = static_cast<std::uint16_t>(label_flag_value);
+  r->label_flag = static_cast<std::uint8_t>(label_flag_value);
   r->listing_flags |= kGeneratedListing;
 }
 

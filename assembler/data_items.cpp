@@ -136,7 +136,7 @@ int parse_data_value_A08(StorageList* block, int size_code, int options, std::in
       parse_operand_expression_A07(label->expression, 0, 1);
     }
     StatementRecord* r = current_statement_A08();
-    if (r != nullptr && r->line != nullptr && r->line->severity >= kErrorSeverity) {
+    if (r != nullptr && r->severity >= kErrorSeverity) {
       ExpressionNode* e = label->expression;
       e->state = kAbsolute;
       e->value = 0;

@@ -79,18 +79,18 @@ void set_expression_type_A08(ExpressionNode* node) {
   int run = 0;
   bool non_additive = false;
   bool difference = false;
-  node->first_label = nullptr;
+  AmBlock* first_label = nullptr;
   for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
     switch (item->kind) {
       case kLabelItem: {
         const LabelRecord* label = item_label(item);
         if (label != nullptr && (label->flags & kLabelEquate)) break;
-        if (labels++ == 0) node->first_label = item->label;
+        if (labels++ == 0) first_label = item->label;
         ++run;
         break;
       }
       case kExternItem:
-        if (labels++ == 0) node->first_label = item->label;
+        if (labels++ == 0) first_label = item->label;
         ++run;
         break;
       case kOperatorItem:
@@ -121,12 +121,13 @@ void set_expression_type_A08(ExpressionNode* node) {
   if (non_additive) type = static_cast<std::uint8_t>(type + kNonAdditive);
   node->type = type;
   node->label_count = static_cast<std::uint16_t>(labels);
+  if (node->postfix != nullptr) node->postfix->first_label = first_label;
 }
 
 // A segment or macro name in a label's value is reported on the line that
 // defines the node's first label, not on whichever statement is at hand.
 void illegal_symbol_type(const ExpressionNode* node, const AmBlock* symbol) {
-  const AmBlock* first = static_cast<const AmBlock*>(node->first_label);
+  const AmBlock* first = node->first_label();
   const LabelRecord* label = first != nullptr && first->kind == kLabelKindNumber ? am_pointer<LabelRecord>(first) : nullptr;
   if (StatementRecord* at = label_line_elsewhere_A08(label)) {
     set_text_argument_A01(am_name(symbol));

@@ -76,6 +76,10 @@ struct PostfixHeader {
   ExpressionNode* node;
   PostfixHeader* previous;  // unsolved list
   PostfixHeader* next;
+  // The first label of the list (an extern or a label other than an
+  // equate), found when the node's type is set: the line of its definition
+  // is where a fault of the value is reported.
+  AmBlock* first_label;
 };
 
 // Items and nodes are the most numerous records of a run: their fields are
@@ -124,15 +128,16 @@ struct ExpressionNode {
   std::uint8_t walk_state;
   PostfixHeader* postfix;
   AmBlock* owner;  // the label whose value this is
-  void* first_label;
   ExpressionBounds* bounds;  // null while none is set
+
+  const AmBlock* first_label() const { return postfix != nullptr ? postfix->first_label : nullptr; }
 
   std::int32_t lower() const { return bounds != nullptr ? bounds->lower : 0; }
   std::int32_t upper() const { return bounds != nullptr ? bounds->upper : 0; }
   const char* limit_text() const { return bounds != nullptr ? bounds->limit_text : nullptr; }
   IdentNode* sfr() const { return bounds != nullptr ? bounds->sfr : nullptr; }
 };
-static_assert(sizeof(ExpressionNode) <= 64);
+static_assert(sizeof(ExpressionNode) <= 56);
 
 // The node's bounds block, made (cleared) on first use.
 ExpressionBounds& expression_bounds(ExpressionNode* node);

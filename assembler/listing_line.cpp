@@ -45,7 +45,7 @@ void line_number_field(const StatementRecord* s, bool diagnostic) {
     list_blanks(kLineNumberWidth + 4);
     return;
   }
-  const std::int32_t line = s->line != nullptr ? s->line->line : 0;
+  const std::int32_t line = s->line_number;
   if (s->generated_flags == 0) {
     list_number(line, kLineNumberWidth);
     list_bytes("    ", 4);

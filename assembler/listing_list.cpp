@@ -37,15 +37,12 @@ bool same_text(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-const LineBlock* line_of(const StatementRecord* r) {
-  static const LineBlock kEmpty{};
-  return r->line != nullptr ? r->line : &kEmpty;
-}
+const LineBlock* line_of(const StatementRecord* r) { return &r->line; }
 
 bool same_position(const StatementRecord* a, const StatementRecord* b) {
   const LineBlock* la = line_of(a);
   const LineBlock* lb = line_of(b);
-  return la->line == lb->line && same_text(la->file, lb->file) && same_text(la->text, lb->text);
+  return a->line_number == b->line_number && same_text(la->file, lb->file) && same_text(la->text, lb->text);
 }
 
 bool same_macro_call(const StatementRecord* a, const StatementRecord* b) {

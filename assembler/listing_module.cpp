@@ -30,8 +30,7 @@ std::int32_t run_cycles = 0;
 bool has_diagnostics(const RunCounters& c) { return c.module_errors != 0 || c.module_warnings != 0; }
 
 void print_diagnostic_lines(StatementRecord* s) {
-  if (s->line == nullptr) return;
-  for (const DiagnosticLine* d = s->line->diagnostics; d != nullptr; d = d->next)
+  for (const DiagnosticLine* d = s->line.diagnostics; d != nullptr; d = d->next)
     print_listing_line_A01(s, d->text, true);
 }
 
@@ -60,12 +59,12 @@ void body() {
     const ExpressionNode* cycles = s->cycle_counter();
     if (cycles != nullptr && cycles->state == kAbsolute) set_module_cycles_A01(cycles->value);
     if (s->listing_flags & kNewPage) page_header_A01();
-    if (s->line != nullptr && s->line->severity >= kErrorSeverity) {
+    if (s->severity >= kErrorSeverity) {
       print_diagnostic_lines(s);
       continue;
     }
     if ((s->listing_flags & kGeneratedRecord) || excluded(s)) continue;
-    print_listing_line_A01(s, s->line != nullptr ? s->line->text : "", false);
+    print_listing_line_A01(s, s->line.text, false);
     print_diagnostic_lines(s);
   }
 }

@@ -49,7 +49,10 @@ void flush_pending() {
 
 bool listing_open_A01() { return list_file() != nullptr; }
 
-void list_bytes(const char* text, std::size_t length) {
+namespace {
+
+// Bytes without a new line (blanks, digits): the line goes on after them.
+void add_to_line(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
   if (length > sizeof pending.bytes - pending.count) {
     flush_pending();
@@ -60,6 +63,13 @@ void list_bytes(const char* text, std::size_t length) {
   }
   std::memcpy(pending.bytes + pending.count, text, length);
   pending.count += length;
+}
+
+}  // namespace
+
+void list_bytes(const char* text, std::size_t length) {
+  if (list_file() == nullptr || length == 0) return;
+  add_to_line(text, length);
   if (std::memchr(text, '\n', length) != nullptr) flush_pending();
 }
 
@@ -92,15 +102,17 @@ void list_format(const char* format, ...) {
 }
 
 void list_char(int c) {
-  const char byte = static_cast<char>(c);
-  list_bytes(&byte, 1);
+  if (list_file() == nullptr) return;
+  if (pending.count == sizeof pending.bytes) flush_pending();
+  pending.bytes[pending.count++] = static_cast<char>(c);
+  if (static_cast<char>(c) == '\n') flush_pending();
 }
 
 void list_blanks(int count) {
   static constexpr char kBlanks[] = "                                                                ";
   constexpr int kRun = sizeof kBlanks - 1;
-  for (; count > kRun; count -= kRun) list_bytes(kBlanks, kRun);
-  if (count > 0) list_bytes(kBlanks, static_cast<std::size_t>(count));
+  for (; count > kRun; count -= kRun) add_to_line(kBlanks, kRun);
+  if (count > 0) add_to_line(kBlanks, static_cast<std::size_t>(count));
 }
 
 // The digits of value, most significant first, at the end of the buffer;
@@ -124,7 +136,7 @@ void list_number(std::int32_t value, int width, NumberAlign align) {
   if (value < 0) *--p = '-';
   const int length = static_cast<int>(end - p);
   if (align == NumberAlign::right) list_blanks(width - length);
-  list_bytes(p, static_cast<std::size_t>(length));
+  add_to_line(p, static_cast<std::size_t>(length));
   if (align == NumberAlign::left) list_blanks(width - length);
 }
 
@@ -134,8 +146,8 @@ void list_hex(std::uint32_t value, int width) {
   char* p = digits_of(value, 16, end);
   const int length = static_cast<int>(end - p);
   static constexpr char kZeros[] = "000000000000000000000000";
-  if (width > length) list_bytes(kZeros, static_cast<std::size_t>(width - length));
-  list_bytes(p, static_cast<std::size_t>(length));
+  if (width > length) add_to_line(kZeros, static_cast<std::size_t>(width - length));
+  add_to_line(p, static_cast<std::size_t>(length));
 }
 
 void list_newline_A01() {

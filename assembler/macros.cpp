@@ -508,7 +508,7 @@ std::vector<std::string> actuals_scan(const std::string& t, char left_quote, cha
 void macro_directive_A10(IdentNode* label) {
   // The name is not a label of the statement: it becomes the macro.
   record_opening_statement(nullptr);
-  push_block_A10(kMacroBlock, current_statement_A08() != nullptr ? current_statement_A08()->line : nullptr, 0);
+  push_block_A10(kMacroBlock, current_statement_A08() != nullptr ? &current_statement_A08()->line : nullptr, 0);
   const std::string text = rest_of_line();
   Header h = read_header(label, text);
   MacroDefinition* macro = nullptr;

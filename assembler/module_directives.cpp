@@ -318,7 +318,7 @@ int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous) {
   // An operand that drew an error already has its diagnostic: the label
   // takes 0, as a data item does, so that no use of it stays unsolved.
   const StatementRecord* r = current_statement_A08();
-  if (rejected != 0 || (r != nullptr && r->line != nullptr && r->line->severity >= kErrorSeverity)) {
+  if (rejected != 0 || (r != nullptr && r->severity >= kErrorSeverity)) {
     e->state = kAbsolute;
     e->value = 0;
     e->relocation = 0;

@@ -44,9 +44,9 @@ std::string with_source(const char* diagnostic, const ExpressionNode* e) {
   if (owner == nullptr || owner->kind != kLabelKindNumber) return text;
   const LabelRecord* label = am_pointer<LabelRecord>(owner);
   const StatementRecord* s = label->definition_record;
-  if (s == nullptr || s->line == nullptr || s->line->text == nullptr) return text;
+  if (s == nullptr || s->line.text == nullptr) return text;
   text += "\nSource:";
-  text += s->line->text;
+  text += s->line.text;
   return text;
 }
 

@@ -93,7 +93,7 @@ void dump_module_header(std::int32_t code) {
   dump_name_A23(module_state_A03().name != nullptr ? module_state_A03().name : "");
 }
 
-bool has_error(const StatementRecord* s) { return s->line != nullptr && s->line->severity >= kErrorSeverity; }
+bool has_error(const StatementRecord* s) { return s->severity >= kErrorSeverity; }
 
 // The record of the directive that gave a segment its alignment.
 StatementRecord* alignment_statement(const ChainRecord* from, const ExpressionNode* alignment) {

@@ -25,8 +25,8 @@ LabelSnapshot label_snapshot(IdentNode* node) {
 }
 
 std::string line_text(const StatementRecord* r) {
-  if (r->line == nullptr || r->line->text == nullptr) return {};
-  std::string text = r->line->text;
+  if (r->line.text == nullptr) return {};
+  std::string text = r->line.text;
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }

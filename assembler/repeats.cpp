@@ -165,7 +165,7 @@ void run_block(RepeatBlock* b) {
 void open_block(IdentNode* label) {
   record_opening_statement(label);
   StatementRecord* s = current_statement_A08();
-  push_block_A10(kRepeatBlock, s != nullptr ? s->line : nullptr, 1);
+  push_block_A10(kRepeatBlock, s != nullptr ? &s->line : nullptr, 1);
 }
 
 void list_header(int kind, IdentNode* label) {

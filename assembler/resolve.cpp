@@ -65,7 +65,7 @@ bool overlaps_closed(std::int32_t start, std::int32_t end) {
   return it->second > start;
 }
 
-bool has_error(const StatementRecord* r) { return r->line != nullptr && r->line->severity >= kErrorSeverity; }
+bool has_error(const StatementRecord* r) { return r->severity >= kErrorSeverity; }
 
 bool solved(const ExpressionNode* e) { return e != nullptr && (e->state == kAbsolute || e->state == kRelative); }
 
@@ -183,7 +183,7 @@ void storage_record(StatementRecord* r, Pass& p) {
   r->end_offset = p.offset;
   if (r->size_state == 1) {
     r->offset_final = 1;
-  } else if (r->line != nullptr && r->line->diagnostics != nullptr) {
+  } else if (r->line.diagnostics != nullptr) {
     r->size_state = 1;
     r->offset_final = 1;
   } else if (p.number == 2) {
@@ -259,7 +259,7 @@ void revisit(int flag, bool report) {
     if (e->state != kOpen && e->state != kProvisional) continue;
     LabelRecord* owner = e->owner != nullptr && e->owner->kind == kLabelKindNumber ? am_pointer<LabelRecord>(e->owner) : nullptr;
     // The first label is kept as its definition, not as its record.
-    const auto* first = static_cast<const AmBlock*>(e->first_label);
+    const AmBlock* first = e->first_label();
     if (owner == nullptr && first != nullptr && first->kind == kLabelKindNumber) owner = am_pointer<LabelRecord>(first);
     if (owner != nullptr) user_error_pass2_A01(1, owner, kExternOrUnsolved, kOperandColumn);
     e->state = kAbsolute;

@@ -57,10 +57,9 @@ struct DiagnosticLine {
 
 enum Severity : std::int16_t { kNoDiagnostic = 0, kWarningSeverity = 1, kErrorSeverity = 2 };
 
-// Fields are grouped by width: one block per statement.
+// The statement's line: where it comes from, its text and what was reported
+// on it. Its number and severity are held with the record's other numbers.
 struct LineBlock {
-  std::int32_t line;
-  std::int16_t severity;
   const char* file;  // shared by the records of one file
   const char* text;  // the line with its line feed, or a generated line
   DiagnosticLine* diagnostics;
@@ -89,12 +88,12 @@ struct StatementRecord : ChainRecord {
   std::int32_t end_offset;  // offset just after the statement; the origin of an origin statement
   std::int32_t size;
   std::uint32_t listing_flags;
-  std::int32_t min_cycles;
-  std::int32_t max_cycles;
+  std::int32_t line_number;  // of the statement's line
+  std::uint16_t min_cycles;
+  std::uint16_t max_cycles;
+  std::int16_t severity;  // the worst diagnostic of the line
   std::uint16_t kind;
   std::uint16_t offset_final;
-  std::uint16_t label_flag;
-  std::uint16_t size_state;  // 1 final; 2 to be settled by the form's hook
   std::uint16_t operand_count;
   std::uint16_t encoding_variant;  // 255 when cleared
   BackEndBlock back_end;  // held here, not in a block of its own per statement
@@ -103,11 +102,13 @@ struct StatementRecord : ChainRecord {
   std::uint16_t operand_column;
   std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
   std::uint16_t generated_flags;
+  std::uint8_t label_flag;
+  std::uint8_t size_state;  // 1 final; 2 to be settled by the form's hook
   IdentNode* operation;
   LabelListCell* labels;
   const InstructionForm* form;
   OperandRecord* operands;
-  LineBlock* line;
+  LineBlock line;  // held in the record: every statement has one
   StatementParts* parts;  // null while none is set
 
   ExpressionNode* origin() const { return parts != nullptr ? parts->origin : nullptr; }
@@ -117,6 +118,6 @@ struct StatementRecord : ChainRecord {
   const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
 // One record per source statement: its size is most of a large run's memory.
-static_assert(sizeof(StatementRecord) <= 120);
+static_assert(sizeof(StatementRecord) <= 136);
 
 }  // namespace assembler

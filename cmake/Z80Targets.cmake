@@ -151,6 +151,9 @@ function(z80_static_run_time program)
   endif()
   set_target_properties(${program} PROPERTIES Z80_STATIC_RUN_TIME ON)
   target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  # Only the parts of the run time the program calls: a smaller image to map
+  # and fault in at every start.
+  target_link_options(${program} PRIVATE "LINKER:--gc-sections")
   # The run time's thousands of relative relocations packed into a bitmap:
   # the dynamic loader applies them in a fraction of the instructions.
   include(CheckLinkerFlag)

@@ -13,13 +13,13 @@ int gen_instruction_B00() {
   if (s == nullptr) return 1;
   const std::int32_t before = code_byte_count_A23();
   if (s->form != nullptr) {
-    s->min_cycles = s->form->min_cycles;
-    s->max_cycles = s->form->max_cycles;
+    s->min_cycles = static_cast<std::uint16_t>(s->form->min_cycles);
+    s->max_cycles = static_cast<std::uint16_t>(s->form->max_cycles);
     continue_machine_rec_A23();
     s->form->encoder(s);
     end_machine_rec_A23();
   }
-  const bool erroneous = s->line != nullptr && s->line->severity >= kErrorSeverity;
+  const bool erroneous = s->severity >= kErrorSeverity;
   const std::int32_t written = erroneous ? s->size : code_byte_count_A23() - before;
   if (written != s->size) internal_error_AI00("gen_instruction_B00", "Wrong bytecount", written, s->size);
   return 1;

@@ -68,8 +68,7 @@ int line_getch() {
 }
 
 void mark_error() {
-  if (session.record != nullptr && session.record->line != nullptr)
-    session.record->line->severity = kErrorSeverity;
+  if (session.record != nullptr) session.record->severity = kErrorSeverity;
 }
 
 void keep(bool error, int number, const char* text) {
@@ -107,7 +106,6 @@ StatementRecord* new_record() {
   s->encoding_variant = 255;
   s->segment = kAseg;
   s->cycle_mode = 1;
-  s->line = cleared<LineBlock>();
   init_backend_struct_B00(&s->back_end);
   return s;
 }
@@ -342,13 +340,13 @@ LineResult assemble_statement(const char* text, std::int32_t address, const Line
   statement(address);
 
   StatementRecord* s = session.record;
-  if (s->form != nullptr && s->line->severity < kErrorSeverity && operands_known(s)) {
+  if (s->form != nullptr && s->severity < kErrorSeverity && operands_known(s)) {
     s->end_offset = address + s->size;
     if (s->size_state == 2) {
       settle_size_B00(s);
       s->end_offset = address + s->size;
     }
-    if (s->line->severity < kErrorSeverity) gen_instruction_B00();
+    if (s->severity < kErrorSeverity) gen_instruction_B00();
   }
   result.has_form = s->form != nullptr;
   result.size = s->size;

@@ -31,22 +31,37 @@ int largest_operand_count(const InstructionForm* first) {
   }
 }
 
-OperandRecord* operand_slots(StatementRecord* s, int count) {
-  // Every mnemonic of this target takes at most two operands, so reused
-  // slots always have room.
-  if (s->operands != nullptr) {
-    for (int i = 0; i < count; ++i) {
-      s->operands[i] = OperandRecord{};
-      s->operands[i].marker = 255;
-    }
-    return s->operands;
-  }
-  auto* slots = static_cast<OperandRecord*>(get_memory_AI00(sizeof(OperandRecord) * static_cast<std::size_t>(count)));
+// The operands are parsed into slots for as many as any form of the
+// mnemonic takes, and at least two, so that one operand too many is parsed
+// and reported as the forms report it. Two slots are at hand here; more
+// come from the run's memory.
+constexpr int kParseSlots = 2;
+
+OperandRecord* parse_slots(OperandRecord (&at_hand)[kParseSlots], int count) {
+  OperandRecord* slots = count <= kParseSlots
+                             ? at_hand
+                             : static_cast<OperandRecord*>(
+                                   get_memory_AI00(sizeof(OperandRecord) * static_cast<std::size_t>(count)));
   for (int i = 0; i < count; ++i) {
     slots[i] = OperandRecord{};
     slots[i].marker = 255;
   }
   return slots;
+}
+
+// The record keeps as many slots as the statement has operands, and one
+// for the mark of operands that matched no form. Slots a record already
+// holds are used again when they are enough.
+void keep_operands(StatementRecord* s, OperandRecord* parsed, int kept, int held) {
+  if (kept == 0) {
+    s->operands = nullptr;
+    return;
+  }
+  OperandRecord* slots =
+      held >= kept ? s->operands
+                   : static_cast<OperandRecord*>(get_memory_AI00(sizeof(OperandRecord) * static_cast<std::size_t>(kept)));
+  if (slots != parsed) std::memcpy(static_cast<void*>(slots), parsed, sizeof(OperandRecord) * static_cast<std::size_t>(kept));
+  s->operands = slots;
 }
 
 bool jr_condition_refused(const StatementRecord* s, int mnemonic) {
@@ -67,17 +82,23 @@ int operand_family(int mnemonic) {
 }
 
 bool scan_statement_operands(StatementRecord* s, int mnemonic, const InstructionForm* first) {
+  // Slots from an earlier scan of this record: as many as it kept.
+  const int held = s->operands == nullptr ? 0 : (s->operand_count > 0 ? s->operand_count : 1);
   s->form = first;
   s->back_end.jump_optimisation = jump_optimisation() ? 1 : 0;
   s->min_cycles = 0;
   s->max_cycles = 0;
-  const int count = largest_operand_count(first) > 2 ? largest_operand_count(first) : 2;
-  s->operands = operand_slots(s, count);
+  const int largest = largest_operand_count(first);
+  const int count = largest > 2 ? largest : 2;
+  OperandRecord at_hand[kParseSlots];
+  OperandRecord* parsed = parse_slots(at_hand, count);
+  OperandRecord* held_slots = s->operands;
+  s->operands = parsed;
   s->operand_count = 0;
   s->encoding_variant = 0;
 
   ParserRun run;
-  run.slots = s->operands;
+  run.slots = parsed;
   run.slot_count = count;
   run.operand_count = &s->operand_count;
   run.family = operand_family(mnemonic);
@@ -86,6 +107,7 @@ bool scan_statement_operands(StatementRecord* s, int mnemonic, const Instruction
   bool diagnosed = run.error_reported;
 
   const InstructionForm* chosen = nullptr;
+  bool unmatched = false;
   if (!diagnosed && jr_condition_refused(s, mnemonic)) {
     report_error(kInvalidConditionForJR);
     diagnosed = true;
@@ -94,10 +116,13 @@ bool scan_statement_operands(StatementRecord* s, int mnemonic, const Instruction
     chosen = choice.form;
     if (chosen == nullptr) {
       report_error(form_diagnosis_message(choice.diagnosis));
-      s->operands[0].operand_class = kUnmatched;
+      parsed[0].operand_class = kUnmatched;
+      unmatched = true;
       diagnosed = true;
     }
   }
+  s->operands = held_slots;
+  keep_operands(s, parsed, s->operand_count > 0 ? s->operand_count : (unmatched ? 1 : 0), held);
   s->form = chosen;
   s->size_state = (chosen != nullptr && chosen->hook != nullptr) ? 2 : 1;
   if (chosen == nullptr) s->size = 0;

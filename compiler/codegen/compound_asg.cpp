@@ -121,11 +121,11 @@ Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
   return second;
 }
 
+}  // namespace
+
 // The new value (in registers) written into a register variable: a pair
 // of the alternate set or an index register is reached through the stack.
-void store_in_register(const asm_rec& m, Voper* value, int bits) {
-  const int16_t dst = m.reg;
-  const int16_t src = value->loc[0]->reg;
+void move_into_regvar_P01(int16_t dst, int16_t src, int bits) {
   if (bits == 8) {
     if (is_alt(dst)) {
       ScratchRegister a;
@@ -156,6 +156,10 @@ void store_in_register(const asm_rec& m, Voper* value, int bits) {
   }
   emit_regs(op::LD, dst, src);
 }
+
+namespace {
+
+void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
 // The general form: the object is evaluated once; its value, read through
 // a held operand, and the operand go to the plain operator; the result is
@@ -197,6 +201,13 @@ bool is_regvar_address(const Cvm* address) {
   if (!address || address->op != -182) return false;
   const auto* record = reinterpret_cast<const AddressRecord*>(address->value);
   return record && (record->kind & 0x800);
+}
+
+// A word += on a register variable in IX or IY is ADD IX,rr in line; the
+// general form serves the others.
+bool regvar_in_line(const Cvm* address, int32_t plain, int bits) {
+  const int reg = reinterpret_cast<const AddressRecord*>(address->value)->reg_number;
+  return (reg == R_IX || reg == R_IY) && bits == 16 && (plain == -149 || plain == -204);
 }
 
 bool is_constant(const Cvm* c) { return c && c->op == kLoadConst; }
@@ -354,7 +365,7 @@ Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst,
     }
   }
   if (a) release_reg_P20(&a);
-  release_voper_P20(t.v);
+  object_changed(t.v);
   return result ? move_or_release(result, pref) : nullptr;
 }
 
@@ -373,7 +384,7 @@ Voper* add_to_index(Target& t, Voper* v, int16_t parst, const Pref& pref) {
   if (sref) release_reg_P20(&sref);
   invalidate_target(v);
   release_voper_P20(v);
-  release_voper_P20(t.v);
+  object_changed(t.v);
   if (pref.usage == 4) return nullptr;
   RegRef* copy = nullptr;
   const int16_t w = get_one_reg_of_P20(preferred_regs_P20(kWordPairs, &pref, true), false, true, &copy, nullptr);
@@ -392,8 +403,12 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   values->alt[0] = (bits == 8 ? bit(R_B) | bit(R_C) | bit(R_D) | bit(R_E) : bit(R_BC) | bit(R_DE)) | bit(BIT_IMMEDIATE);
   values->count = 1;
   Pref ap;
-  init_pref_P20(&ap, const_group(bits == 8 ? grp_iHL_addr_port_or_idx : grp_iHL_addr_or_idx), 5, parst);
-  ap.flags = 2 | (bits > 8 ? 1u : 0u);
+  const bool regvar = is_regvar_address(cvm_left(cvm));
+  init_pref_P20(&ap,
+                const_group(bits == 8 ? (regvar ? grp_iHL_addr_port_rv_or_idx : grp_iHL_addr_port_or_idx)
+                                      : (regvar ? grp_iHL_addr_rv_or_idx : grp_iHL_addr_or_idx)),
+                5, parst);
+  ap.flags = 2 | (bits > 8 && !regvar ? 1u : 0u);  // a pointer to step, unless the object is a register
   Pref vp;
   init_pref_P20(&vp, values, 1, parst);
   Target t;
@@ -746,7 +761,11 @@ Voper* negate_in_memory(Cvm* cvm, const Pref& pref) {
   const int bits = parst_size_bits(parst);
   const bool negate = cvm->op == -211;
   Pref ap;
-  init_pref_P20(&ap, const_group(bits == 8 ? grp_iHL_addr_port_or_idx : grp_iHL_addr_or_idx), 5, parst);
+  const bool regvar = is_regvar_address(cvm_left(cvm));
+  init_pref_P20(&ap,
+                const_group(bits == 8 ? (regvar ? grp_iHL_addr_port_rv_or_idx : grp_iHL_addr_port_or_idx)
+                                      : (regvar ? grp_iHL_addr_rv_or_idx : grp_iHL_addr_or_idx)),
+                5, parst);
   ap.flags = 2 | (bits > 8 ? 1u : 0u);
   Target t;
   t.v = execute_cvm_P20(cvm_left(cvm), ap);
@@ -801,9 +820,10 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   }
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
-  if (bits == 24 || direct_sum || is_regvar_address(address)) return through_operator(cvm, pref, plain);
+  if (bits == 24 || direct_sum || (is_regvar_address(address) && !regvar_in_line(address, plain, bits)))
+    return through_operator(cvm, pref, plain);
   const bool logical = plain == -164 || plain == -165 || plain == -166;
-  if (logical && opt_level() > 4 && pref.usage == 4 && is_constant(cvm_right(cvm)))
+  if (logical && opt_level() > 4 && pref.usage == 4 && is_constant(cvm_right(cvm)) && !is_regvar_address(address))
     if (const uint32_t d = is_logical_optimize_P02(masked_constant(cvm), plain, parst)) {
       bytewise_constant(cvm, plain, d);
       return nullptr;

@@ -22,6 +22,11 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref);
 Cvm* operator_node(int32_t op, Cvm* left, Cvm* right, int16_t parst);
 
 // -155 +=, -157 *=, -167 &=, -168 |=, -169 ^=.
+// A value in register src copied into the register variable's register
+// dst (bits 8 or 16), the alternate set reached through EXX, an index
+// register through the stack.
+void move_into_regvar_P01(int16_t dst, int16_t src, int bits);
+
 Voper* gen_CVM_asg_commutative_P01(Cvm* cvm, const Pref& pref);
 // -156 -=, -158 /=, -159 %=.
 Voper* gen_CVM_asg_non_commutative_P01(Cvm* cvm, const Pref& pref);

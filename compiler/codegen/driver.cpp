@@ -266,6 +266,7 @@ void gen_function_code_P00(Cvm* first, Cvm* last) {
     }
     s.current_graph = kept;
   }
+  emit_lokar_info_P03(kept);
   generate_code_P61(kept);
 }
 
@@ -355,6 +356,9 @@ void start_function_P00() {
   codegen_state().cleanup_used_de = false;
   reset_super_asm_P50();
   init_pseudo_variables_P04();
+  // The cache vopers of the last function (or of the other variant) hold
+  // references that the reset below ends.
+  free_all_vopers_P30();
   reset_reg_descs_P32();
   reset_reg_state_P20();
   set_regvar_classes_P20();

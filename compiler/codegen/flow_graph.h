@@ -83,6 +83,8 @@ struct RegisterParam {
 };
 
 // The target's per-graph record.
+struct RegisterVariable;
+
 struct GraphRecord {
   void* variable_records;
   uint32_t register_use;  // the function's result registers (bit n: register n)
@@ -92,6 +94,9 @@ struct GraphRecord {
   void* function_record;
   uint32_t function_flags;  // registers that hold register variables (bit n: register n)
   RegisterParam* register_params;
+  // The register variables of the attempt that made the graph.
+  const RegisterVariable* register_variables;
+  int32_t register_variable_count;
 };
 constexpr uint32_t GR_REARRANGED = 0x1, GR_NO_EXX = 0x4;
 

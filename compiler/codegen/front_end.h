@@ -96,6 +96,10 @@ struct RegvarHooks {
   int (*reg_number)(RegDesc* d);
   const RegClassCost* class_costs;  // seven rows, one per class
   void* regvar_list;  // the register variables the optimizer chose
+  // The parameters that arrive in registers, as the function entry
+  // describes them to the distribution: reg_param_count entries.
+  const compiler::RegParamDesc* reg_param_desc;
+  uint16_t reg_param_count;
   void (*clear_param_word_a)(void* context, Cvm* cvm, void* record);
   void (*clear_param_word_b)(void* context, Cvm* cvm, void* record);
   void (*function_info_hook)();
@@ -207,6 +211,19 @@ struct FrontEndServices {
   void (*add_keyword)(const char* name, int number);
   // The IEEE single-precision pattern of a float constant's internal value.
   uint32_t (*float_to_ieee_single)(const void* real);
+  // The register distribution of the function being entered: chooses its
+  // register variables (through the services, the cost hook and the
+  // parameter descriptions of `regvar`) and, when asked, lays out the
+  // locals that stay in the frame. Afterwards regvar->regvar_list holds
+  // the chosen variables: copies of frame-address loads (-182) linked by
+  // `next`, whose address records carry kAddressInRegister, a register
+  // count of 1 and the register; a parameter also kAddressParameter.
+  // Returns the frame size of the locals. Null: no register variables.
+  int32_t (*distribute_registers)(Cvm* enter, bool layout_locals, bool large_frame);
+  // The debugger's place of a variable of the function being generated:
+  // kind 3, a register variable whose location is its register's debugger
+  // code.
+  void (*set_variable_location)(const void* am, int32_t kind, int32_t location);
 };
 
 void bind_front_end(const FrontEndServices& services);

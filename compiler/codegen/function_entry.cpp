@@ -10,10 +10,15 @@
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/compound_asg.h"
 #include "compiler/codegen/driver.h"
+#include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/placement.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/result_pref.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
 #include "compiler/encoder/encoder_state.h"
@@ -165,7 +170,229 @@ void fill_function_record(Cvm* cvm, const FunctionFacts& facts) {
   a.regvar_mask = 0;
 }
 
+// --- register variables ----------------------------------------------------
+
+constexpr const char* kCreate = "create_reg_var_vopers - P03";
+constexpr uint32_t kLargeFrame = 110;
+
+// A parameter that arrives in reg: the distribution starts it from the
+// costs of a variable at a positive frame offset, less the push of the
+// inline prologue that keeping it in its own class saves.
+compiler::RegParamDesc register_parameter_desc(int reg, const void* am) {
+  compiler::RegParamDesc d = {};
+  d.register_kind = static_cast<uint32_t>(bit(reg));
+  d.register_count = 1;
+  const int own_class = reg == R_DE ? 1 : reg == R_E ? 0 : -1;
+  for (int k = 0; k < 7; ++k)
+    d.costs[k] = static_cast<int16_t>(kRegClassCosts[static_cast<size_t>(k)].cost_a - (k == own_class ? 2 : 0));
+  d.am = static_cast<compiler::Am*>(const_cast<void*>(am));
+  return d;
+}
+
+// The parameters in DE or E and in BC or C, for the distribution.
+void describe_register_parameters(RegvarHooks& h) {
+  CurrentFunction& f = current_function();
+  const FunctionVariable* first = get_reg_parm_P03(1);
+  const FunctionVariable* second = get_reg_parm_P03(2);
+  int n = 0;
+  if (first && parst_size_bits(first->parst) <= 16) {
+    if (f.parm_regs & bit(R_DE)) f.reg_param_desc[n++] = register_parameter_desc(R_DE, first->am);
+    else if (f.parm_regs & bit(R_E)) f.reg_param_desc[n++] = register_parameter_desc(R_E, first->am);
+    if (n == 1 && second) {
+      if (f.parm_regs & bit(R_BC)) f.reg_param_desc[n++] = register_parameter_desc(R_BC, second->am);
+      else if (f.parm_regs & bit(R_C)) f.reg_param_desc[n++] = register_parameter_desc(R_C, second->am);
+    }
+  }
+  h.reg_param_desc = n ? f.reg_param_desc : nullptr;
+  h.reg_param_count = static_cast<uint16_t>(n);
+}
+
+bool is_register_variable_register(int reg) {
+  switch (reg) {
+    case R_DE: case R_D: case R_E: case R_IY: case R_IYH: case R_IYL: case R_IX: case R_IXH: case R_IXL:
+    case R_BC_ALT: case R_B_ALT: case R_C_ALT: case R_DE_ALT: case R_D_ALT: case R_E_ALT: return true;
+    default: return false;
+  }
+}
+
+// The lock of a register variable on reg, taken before anything uses it.
+RegRef* lock_register(int16_t reg) {
+  RegRef* lock = nullptr;
+  get_reg_P20(reg, &lock, nullptr);
+  set_priority_P32(lock, kRegvarLevel);
+  return lock;
+}
+
+// One entry of the optimizer's list: its voper (a register parameter's
+// own, with the value moved into the chosen register, or a new one) gets
+// the register as its home and holds it for the whole function.
+void make_register_variable(const AddressRecord& record) {
+  const void* am = record.am;
+  if (!am) internal_error_P20(kCreate, "null amp", 0, 0);
+  if (record.reg_count != 1) internal_error_P20(kCreate, "bad # of registers", record.reg_count, 0);
+  const auto reg = static_cast<int16_t>(record.reg_number);
+  const int16_t parst = front_end().object_info(am).parst;
+  const int bits = parst_size_bits(parst);
+  if (!is_register_variable_register(reg) || (bits != 8 && bits != 16) || sizeof_reg_P20(reg) != bits)
+    internal_error_P20(kCreate, "got bad voper back", reg, parst);
+  Voper* v = find_voper_of_var_P30(am);
+  RegRef* lock = nullptr;
+  if (v && v->loc[0]->kind == AK_REG && v->loc[0]->reg == reg && v->loc_ref[0]) {
+    // A register parameter that stays where it arrived.
+    lock = clone_reg_P32(v->loc_ref[0], kRegvarLevel);
+  } else if (v) {
+    // A register parameter moved from where it arrived, or from its frame
+    // copy through a pair, into the register.
+    lock = lock_register(reg);
+    int16_t from = v->loc[0]->kind == AK_REG ? v->loc[0]->reg : static_cast<int16_t>(R_NONE);
+    Voper* copy = nullptr;
+    if (from == R_NONE) {
+      ++v->refs;
+      Pref into;
+      init_pref_P20(&into, const_group(bits == 8 ? grp_A : grp_r16), 1, v->parst);
+      copy = move_to_pref_P19(&into, v);
+      if (!copy || copy->loc[0]->kind != AK_REG) internal_error_P20(kCreate, "got bad voper back", reg, -1);
+      from = copy->loc[0]->reg;
+    }
+    move_into_regvar_P01(reg, from, bits);
+    if (copy && copy != v) release_voper_P20(copy);
+    else if (copy) --v->refs;
+  } else {
+    lock = lock_register(reg);
+    v = new_temp_voper_P20();
+    v->variable = am;
+    v->refs = 0;
+    v->uses_left_2 = 1;
+  }
+  if (v->variable) {
+    release_vop_regs_P20(v);
+    free_asm_recs_P30(v->home, 2);
+  }
+  v->parst = parst;
+  v->parts = 1;
+  v->uses_left = 30001;
+  v->flags &= static_cast<uint16_t>(~VF_PUSHED_ASIDE);
+  v->home[0] = new_asm_rec_P30();
+  *v->home[0] = static_reg(reg);
+  v->home[0]->expr = am;  // the variable is found by its home
+  v->home[1] = nullptr;
+  v->home_ref = lock;
+  point_home(v);
+  codegen_state().alloc.regvar_mask |= bit(reg);
+  current_function().regvars.push_back({am, reg});
+}
+
+const AddressRecord* entry_record(const Cvm* entry) {
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(entry));
+  return record && (record->kind & compiler::kAddressInRegister) ? record : nullptr;
+}
+
+// The profits of the register variables in DE and in IY: what their
+// list entries say they save (the entry's aux carries its cost, negative
+// for a saving).
+void set_regvar_profits(const Cvm* list) {
+  AllocState& a = codegen_state().alloc;
+  a.de_regvar_profit = 0;
+  a.iy_regvar_profit = 0;
+  GraphRecord* g = codegen_state().current_graph ? codegen_state().current_graph->graph_record : nullptr;
+  for (const Cvm* e = list; e; e = e->next) {
+    const AddressRecord* r = entry_record(e);
+    if (!r) continue;
+    const int reg = r->reg_number;
+    if (reg == R_DE || reg == R_D || reg == R_E) {
+      a.de_regvar_profit -= e->aux;
+      if (g) g->flags |= reg == R_DE ? 0x08u : reg == R_D ? 0x10u : 0x20u;
+    } else if (reg == R_IY || reg == R_IYH || reg == R_IYL) {
+      a.iy_regvar_profit -= e->aux;
+    }
+  }
+}
+
+// Above level 5: the distribution of the register variables, the layout
+// of the locals that stay in the frame, and the register variables' vopers.
+void enter_register_variables(Cvm* cvm) {
+  CurrentFunction& f = current_function();
+  FrameState& s = frame_state();
+  RegvarHooks* h = front_end().regvar;
+  if (!h) return;
+  h->regvar_list = nullptr;
+  describe_register_parameters(*h);
+  set_regvar_classes_P20();
+  if (front_end().distribute_registers) {
+    const int32_t F = front_end().distribute_registers(cvm, !(f.info->flags & FI_NO_LAYOUT),
+                                                       static_cast<uint32_t>(f.facts.frame_size) > kLargeFrame);
+    if (F != f.frame_size) {
+      f.frame_size = F;
+      if (s.frame_size_word) {
+        auto* code = static_cast<CodeNodeInfo*>(s.frame_size_word->payload);
+        if (code && code->instr) code->instr->op[0] = const_op_P50(static_cast<int16_t>(-F), 16);
+      }
+    }
+  }
+  create_reg_var_vopers();
+  if (codegen_state().alloc.regvar_mask) set_regvar_profits(static_cast<const Cvm*>(h->regvar_list));
+}
+
 }  // namespace
+
+void create_reg_var_vopers() {
+  CurrentFunction& f = current_function();
+  FrameState& s = frame_state();
+  codegen_state().alloc.regvar_mask = 0;
+  f.regvars.clear();
+  const RegvarHooks* h = front_end().regvar;
+  const Cvm* list = h ? static_cast<const Cvm*>(h->regvar_list) : nullptr;
+  // A register parameter kept in a register needs no frame copy.
+  for (const Cvm* e = list; e; e = e->next) {
+    const AddressRecord* r = entry_record(e);
+    for (int i = 0; r && i < 2; ++i) {
+      if (!s.parm_push[i] || r->am != s.pushed_parm[i]) continue;
+      f.no_save_regs |= bit(i == 0 ? R_DE : R_BC);
+      if (f.frame_point == s.parm_push[i]) f.frame_point = s.parm_push[i]->prev;
+      if (s.save_point == s.parm_push[i]) s.save_point = s.parm_push[i]->prev;
+      discard_node_P61(codegen_state().current_graph, s.parm_push[i], false);
+      s.parm_push[i] = nullptr;
+      shift_reg_parm_homes_P03(-2, i);
+    }
+  }
+  for (const Cvm* e = list; e; e = e->next)
+    if (const AddressRecord* r = entry_record(e)) make_register_variable(*r);
+  if (GraphRecord* g = codegen_state().current_graph ? codegen_state().current_graph->graph_record : nullptr) {
+    g->function_flags = static_cast<uint32_t>(codegen_state().alloc.regvar_mask);
+    const size_t n = f.regvars.size();
+    auto* kept = n ? static_cast<RegisterVariable*>(get_memory_P61(n * sizeof(RegisterVariable))) : nullptr;
+    for (size_t k = 0; k < n; ++k) kept[k] = f.regvars[k];
+    g->register_variables = kept;
+    g->register_variable_count = static_cast<int32_t>(n);
+  }
+}
+
+void emit_lokar_info_P03(FlowGraph* kept) {
+  const GraphRecord* g = kept ? kept->graph_record : nullptr;
+  if (!g || !front_end().set_variable_location) return;
+  for (int32_t k = 0; k < g->register_variable_count; ++k) {
+    const RegisterVariable& r = g->register_variables[k];
+    front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
+  }
+}
+
+// The places of the live vopers in the frame are worked out again from
+// their variables' offset words with the new register-parameter area.
+void shift_reg_parm_homes_P03(int32_t delta, int which) {
+  (void)which;
+  CurrentFunction& f = current_function();
+  f.parm_area += delta;
+  const int16_t fp = static_cast<int16_t>(codegen_state().fp_reg);
+  for (Voper* v = find_next_voper_P30(nullptr); v; v = find_next_voper_P30(v)) {
+    if (!v->variable) continue;
+    const ObjectInfo info = front_end().object_info(v->variable);
+    const bool parameter = info.value < kLocalBase;
+    const int32_t d = frame_displacement_P03(parameter ? reg_parm_offset(v->variable) : info.value);
+    for (int i = 0; i < 2; ++i)
+      for (asm_rec* a : {v->home[i], v->loc[i]})
+        if (a && a->kind == AK_INDIRECT && a->reg == fp) a->value = d + 2 * i;
+  }
+}
 
 FrameState& frame_state() { return codegen_state().frame; }
 CurrentFunction& current_function() { return frame_state().records[frame_state().current]; }
@@ -226,6 +453,7 @@ Voper* gen_CVM_enter_P03(Cvm* cvm, const Pref&) {
   if (sizeof_return_value() > 16) f.no_save_regs |= bit(R_BC);
   if (codegen_state().fp_reg != R_NO_REG) get_reg_P20(codegen_state().fp_reg, &s.fp_lock, nullptr);
   if (f.return_label) front_end().set_label_ref_count(f.return_label, 0);
+  if (front_end().words->opt_level > 5) enter_register_variables(cvm);
   return nullptr;
 }
 

@@ -26,6 +26,18 @@ void free_frame_P03(int32_t n);
 bool is_C_task_P03();
 bool is_interrupt_function_P03();
 
+// The register variables of the optimizer's list become vopers that live
+// in their registers; the register parameters among them lose their
+// pushes of the inline prologue.
+void create_reg_var_vopers();
+// The register-parameter area changed by delta (a push of register
+// parameter `which`, 0 or 1, was dropped): the frame places of the live
+// vopers follow.
+void shift_reg_parm_homes_P03(int32_t delta, int which);
+
+// The debugger's places of the register variables of the kept variant.
+void emit_lokar_info_P03(FlowGraph* kept);
+
 // Debugger register code of a register variable's register; 0 for none.
 int32_t lokar_register_code(int reg);
 

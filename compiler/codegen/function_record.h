@@ -25,6 +25,12 @@ constexpr int16_t IM_ALTERNATE_SET = 0x1, IM_NMI = 0x2, IM_PLAIN_RET = 0x8;
 // Offset words of locals start here; parameters have negative ones.
 constexpr int32_t kLocalBase = 100000000;
 
+// A variable that lives in a register for the whole function.
+struct RegisterVariable {
+  const void* am;
+  int16_t reg;
+};
+
 struct CurrentFunction {
   const FunctionFacts* info = nullptr;
   const FunctionVariable* vars = nullptr;
@@ -50,6 +56,8 @@ struct CurrentFunction {
   FlowNode* frame_point = nullptr;
   FunctionVariable hidden_result = {};  // the result address of a struct function
   FunctionFacts facts = {};             // what the entry record said
+  compiler::RegParamDesc reg_param_desc[2] = {};  // the parameters that arrive in registers
+  std::vector<RegisterVariable> regvars;          // in the order of the optimizer's list
 };
 
 // The state the entry and the exit of one attempt share, and the module's

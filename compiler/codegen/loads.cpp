@@ -85,6 +85,28 @@ Voper* cached(const void* object, const Cvm* cvm, int16_t wanted) {
   return v;
 }
 
+// A load of a variable that lives in a register: its voper, made at the
+// function's entry, is the value (usage 5) or the place (usage 5 with
+// pref flag 2, which a register variable offers in its own register).
+Voper* load_register_variable(const Cvm* cvm, const AddressRecord& record, const Pref& pref) {
+  constexpr const char* kLoad = "gen_CVM_load_rel_addr_P04";
+  if (record.reg_count != 1) fail(kLoad, "bad # of registers", record.reg_count);
+  if (pref.usage != 5 && pref.usage != 4) fail(kLoad, "regvar need indirection", pref.usage);
+  Voper* v = load_var_voper_P20(record.am, cvm);
+  if (!v) fail(kLoad, "no register variable", record.reg_number);
+  if (v->flags & VF_PUSHED_ASIDE) restart_P20(v->home[0] ? v->home[0]->reg : record.reg_number);
+  if (!v->home[0] || v->home[0]->kind != AK_REG || v->home[0]->reg != record.reg_number || !v->home_ref)
+    fail(kLoad, "incorrect register variable", v->home[0] ? v->home[0]->reg : -1, record.reg_number);
+  if (v->loc[0]->kind == AK_NONE) point_home(v);
+  Pref p = pref;
+  if (pref.usage == 5) {
+    if (parst_size_bits(pref.parst) != parst_size_bits(v->parst)) fail(kLoad, "regvar size mismatch", pref.parst, v->parst);
+    p.usage = 1;
+    p.flags &= ~uint32_t{1};
+  }
+  return move_or_release(v, p);
+}
+
 }  // namespace
 
 Voper* alias_voper_P04(Voper* v) {
@@ -208,7 +230,7 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
   const auto* record = static_cast<const AddressRecord*>(cvm_pointer(cvm));
   const void* object = record ? record->am : nullptr;
   if (!object) fail("gen_CVM_load_rel_addr_P04", "null amp");
-  if (record->kind & compiler::kAddressInRegister) fail("gen_CVM_load_rel_addr_P04", "bad # of registers", record->reg_count);
+  if (record->kind & compiler::kAddressInRegister) return load_register_variable(cvm, *record, pref);
   const ObjectInfo info = front_end().object_info(object);
   const int16_t wanted = pref.usage == 5 ? pref.parst : static_cast<int16_t>(cvm->parst);
   if (pref.usage == 5)

@@ -11,6 +11,7 @@
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/codegen/voper.h"
+#include "compiler/encoder/encoder_state.h"
 #include "compiler/encoder/operands.h"
 
 namespace codegen {
@@ -758,7 +759,18 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
   }
   switch (a->kind) {
     case AK_REG:
-      if (v->home[0] || (v->flags & VF_ALIAS)) {
+      if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) {
+        // A pointer held by a register variable is followed through a copy
+        // in a pair of its own: following may step the pair.
+        RegGroup* pairs = new_group_P20();
+        pairs->alt[0] = (bit(R_HL) | bit(R_BC) | bit(R_DE)) & ~affected_registers_P20(codegen_state().alloc.regvar_mask);
+        pairs->count = 1;
+        Pref p16;
+        init_pref_P20(&p16, pairs, 1, 16);
+        v = move_to_pref_P19(&p16, v);
+        free_group_P20(pairs);
+        a = v->loc[0];
+      } else if (v->home[0] || (v->flags & VF_ALIAS)) {
         v = make_vop_temp_P20(v, pref, false);
         a = v->loc[0];
       }
@@ -834,10 +846,16 @@ Voper* move_to_logical_zero(Pref* pref, Voper* v) {
     v->test_condition = zero ? 11 : 10;
     return v;
   }
-  if (a->kind != AK_REG) {
+  // The bytes are ORed in A: a register of the alternate set, or an index
+  // register whose halves cannot be named, is copied to the main set first.
+  const auto unreachable_bytes = [](int16_t r) {
+    return (r >= R_BC_ALT && r <= R_E_ALT) ||
+           ((r == R_IX || r == R_IY) && !(encoder_state().z80_ext_flags & EXT_UNDOCUMENTED));
+  };
+  if (a->kind != AK_REG || (v->parts == 1 && unreachable_bytes(a->reg))) {
     Pref data = *pref;
     data.usage = 1;
-    data.group = nullptr;
+    data.group = a->kind == AK_REG ? const_group(parst_size_bits(v->parst) == 8 ? grp_A : grp_r16) : nullptr;
     data.flags = 0;
     v = move_to_data(&data, v);
     a = v->loc[0];

@@ -10,6 +10,7 @@
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/compound_asg.h"
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/instruction_building.h"
@@ -222,6 +223,86 @@ Voper* second_operand(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
   return second;
 }
 
+bool is_regvar_destination(const Cvm* address) {
+  if (!address || address->op != -182) return false;
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(address));
+  return record && (record->kind & compiler::kAddressInRegister);
+}
+
+bool is_alternate_reg(int r) { return r >= R_BC_ALT && r <= R_E_ALT; }
+
+// x = value for a register variable x: the value is made where it can be
+// read from (a register or a constant) and copied into x's register.
+Voper* store_register_variable(Cvm* cvm, const Pref& pref) {
+  constexpr const char* kStore = "gen_CVM_store_ind_P05";
+  const int16_t parst = static_cast<int16_t>(cvm->parst);
+  const int bits = parst_size_bits(parst);
+  if (bits != 8 && bits != 16) fail(kStore, "bad parst", parst);
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(cvm_left(cvm)));
+  const auto reg = static_cast<int16_t>(record->reg_number);
+  RegGroup* value_group = new_group_P20();
+  value_group->alt[0] = registers_of_size(bits) | bit(BIT_IMMEDIATE);
+  if (bits == 16) value_group->alt[0] |= bit(R_IX) | bit(R_IY);
+  // The other register variables keep their registers.
+  value_group->alt[0] &= ~affected_registers_P20(codegen_state().alloc.regvar_mask & ~bit(reg));
+  // A byte for an index half comes from a register that it can be
+  // copied from directly.
+  if (reg == R_IXH || reg == R_IXL || reg == R_IYH || reg == R_IYL)
+    value_group->alt[0] &= ~(bit(R_H) | bit(R_L));
+  value_group->count = 1;
+  Pref vp;
+  init_pref_P20(&vp, value_group, 1, parst);
+  RegGroup* place = new_group_P20();
+  place->alt[0] = bit(BIT_REGVAR) | bit(reg);
+  place->count = 1;
+  Pref dp;
+  init_pref_P20(&dp, place, 5, parst);
+  dp.flags = 2;
+  Voper* source = execute_cvm_P20(cvm_right(cvm), vp);
+  Voper* destination = second_operand(&source, &vp, cvm_left(cvm), &dp);
+  free_group_P20(place);
+  free_group_P20(value_group);
+  if (!destination->home[0] || destination->home[0]->kind != AK_REG || destination->home[0]->reg != reg)
+    fail(kStore, "regvar mismatch", destination->home[0] ? destination->home[0]->reg : -1, reg);
+  const asm_rec* s = source->loc[0];
+  if (source == destination || (s->kind == AK_REG && s->reg == reg && source->variable == destination->variable)) {
+    // x = x: nothing moves.
+    release_voper_P20(destination);
+  } else {
+    if (destination->refs > 1) {
+      const int records = spill_voper_logged_in_P21(destination);
+      if (records != destination->refs - 1) fail(kStore, "bad spill count", destination->refs, records);
+    }
+    release_vop_regs_P20(destination);
+    if (s->kind == AK_IMMEDIATE) {
+      const bool alternate = is_alternate_reg(reg);
+      if (alternate) emit_instr_P50(op::EXX, nullptr, nullptr);
+      emit(op::LD, static_reg(alternate ? unprim_reg_P20(reg) : reg), *s);
+      if (alternate) emit_instr_P50(op::EXX, nullptr, nullptr);
+    } else if (s->kind == AK_REG) {
+      move_into_regvar_P01(reg, s->reg, bits);
+    } else {
+      fail(kStore, "bad source EA", s->kind);
+    }
+    // Copies of the old value in that register are gone.
+    for (Voper *o = find_next_voper_P30(nullptr), *next = nullptr; o; o = next) {
+      next = find_next_voper_P30(o);
+      if (o != destination && o != source && o->home[0] &&
+          (affected_registers_P20(voper_reg_mask_P20(o)) & affected_registers_P20(bit(reg))))
+        uncache_voper_P20(o);
+    }
+    point_home(destination);
+    destination->flags |= VF_ASSIGNED;
+    release_voper_P20(destination);
+  }
+  if (pref.usage == 4) {
+    release_voper_P20(source);
+    return nullptr;
+  }
+  Pref p = pref;
+  return move_to_pref_P19(&p, source);
+}
+
 }  // namespace
 
 Voper* gen_CVM_store_fret_P05(Cvm* cvm, const Pref& pref) {
@@ -249,6 +330,7 @@ Voper* gen_CVM_store_fret_P05(Cvm* cvm, const Pref& pref) {
 Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
   Cvm* address = cvm_left(cvm);
   Cvm* value = cvm_right(cvm);
+  if (is_regvar_destination(address)) return store_register_variable(cvm, pref);
   const int16_t parst = static_cast<int16_t>(cvm->parst);
   const int bits = parst_size_bits(parst);
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) fail("gen_CVM_store_ind_P05", "bad parst", parst);

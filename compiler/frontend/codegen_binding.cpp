@@ -31,6 +31,7 @@ struct CodegenBinding {
   codegen::RegvarHooks regvar = {};
   codegen::TargetHookSlots hooks = {};
   std::vector<codegen::FunctionVariable> vars;  // of the function being generated
+  const FuncInfo* info = nullptr;               // of the function being generated
 };
 
 CodegenBinding& binding() {
@@ -143,6 +144,7 @@ codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
   const FunctionDescriptor* d = info->function_type;
   const Am* hidden = d != nullptr ? d->hidden_return : nullptr;
   CodegenBinding& b = binding();
+  b.info = info;
   b.vars.clear();
   for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next) {
     const Am* am = static_cast<const Am*>(l->object);
@@ -179,6 +181,18 @@ codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
   f.vars = b.vars.data();
   f.var_count = static_cast<std::int32_t>(b.vars.size());
   return f;
+}
+
+// A register variable's debugger place: its local record says register
+// and names the register's debugger code.
+void set_variable_location(const void* am, std::int32_t kind, std::int32_t location) {
+  const FuncInfo* info = binding().info;
+  const FunctionDescriptor* d = info != nullptr ? info->function_type : nullptr;
+  for (auto* l = d != nullptr ? static_cast<LocalRecord*>(d->locals) : nullptr; l != nullptr; l = l->next) {
+    if (l->object != am || !is_frame_object(l)) continue;
+    l->storage_class = kind == 3 ? kRegister : kAuto;
+    l->value = location;
+  }
 }
 
 // A call's FuncInfo (mapped by the optimizer) with its callee's descriptor.
@@ -230,6 +244,7 @@ void bind_services() {
   s.fatal_abort = fatal_abort;
   s.report_error_text = report_error_text;
   s.function_facts = function_facts;
+  s.set_variable_location = set_variable_location;
   s.library_symbol = library_symbol;
   s.ref_library_symbol = ref_library_symbol;
   s.set_code_segment_name = set_code_segment_name;
@@ -269,6 +284,20 @@ void init_library_table() {
   c.aux_flags = b.words.target_flags;
   object_writer().global.post_opt = post_opt;
   bind_register_hooks_P00();
+  // The optimizer's register distribution reaches the code generator's
+  // register services and cost model through regvar_X00.
+  RegvarHooks& r = regvar_X00();
+  r.update_cost = b.regvar.update_cost;
+  r.get_reg = b.regvar.get_reg;
+  r.get_parent_reg = b.regvar.get_parent_reg;
+  r.get_part_reg = b.regvar.get_part_reg;
+  r.release_reg = b.regvar.release_xmodule_reg;
+  r.class_mask = b.regvar.reg_class_mask;
+  r.find_free_part_reg = b.regvar.find_free_part_reg;
+  r.is_reg_free = b.regvar.is_reg_free;
+  r.take_reg = b.regvar.take_reg;
+  r.reg_priority = b.regvar.reg_number;
+  r.cost_table = b.regvar.class_costs;
 }
 
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }

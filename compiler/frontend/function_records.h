@@ -135,6 +135,15 @@ struct GlobalHooks {
   void (*map_call_parameters)(CvmRecord* call);
 };
 
+// One parameter that arrives in a register, as the function entry
+// describes it in regvar_X00.reg_param_desc for the register distribution.
+struct RegParamDesc {
+  std::uint32_t register_kind;  // read by the code generator only
+  std::uint16_t register_count;
+  std::int16_t costs[7];        // the initial cost per register class
+  Am* am;                       // the parameter
+};
+
 // regvar_X00: the code generator's register services, cost model, hooks
 // and option bits, in member order; the code generator fills them and the
 // optimizer calls them.

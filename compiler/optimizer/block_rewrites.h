@@ -23,11 +23,12 @@ int block_passes_X12(Block* block);
 // Before the blocks of a function: which of its frame objects have their
 // address taken as a value.
 void prepare_block_passes(CvmRecord* enter);
-// Letter P: later occurrences of a value a store put into a simple
-// variable read the variable, loads of a variable that holds a constant
-// stored earlier in the block become the constant; with letter m, stores
-// inside expressions become statements first, and a store the block
-// overwrites before any read goes.
+// Letter P: loads of a variable that holds a copy of another read the
+// other, later occurrences of a value a store put into a simple variable
+// read the variable, loads of a variable that holds a constant stored
+// earlier in the block become the constant; with letter m, stores inside
+// expressions become statements first, a store the block overwrites
+// before any read goes, and stores of locals move down to their next use.
 int substitution_X09(Block* block);
 // y = (x = e) + 1 becomes x = e; y = e + 1 (a simple e) or y = x + 1.
 int split_nested_stores_X09(Block* block);

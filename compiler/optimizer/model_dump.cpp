@@ -4,6 +4,7 @@
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/constant_folding.h"
 #include "compiler/optimizer/life_services.h"
+#include "compiler/optimizer/register_distribution.h"
 #include "compiler/optimizer/xrefs.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/usage_tree.h"
@@ -27,6 +28,7 @@ void reset_function_model() {
   reset_model_run();
   reset_warning_memory();
   reset_life_services();
+  reset_register_distribution();
   reset_xrefs();
 }
 

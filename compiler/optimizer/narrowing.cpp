@@ -16,6 +16,7 @@ namespace narrowing {
 namespace {
 
 bool g_changed = false;
+int g_mode = 0;
 
 constexpr int kWarningAlways = 55;
 
@@ -38,8 +39,8 @@ bool pure_ops(const CvmRecord* r) {
   return pure_ops(left_of(r)) && pure_ops(right_of(r));
 }
 
-Known visit_convert(CvmRecord* p) {
-  const Known k = visit(left_of(p));
+// What the conversion's value has of the known bits k of its operand.
+Known conversion_knowledge(const CvmRecord* p, const Known& k) {
   const CvmRecord* operand = left_of(p);
   const int r = parst_width(p->parst);
   const int s = parst_width(p->aux);
@@ -59,8 +60,55 @@ Known visit_convert(CvmRecord* p) {
   return out.mask != 0 ? out : nothing_known();
 }
 
-Known visit_negate(CvmRecord* p) {
-  const Known k = visit(left_of(p));
+// The conversion's consumer stores only the bits of the conversion's own
+// width, whatever its signedness.
+bool takes_low_bits(const CvmRecord* p) {
+  const CvmRecord* parent = p->prev;
+  return parent != nullptr && parent->op == kStore && right_of(parent) == p && parst_width(parent->parst) != 0 &&
+         parst_width(parent->parst) == parst_width(p->parst);
+}
+
+// A conversion to fewer bits: its operand needs to give only those bits,
+// and computes in fewer bits where its operations allow. A conversion
+// between the two parsts of one size changes nothing where its consumer
+// uses only the bits, and goes.
+Known visit_convert(CvmRecord* p, const Demand* d) {
+  const int s = parst_width(p->aux);
+  if (s != 0) lower(p, d);
+  const int r = parst_width(p->parst);
+  CvmRecord* operand = left_of(p);
+  const bool narrow_use = d != nullptr && (d->flags & kNarrow) != 0;
+  Known k;
+  const std::uint32_t used = demanded_bits(d, r == 0 ? 32 : r);
+  if (r != 0 && s != 0 && r < s && operand != nullptr && operand->parst == p->aux) {
+    const Demand narrow = demanding(Demand{r, kNarrow, 0}, used);
+    k = visit(operand, &narrow);
+    if (left_of(p)->parst != p->aux) {
+      p->aux = left_of(p)->parst;
+      note_change();
+    }
+  } else if (r != 0 && s != 0 && operand != nullptr && operand->parst == p->aux) {
+    // Widening: the extension bits come from a signed source's sign bit.
+    const bool extends = signed_parst(p->aux) && (used & ~mask_of(s)) != 0;
+    const Demand source = demanding(Demand{s, 0, 0}, (used & mask_of(s)) | (extends ? top_of(s) : 0u));
+    k = visit(operand, &source);
+  } else {
+    k = visit(operand);
+  }
+  operand = left_of(p);
+  if (r != 0 && operand != nullptr && operand->parst == p->aux && parst_width(p->aux) == r &&
+      (narrow_use || takes_low_bits(p)) && replace_by_operand(p, operand))
+    return k;
+  return conversion_knowledge(p, k);
+}
+
+Known visit_negate(CvmRecord* p, const Demand* d) {
+  lower(p, d);
+  const int width = parst_width(p->parst);
+  const std::uint32_t used = demanded_bits(d, width);
+  const Demand od = demanding(operand_demand(d, width), p->op == kComplement ? used : up_to_top(used));
+  Known k = visit(left_of(p), width != 0 ? &od : nullptr);
+  if (d != nullptr && (d->flags & kNarrow) != 0) fit_operand(p, 1, &k);
   const int w = parst_width(p->parst);
   const CvmRecord* operand = left_of(p);
   if (w == 0 || operand == nullptr || parst_width(operand->parst) != w || !k.present) return nothing_known();
@@ -87,20 +135,56 @@ void visit_chain(CvmRecord* r, bool follow_next) {
     if (is_operator(r)) visit(r);
 }
 
-Known visit_default(CvmRecord* p) {
+// A value arm of a ?: in the ?:'s parst: a constant converted, a
+// conversion between integers made to give that parst, anything else put
+// under a conversion. The arm's record stays in its place in the chain.
+void fit_arm(CvmRecord* arm, int parst) {
+  const int w = parst_width(parst);
+  if (parst_width(arm->parst) == w) return;
+  note_change();
+  if (arm->op == kConstant) {
+    cast_constant_X02(arm, parst);
+    return;
+  }
+  if (arm->op == kConvert && parst_width(arm->aux) != 0 && left_of(arm) != nullptr) {
+    if (parst_width(arm->aux) == w && movable(left_of(arm))) move_contents(left_of(arm), arm);
+    else arm->parst = parst;
+    return;
+  }
+  CvmRecord* value = split_off(arm);
+  arm->op = kConvert;
+  arm->parst = parst;
+  arm->aux = value->parst;
+  arm->value = 0;
+  arm->left = value;
+  value->prev = arm;
+}
+
+// A ?: whose consumer uses only its low bits has its value arms computed
+// in those bits. Records that others refer to (a ?:, a call) keep their
+// place, so arms of that kind keep the ?: as it is.
+Known visit_qmark(CvmRecord* p, const Demand* d) {
+  CvmRecord* first = right_of(p);
+  CvmRecord* second = first != nullptr ? first->next : nullptr;
+  const bool lowered = movable(first) && movable(second) && lower(p, d);
+  visit_chain(left_of(p), false);
+  const int w = parst_width(p->parst);
+  const Demand arms = demanding(operand_demand(d, w), demanded_bits(d, w));
+  for (CvmRecord* arm : {first, second}) {
+    if (arm == nullptr || !is_operator(arm)) continue;
+    visit(arm, w != 0 ? &arms : nullptr);
+    if (lowered) fit_arm(arm, p->parst);
+  }
+  return nothing_known();
+}
+
+Known visit_default(CvmRecord* p, const Demand* d = nullptr) {
   if (p->op == kControlExpression) {
     visit_chain(left_of(p), true);
     visit_chain(right_of(p), true);
     return nothing_known();
   }
-  if (is_qmark(p->op)) {
-    visit_chain(left_of(p), false);
-    if (CvmRecord* arm = right_of(p)) {
-      visit_chain(arm, false);
-      visit_chain(arm->next, false);
-    }
-    return nothing_known();
-  }
+  if (is_qmark(p->op)) return visit_qmark(p, d);
   const bool left_chain = p->op == -231 || p->op == kCall || p->op == kIntrinsic;
   const bool right_chain = p->op == kSequence || p->op == kCall;
   visit_chain(left_of(p), left_chain);
@@ -108,19 +192,51 @@ Known visit_default(CvmRecord* p) {
   return nothing_known();
 }
 
-Known visit_record(CvmRecord* p) {
+// A bit-field and-, or- or xor-assign of a constant whose value is not
+// used is that operation on the storage word, with the constant moved to
+// the field's bits (and ones elsewhere for AND). In a one-bit field an
+// add or a subtract is an xor, and a multiply an and.
+Known visit_bitfield_assign(CvmRecord* p) {
+  visit_default(p);
+  constexpr std::int32_t kMulAssign = -219, kSubAssign = -218, kAddAssign = -217;
+  constexpr std::int32_t kAndAssign = -224, kOrAssign = -225, kXorAssign = -226;
+  const int w = parst_width(p->parst);
+  const int f = static_cast<int>(p->aux & 0xFF);
+  const std::int64_t o = static_cast<std::int64_t>(p->value);
+  CvmRecord* v = right_of(p);
+  const bool unused = p->prev != nullptr && p->prev->op == kDiscard && left_of(p->prev) == p;
+  if (w == 0 || f <= 0 || o < 0 || o + f > w || !unused || !is_integer_constant(v) || p->parst < 1 || p->parst > 6)
+    return nothing_known();
+  std::int32_t op = p->op;
+  if (f == 1 && op == kMulAssign) op = kAndAssign;
+  if (f == 1 && (op == kSubAssign || op == kAddAssign)) op = kXorAssign;
+  if (op != kAndAssign && op != kOrAssign && op != kXorAssign) return nothing_known();
+  const std::uint32_t field = mask_of(f) << o & mask_of(w);
+  std::uint32_t c = (raw_value(v) & mask_of(f)) << o & mask_of(w);
+  if (op == kAndAssign) c |= mask_of(w) & ~field;
+  // -224, -225, -226 on the field: -167, -168, -169 on the word.
+  p->op = op + 57;
+  p->aux = 0;
+  p->value = 0;
+  make_constant_X02(v, p->parst, static_cast<std::int32_t>(c));
+  note_change();
+  return nothing_known();
+}
+
+Known visit_record(CvmRecord* p, const Demand* d) {
+  if (p->op >= -226 && p->op <= -217) return visit_bitfield_assign(p);
   switch (p->op) {
     case kConstant: return knowledge_of_constant(p);
     case kFrameAddress: case kStaticAddress: return nothing_known();
-    case kConvert: return visit_convert(p);
-    case kNegate: case kComplement: return visit_negate(p);
-    case kShiftLeft: case kShiftRight: return visit_shift(p);
+    case kConvert: return visit_convert(p, d);
+    case kNegate: case kComplement: return visit_negate(p, d);
+    case kShiftLeft: case kShiftRight: return visit_shift(p, d);
     case kBitLoad: return visit_bit_load(p);
     default: break;
   }
-  if (is_binary_op(p->op)) return visit_binary(p);
+  if (is_binary_op(p->op)) return visit_binary(p, d);
   if (is_compare_op(p->op)) return visit_compare(p);
-  return visit_default(p);
+  return visit_default(p, d);
 }
 
 // The statements whose expression the pass rewrites, and that expression.
@@ -145,6 +261,75 @@ int parst_width(int parst) {
 }
 
 bool signed_parst(int parst) { return parst == 1 || parst == 3 || parst == 5 || parst == 14; }
+
+int create_parst(int width, bool is_signed) {
+  const int unsigned_parst = width == 8 ? 2 : width == 16 ? 4 : width == 32 ? 6 : 0;
+  if (unsigned_parst == 0) internal_error("create_parst - X31", "bad size", width);
+  return is_signed ? unsigned_parst - 1 : unsigned_parst;
+}
+
+int run_mode() { return g_mode; }
+
+Demand operand_demand(const Demand* d, int w) {
+  return Demand{w, d != nullptr ? d->flags & kNarrow : 0u, 0};
+}
+
+std::uint32_t demanded_bits(const Demand* d, int w) {
+  std::uint32_t bits = mask_of(w);
+  if (d == nullptr) return bits;
+  if (d->width > 0 && d->width < w) bits &= mask_of(d->width);
+  if ((d->flags & kDemandedBits) != 0) bits &= d->bits;
+  return bits;
+}
+
+Demand demanding(Demand d, std::uint32_t bits) {
+  d.flags |= kDemandedBits;
+  d.bits = bits & mask_of(d.width);
+  return d;
+}
+
+std::uint32_t up_to_top(std::uint32_t bits) {
+  int top = 0;
+  while (top < 32 && (bits >> top) != 0) ++top;
+  return top == 0 ? 0u : mask_of(top);
+}
+
+bool lower(CvmRecord* p, const Demand* d) {
+  if (d == nullptr || (d->flags & kNarrow) == 0 || (d->width != 8 && d->width != 16 && d->width != 32)) return false;
+  if (p->parst < 1 || p->parst > 6 || parst_width(p->parst) <= d->width) return false;
+  p->parst = create_parst(d->width, signed_parst(p->parst));
+  note_change();
+  return true;
+}
+
+void fit_operand(CvmRecord* parent, int side, Known* k) {
+  CvmRecord* child = side == 1 ? left_of(parent) : right_of(parent);
+  const int w = parst_width(parent->parst);
+  if (child == nullptr || w == 0 || parst_width(child->parst) == w) return;
+  const int from = parst_width(child->parst);
+  if (k != nullptr && k->present) {
+    // The low bits stay known; a signed operand's extension bits are not.
+    const std::uint32_t keep = mask_of(w < from || from == 0 ? w : from);
+    *k = Known{true, k->mask & keep, k->bits & keep, w};
+    if (k->mask == 0) *k = nothing_known();
+  }
+  note_change();
+  if (child->op == kConstant && from != 0) {
+    cast_constant_X02(child, parent->parst);
+    if (k != nullptr) *k = knowledge_of_constant(child);
+    return;
+  }
+  if (child->op == kConvert && parst_width(child->aux) != 0 && left_of(child) != nullptr) {
+    // A conversion between integers gives the low bits of its operand at
+    // any width: it converts to the parent's parst directly, or goes.
+    if (parst_width(child->aux) == w && movable(left_of(child))) move_contents(left_of(child), child);
+    else child->parst = parent->parst;
+    return;
+  }
+  CvmRecord* conversion = make_unary_X02(kConvert, parent->parst, nullptr, child);
+  conversion->aux = child->parst;
+  connect_X02(parent, conversion, side);
+}
 
 std::uint32_t raw_value(const CvmRecord* constant) {
   return static_cast<std::uint32_t>(constant->value) & mask_of(parst_width(constant->parst));
@@ -198,9 +383,13 @@ Known replace_by_constant(CvmRecord* p, std::uint32_t raw) {
   return known_value(raw, w);
 }
 
-void replace_by_operand(CvmRecord* p, CvmRecord* operand) {
+bool movable(const CvmRecord* r) { return r != nullptr && is_pure_op(r->op); }
+
+bool replace_by_operand(CvmRecord* p, CvmRecord* operand) {
+  if (!movable(operand)) return false;
   move_contents(operand, p);
   note_change();
+  return true;
 }
 
 void warn_always(const CvmRecord* comparison) {
@@ -212,9 +401,9 @@ void warn_always(const CvmRecord* comparison) {
   warning_at(kWarningAlways, 0);
 }
 
-Known visit(CvmRecord* p) {
+Known visit(CvmRecord* p, const Demand* d) {
   if (p == nullptr || !is_operator(p)) return nothing_known();
-  const Known k = visit_record(p);
+  const Known k = visit_record(p, d);
   // A value known in every bit becomes that constant, when nothing of its
   // tree must be evaluated.
   if (p->op != kConstant && is_pure_op(p->op) && fully_known(k, parst_width(p->parst)) && is_pure(p))
@@ -225,7 +414,7 @@ Known visit(CvmRecord* p) {
 }  // namespace narrowing
 
 void narrow_integers_X31(CvmRecord* first, int mode) {
-  (void)mode;  // the narrowing of operands to 8 or 16 bits is not made
+  narrowing::g_mode = mode;
   if (std::getenv("TURN_OFF_X31") != nullptr) return;
   narrowing::take_change();
   for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next) {

@@ -3,6 +3,7 @@
 // knowledge allows.
 #include <utility>
 
+#include "compiler/frontend/backend_services.h"
 #include "compiler/optimizer/narrowing_model.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -102,6 +103,7 @@ bool reassociate(CvmRecord* p, int w) {
     return false;
   if (p->op != kXor && p->op != kOr && p->op != kAnd && p->op != kMultiply && p->op != kAdd && p->op != kSubtract)
     return false;
+  if (!movable(left_of(l))) return false;
   const std::uint32_t c1 = raw_value(right_of(l)), c2 = raw_value(r);
   std::uint32_t v;
   // (x - c1) - c2 is x - (c1 + c2).
@@ -112,8 +114,9 @@ bool reassociate(CvmRecord* p, int w) {
 }
 
 // The rules for an operator with a constant right operand; true when p was
-// rewritten, with the knowledge of what it became.
-bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, Known* out) {
+// rewritten, with the knowledge of what it became. Only the bits `used` of
+// p's value matter to its consumer.
+bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, std::uint32_t used, Known* out) {
   CvmRecord* l = left_of(p);
   CvmRecord* r = right_of(p);
   if (!is_integer_constant(r)) return false;
@@ -129,8 +132,7 @@ bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, Known* out) {
       }
       [[fallthrough]];
     case kOr: case kSubtract: case kAdd:
-      if (c == 0 && same_type) {
-        replace_by_operand(p, l);
+      if (c == 0 && same_type && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
@@ -138,17 +140,20 @@ bool constant_operand_rules(CvmRecord* p, const Known& kl, int w, Known* out) {
         *out = replace_by_constant(p, c);
         return true;
       }
-      // An OR of bits that are already ones changes nothing.
-      if (p->op == kOr && same_type && (c & ~known_ones(kl)) == 0) {
-        replace_by_operand(p, l);
+      // An OR of bits that are already ones, or that are not used, and an
+      // xor of bits that are not used, change nothing.
+      if (p->op == kOr && same_type && (c & used & ~known_ones(kl)) == 0 && replace_by_operand(p, l)) {
+        *out = kl;
+        return true;
+      }
+      if (p->op == kXor && same_type && (c & used) == 0 && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
       return false;
     case kAnd:
-      // An AND that clears only bits that are zeros already.
-      if (same_type && (mask_of(w) & ~c & ~known_zeros(kl)) == 0) {
-        replace_by_operand(p, l);
+      // An AND that clears only bits that are zeros already or not used.
+      if (same_type && (mask_of(w) & ~c & used & ~known_zeros(kl)) == 0 && replace_by_operand(p, l)) {
         *out = kl;
         return true;
       }
@@ -305,15 +310,114 @@ bool compare_in_storage(CvmRecord* p, int w) {
   return true;
 }
 
-}  // namespace
+// The bits of one operand of p that give the bits `used` of p's value;
+// `other` is the other operand: a constant one takes part for the bitwise
+// operators.
+std::uint32_t operand_bits(const CvmRecord* p, const CvmRecord* other, int w, std::uint32_t used) {
+  const bool constant = is_integer_constant(other);
+  const std::uint32_t c = constant ? raw_value(other) & mask_of(w) : 0u;
+  switch (p->op) {
+    case kAnd: return constant ? used & c : used;
+    case kOr: return constant ? used & ~c : used;
+    case kXor: return used;
+    case kAdd: case kSubtract: case kMultiply: return up_to_top(used);
+    default: return mask_of(w);
+  }
+}
 
-Known visit_binary(CvmRecord* p) {
-  const int w = parst_width(p->parst);
-  Known kr = visit(right_of(p));
-  Known kl = visit(left_of(p));
+// In the run after the target rewrites, an AND or OR with a constant
+// whose result takes from its operand only bits that fit in 8 (or 16)
+// bits has that operand computed in 8 (or 16) bits: the other bits of the
+// result come from the constant alone.
+void narrow_under_mask(CvmRecord* p, int w, std::uint32_t result_used, Demand* od) {
+  const CvmRecord* r = right_of(p);
+  const CvmRecord* l = left_of(p);
+  if (run_mode() != 1 || (p->op != kAnd && p->op != kOr) || !is_integer_constant(r) || l == nullptr) return;
+  const std::uint32_t c = raw_value(r) & mask_of(w);
+  const std::uint32_t used = (p->op == kAnd ? c : ~c) & result_used;
+  // A conversion gives its bits at any width already; made narrower here
+  // it would only be widened again.
+  if (l->op == kConvert) return;
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  const auto allowed = [&](int size) {
+    return hooks.allow_narrowing == nullptr ||
+           hooks.allow_narrowing(const_cast<CvmRecord*>(p), nullptr, static_cast<std::int16_t>(size)) != 0;
+  };
+  if (w > 8 && (used & ~0xFFu) == 0 && allowed(8)) *od = Demand{8, kNarrow, 0};
+  if (w > 16 && (used & ~0xFFFFu) == 0 && allowed(16)) *od = Demand{16, kNarrow, 0};
+}
+
+// The source of a conversion that widens an integer to the comparison's
+// width, or 0.
+int widened_source(const CvmRecord* side, int w) {
+  if (side == nullptr || side->op != kConvert || left_of(side) == nullptr || left_of(side)->parst != side->aux)
+    return 0;
+  const int s = parst_width(side->aux);
+  return side->aux >= 1 && side->aux <= 6 && s < w && parst_width(side->parst) == w ? side->aux : 0;
+}
+
+// A comparison of widened values, or of a widened value and a constant
+// within the source's values, is made in the source's width: widening
+// keeps the order of the values. A signed source keeps its signed order
+// only under a signed comparison, so a signed source under an unsigned
+// comparison stays as it is.
+bool compare_in_source(CvmRecord* p, int w) {
   CvmRecord* l = left_of(p);
   CvmRecord* r = right_of(p);
-  if (w == 0 || l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
+  const int ls = widened_source(l, w), rs = widened_source(r, w);
+  const int source = ls != 0 ? ls : rs;
+  if (source == 0 || (ls != 0 && rs != 0 && ls != rs)) return false;
+  const bool is_signed = signed_parst(source);
+  if (is_signed && !signed_parst(p->parst)) return false;
+  const int s = parst_width(source);
+  if (ls == 0 || rs == 0) {
+    const CvmRecord* constant = ls != 0 ? r : l;
+    if (!is_integer_constant(constant)) return false;
+    const std::uint32_t fits = is_signed ? mask_of(s) >> 1 : mask_of(s);
+    if ((raw_value(constant) & mask_of(w) & ~fits) != 0) return false;
+  } else {
+    const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+    if (hooks.allow_narrowing != nullptr && hooks.allow_narrowing(p, nullptr, static_cast<std::int16_t>(s)) == 0)
+      return false;
+  }
+  for (const CvmRecord* side : {l, r})
+    if (side->op != kConstant && !movable(left_of(side))) return false;
+  p->parst = source;
+  for (CvmRecord* side : {l, r}) {
+    if (side->op == kConstant) cast_constant_X02(side, source);
+    else move_contents(left_of(side), side);
+  }
+  note_change();
+  return true;
+}
+
+}  // namespace
+
+Known visit_binary(CvmRecord* p, const Demand* d) {
+  // A quotient's low bits need all the bits of its operands.
+  if (p->op != kDivide && p->op != kRemainder) lower(p, d);
+  const int w = parst_width(p->parst);
+  if (w == 0) {
+    visit(left_of(p));
+    visit(right_of(p));
+    return nothing_known();
+  }
+  const std::uint32_t used = demanded_bits(d, w);
+  Demand od = operand_demand(d, w);
+  narrow_under_mask(p, w, used, &od);
+  const Demand left_demand = demanding(od, operand_bits(p, right_of(p), w, used));
+  const Demand right_demand = demanding(od, operand_bits(p, left_of(p), w, used));
+  // A constant operand keeps its parst unless its operation is lowered.
+  Known kr = visit(right_of(p), is_integer_constant(right_of(p)) ? nullptr : &right_demand);
+  Known kl = visit(left_of(p), &left_demand);
+  // Operands asked for fewer bits give their parst to p's.
+  if ((d != nullptr && (d->flags & kNarrow) != 0) || od.width != w) {
+    fit_operand(p, 2, &kr);
+    fit_operand(p, 1, &kl);
+  }
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
     return nothing_known();
   if (commutes(p->op) && is_integer_constant(l) && !is_integer_constant(r)) {
     p->left = r;
@@ -327,22 +431,37 @@ Known visit_binary(CvmRecord* p) {
     if (fold_binary(p->op, kl.bits, kr.bits, w, signed_parst(p->parst), &v)) return known_value(v, w);
   }
   Known out;
-  if (constant_operand_rules(p, kl, w, &out)) return out;
+  if (constant_operand_rules(p, kl, w, used, &out)) return out;
   return binary_knowledge(p->op, kl, kr, w);
 }
 
-Known visit_shift(CvmRecord* p) {
+Known visit_shift(CvmRecord* p, const Demand* d) {
+  // The low bits of a left shift by a constant below the width come from
+  // the low bits of its operand alone.
+  if (p->op == kShiftLeft && d != nullptr) {
+    const int n = shift_count(right_of(p), parst_width(p->parst));
+    if (n >= 0 && n < d->width) lower(p, d);
+  }
   const int w = parst_width(p->parst);
   visit(right_of(p));
-  const Known kl = visit(left_of(p));
+  // The bits of the operand that give the bits used of the value.
+  const std::uint32_t used = demanded_bits(d, w);
+  const int count = shift_count(right_of(p), w);
+  std::uint32_t from = mask_of(w);
+  if (p->op == kShiftLeft) {
+    from = count >= 0 ? used >> count : up_to_top(used);
+  } else if (count >= 0) {
+    from = used << count & mask_of(w);
+    if (signed_parst(p->parst) && (used & ~(mask_of(w) >> count)) != 0) from |= top_of(w);
+  }
+  const Demand od = demanding(p->op == kShiftLeft ? operand_demand(d, w) : Demand{w, 0, 0}, from);
+  Known kl = visit(left_of(p), w != 0 ? &od : nullptr);
+  if (d != nullptr && (d->flags & kNarrow) != 0) fit_operand(p, 1, &kl);
   CvmRecord* l = left_of(p);
   if (w == 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
   const int n = shift_count(right_of(p), w);
   if (n < 0) return nothing_known();
-  if (n == 0 && l->parst == p->parst) {
-    replace_by_operand(p, l);
-    return kl;
-  }
+  if (n == 0 && l->parst == p->parst && replace_by_operand(p, l)) return kl;
   // Shifts there and back: the bits that both keep, moved once. Only a
   // logical right shift takes part.
   const int m = shift_count(right_of(l), w);
@@ -368,9 +487,18 @@ Known visit_compare(CvmRecord* p) {
   const int w = parst_width(p->parst);
   if (w == 0 || l == nullptr || r == nullptr || parst_width(l->parst) != w || parst_width(r->parst) != w)
     return nothing_known();
+  // An unsigned one-bit field holds 0 or 1: == 1 is != 0, and != 1 is == 0.
+  if ((p->op == kEqual || p->op == kNotEqual) && l->op == kBitLoad && (l->aux & 0xFF) == 1 &&
+      !signed_parst(p->parst) && is_integer_constant(r) && raw_value(r) == 1) {
+    p->op = p->op == kEqual ? kNotEqual : kEqual;
+    make_constant_X02(right_of(p), p->parst, 0);
+    note_change();
+    return visit(p);
+  }
   int decided = decide_compare(p, kl, kr, w);
   if (decided < 0) decided = decide_field_compare(p, w);
   if (decided < 0 && compare_in_storage(p, w)) return visit(p);
+  if (decided < 0 && compare_in_source(p, w)) return visit(p);
   // The comparison's operands are evaluated unless they may be dropped.
   if (decided < 0 || !is_pure(p)) return nothing_known();
   warn_always(p);

@@ -4,6 +4,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/optimizer/function_model.h"
+#include "compiler/optimizer/hook_passes.h"
 #include "compiler/optimizer/narrowing.h"
 #include "compiler/optimizer/optimizer_init.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -32,7 +33,7 @@ struct PipelineRow {
   void (*pass)(CvmRecord* first);
 };
 
-// The ?: rebuild, the target rewrites and the condition rewriting are
+// The ?: rebuild, the first target rewrite and the condition rewriting are
 // rows without a pass until those passes exist.
 constexpr PipelineRow kPipeline[] = {
     {1, kAlways, fix_float_parameters_X01},
@@ -43,7 +44,7 @@ constexpr PipelineRow kPipeline[] = {
     {6, kAcceptsCvm, nullptr},    // first target rewrite
     {7, kNarrowing, narrow_integers_mode1_X31},
     {8, kLetterB, block_passes_X06},
-    {9, kAcceptsCvm, nullptr},    // second target rewrite
+    {9, kAcceptsCvm, expand_read_modify_write_X30},
     {10, kProfit, nullptr},       // condition rewriting and global profit
     {11, kAlways, count_address_loads_X07},
     {12, kAlways, sum_statement_costs_X01},

@@ -156,6 +156,34 @@ inline bool may_change_statics(CvmRecord* top, bool without_root) {
   return without_root ? c.without_root : c.with_root;
 }
 
+// The value reads memory only through the addresses of known variables
+// (no pointer, no call): the records then show every change of what it
+// reads, but for a static changed by a call or through a pointer, which
+// `reads_static` tells the caller to look for.
+inline bool reads_known_variables_only(CvmRecord* v, bool* reads_static) {
+  std::vector<CvmRecord*> todo{v};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    switch (r->op) {
+      case kCall: case kIntrinsic: case kBitLoad: case kStructCopy: case kKeptValue: case kHeldValue:
+        return false;
+      case kLoad: {
+        const CvmRecord* a = left_of(r);
+        if (a == nullptr || !single(a) || !known_variable(a)) return false;
+        if (a->op == kStaticAddress) *reads_static = true;
+        continue;
+      }
+      default:
+        break;
+    }
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return true;
+}
+
 // Per statement of a freshly recorded block, by statement number: whether
 // a static may change after one statement and before a read in another.
 class StaticChanges {
@@ -179,6 +207,17 @@ class StaticChanges {
   std::vector<std::uint32_t> before_;  // [k]: changing statements among the first k
   std::vector<bool> own_;              // [k]: the k-th changes one before its root store
 };
+
+// The data-flow scan's side-effect query over the tree: a volatile load,
+// an absolute address, an intrinsic with an effect, or a local of an
+// inner block. Such a local's frame slot may hold another local after its
+// block ends, and the statement list does not show where that is: no
+// read or store of it is made or moved elsewhere.
+inline bool side_effect_found(CvmRecord* tree) {
+  ScanRecord q{nullptr, 0, 0, nullptr, nullptr, 0, kSideEffectQuery};
+  scan_cvm_X04(&q, tree);
+  return q.result != 0;
+}
 
 // Runs the round and records the block again after each round that
 // rewrote something; gives 1 when any did.

@@ -1,4 +1,5 @@
-// Value substitution within a block (letter P): a later occurrence of a
+// Value substitution within a block (letter P): a load of a variable that
+// holds a copy of another reads the other, a later occurrence of a
 // value a root store put into a simple variable reads the variable, a load
 // of a variable that holds a constant becomes the constant, and a store
 // whose value is overwritten in the block before anything reads it goes
@@ -15,6 +16,7 @@
 #include "compiler/optimizer/cvm_scan.h"
 #include "compiler/optimizer/rewrite_tools.h"
 #include "compiler/optimizer/services.h"
+#include "compiler/optimizer/statement_motion.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
 #include "compiler/optimizer/value_class.h"
@@ -44,34 +46,6 @@ bool computed_value(const CvmRecord* v) {
     default:
       return cvm_type(get_cvm_type_X05(v)) == kExpressionValue;
   }
-}
-
-// The value reads memory only through the addresses of known variables
-// (no pointer, no call): the records then show every change of what it
-// reads, but for a static changed by a call or through a pointer, which
-// `reads_static` tells the caller to look for.
-bool reads_known_variables_only(CvmRecord* v, bool* reads_static) {
-  std::vector<CvmRecord*> todo{v};
-  while (!todo.empty()) {
-    CvmRecord* r = todo.back();
-    todo.pop_back();
-    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
-    switch (r->op) {
-      case kCall: case kIntrinsic: case kBitLoad: case kStructCopy: case kKeptValue: case kHeldValue:
-        return false;
-      case kLoad: {
-        const CvmRecord* a = left_of(r);
-        if (a == nullptr || !single(a) || !known_variable(a)) return false;
-        if (a->op == kStaticAddress) *reads_static = true;
-        continue;
-      }
-      default:
-        break;
-    }
-    for (CvmRecord* operand : {left_of(r), right_of(r)})
-      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
-  }
-  return true;
 }
 
 // The variable's entries from the store's own occurrence up to statement
@@ -104,7 +78,7 @@ int copy_round(Block* block) {
     CvmRecord* value = right_of(store);
     bool reads_static = false;
     if (!single(address) || !known_variable(address) || !computed_value(value) || value->parst != store->parst ||
-        has_effect(value) || !reads_known_variables_only(value, &reads_static))
+        has_effect(value) || !reads_known_variables_only(value, &reads_static) || side_effect_found(store))
       continue;
     const bool statics = reads_static || address->op == kStaticAddress;
     const ClistEntry* own = index[address];
@@ -264,6 +238,111 @@ int substitution_round(Block* block) {
   return changed;
 }
 
+// ---- Variable copies: x = y; ... x ... reads y ----
+
+// The statement's root store of a load of another known variable of the
+// same type into a known variable; gives the address the value is read
+// from.
+CvmRecord* copied_variable(CvmRecord* address) {
+  CvmRecord* store = operand_parent(address);
+  if (store == nullptr || store->left != address || !is_root_store(store, operand_parent(store))) return nullptr;
+  CvmRecord* load = right_of(store);
+  if (!single(load) || load->op != kLoad || load->parst != store->parst || load->right != nullptr) return nullptr;
+  CvmRecord* from = left_of(load);
+  if (from == nullptr || !single(from) || !known_variable(from)) return nullptr;
+  const AddressRecord* a = address_of(address);
+  const AddressRecord* b = address_of(from);
+  if (a == nullptr || b == nullptr || a->am == b->am || side_effect_found(store)) return nullptr;
+  return from;
+}
+
+// The statement names the object's address.
+bool reads_object(CvmRecord* top, const Am* am) {
+  std::vector<CvmRecord*> todo{top};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    if ((r->op == kFrameAddress || r->op == kStaticAddress) && address_of(r) != nullptr && address_of(r)->am == am)
+      return true;
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return false;
+}
+
+// The source variable still holds what the store read: its entries from
+// the store's own occurrence up to statement `stat_no` are plain loads,
+// with no store, store mark or event among them. `cursor` moves forward
+// over the entries checked, so the uses of one copy are checked in one
+// walk.
+bool source_unchanged(ClistEntry*& cursor, std::uint32_t stat_no) {
+  for (; cursor != nullptr && cursor->stat_no <= stat_no; cursor = cursor->next) {
+    if (cursor->kind != kRealEntry) return false;
+    const CvmRecord* parent = operand_parent(cursor->cvm);
+    if (!plain_access(cursor->cvm, parent) || parent->op != kLoad) return false;
+  }
+  return true;
+}
+
+// After x = y, a load of x reads y while neither changed: for pointer
+// variables (p = q) as for others. The walk over x's occurrences ends
+// what is known at anything but a plain load of x; y's occurrences up to
+// the using statement must all be plain loads; a static may also change
+// through a call or a pointer between.
+int copy_variable_round(Block* block) {
+  if (block->address_usages == nullptr) return 0;
+  const EntryIndex index(block);
+  const StaticChanges changes(statements_of(block));
+  Rewritten rewritten;
+  int changed = 0;
+  for (UsageRecord* u : *block->address_usages) {
+    CvmRecord* from = nullptr;  // the variable x holds a copy of
+    std::uint32_t known_stat_no = 0;
+    int parst = 0;
+    ClistEntry* cursor = nullptr;  // on the occurrences of `from`
+    for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
+      if (e->kind != kRealEntry) {
+        from = nullptr;
+        continue;
+      }
+      CvmRecord* address = e->cvm;
+      CvmRecord* parent = operand_parent(address);
+      if (!known_variable(address) || !plain_access(address, parent)) {
+        from = nullptr;
+        continue;
+      }
+      if (parent->op == kStore) {
+        from = copied_variable(address);
+        known_stat_no = e->stat_no;
+        parst = parent->parst;
+        const ClistEntry* own = from != nullptr ? index[from] : nullptr;
+        if (own == nullptr) from = nullptr;
+        else cursor = own->next;
+        continue;
+      }
+      if (from == nullptr || e->stat_no <= known_stat_no || parent->parst != parst || !single(parent) ||
+          parent->right != nullptr)
+        continue;
+      if (!source_unchanged(cursor, e->stat_no)) {
+        from = nullptr;
+        continue;
+      }
+      if ((address->op == kStaticAddress || from->op == kStaticAddress) && changes.between(known_stat_no, e->stat_no))
+        continue;
+      // One read of the original per statement: the code generator
+      // computes a register parameter combined with itself (a | a,
+      // a - a) wrongly, so no copy makes one.
+      CvmRecord* top = get_top_cvm_X05(parent);
+      if (rewritten.count(top) != 0 || reads_object(top, address_of(from)->am)) continue;
+      replace_record(copy_tree_X01(from), address);
+      rewritten.insert(top);
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
 // ---- Dead stores ----
 
 // A statement that may read memory the block's records do not show: a
@@ -331,14 +410,9 @@ int dead_store_round(Block* block) {
       pending_stat_no = e->stat_no;
     }
   }
+  // The block is recorded again after the round: the records stay.
   int changed = 0;
-  for (CvmRecord* statement : dead) {
-    if (statement == block->first_cvm && statement == block->last_cvm) continue;
-    if (statement == block->first_cvm) block->first_cvm = statement->next;
-    if (statement == block->last_cvm) block->last_cvm = statement->prev;
-    delete_statement(statement);
-    changed = 1;
-  }
+  for (CvmRecord* statement : dead) changed |= remove_statement(block, statement, 1);
   return changed;
 }
 
@@ -373,9 +447,14 @@ void prepare_block_passes(CvmRecord* enter) {
 int substitution_X09(Block* block) {
   int changed = 0;
   if (has_letter('m')) changed |= split_nested_stores_X09(block);
+  changed |= repeat_with_rescan(block, copy_variable_round);
   changed |= repeat_with_rescan(block, copy_round);
   changed |= repeat_with_rescan(block, substitution_round);
-  if (has_letter('m')) changed |= repeat_with_rescan(block, dead_store_round);
+  if (has_letter('m')) {
+    changed |= repeat_with_rescan(block, dead_store_round);
+    std::unordered_set<const CvmRecord*> moved;
+    changed |= repeat_with_rescan(block, [&moved](Block* b) { return rearrange_defs(b, &moved); });
+  }
   return changed;
 }
 

@@ -172,7 +172,7 @@ void define_module_entries(input_file_record& file, module_record& module) {
 }
 
 void settle_weak_definition(entry_record* loser, entry_record* winner) {
-  if (loser->function_info != nullptr) loser->function_info->flags &= ~kFunctionDefined;
+  if (function_info_record* function = entry_function(*loser)) function->flags &= ~kFunctionDefined;
   const bool loser_absolute = entry_is_absolute(*loser);
   const bool winner_absolute = entry_is_absolute(*winner);
   bool agree = loser_absolute == winner_absolute;

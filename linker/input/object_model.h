@@ -55,14 +55,16 @@ struct key_value_pair {
   const char* value = nullptr;
 };
 
+// One for every module: fields are paired so that the record has no holes
+// but the last.
 struct module_record {
   module_record* next = nullptr;
-  std::uint32_t start_offset = 0;
   input_file_record* input_file = nullptr;
   entry_record* locals = nullptr;
   pointer_array* external_table = nullptr;
   segment_record* first_part = nullptr;
   segment_record* last_part = nullptr;
+  std::uint32_t start_offset = 0;
   std::uint32_t highest_part_number = 0;
   entry_record* entries = nullptr;
   entry_record* dropped_entries = nullptr;
@@ -88,6 +90,7 @@ struct module_record {
   std::uint16_t target_word = 0;
   std::vector<AreaRange> absolute_areas;
   std::int32_t revision_level = 1;
+  std::uint32_t module_number = 0;
   source_file* source_files = nullptr;
   std::uint32_t line_sequence_position = 0;
   std::uint16_t line_sequence_checksum = 0;
@@ -102,7 +105,6 @@ struct module_record {
   pointer_array* referenced_bounds = nullptr;
   ByteVector byte_store;
   ByteVector expression_buffer;
-  std::uint32_t module_number = 0;
   std::vector<segment_record*> part_table;
 };
 
@@ -140,7 +142,6 @@ struct segment_record {
   segment_record* next_in_name = nullptr;
   segment_record* next_segment = nullptr;
   segment_record* next_in_module = nullptr;
-  std::int32_t reserve = 0;
   CheckedInt64 size;
   AreaAddress address;
   std::uintptr_t placement_words_a[2] = {};
@@ -157,10 +158,11 @@ struct segment_record {
   std::uint8_t open_closed = 0;
   std::uint8_t origin = 0;
   std::uint32_t part_number = 0;
+  std::uint32_t flags_a = 0;
+  std::int32_t reserve = 0;
   std::uint8_t bank_kind = 0;
   std::uint8_t segment_type = 0;
   std::uint8_t overlayable = 0;
-  std::uint32_t flags_a = 0;
   std::uint8_t flags_b = 0;
   segment_record* relay_part_used = nullptr;
   void* duplicate_data = nullptr;
@@ -239,30 +241,45 @@ enum : std::uint8_t {
 // Bit 31 of part_and_mark: the value is an offset in that part.
 inline constexpr std::uint32_t kEntryRelativeMark = 0x80000000u;
 
-// Entries and local symbols (a local leaves function_info and flags
+// What only debugging information gives an entry: its location ranges, its
+// object attributes, its function record and the offset of its source range
+// block. Most entries have none of them and no block.
+struct entry_debug_data {
+  location_range* ranges = nullptr;
+  object_attributes attributes;
+  function_info_record* function_info = nullptr;
+  std::int32_t number = -1;
+};
+
+// Entries and local symbols (a local leaves the function record and flags
 // unset). The narrow fields come last: every public name has one of these,
 // and the order leaves no holes.
 struct entry_record {
   scoped_name* name = nullptr;
   type_ref type;
-  location_range* ranges = nullptr;
-  object_attributes attributes;
   AreaAddress value;
   entry_record* next = nullptr;
   module_record* module = nullptr;
-  function_info_record* function_info = nullptr;
-  std::int32_t number = -1;
+  entry_debug_data* debug = nullptr;  // null until the entry has any of it
   std::uint32_t part_and_mark = 0;
   std::uint8_t flags = 0;
 };
 
+// The entry's debugging block, made on first use.
+entry_debug_data& entry_debug(entry_record& entry);
+// The entry's function record, or null.
+inline function_info_record* entry_function(const entry_record& entry) {
+  return entry.debug != nullptr ? entry.debug->function_info : nullptr;
+}
+
+// The narrow fields last, as in an entry.
 struct external_record {
   scoped_name* name = nullptr;
-  std::int32_t number = -1;
   type_ref type;
   location_range* ranges = nullptr;
   object_attributes attributes;
   external_record* next_of_name = nullptr;
+  std::int32_t number = -1;
   std::uint8_t flags = 0;  // bit 0 referenced
 };
 

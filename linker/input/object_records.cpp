@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "linker/driver/internal_error.h"
@@ -194,7 +195,7 @@ segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* 
 void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_record* module,
                        bool relative, std::uint32_t part_number, scoped_name* name) {
   entry.name = name;
-  entry.number = -1;
+  if (entry.debug != nullptr) entry.debug->number = -1;
   entry.type = type_ref{};
   entry.value = AreaAddress(value, VoArea::FromKind(1));
   entry.part_and_mark = (part_number & ~kEntryRelativeMark) | (relative ? kEntryRelativeMark : 0);
@@ -207,6 +208,12 @@ entry_record* create_entry_record(const CheckedInt64& value, module_record* modu
   auto* entry = new_run_record<entry_record>();
   init_entry_fields(*entry, value, module, relative, part_number, name);
   return entry;
+}
+
+entry_debug_data& entry_debug(entry_record& entry) {
+  static_assert(std::is_trivially_destructible_v<entry_debug_data>);
+  if (entry.debug == nullptr) entry.debug = new_run_record<entry_debug_data>();
+  return *entry.debug;
 }
 
 external_record* create_external_record(scoped_name* name, property_array*& name_properties) {

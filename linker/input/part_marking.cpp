@@ -185,7 +185,8 @@ bool range_dropped(const module_record& module, const entry_record& entry,
 
 void prune_ranges(module_record& module) {
   for (entry_record* e = module.entries; e != nullptr; e = e->next) {
-    location_range** link = &e->ranges;
+    if (e->debug == nullptr) continue;
+    location_range** link = &e->debug->ranges;
     while (*link != nullptr) {
       if (range_dropped(module, *e, **link)) {
         *link = (*link)->next;

@@ -1,6 +1,7 @@
 // The small sparse pointer array that name records carry: a header word of
 // 4-bit positions (slot k in bits 4k to 4k+3, 15 = absent) followed by the
-// pointers of the present slots in the order they were added.
+// pointers of the present slots in the order they were added. A holder
+// with only the definition slot holds no array (see property_array.cpp).
 #pragma once
 
 #include <cstdint>

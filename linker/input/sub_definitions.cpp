@@ -92,7 +92,7 @@ void read_func(ModuleReading& r, const SymbolMade& symbol) {
   record->value = symbol.value;
   record->module = r.module;
   register_function_index(r, index, record, symbol.name);
-  if (symbol.entry != nullptr && !symbol.is_local) symbol.entry->function_info = record;
+  if (symbol.entry != nullptr && !symbol.is_local) entry_debug(*symbol.entry).function_info = record;
   r.current_function = record;
   next_record_tag(r);
   if (r.read.tag != t_count) return;
@@ -165,7 +165,7 @@ void read_registers(ModuleReading& r) {
 }
 
 object_attributes* attributes_of(const SymbolMade& symbol) {
-  if (symbol.entry != nullptr) return &symbol.entry->attributes;
+  if (symbol.entry != nullptr) return &entry_debug(*symbol.entry).attributes;
   if (symbol.external != nullptr) return &symbol.external->attributes;
   return nullptr;
 }
@@ -187,7 +187,7 @@ void read_source_range_block(ModuleReading& r, const SymbolMade& symbol) {
   ByteVector block;
   read_sv(r, block);
   const std::uint32_t offset = append_sub_def_bytes(block);
-  if (symbol.entry != nullptr) symbol.entry->number = static_cast<std::int32_t>(offset);
+  if (symbol.entry != nullptr) entry_debug(*symbol.entry).number = static_cast<std::int32_t>(offset);
   if (symbol.external != nullptr) symbol.external->number = static_cast<std::int32_t>(offset);
 }
 

@@ -92,6 +92,11 @@ location_range* read_location_ranges(ModuleReading& r, bool keep) {
   return first;
 }
 
+// An entry without ranges gets no debugging block for them.
+void set_entry_ranges(entry_record& entry, location_range* ranges) {
+  if (ranges != nullptr) entry_debug(entry).ranges = ranges;
+}
+
 void append_ranges(location_range*& list, location_range* more) {
   location_range** link = &list;
   while (*link != nullptr) link = &(*link)->next;
@@ -233,7 +238,7 @@ void read_symbol_definition(ModuleReading& r, bool in_block, bool with_ranges,
                                 f.storage_class == kAbsoluteEntry
                                     ? 0
                                     : kEntryPubweak | kEntryResolveOnly);
-        if (with_ranges) made.entry->ranges = read_location_ranges(r, true);
+        if (with_ranges) set_entry_ranges(*made.entry, read_location_ranges(r, true));
         mode = SubDefMode::kFunction;
         break;
       case kRelativeEntry:
@@ -250,7 +255,7 @@ void read_symbol_definition(ModuleReading& r, bool in_block, bool with_ranges,
         made.relative = true;
         made.part_number = f.number;
         made.entry = make_entry(r, f, true, made.value, flags);
-        if (with_ranges) made.entry->ranges = read_location_ranges(r, true);
+        if (with_ranges) set_entry_ranges(*made.entry, read_location_ranges(r, true));
         mode = SubDefMode::kFunction;
         break;
       }
@@ -266,7 +271,7 @@ void read_symbol_definition(ModuleReading& r, bool in_block, bool with_ranges,
         made.part_number = relative ? f.number : 0;
         made.entry = make_local(r, f, relative, made.value);
         made.is_local = true;
-        if (with_ranges) made.entry->ranges = read_location_ranges(r, true);
+        if (with_ranges) set_entry_ranges(*made.entry, read_location_ranges(r, true));
         mode = SubDefMode::kFunction;
         break;
       }

@@ -112,13 +112,13 @@ struct scoped_name {
   HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
-  bool marked = false;
-  bool in_table = false;
+  bool marked : 1 = false;
+  bool in_table : 1 = false;
+  std::uint8_t flags = 0;    // kind 1
   std::uint32_t number = 0;  // index in the module's name table
   // Kind 1.
   const char* text = nullptr;  // interned
   name_ref parent;
-  std::uint8_t flags = 0;  // kind 1
   // The block of the kind, read only under its kind: one word for them all
   // (most names are plain names and have none).
   union {
@@ -303,21 +303,22 @@ class type_slots {
   type_slot absent_;
 };
 
+// One for every module with types: the narrow fields come last.
 struct module_types {
   name_scope* scope = nullptr;
   std::vector<scoped_name*> names;
   std::vector<scoped_name*> saved_names;
-  bool has_saved_names = false;
   type_slots slots;
   type_record* first = nullptr;
   type_record* last = nullptr;
   type_env env;
-  std::uint8_t version = 0;
   const char* module_name = nullptr;
-  std::uint32_t table_number = 0;
   const char* unnamed_text = nullptr;
   const char* internal_text = nullptr;
   types_TAN tan;
+  std::uint32_t table_number = 0;
+  std::uint8_t version = 0;
+  bool has_saved_names = false;
   bool finished = false;
 };
 

@@ -3,6 +3,6 @@
 
 namespace rimz80::interp {
 
-template void run_bus_instruction<MmuModel>(Engine& e, uint8_t op);
+template Hot run_bus_instruction<MmuModel>(Engine& e, Hot h, uint8_t op);
 
 }  // namespace rimz80::interp

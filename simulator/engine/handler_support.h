@@ -18,18 +18,18 @@
 
 namespace rimz80::interp {
 
-// Memory, stack and operand helpers over one model.
+// Memory, stack and operand helpers over one model. The instruction stream
+// and the ports take the run's hot state: a port access is a call-out (the
+// host's port handlers may look at the processor or order an interrupt), so
+// the hot state goes to the CPU state before it and is read back after.
 template <class M>
 struct Bus {
-  Z80_HOT_INLINE static uint8_t fetch(Engine& e) { return M::fetch(e, e.cpu.pc++); }
-  // Two bytes of the instruction stream, the first in the low byte. PC is
-  // read once: each byte's fetch still sees PC stepped past it, as a single
-  // fetch leaves it, but the second does not wait for the first's store.
-  Z80_HOT_INLINE static uint16_t fetch16(Engine& e) {
-    const uint16_t a = e.cpu.pc;
-    e.cpu.pc = static_cast<uint16_t>(a + 1);
+  Z80_HOT_INLINE static uint8_t fetch(Engine& e, Hot& h) { return M::fetch(e, h.pc++); }
+  // Two bytes of the instruction stream, the first in the low byte.
+  Z80_HOT_INLINE static uint16_t fetch16(Engine& e, Hot& h) {
+    const uint16_t a = h.pc;
+    h.pc = static_cast<uint16_t>(a + 2);
     const uint8_t lo = M::fetch(e, a);
-    e.cpu.pc = static_cast<uint16_t>(a + 2);
     return static_cast<uint16_t>(lo | M::fetch(e, static_cast<uint16_t>(a + 1)) << 8);
   }
   Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return M::read(e, a); }
@@ -52,19 +52,28 @@ struct Bus {
     const uint8_t lo = read(e, c.sp++);
     return static_cast<uint16_t>(lo | read(e, c.sp++) << 8);
   }
-  static uint8_t in(Engine& e, uint16_t port) { return e.port_read(port); }
-  static void out(Engine& e, uint16_t port, uint8_t v) { M::port_write(e, port, v); }
+  Z80_HOT_INLINE static uint8_t in(Engine& e, Hot& h, uint16_t port) {
+    flush(e, h);
+    const uint8_t v = e.port_read(port);
+    reload(e, h);
+    return v;
+  }
+  Z80_HOT_INLINE static void out(Engine& e, Hot& h, uint16_t port, uint8_t v) {
+    flush(e, h);
+    M::port_write(e, port, v);
+    reload(e, h);
+  }
   // IX+d or IY+d with the displacement fetched now.
-  Z80_HOT_INLINE static uint16_t indexed(Engine& e) { return index_plus(e, fetch(e)); }
+  Z80_HOT_INLINE static uint16_t indexed(Engine& e, Hot& h) { return index_plus(e, fetch(e, h)); }
   Z80_HOT_INLINE static uint16_t index_plus(Engine& e, uint8_t d) {
     return static_cast<uint16_t>(*e.run.index + static_cast<int8_t>(d));
   }
 };
 
 template <TimingGroup G, int OP>
-Z80_HOT_INLINE inline void charge(Engine& e, bool taken = false) {
+Z80_HOT_INLINE inline void charge(const Engine& e, Hot& h, bool taken = false) {
   const Cycles c = (*e.timing)[G][OP];
-  e.cpu.cycles += taken ? c.hi : c.lo;
+  h.cycles += taken ? c.hi : c.lo;
 }
 
 // Register pairs by the opcode's pair field; field 3 is SP here.
@@ -93,30 +102,37 @@ inline void jumped(Engine& e) { e.run.restore_pending = false; }
 
 // The address a call or restart pushes: after the instruction, or the
 // interrupted PC when the instruction came from the interrupt bus.
-inline uint16_t return_address(const Engine& e) {
-  return e.run.bus_executing ? e.run.saved_pc : e.cpu.pc;
+Z80_HOT_INLINE inline uint16_t return_address(const Engine& e, const Hot& h) {
+  return e.run.bus_executing ? e.run.saved_pc : h.pc;
 }
 
 // Ends the run with the stop text (or the kernel error's number): event 0
 // gets the PC of the stop.
 [[noreturn]] void stop_run(Engine& e, const char* text, int error_number);
+[[noreturn]] inline void stop_run(Engine& e, Hot h, const char* text, int error_number) {
+  flush(e, h);
+  stop_run(e, text, error_number);
+}
 
 // An instruction without a handler: nothing happens, PC goes back to the
 // first prefix byte and R to its value before the instruction.
+// The hot state comes by value, so that its address stays with the run loop.
 template <int BACK>
-void illegal(Engine& e) {
-  e.cpu.pc = static_cast<uint16_t>(e.cpu.pc - BACK);
+[[noreturn]] void illegal(Engine& e, Hot h) {
+  h.pc = static_cast<uint16_t>(h.pc - BACK);
   e.cpu.r_counter = static_cast<uint8_t>(e.cpu.r_counter - 2);
+  flush(e, h);
   set_message_number_M00(MessageTable::error, static_cast<long>(e.access.cpc_read(e)));
   stop_run(e, nullptr, 131);
 }
 
 // The second-byte dispatch of the CB and ED groups, each defined in its own
-// file for both memory models and their bus instructions.
+// file for both memory models and their bus instructions: they take the hot
+// state, member by member, and return it changed.
 template <class M>
-void dispatch_cb(Engine& e, uint8_t op);
+Hot dispatch_cb(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op);
 template <class M>
-void dispatch_ed(Engine& e, uint8_t op);
+Hot dispatch_ed(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op);
 
 // The run loop of each memory model, in its own file.
 template <class M>
@@ -125,7 +141,7 @@ bool run_loop(Engine& e, bool resumed);
 // One instruction from the interrupt bus, whose first byte is `op`, over the
 // model's BusFetch (run_loop.h).
 template <class M>
-void run_bus_instruction(Engine& e, uint8_t op);
+Hot run_bus_instruction(Engine& e, Hot h, uint8_t op);
 
 // Every decoding group dispatches by a switch generated from its decode
 // table: each handler is inlined into its case, so an instruction of the

@@ -12,49 +12,49 @@
 namespace rimz80::interp {
 
 template <class M>
-Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, uint8_t op);
+Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, Hot& h, uint8_t op);
 
 template <class M, int OP>
-Z80_HOT_INLINE inline void exec_index(Engine& e) {
+Z80_HOT_INLINE inline void exec_index(Engine& e, Hot& h) {
   constexpr Decoded d = kIndexDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
   CpuState& c = e.cpu;
   uint16_t& x = *e.run.index;
   if constexpr (op == Op::index_cb) {
-    const uint16_t d_op = B::fetch16(e);  // the displacement, then the operation
+    const uint16_t d_op = B::fetch16(e, h);  // the displacement, then the operation
     e.run.operand_address = B::index_plus(e, static_cast<uint8_t>(d_op));
-    dispatch_index_cb<M>(e, static_cast<uint8_t>(d_op >> 8));
+    dispatch_index_cb<M>(e, h, static_cast<uint8_t>(d_op >> 8));
     return;
   } else {
     if constexpr (op == Op::add_x_rr) {
       const uint16_t v = d.a == 2 ? x : get_rr(c, d.a);
       x = alu::add16(c, x, v);
     } else if constexpr (op == Op::ld_x_nn) {
-      x = B::fetch16(e);
+      x = B::fetch16(e, h);
     } else if constexpr (op == Op::ld_nn_x) {
-      B::write16(e, B::fetch16(e), x);
+      B::write16(e, B::fetch16(e, h), x);
     } else if constexpr (op == Op::ld_x_ind) {
-      x = B::read16(e, B::fetch16(e));
+      x = B::read16(e, B::fetch16(e, h));
     } else if constexpr (op == Op::inc_x) {
       ++x;
     } else if constexpr (op == Op::dec_x) {
       --x;
     } else if constexpr (op == Op::inc_xd) {
-      const uint16_t a = B::indexed(e);
+      const uint16_t a = B::indexed(e, h);
       B::write(e, a, alu::inc8(c, B::read(e, a)));
     } else if constexpr (op == Op::dec_xd) {
-      const uint16_t a = B::indexed(e);
+      const uint16_t a = B::indexed(e, h);
       B::write(e, a, alu::dec8(c, B::read(e, a)));
     } else if constexpr (op == Op::ld_xd_n) {
-      const uint16_t d_n = B::fetch16(e);  // the displacement, then the byte
+      const uint16_t d_n = B::fetch16(e, h);  // the displacement, then the byte
       B::write(e, B::index_plus(e, static_cast<uint8_t>(d_n)), static_cast<uint8_t>(d_n >> 8));
     } else if constexpr (op == Op::ld_r_xd) {
-      c.r[d.a] = B::read(e, B::indexed(e));
+      c.r[d.a] = B::read(e, B::indexed(e, h));
     } else if constexpr (op == Op::ld_xd_r) {
-      B::write(e, B::indexed(e), c.r[d.a]);
+      B::write(e, B::indexed(e, h), c.r[d.a]);
     } else if constexpr (op == Op::alu_xd) {
-      alu::alu8(c, d.a, B::read(e, B::indexed(e)));
+      alu::alu8(c, d.a, B::read(e, B::indexed(e, h)));
     } else if constexpr (op == Op::pop_x) {
       x = B::pop(e);
     } else if constexpr (op == Op::push_x) {
@@ -65,25 +65,25 @@ Z80_HOT_INLINE inline void exec_index(Engine& e) {
       B::write(e, static_cast<uint16_t>(c.sp + 1), static_cast<uint8_t>(x >> 8));
       x = static_cast<uint16_t>(hi << 8 | lo);
     } else if constexpr (op == Op::jp_x) {
-      c.pc = x;
+      h.pc = x;
       jumped(e);
     } else if constexpr (op == Op::ld_sp_x) {
       c.sp = x;
     } else {
       static_assert(op == Op::illegal, "index operation without code");
     }
-    charge<G::index, OP>(e);
+    charge<G::index, OP>(e, h);
   }
 }
 
 template <class M, int OP>
-Z80_HOT_INLINE inline void exec_index_cb(Engine& e) {
+Z80_HOT_INLINE inline void exec_index_cb(Engine& e, Hot& h) {
   constexpr Decoded d = kIndexCbDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
   CpuState& c = e.cpu;
   if constexpr (op == Op::illegal) {
-    illegal<4>(e);
+    illegal<4>(e, h);
   } else {
     const uint16_t a = e.run.operand_address;
     const uint8_t v = B::read(e, a);
@@ -91,7 +91,7 @@ Z80_HOT_INLINE inline void exec_index_cb(Engine& e) {
     else if constexpr (op == Op::rot_xd) B::write(e, a, alu::rotate(c, d.a, v));
     else if constexpr (op == Op::res_xd) B::write(e, a, static_cast<uint8_t>(v & ~(1 << d.a)));
     else B::write(e, a, static_cast<uint8_t>(v | (1 << d.a)));
-    charge<G::index_cb, OP>(e);
+    charge<G::index_cb, OP>(e, h);
   }
 }
 
@@ -109,7 +109,7 @@ inline void set_half_or_reg(Engine& e, int f, uint8_t v) {
 }
 
 template <class M, int OP>
-Z80_HOT_INLINE inline void exec_index_undoc(Engine& e) {
+Z80_HOT_INLINE inline void exec_index_undoc(Engine& e, Hot& h) {
   constexpr Decoded d = kIndexUndocDecode[OP];
   constexpr Op op = d.op;
   CpuState& c = e.cpu;
@@ -118,7 +118,7 @@ Z80_HOT_INLINE inline void exec_index_undoc(Engine& e) {
   } else if constexpr (op == Op::dec_h) {
     set_half_or_reg(e, d.a, alu::dec8(c, half_or_reg(e, d.a)));
   } else if constexpr (op == Op::ld_h_n) {
-    set_half_or_reg(e, d.a, Bus<M>::fetch(e));
+    set_half_or_reg(e, d.a, Bus<M>::fetch(e, h));
   } else if constexpr (op == Op::ld_h_h) {
     set_half_or_reg(e, d.a, half_or_reg(e, d.b));
   } else if constexpr (op == Op::alu_h) {
@@ -126,33 +126,33 @@ Z80_HOT_INLINE inline void exec_index_undoc(Engine& e) {
   } else {
     static_assert(op == Op::illegal, "undocumented operation without code");
   }
-  charge<G::index_undoc, OP>(e);
+  charge<G::index_undoc, OP>(e, h);
 }
 
 // The handler of each second byte: the undocumented forms test "-uu" when
 // they run, so one switch serves both settings.
 template <class M, int OP>
-Z80_HOT_INLINE inline void run_index(Engine& e) {
+Z80_HOT_INLINE inline void run_index(Engine& e, Hot& h) {
   if constexpr (kIndexDecode[OP].op != Op::illegal) {
-    exec_index<M, OP>(e);
+    exec_index<M, OP>(e, h);
   } else if constexpr (kIndexUndocDecode[OP].op != Op::illegal) {
-    if (e.settings.undocumented) exec_index_undoc<M, OP>(e);
-    else illegal<2>(e);
+    if (e.settings.undocumented) exec_index_undoc<M, OP>(e, h);
+    else illegal<2>(e, h);
   } else {
-    illegal<2>(e);
+    illegal<2>(e, h);
   }
 }
 
-#define RIMZ80_INDEX_CB(n) exec_index_cb<M, (n)>(e)
-#define RIMZ80_INDEX(n) run_index<M, (n)>(e)
+#define RIMZ80_INDEX_CB(n) exec_index_cb<M, (n)>(e, h)
+#define RIMZ80_INDEX(n) run_index<M, (n)>(e, h)
 
 template <class M>
-Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, Hot& h, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_INDEX_CB, op)
 }
 
 template <class M>
-Z80_HOT_INLINE inline void dispatch_index(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_index(Engine& e, Hot& h, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_INDEX, op)
 }
 

@@ -20,6 +20,35 @@ constexpr uint8_t kCheckBits = kAttrFetch | kReadCheckBits | kWriteCheckBits;
 static_assert(kCheckBits == static_cast<uint8_t>(~kAttrExecuted));
 constexpr uint8_t kDataCheckBits = kReadCheckBits | kWriteCheckBits;
 
+// What every instruction changes and the next one reads first: PC and the
+// cycle counter. The run loop keeps them in a local, which the handlers inlined into it
+// take by reference, so that they stay in registers across the handlers'
+// stores to memory (any of which might change the CPU state in memory, for
+// all the compiler knows). They go back to the CPU state (`flush`) before
+// anything outside the inlined handlers can see them, and are read again
+// (`reload`) after. The out-of-line groups take and return them by value.
+// (R's counter stays in the CPU state: one more register for it cost the
+// loops more than its store.)
+struct Hot {
+  uint16_t pc;
+  uint32_t cycles;
+};
+
+// Copies go member by member, so that the compiler keeps each in a register
+// of its own rather than the struct in memory.
+Z80_HOT_INLINE inline void copy_hot(Hot& to, const Hot& from) {
+  to.pc = from.pc;
+  to.cycles = from.cycles;
+}
+Z80_HOT_INLINE inline void flush(Engine& e, const Hot& h) {
+  e.cpu.pc = h.pc;
+  e.cpu.cycles = h.cycles;
+}
+Z80_HOT_INLINE inline void reload(const Engine& e, Hot& h) {
+  h.pc = e.cpu.pc;
+  h.cycles = e.cpu.cycles;
+}
+
 // The breakpoint test after every instruction: a FETCH bit at PC, or an
 // access event recorded during the instruction, stops a run.
 template <class M>
@@ -36,27 +65,14 @@ inline bool breakpoint_test(Engine& e) {
 
 // A fetched byte is marked executed. Once it is, and while it has no read
 // checks, the attribute byte is only read: a store per fetch would cost
-// more than the test.
-//
-// In the flat model the slow path stores PC again last, unchanged: the
-// attribute byte's store and the call might change any memory for all the
-// compiler knows, and without the store it would read PC back from memory
-// at the next fetch on the fast path too, which then waits for the store of
-// the fetch before. (In the MMU model the page lookup's own call undoes
-// that, and the store only costs.)
+// more than the test. (The read checks record an access event and look at
+// none of the hot state.)
 template <bool MMU>
 Z80_HOT_INLINE inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kReadCheckBits | kAttrExecuted)) [[unlikely]] {
-    if constexpr (MMU) {
-      attr = at | kAttrExecuted;
-      if (at & kReadCheckBits) e.read_checks(e.logical_to_banked(a), kMemBanked, at);
-    } else {
-      const uint16_t pc = e.cpu.pc;
-      attr = at | kAttrExecuted;
-      if (at & kReadCheckBits) e.read_checks(a, kMemBanked, at);
-      e.cpu.pc = pc;
-    }
+    attr = at | kAttrExecuted;
+    if (at & kReadCheckBits) e.read_checks(MMU ? e.logical_to_banked(a) : a, kMemBanked, at);
   }
 }
 
@@ -68,22 +84,22 @@ Z80_HOT_INLINE inline void fetched(Engine& e, uint8_t& attr, uint16_t a) {
 // and PC step as the fetch of a first byte steps them, before the read
 // checks run.
 template <class M>
-Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, uint8_t& attr, uint16_t a) {
+Z80_HOT_INLINE inline bool opcode_fetch(Engine& e, Hot& h, uint8_t& attr, uint16_t a) {
   const uint8_t at = attr;
   if ((at ^ kAttrExecuted) & (kAttrFetch | kReadCheckBits | kAttrExecuted)) [[unlikely]] {
     if ((at & kAttrFetch) && e.run.test_break) {
+      flush(e, h);
       breakpoint_test<M>(e);
       return false;
     }
     ++e.cpu.r_counter;
-    e.cpu.pc = static_cast<uint16_t>(a + 1);
+    h.pc = static_cast<uint16_t>(a + 1);
     attr = at | kAttrExecuted;
     if (at & kReadCheckBits) e.read_checks(M::kMmu ? e.logical_to_banked(a) : a, kMemBanked, at);
-    if constexpr (!M::kMmu) e.cpu.pc = static_cast<uint16_t>(a + 1);  // as in fetched
     return true;
   }
   ++e.cpu.r_counter;
-  e.cpu.pc = static_cast<uint16_t>(a + 1);
+  h.pc = static_cast<uint16_t>(a + 1);
   return true;
 }
 
@@ -99,9 +115,9 @@ struct FlatModel {
     return e.mem.flat_data[a];
   }
   // The first byte of an instruction at PC; see opcode_fetch.
-  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
-    const uint16_t a = e.cpu.pc;
-    if (!opcode_fetch<FlatModel>(e, e.mem.flat_attr[a], a)) return false;
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, Hot& h, uint8_t& op) {
+    const uint16_t a = h.pc;
+    if (!opcode_fetch<FlatModel>(e, h, e.mem.flat_attr[a], a)) return false;
     op = e.mem.flat_data[a];
     return true;
   }
@@ -145,20 +161,20 @@ struct MmuModel {
     fetched<true>(e, page[kPageSize + (a & 0xFFF)], a);
     return page[a & 0xFFF];
   }
-  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
-    const uint16_t a = e.cpu.pc;
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, Hot& h, uint8_t& op) {
+    const uint16_t a = h.pc;
     const int lp = a >> 12;
     // Without memory for the page the breakpoint test finds nothing and the
     // fetch reads 0; each of them tries to get the page once.
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp) && !(e.run.test_break && e.touch_page(lp))) {
         ++e.cpu.r_counter;
-        ++e.cpu.pc;
+        ++h.pc;
         op = 0;
         return true;
       }
     uint8_t* const page = e.mem.map_data[lp];
-    if (!opcode_fetch<MmuModel>(e, page[kPageSize + (a & 0xFFF)], a)) return false;
+    if (!opcode_fetch<MmuModel>(e, h, page[kPageSize + (a & 0xFFF)], a)) return false;
     op = page[a & 0xFFF];
     return true;
   }
@@ -196,41 +212,31 @@ struct MmuModel {
 // bit, so a fetch stores that bit without reading the byte; with them the
 // opcode fetch tests for a break as the checked model's does. `Checked` is
 // the model that tests everything, for the interrupt bus's rare instruction.
-template <bool MMU>
-Z80_HOT_INLINE inline void plain_fetched(Engine& e, uint8_t& attr, bool fetch_breaks) {
+Z80_HOT_INLINE inline void plain_fetched(uint8_t& attr, bool fetch_breaks) {
   if (!fetch_breaks) {
     attr = kAttrExecuted;
   } else if (!(attr & kAttrExecuted)) [[unlikely]] {
-    if constexpr (MMU) {
-      attr |= kAttrExecuted;
-    } else {
-      const uint16_t pc = e.cpu.pc;  // as in fetched
-      attr |= kAttrExecuted;
-      e.cpu.pc = pc;
-    }
+    attr |= kAttrExecuted;
   }
 }
 
 template <class M, bool kFetchBreaks>
-Z80_HOT_INLINE inline bool plain_opcode_fetch(Engine& e, uint8_t& attr, uint16_t a) {
+Z80_HOT_INLINE inline bool plain_opcode_fetch(Engine& e, Hot& h, uint8_t& attr, uint16_t a) {
   if constexpr (kFetchBreaks) {
     const uint8_t at = attr;
     if (at != kAttrExecuted) [[unlikely]] {
       if ((at & kAttrFetch) && e.run.test_break) {
+        flush(e, h);
         breakpoint_test<M>(e);
         return false;
       }
-      ++e.cpu.r_counter;
-      e.cpu.pc = static_cast<uint16_t>(a + 1);
       attr = at | kAttrExecuted;
-      if constexpr (!M::kMmu) e.cpu.pc = static_cast<uint16_t>(a + 1);  // as in fetched
-      return true;
     }
   } else {
     attr = kAttrExecuted;
   }
   ++e.cpu.r_counter;
-  e.cpu.pc = static_cast<uint16_t>(a + 1);
+  h.pc = static_cast<uint16_t>(a + 1);
   return true;
 }
 
@@ -241,12 +247,12 @@ struct FlatPlainModel : FlatModel {
   // Whether the memory's attributes still let this model run.
   static bool admits(const Memory& m) { return !m.data_checks && (kFetchBreaks || !m.fetch_breaks); }
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    plain_fetched<false>(e, e.mem.flat_attr[a], kFetchBreaks);
+    plain_fetched(e.mem.flat_attr[a], kFetchBreaks);
     return e.mem.flat_data[a];
   }
-  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
-    const uint16_t a = e.cpu.pc;
-    if (!plain_opcode_fetch<FlatPlainModel, kFetchBreaks>(e, e.mem.flat_attr[a], a))
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, Hot& h, uint8_t& op) {
+    const uint16_t a = h.pc;
+    if (!plain_opcode_fetch<FlatPlainModel, kFetchBreaks>(e, h, e.mem.flat_attr[a], a))
       return false;
     op = e.mem.flat_data[a];
     return true;
@@ -263,22 +269,22 @@ struct MmuPlainModel : MmuModel {
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
     uint8_t* const page = page_of(e, a);
     if (!page) return 0;
-    plain_fetched<true>(e, page[kPageSize + (a & 0xFFF)], kFetchBreaks);
+    plain_fetched(page[kPageSize + (a & 0xFFF)], kFetchBreaks);
     return page[a & 0xFFF];
   }
-  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, uint8_t& op) {
-    const uint16_t a = e.cpu.pc;
+  Z80_HOT_INLINE static bool fetch_opcode(Engine& e, Hot& h, uint8_t& op) {
+    const uint16_t a = h.pc;
     const int lp = a >> 12;
     // As the checked model's fetch_opcode.
     if (!e.mem.map_data[lp]) [[unlikely]]
       if (!e.touch_page(lp) && !(e.run.test_break && e.touch_page(lp))) {
         ++e.cpu.r_counter;
-        ++e.cpu.pc;
+        ++h.pc;
         op = 0;
         return true;
       }
     uint8_t* const page = e.mem.map_data[lp];
-    if (!plain_opcode_fetch<MmuPlainModel, kFetchBreaks>(e, page[kPageSize + (a & 0xFFF)], a))
+    if (!plain_opcode_fetch<MmuPlainModel, kFetchBreaks>(e, h, page[kPageSize + (a & 0xFFF)], a))
       return false;
     op = page[a & 0xFFF];
     return true;

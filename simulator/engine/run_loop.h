@@ -24,72 +24,75 @@ namespace rimz80::interp {
 // --- unprefixed --------------------------------------------------------------
 
 template <class M, int OP>
-Z80_HOT_INLINE inline void exec_main(Engine& e) {
+Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
   constexpr Decoded d = kMainDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
   CpuState& c = e.cpu;
   uint8_t* r = c.r;
   if constexpr (op == Op::prefix_cb) {
-    ++c.r_counter;
-    dispatch_cb<M>(e, B::fetch(e));
+    ++e.cpu.r_counter;
+    const uint8_t next = B::fetch(e, h);
+    copy_hot(h, dispatch_cb<M>(e, h.pc, h.cycles, next));
     return;
   } else if constexpr (op == Op::prefix_ed) {
-    ++c.r_counter;
-    dispatch_ed<M>(e, B::fetch(e));
+    ++e.cpu.r_counter;
+    const uint8_t next = B::fetch(e, h);
+    copy_hot(h, dispatch_ed<M>(e, h.pc, h.cycles, next));
     return;
   } else if constexpr (op == Op::prefix_dd || op == Op::prefix_fd) {
     e.run.index = op == Op::prefix_dd ? &c.ix : &c.iy;
-    ++c.r_counter;
-    dispatch_index<M>(e, B::fetch(e));
+    ++e.cpu.r_counter;
+    const uint8_t next = B::fetch(e, h);
+    dispatch_index<M>(e, h, next);
     return;
   } else if constexpr (op == Op::halt) {
-    c.pc = static_cast<uint16_t>(c.pc - 1);
-    stop_run(e, "HALT instruction at ", 0);
+    h.pc = static_cast<uint16_t>(h.pc - 1);
+    stop_run(e, h, "HALT instruction at ", 0);
   } else if constexpr (op == Op::djnz) {
-    const int8_t off = static_cast<int8_t>(B::fetch(e));
+    const int8_t off = static_cast<int8_t>(B::fetch(e, h));
     const bool taken = --r[kB] != 0;
     if (taken) {
-      c.pc = static_cast<uint16_t>(c.pc + off);
+      h.pc = static_cast<uint16_t>(h.pc + off);
       jumped(e);
     }
-    charge<G::main, OP>(e, taken);
+    charge<G::main, OP>(e, h, taken);
   } else if constexpr (op == Op::jr_cc || op == Op::jr) {
-    const int8_t off = static_cast<int8_t>(B::fetch(e));
+    const int8_t off = static_cast<int8_t>(B::fetch(e, h));
     const bool taken = op == Op::jr || condition(c, d.a);
     if (taken) {
-      c.pc = static_cast<uint16_t>(c.pc + off);
+      h.pc = static_cast<uint16_t>(h.pc + off);
       jumped(e);
     }
-    charge<G::main, OP>(e, taken);
+    charge<G::main, OP>(e, h, taken);
   } else if constexpr (op == Op::ret_cc) {
     const bool taken = condition(c, d.a);
     if (taken) {
-      c.pc = B::pop(e);
+      h.pc = B::pop(e);
       jumped(e);
     }
-    charge<G::main, OP>(e, taken);
+    charge<G::main, OP>(e, h, taken);
   } else if constexpr (op == Op::jp_cc) {
-    const uint16_t nn = B::fetch16(e);
+    const uint16_t nn = B::fetch16(e, h);
     const bool taken = condition(c, d.a);
     if (taken) {
-      c.pc = nn;
+      h.pc = nn;
       jumped(e);
     }
-    charge<G::main, OP>(e, taken);
+    charge<G::main, OP>(e, h, taken);
   } else if constexpr (op == Op::call_cc) {
-    const uint16_t nn = B::fetch16(e);
+    const uint16_t nn = B::fetch16(e, h);
     const bool taken = condition(c, d.a);
     if (taken) {
-      B::push(e, return_address(e));
-      c.pc = nn;
+      B::push(e, return_address(e, h));
+      h.pc = nn;
       jumped(e);
     }
-    charge<G::main, OP>(e, taken);
+    charge<G::main, OP>(e, h, taken);
   } else {
     if constexpr (op == Op::nop) {
     } else if constexpr (op == Op::ld_rr_nn) {
-      set_rr(c, d.a, B::fetch16(e));
+      set_rr(c, d.a, B::fetch16(e, h));
     } else if constexpr (op == Op::ld_ind_a) {
       B::write(e, c.pair(2 * d.a), r[kA]);
     } else if constexpr (op == Op::ld_a_ind) {
@@ -109,9 +112,9 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
       const uint16_t a = c.hl();
       B::write(e, a, alu::dec8(c, B::read(e, a)));
     } else if constexpr (op == Op::ld_r_n) {
-      r[d.a] = B::fetch(e);
+      r[d.a] = B::fetch(e, h);
     } else if constexpr (op == Op::ld_m_n) {
-      const uint8_t n = B::fetch(e);
+      const uint8_t n = B::fetch(e, h);
       B::write(e, c.hl(), n);
     } else if constexpr (op == Op::rlca) {
       const uint8_t a = r[kA];
@@ -141,13 +144,13 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
     } else if constexpr (op == Op::add_hl_rr) {
       c.set_pair(kH, alu::add16(c, c.hl(), get_rr(c, d.a)));
     } else if constexpr (op == Op::ld_nn_hl) {
-      B::write16(e, B::fetch16(e), c.hl());
+      B::write16(e, B::fetch16(e, h), c.hl());
     } else if constexpr (op == Op::ld_hl_nn) {
-      c.set_pair(kH, B::read16(e, B::fetch16(e)));
+      c.set_pair(kH, B::read16(e, B::fetch16(e, h)));
     } else if constexpr (op == Op::ld_nn_a) {
-      B::write(e, B::fetch16(e), r[kA]);
+      B::write(e, B::fetch16(e, h), r[kA]);
     } else if constexpr (op == Op::ld_a_nn) {
-      r[kA] = B::read(e, B::fetch16(e));
+      r[kA] = B::read(e, B::fetch16(e, h));
     } else if constexpr (op == Op::daa) {
       alu::daa(c);
     } else if constexpr (op == Op::cpl) {
@@ -171,7 +174,7 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
     } else if constexpr (op == Op::alu_m) {
       alu::alu8(c, d.a, B::read(e, c.hl()));
     } else if constexpr (op == Op::alu_n) {
-      alu::alu8(c, d.a, B::fetch(e));
+      alu::alu8(c, d.a, B::fetch(e, h));
     } else if constexpr (op == Op::pop) {
       const uint16_t v = B::pop(e);
       if (d.a == 3) {
@@ -184,24 +187,24 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
       if (d.a == 3) B::push(e, static_cast<uint16_t>(r[kA] << 8 | c.pack_flags_S00()));
       else B::push(e, c.pair(2 * d.a));
     } else if constexpr (op == Op::jp) {
-      c.pc = B::fetch16(e);
+      h.pc = B::fetch16(e, h);
       jumped(e);
     } else if constexpr (op == Op::call) {
-      const uint16_t nn = B::fetch16(e);
-      B::push(e, return_address(e));
-      c.pc = nn;
+      const uint16_t nn = B::fetch16(e, h);
+      B::push(e, return_address(e, h));
+      h.pc = nn;
       jumped(e);
     } else if constexpr (op == Op::rst) {
-      B::push(e, return_address(e));
-      c.pc = static_cast<uint16_t>(d.a * 8);
+      B::push(e, return_address(e, h));
+      h.pc = static_cast<uint16_t>(d.a * 8);
       jumped(e);
     } else if constexpr (op == Op::ret) {
-      c.pc = B::pop(e);
+      h.pc = B::pop(e);
       jumped(e);
     } else if constexpr (op == Op::out_n_a) {
-      B::out(e, B::fetch(e), r[kA]);
+      B::out(e, h, B::fetch(e, h), r[kA]);
     } else if constexpr (op == Op::in_a_n) {
-      r[kA] = B::in(e, B::fetch(e));
+      r[kA] = B::in(e, h, B::fetch(e, h));
     } else if constexpr (op == Op::exx) {
       for (int i = 0; i < 6; ++i) std::swap(r[i], c.alt[i]);
     } else if constexpr (op == Op::ex_sp_hl) {
@@ -211,7 +214,7 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
       r[kL] = lo;
       r[kH] = hi;
     } else if constexpr (op == Op::jp_hl) {
-      c.pc = c.hl();
+      h.pc = c.hl();
       jumped(e);
     } else if constexpr (op == Op::ex_de_hl) {
       std::swap(r[kD], r[kH]);
@@ -227,7 +230,7 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
     } else {
       static_assert(op == Op::nop, "unprefixed operation without code");
     }
-    charge<G::main, OP>(e);
+    charge<G::main, OP>(e, h);
   }
 }
 
@@ -235,10 +238,10 @@ Z80_HOT_INLINE inline void exec_main(Engine& e) {
 
 // The unprefixed group's switch is inlined into the run loop; a prefix
 // calls its group's dispatch.
-#define RIMZ80_MAIN(n) exec_main<M, (n)>(e)
+#define RIMZ80_MAIN(n) exec_main<M, (n)>(e, h)
 
 template <class M>
-Z80_HOT_INLINE inline void dispatch_main(Engine& e, uint8_t op) {
+Z80_HOT_INLINE inline void dispatch_main(Engine& e, Hot& h, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_MAIN, op)
 }
 
@@ -249,13 +252,49 @@ Z80_HOT_INLINE inline void dispatch_main(Engine& e, uint8_t op) {
 // Each model instantiates it in its own file (bus_instruction_flat.cpp,
 // bus_instruction_mmu.cpp), apart from the run loop.
 template <class M>
-void run_bus_instruction(Engine& e, uint8_t op) {
-  dispatch_main<BusFetch<M>>(e, op);
+Hot run_bus_instruction(Engine& e, Hot in, uint8_t op) {
+  Hot h;
+  copy_hot(h, in);
+  dispatch_main<BusFetch<M>>(e, h, op);
+  return Hot{h.pc, h.cycles};
 }
 
 // --- the run loop ------------------------------------------------------------
 
 constexpr uint16_t kPollInterval = 16384;
+
+// The unprefixed handlers are threaded: each ends with its own test for a
+// quiet end of instruction (no tick due, no poll, no attention), its own
+// opcode fetch and its own jump to the next handler, so the processor
+// predicts each jump from the handler it leaves. Anything else goes to the
+// full end of instruction. The labels are named by the opcode in hex.
+#define RIMZ80_HEX16(X, hi)                                                          \
+  X(hi, 0) X(hi, 1) X(hi, 2) X(hi, 3) X(hi, 4) X(hi, 5) X(hi, 6) X(hi, 7) X(hi, 8) \
+      X(hi, 9) X(hi, A) X(hi, B) X(hi, C) X(hi, D) X(hi, E) X(hi, F)
+#define RIMZ80_HEX256(X)                                                              \
+  RIMZ80_HEX16(X, 0) RIMZ80_HEX16(X, 1) RIMZ80_HEX16(X, 2) RIMZ80_HEX16(X, 3)         \
+  RIMZ80_HEX16(X, 4) RIMZ80_HEX16(X, 5) RIMZ80_HEX16(X, 6) RIMZ80_HEX16(X, 7)         \
+  RIMZ80_HEX16(X, 8) RIMZ80_HEX16(X, 9) RIMZ80_HEX16(X, A) RIMZ80_HEX16(X, B)         \
+  RIMZ80_HEX16(X, C) RIMZ80_HEX16(X, D) RIMZ80_HEX16(X, E) RIMZ80_HEX16(X, F)
+#define RIMZ80_LABEL_ADDRESS(hi, lo) &&op_##hi##lo,
+#define RIMZ80_THREADED(hi, lo)                                                    \
+  op_##hi##lo:                                                                     \
+  exec_main<M, 0x##hi##lo>(e, h);                                                  \
+  if (!run.attention && countdown != 0) [[likely]] {                               \
+    if (e.simulated_interrupts) {                                                  \
+      if (h.cycles >= e.interrupt_due || h.cycles < start) [[unlikely]]            \
+        goto end_of_instruction;                                                   \
+      e.tick_skipped = true;                                                       \
+      e.skipped_tick_start = start;                                                \
+    }                                                                              \
+    --countdown;                                                                   \
+    start = h.cycles;                                                              \
+    if (M::fetch_opcode(e, h, op)) [[likely]]                                      \
+      goto* kHandlers[op];                                                         \
+    flush(e, h);                                                                   \
+    return false;                                                                  \
+  }                                                                                \
+  goto end_of_instruction;
 
 // Runs until a stop; a loop over a plain model returns true instead when a
 // check attribute is set during the run, for the checked model's loop to go
@@ -263,6 +302,7 @@ constexpr uint16_t kPollInterval = 16384;
 template <class M>
 bool run_loop(Engine& e, bool resumed) {
   using Checked = typename M::Checked;
+  static const void* const kHandlers[256] = {RIMZ80_HEX256(RIMZ80_LABEL_ADDRESS)};
   CpuState& c = e.cpu;
   RunLocal& run = e.run;
   if (resumed) {
@@ -273,71 +313,94 @@ bool run_loop(Engine& e, bool resumed) {
   }
   const RunRecord& rec = *e.mem.events;
   uint16_t countdown = 1;
+  Hot h;
+  reload(e, h);
+  uint32_t start = h.cycles;
+  uint8_t op = 0;
+  goto fetch;
+
+  RIMZ80_HEX256(RIMZ80_THREADED)
+
+end_of_instruction:
+  // The tick, the poll and interrupt acceptance, again after a bus
+  // instruction, which runs within the same cycle.
   for (;;) {
-    const uint32_t start = c.cycles;
-    uint8_t op;
-    if (!M::fetch_opcode(e, op)) return false;
-    dispatch_main<M>(e, op);
-    // After the instruction: the tick, the poll and interrupt acceptance,
-    // again after a bus instruction, which runs within the same cycle.
-    for (;;) {
-      if (e.simulated_interrupts) {
-        const uint32_t end = c.cycles;
-        if (end >= e.interrupt_due || end < start) [[unlikely]] {
-          e.tick_skipped = false;
-          interrupt_tick_M70(start, end - start);
-        } else {
-          e.tick_skipped = true;
-          e.skipped_tick_start = start;
-        }
+    if (e.simulated_interrupts) {
+      const uint32_t end = h.cycles;
+      if (end >= e.interrupt_due || end < start) [[unlikely]] {
+        e.tick_skipped = false;
+        flush(e, h);
+        interrupt_tick_M70(start, end - start);
+        reload(e, h);
+      } else {
+        e.tick_skipped = true;
+        e.skipped_tick_start = start;
       }
-      if (countdown-- == 0) {
-        countdown = kPollInterval;
-        if (poll_host_T00()) {
-          e.stop_requested = true;
-          return false;
-        }
-      }
-      if (!run.attention) [[likely]]
-        break;
-      if (e.pending.count == 0 || !run.window) break;
-      uint16_t new_pc = 0;
-      const Acceptance a = e.accept_interrupt_S00(c.im_code, c.i, new_pc);
-      if (a == Acceptance::bus_instruction) {
-        run.bus_executing = true;
-        e.set_fetch_source_S00(true);
-        run.saved_pc = c.pc;
-        run.restore_pending = true;
-        c.pc = 0;
-        run_bus_instruction<Checked>(e, BusFetch<Checked>::fetch(e, c.pc++));
-        run.bus_executing = false;
-        e.set_fetch_source_S00(false);
-        if (run.restore_pending) {
-          c.pc = run.saved_pc;
-          run.restore_pending = false;
-        }
-        continue;
-      }
-      if (a == Acceptance::new_pc) {
-        Bus<M>::push(e, c.pc);
-        c.pc = new_pc;
-      }
-      break;
     }
-    if (run.attention) [[unlikely]] {
-      run.window = true;
-      run.test_break = true;
-      // An access event stops the run after its instruction, a step after
-      // one instruction; a FETCH bit at PC is found by the next opcode fetch.
-      if (rec.count >= 2 || !e.go_mode) {
-        breakpoint_test<M>(e);
+    if (countdown-- == 0) {
+      countdown = kPollInterval;
+      flush(e, h);
+      if (poll_host_T00()) {
+        e.stop_requested = true;
         return false;
       }
-      run.attention = e.pending.count != 0;
-      if constexpr (M::kPlain)
-        if (!M::admits(e.mem)) return true;
+      reload(e, h);
     }
+    if (!run.attention) [[likely]]
+      break;
+    if (e.pending.count == 0 || !run.window) break;
+    uint16_t new_pc = 0;
+    flush(e, h);
+    const Acceptance a = e.accept_interrupt_S00(c.im_code, c.i, new_pc);
+    reload(e, h);
+    if (a == Acceptance::bus_instruction) {
+      run.bus_executing = true;
+      e.set_fetch_source_S00(true);
+      run.saved_pc = h.pc;
+      run.restore_pending = true;
+      h.pc = 1;
+      copy_hot(h, run_bus_instruction<Checked>(e, Hot{h.pc, h.cycles},
+                                               BusFetch<Checked>::fetch(e, 0)));
+      run.bus_executing = false;
+      e.set_fetch_source_S00(false);
+      if (run.restore_pending) {
+        h.pc = run.saved_pc;
+        run.restore_pending = false;
+      }
+      continue;
+    }
+    if (a == Acceptance::new_pc) {
+      Bus<M>::push(e, h.pc);
+      h.pc = new_pc;
+    }
+    break;
   }
+  if (run.attention) [[unlikely]] {
+    run.window = true;
+    run.test_break = true;
+    // An access event stops the run after its instruction, a step after
+    // one instruction; a FETCH bit at PC is found by the next opcode fetch.
+    flush(e, h);
+    if (rec.count >= 2 || !e.go_mode) {
+      breakpoint_test<M>(e);
+      return false;
+    }
+    run.attention = e.pending.count != 0;
+    if constexpr (M::kPlain)
+      if (!M::admits(e.mem)) return true;
+  }
+fetch:
+  start = h.cycles;
+  if (!M::fetch_opcode(e, h, op)) {
+    flush(e, h);
+    return false;
+  }
+  goto* kHandlers[op];
 }
+
+#undef RIMZ80_THREADED
+#undef RIMZ80_LABEL_ADDRESS
+#undef RIMZ80_HEX256
+#undef RIMZ80_HEX16
 
 }  // namespace rimz80::interp

@@ -18,9 +18,64 @@ unsigned long ul[] = {0UL, 0x80000001UL, 0xFFFFFFFFUL, 0x12345678UL};
 unsigned char uc[] = {0, 1, 0x7F, 0x80, 0xFF};
 signed char sc[] = {0, 1, 127, -128, -1};
 
+/* Compound assignments of constants to bit-fields, which work on the
+   storage word, and character sums and products under masks. */
+struct unit {
+  unsigned lo : 4;
+  unsigned mid : 3;
+  unsigned top : 5;
+  unsigned bit : 1;
+  int sb : 1;
+  int sg : 3;
+};
+struct unit u;
+unsigned char bytes[] = {0x00, 0x5A, 0xFF, 0x81};
+
+static void compound_fields(void)
+{
+  int i;
+  for (i = 0; i < 4; i++) {
+    unsigned char m = bytes[i], n = bytes[(i + 1) & 3];
+    u.lo = m;
+    u.mid = m >> 4;
+    u.top = m >> 3;
+    u.bit = m >> 7;
+    u.sb = m;
+    u.sg = m >> 1;
+    u.mid |= 2;
+    u.top ^= 9;
+    u.lo &= 3;
+    u.bit += 1;
+    u.sb -= 1;
+    u.sg ^= 5;
+    putchar('u');
+    putchar('0' + i);
+    putchar(' ');
+    show("lo", u.lo);
+    show("mid", u.mid);
+    show("top", u.top);
+    show("bit", u.bit);
+    show("sb", u.sb);
+    show("sg", u.sg);
+    u.sg &= -3;
+    u.bit *= 0;
+    u.top |= 0x30;
+    show("sg&", u.sg);
+    show("bit*", u.bit);
+    show("top|", u.top);
+    show("m7", (m + n) & 0x7F);
+    show("mx", (m * 3 ^ n) & 0x3C);
+    show("mo", ((m - n) | 0x7F00) & 0x7FFF);
+    show("ms", ((m << 2) + n) & 0xF0);
+    if ((m + n) & 0x80) put_str("C");
+    putchar('\n');
+  }
+}
+
 int main(void)
 {
   int i;
+  compound_fields();
   for (i = 0; i < 6; i++) {
     unsigned x = ui[i];
     int y = si[i];

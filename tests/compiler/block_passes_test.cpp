@@ -217,6 +217,21 @@ TEST(OptimizerFolding, StrangeExpressionWarnedOncePerLine) {
   EXPECT_EQ(warnings("x %= 1;", "-s9W"), 0u);
 }
 
+// The last statement whose tree holds the line, from its top to the next
+// statement.
+std::vector<std::string> statement_storing(const std::vector<std::string>& t, const std::string& line) {
+  std::vector<std::string> statement;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != line) continue;
+    std::size_t top = i;
+    while (top > 0 && !t[top].empty() && t[top][0] == ' ') --top;
+    std::size_t end = i + 1;
+    while (end < t.size() && !t[end].empty() && t[end][0] == ' ') ++end;
+    statement.assign(t.begin() + static_cast<std::ptrdiff_t>(top), t.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return statement;
+}
+
 // A constant stored into a simple variable replaces its later loads in
 // the block, and folds with what it meets; a call, a store through a
 // pointer, another store or a taken address end what is known.
@@ -224,11 +239,7 @@ TEST(OptimizerSubstitution, ConstantsStoredEarlierInTheBlockReplaceLoads) {
   const std::string globals = "int x, y, *p; int g(void);\n";
   auto last = [&](const std::string& body, const std::vector<std::string>& options = {"-s9"}) {
     std::vector<std::string> t = after_passes(globals + "void t(int a) { " + body + " }", options);
-    // The statement that stores into y.
-    std::vector<std::string> tail;
-    for (std::size_t i = 0; i < t.size(); ++i)
-      if (t[i] == "    l -179 16 0 y" && i >= 1) tail.assign(t.begin() + static_cast<std::ptrdiff_t>(i) - 2, t.end());
-    return joined(tail);
+    return joined(statement_storing(t, "    l -179 16 0 y"));
   };
   const std::string six = joined({"-190 3 0 0", "  l -194 3 0 0", "    l -179 16 0 y", "    r -178 3 0 6"});
   EXPECT_EQ(last("x = 5; y = x + 1;"), six);
@@ -240,11 +251,13 @@ TEST(OptimizerSubstitution, ConstantsStoredEarlierInTheBlockReplaceLoads) {
   // A local whose address is taken is reached through the pointer.
   std::vector<std::string> t =
       after_passes(globals + "void t(void) { int l; int *q = &l; l = 3; *q = 4; y = l; }", {"-s9"});
-  EXPECT_EQ(t[t.size() - 2], "    r -193 3 0 0") << joined(t);
-  EXPECT_EQ(t.back().substr(0, 12), "      l -182") << joined(t);
+  const std::vector<std::string> y_is_l = statement_storing(t, "    l -179 16 0 y");
+  ASSERT_EQ(y_is_l.size(), 5u) << joined(t);
+  EXPECT_EQ(y_is_l[3], "    r -193 3 0 0") << joined(t);
+  EXPECT_EQ(y_is_l[4].substr(0, 12), "      l -182") << joined(t);
   // A local of its own becomes the constant.
   t = after_passes(globals + "void t(void) { int l; l = 3; y = l; }", {"-s9"});
-  EXPECT_EQ(t.back(), "    r -178 3 0 3") << joined(t);
+  EXPECT_EQ(statement_storing(t, "    l -179 16 0 y").back(), "    r -178 3 0 3") << joined(t);
 }
 
 // A store into a local that the block stores into again before any read
@@ -258,7 +271,7 @@ TEST(OptimizerSubstitution, StoresNobodyReadsGo) {
   };
   EXPECT_EQ(stores("l = a; l = a + 1; y = l;"), 2u);
   EXPECT_EQ(stores("l = a; l = a + 1; y = l;", "-s9P"), 3u);
-  for (const char* kept : {"l = a; y = l; l = a + 1; y = y + l;", "l = g(); l = a; y = l;", "p = &l; l = a; l = 2; y = *p;"})
+  for (const char* kept : {"l = a * 2; y = l; l = a + 1; y = y + l;", "l = g(); l = a; y = l;", "p = &l; l = a; l = 2; y = *p;"})
     EXPECT_EQ(stores(kept), stores(kept, "-s9P")) << kept;
 }
 

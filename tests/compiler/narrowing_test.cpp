@@ -155,6 +155,107 @@ TEST(OptimizerNarrowing, FieldComparisonsInTheStorageWord) {
     const std::string trees = after_passes(fields + c.comparison + "; }");
     EXPECT_NE(trees.find(c.tree), std::string::npos) << c.comparison << "\n" << trees;
   }
+  // An unsigned one-bit field == 1 is the field != 0, tested in the word.
+  const std::string bit = "struct { unsigned a:4; unsigned d:1; } s;\nint t(void){ return s.d ";
+  for (const char* c : {"== 1", "!= 1"}) {
+    const std::string trees = after_passes(bit + c + "; }");
+    const std::string op = c[0] == '=' ? "-176" : "-175";
+    EXPECT_NE(trees.find("l " + op + " 4 0 0\n        l -164 4 0 0\n          l -193 4 0 0\n"
+                         "            l -179 16 0 s\n          r -178 4 0 16\n        r -178 4 0 0\n"),
+              std::string::npos)
+        << c << "\n" << trees;
+  }
+}
+
+// A value of which a mask keeps only the low byte is computed in 8 bits in
+// the run after the target rewrites; the mask stays in the wide parst.
+TEST(OptimizerNarrowing, MaskedOperandsAreComputedNarrower) {
+  const std::string masked = after_passes("unsigned x, y; unsigned char a; void t(void) { y = (x + a) & 0x7F; }");
+  EXPECT_EQ(masked,
+            stored_tree("    r -164 4 0 0\n      l -170 4 2 0\n        l -149 2 0 0\n          l -193 2 0 0\n"
+                        "            l -179 16 0 a\n          r -170 2 4 0\n            l -193 4 0 0\n"
+                        "              l -179 16 0 x\n      r -178 4 0 127\n"));
+  const std::string tested =
+      after_passes("unsigned char a, b, c; void t(void) { if ((a + b) & 0x80) c = 1; }");
+  EXPECT_NE(tested.find("l -164 3 0 0\n    l -170 3 1 0\n      l -149 1 0 0\n"), std::string::npos) << tested;
+  // 32 bits whose mask keeps 8 give a 16-bit operation, not an 8-bit one.
+  const std::string wide = after_passes("unsigned long l; void t(void) { l = (l * 5) | 0xFFFFFF00; }");
+  EXPECT_NE(wide.find("l -170 6 4 0\n        l -151 4 0 0\n"), std::string::npos) << wide;
+  // What the mask needs of a quotient is all of the quotient's operands;
+  // a mask wider than 16 bits keeps its operand wide.
+  for (const char* kept : {"l = (l / 5) & 0xFF;", "l = (l + 1) & 0x1FFFF;"}) {
+    const std::string k = after_passes(std::string("unsigned long l; void t(void) { ") + kept + " }");
+    EXPECT_EQ(k.find("-170"), std::string::npos) << kept << "\n" << k;
+  }
+  for (const char* level : {"-s7", "-s9I"})
+    EXPECT_NE(after_passes("unsigned x, y; void t(void) { y = (x + 3) & 0x7F; }", {level}).find("-149 4 0 0"),
+              std::string::npos)
+        << level;
+}
+
+// A ?: stored into a character has its value arms computed in 8 bits; a
+// ?: with a call for an arm stays as it is. Records that others refer to
+// (a ?:, a call) keep their place, so the conversion above a ?: stays.
+TEST(OptimizerNarrowing, QmarkArmsAreComputedNarrower) {
+  const std::string source = "unsigned x, y, k; unsigned f(void); unsigned char c;\nvoid t(void) { c = ";
+  const std::string arms = after_passes(source + "k ? x + 1 : y * 2; }");
+  EXPECT_NE(arms.find("    r -170 2 2 0\n      l -229 2 0 L1\n        l -193 4 0 0\n          l -179 16 0 k\n"
+                      "        r -149 2 0 0\n          l -170 2 4 0\n"),
+            std::string::npos)
+      << arms;
+  EXPECT_NE(arms.find("        r -161 2 0 0\n          l -170 2 4 0\n"), std::string::npos) << arms;
+  const std::string call = after_passes(source + "k ? f() : x + 1; }");
+  EXPECT_NE(call.find("    r -170 2 4 0\n      l -229 4 0 L1\n"), std::string::npos) << call;
+  EXPECT_NE(call.find("        r -149 4 0 0\n"), std::string::npos) << call;
+  const std::string held = after_passes(source + "(k ? x : y) | 0; }");
+  EXPECT_NE(held.find("    r -170 2 2 0\n      l -229 2 0 L1\n"), std::string::npos) << held;
+}
+
+// A mask, or an OR or xor of a constant, whose bits the consumer never
+// uses goes: bits that a shift moves out, or that a character store drops.
+// A mask of bits that are used, and the sign bit of a signed shift, stay.
+TEST(OptimizerNarrowing, BitsThatAreNotUsedNeedNoMask) {
+  const std::string shifted = "    r -160 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 2 0 ";
+  EXPECT_EQ(stored("(x & 0xFF00) >> 8"), stored_tree(shifted + "8\n"));
+  EXPECT_EQ(stored("(x ^ 0x0F) >> 4"), stored_tree(shifted + "4\n"));
+  EXPECT_EQ(stored("(x | 0x8000) << 1"),
+            stored_tree("    r -161 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 2 0 1\n"));
+  EXPECT_NE(stored("(x & 0xF0) >> 2").find("r -178 4 0 240"), std::string::npos);
+  const std::string nibbles =
+      after_passes("unsigned char a, c; void t(void) { c = ((a & 0xF0) >> 4) | ((a & 0x0F) << 4); }");
+  EXPECT_EQ(nibbles.find("-164"), std::string::npos) << nibbles;
+  const std::string sign = after_passes("int si, i; void t(void) { i = (si & 0x7FFF) >> 4; }");
+  EXPECT_NE(sign.find("r -178 3 0 32767"), std::string::npos) << sign;
+}
+
+// A bit-field and-, or- or xor-assign of a constant, whose value is not
+// used, works on the storage word; in a one-bit field add and subtract
+// are xor and multiply is and. A used value and a variable operand keep
+// the field operation.
+TEST(OptimizerNarrowing, FieldAssignmentsOfConstantsWorkOnTheWord) {
+  const std::string fields = "struct { unsigned a:4; unsigned b:3; unsigned c:5; unsigned d:1; } s; unsigned y;\n"
+                             "void t(void) { ";
+  const std::string word = "  l -179 16 0 s\n    r -178 4 0 ";
+  struct Case {
+    const char* statement;
+    std::string tree;
+  };
+  const Case cases[] = {
+      {"s.c ^= 9;", "-169 4 0 0\n  " + word + "1152\n"},
+      {"s.d += 1;", "-169 4 0 0\n  " + word + "4096\n"},
+      {"s.d -= 3;", "-169 4 0 0\n  " + word + "4096\n"},
+      {"s.d *= 6;", "-167 4 0 0\n  " + word + "61439\n"},
+      {"s.d *= 3;", "-167 4 0 0\n  " + word + "65535\n"},
+      {"s.a &= 3;", "-167 4 0 0\n  " + word + "65523\n"},
+      {"s.b |= 0x1A;", "-168 4 0 0\n  " + word + "32\n"},
+      {"y = (s.b |= 2);", "-225 4 4099 4\n"},
+      {"s.d -= y;", "-218 4 4097 12\n"},
+      {"s.c += 1;", "-217 4 4101 7\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(fields + c.statement + " }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
+  }
 }
 
 }  // namespace

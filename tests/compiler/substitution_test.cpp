@@ -33,6 +33,13 @@ Passed passes(const std::string& source, const std::vector<std::string>& options
   return p;
 }
 
+// The first line of the value a root store puts into the static.
+std::string stored_value(const std::vector<std::string>& body, const std::string& name) {
+  for (std::size_t i = 0; i + 1 < body.size(); ++i)
+    if (body[i] == "    l -179 16 0 " + name) return body[i + 1];
+  return "none";
+}
+
 constexpr const char* kGlobals = "int x, y, z, a, b, *p; long l; int g(void);\n";
 
 std::string body(const std::string& statements, const char* level = "-s9") {
@@ -80,6 +87,59 @@ TEST(OptimizerSubstitution, LaterOccurrencesOfAStoredValueReadTheVariable) {
                            "x = *p + 1; y = 3; z = *p + 1;"})
     EXPECT_EQ(body(kept).find("l -179 16 0 x\n    r -193"), std::string::npos) << kept << body(kept);
   EXPECT_EQ(body("x = a + b; z = a + b;", "-s9P"), body("x = a + b; z = a + b;", "-s2"));
+}
+
+// A load of a variable that holds a copy of another reads the other while
+// neither changed: for pointers as for integers.
+TEST(OptimizerSubstitution, LoadsOfACopyReadTheOriginal) {
+  EXPECT_EQ(body("x = y; z = x;"), joined(store("x", load("y")) + store("z", load("y"))));
+  EXPECT_EQ(body("x = y; a = 1; z = x + a;"),
+            joined(store("x", load("y")) + store("a", {"-178 3 0 1"}) +
+                   store("z", binary("-149", load("y"), {"-178 3 0 1"}))));
+  // Kept: the original or the copy changed, a call or a store through a
+  // pointer between (both statics), letter P off.
+  auto reads_x = [](const std::string& t) {
+    std::size_t n = 0;
+    for (std::size_t at = t.find("-179 16 0 x\n"); at != std::string::npos; at = t.find("-179 16 0 x\n", at + 1)) ++n;
+    return n >= 2;
+  };
+  for (const char* kept : {"x = y; y = 1; z = x;", "x = y; ++x; z = x;", "x = y; g(); z = x;", "x = y; *p = 2; z = x;",
+                           "x = y; z = (y = 2) + x;"})
+    EXPECT_TRUE(reads_x(body(kept))) << kept << body(kept);
+  // One read of the original per statement.
+  EXPECT_EQ(body("x = y; z = x * x;"),
+            joined(store("x", load("y")) + store("z", binary("-151", load("x"), load("y")))));
+  EXPECT_TRUE(reads_x(body("x = y; z = x - y;")));
+  EXPECT_EQ(body("x = y; z = x;", "-s9P").find("l -179 16 0 z\n    r -193 3 0 0\n      l -179 16 0 y"),
+            std::string::npos);
+  // p = q: *p reads through q.
+  const std::string pointers =
+      joined(passes("int *p, *q, y; void t(void) { p = q; y = *p; }", {"-s9"}).body);
+  EXPECT_NE(pointers.find("l -179 16 0 y\n    r -193 3 0 0\n      l -193 16 0 0\n        l -179 16 0 q"),
+            std::string::npos)
+      << pointers;
+}
+
+// With letter m the store of a local moves down to just before the next
+// statement that reads it or changes what it reads, or to the end of the
+// block; a call keeps a value that reads a static in front of it.
+TEST(OptimizerSubstitution, StoresOfLocalsMoveToTheirNextUse) {
+  auto order = [](const std::string& statements, const char* level = "-s9") {
+    std::string names;
+    for (const std::string& line :
+         passes(std::string(kGlobals) + "void t(int e) { int l; " + statements + " }", {level}).body)
+      if (line.rfind("    l -17", 0) == 0 || line.rfind("    l -18", 0) == 0) names += line.substr(line.rfind(' ') + 1) + " ";
+    return names;
+  };
+  EXPECT_EQ(order("l = e + a; x = 1; y = 2; z = l;"), "x y l z ");
+  EXPECT_EQ(order("l = e + a; x = 1; y = 2; if (e) z = 3;"), "x y l e z ");
+  EXPECT_EQ(order("l = e + 1; x = 1; y = 2;"), "x y l ");
+  // Stopped: what it reads changes (the parameter's store then moves to
+  // the end), a call may change a static it reads; letter m off.
+  EXPECT_EQ(order("l = e + a; x = 1; e = 2; z = l;"), "x l z e ");
+  EXPECT_EQ(order("l = e + a; x = 1; g(); z = l;"), "x l g z ");
+  EXPECT_EQ(order("l = e + a; x = 1; a = 2; z = l;"), "x l a z ");
+  EXPECT_EQ(order("l = e + a; x = 1; y = 2; z = l;", "-s9m"), "l x y z ");
 }
 
 // An increment or compound assignment of a variable that holds a
@@ -130,7 +190,7 @@ TEST(OptimizerSubstitution, OverwrittenStoresIntoStaticsGo) {
   };
   EXPECT_EQ(stores("x = e; x = e + 1;"), 1u);
   EXPECT_EQ(stores("x = e; y = 3; x = e + 1;"), 2u);
-  for (const char* kept : {"x = e; g(); x = e + 1;", "x = e; y = *p; x = e + 1;", "x = e; y = x; x = e + 1;",
+  for (const char* kept : {"x = e; g(); x = e + 1;", "x = e; y = *p; x = e + 1;", "x = e * 2; y = x; x = e + 1;",
                            "x = e; *p = 1; x = e + 1;"})
     EXPECT_EQ(stores(kept), stores(kept, "-s9P")) << kept;
   // Letter m off: no statement goes.
@@ -156,11 +216,11 @@ TEST(OptimizerFolding, ReassociationAndNegations) {
 TEST(OptimizerFolding, ConversionsOfConstants) {
   const Passed p = passes("unsigned u; void f(void){ float v = -1.0f; u = v; }", {"-s9"});
   EXPECT_NE(p.console.find("Warning[36]: Floating point constant out of range"), std::string::npos) << p.console;
-  EXPECT_EQ(p.body.back(), "    r -178 4 0 65535") << joined(p.body);
+  EXPECT_EQ(stored_value(p.body, "u"), "    r -178 4 0 65535") << joined(p.body);
   EXPECT_EQ(passes("unsigned u; void f(void){ float v = 1.0f; u = v; }", {"-s9"}).console.find("Warning[36]"),
             std::string::npos);
   const Passed i = passes("int i; void f(void){ float v = 2.75f; i = v; }", {"-s9"});
-  EXPECT_EQ(i.body.back(), "    r -178 3 0 2") << joined(i.body);
+  EXPECT_EQ(stored_value(i.body, "i"), "    r -178 3 0 2") << joined(i.body);
   EXPECT_EQ(passes("unsigned u; void f(void){ float v = -1.0f; u = v; }", {"-s2"}).console.find("Warning[36]"),
             std::string::npos);
 }

@@ -163,6 +163,15 @@ const void* ref_library_symbol(int code) {
 void set_code_segment_name(const char* name) {
   if (recorder().code_segment == "CODE") recorder().code_segment = name;
 }
+int32_t distribute_registers(codegen::Cvm* enter, bool layout_locals, bool large_frame) {
+  ++recorder().distribution_calls;
+  if (recorder().distribute_registers) return recorder().distribute_registers(enter, layout_locals, large_frame);
+  return function_facts(enter).frame_size;
+}
+void set_variable_location(const void* am, int32_t kind, int32_t location) {
+  recorder().variable_locations.push_back(static_cast<const FakeAm*>(am)->name + " " + std::to_string(kind) + " " +
+                                          std::to_string(location));
+}
 [[noreturn]] void fatal_abort() { throw FatalAbort{}; }
 void add_keyword(const char* name, int number) {
   recorder().keywords.push_back(std::string(name) + " " + std::to_string(number));
@@ -210,6 +219,8 @@ void reset_fake_front_end() {
   s.fatal_abort = fatal_abort;
   s.report_error_text = report_error_text;
   s.function_facts = function_facts;
+  s.distribute_registers = distribute_registers;
+  s.set_variable_location = set_variable_location;
   s.callee_facts = callee_facts;
   s.library_symbol = ref_library_symbol;
   s.ref_library_symbol = ref_library_symbol;

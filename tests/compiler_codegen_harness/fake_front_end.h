@@ -72,6 +72,12 @@ struct Recorder {
   codegen::GlobalHooks global = {};
   codegen::RegvarHooks regvar = {};
   codegen::TargetHookSlots hooks = {};
+  // What the optimizer's register distribution does at a function's entry
+  // (FrontEndServices::distribute_registers); none keeps every variable in
+  // the frame.
+  int32_t (*distribute_registers)(codegen::Cvm* enter, bool layout_locals, bool large_frame) = nullptr;
+  int distribution_calls = 0;
+  std::vector<std::string> variable_locations;  // "name kind location"
 };
 
 Recorder& recorder();

@@ -124,8 +124,8 @@ void counts(int, int) {}
 // 36th actual, a segment switch back to a name that a closed module left as
 // a plain symbol ("No segment"), and a unary-only operator that the grammar
 // takes as binary between two primaries, whose folding fails (" DEFB 7~1",
-// "Not an Operator"). Any other one is a finding: bad source gets a
-// numbered diagnostic.
+// "Not an Operator"), and operands nested deeper than the parser's stack.
+// Any other one is a finding: bad source gets a numbered diagnostic.
 struct IntendedInternalError {
   const char* function;  // null: any
   const char* diagnostic;
@@ -134,6 +134,7 @@ constexpr IntendedInternalError kIntendedInternalErrors[] = {
     {nullptr, "Too many actuals"},
     {nullptr, "No segment"},
     {"arithmethics in A08", "Not an Operator"},
+    {"yyerror (B03)", "YACC error [parser internal stack overflow]"},
 };
 
 int message(int kind, const char* format, ...) {

@@ -62,6 +62,54 @@ TEST_F(ObjectModelTest, PropertyArraySlots) {
   EXPECT_EQ(array, nullptr);
 }
 
+// A definition alone is held without an array; the slots read and number
+// the same as in one, through every change of form.
+TEST_F(ObjectModelTest, PropertyDefinitionAloneAndWithOtherSlots) {
+  using linker::get_property_slot;
+  using linker::kPropertyDefinition;
+  using linker::kPropertyExternals;
+  using linker::kPropertyOutputTreeFirst;
+  using linker::set_property_slot;
+  alignas(8) static char bytes[16];
+  void* definition = &bytes[0];
+  void* odd = &bytes[1];
+  void* externals = &bytes[8];
+  struct Case {
+    const char* what;
+    void* first;   // the definition set first
+    void* second;  // then overwritten with this
+  };
+  for (const Case& c : {Case{"even", definition, &bytes[2]}, Case{"odd first", odd, definition},
+                        Case{"odd second", definition, odd}, Case{"null", nullptr, definition}}) {
+    linker::property_array* array = nullptr;
+    EXPECT_EQ(set_property_slot(kPropertyDefinition, array, c.first), c.first ? 0u : 15u) << c.what;
+    if (c.first == nullptr) {
+      EXPECT_EQ(array, nullptr) << c.what;
+    }
+    EXPECT_EQ(get_property_slot(array, kPropertyDefinition), c.first) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyExternals), nullptr) << c.what;
+    EXPECT_EQ(set_property_slot(kPropertyDefinition, array, c.second), 0u) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyDefinition), c.second) << c.what;
+    EXPECT_EQ(set_property_slot(kPropertyExternals, array, nullptr), 15u) << c.what;
+    EXPECT_EQ(set_property_slot(kPropertyExternals, array, externals), 1u) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyDefinition), c.second) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyExternals), externals) << c.what;
+    EXPECT_EQ(set_property_slot(kPropertyDefinition, array, nullptr), 0u) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyDefinition), nullptr) << c.what;
+    EXPECT_EQ(set_property_slot(kPropertyOutputTreeFirst, array, definition), 2u) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyExternals), externals) << c.what;
+    EXPECT_EQ(get_property_slot(array, kPropertyOutputTreeFirst), definition) << c.what;
+  }
+  // Cleared and set again, a held definition stays at position 0.
+  linker::property_array* array = nullptr;
+  EXPECT_EQ(set_property_slot(kPropertyDefinition, array, definition), 0u);
+  EXPECT_EQ(set_property_slot(kPropertyDefinition, array, nullptr), 0u);
+  EXPECT_EQ(get_property_slot(array, kPropertyDefinition), nullptr);
+  EXPECT_EQ(set_property_slot(kPropertyDefinition, array, definition), 0u);
+  EXPECT_EQ(set_property_slot(kPropertyExternals, array, externals), 1u);
+  EXPECT_EQ(get_property_slot(array, kPropertyDefinition), definition);
+}
+
 TEST_F(ObjectModelTest, ReferenceSetGrowsFromInPlace) {
   linker::ReferenceSetPool pool;
   linker::ReferenceSet set;
@@ -137,7 +185,7 @@ TEST_F(ObjectModelTest, SecondPlacementDeclarationIsInternalError) {
 TEST_F(ObjectModelTest, EntriesAndExternals) {
   linker::entry_record* entry =
       linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x10), nullptr, true, 3, nullptr);
-  EXPECT_EQ(entry->number, -1);
+  EXPECT_EQ(entry->debug, nullptr);  // no ranges, attributes, function or source range block
   EXPECT_EQ(entry->part_and_mark, 0x80000003u);
   EXPECT_EQ(entry->value.area, linker::VoArea::FromKind(1));
   entry->flags = 0xFF;

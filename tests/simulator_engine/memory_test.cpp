@@ -248,6 +248,40 @@ TEST_F(engineMemory, ResetClearsEveryExecutedMarkOnBothModels) {
   }
 }
 
+// The host's poll during a go, and the end of the go, see PC and the cycle
+// counter as the last instruction left them, on both models, with and
+// without a FETCH break armed elsewhere.
+TEST_F(engineMemory, PollAndStopOfAGoSeeTheStateOfTheLastInstruction) {
+  // loop: INC B (4 T-states); JR loop (12 on the Z80, 8 on the HD64180)
+  const std::initializer_list<uint8_t> program = {0x04, 0x18, 0xFD};
+  const rimz80::BreakEvent far_break{0x7F00, 1, rimz80::kAttrFetch, nullptr};
+  const std::pair<std::vector<std::string>, uint32_t> models[] = {{{"-v0"}, 12}, {kMmu, 8}};
+  for (const auto& [options, jr] : models) {
+    for (bool armed : {false, true}) {
+      SCOPED_TRACE(options[0] + (armed ? " armed" : ""));
+      start(options);
+      poke(0, program);
+      if (armed) e().set_break_attributes_E00(&far_break, 1);
+      std::vector<std::pair<uint32_t, uint32_t>> seen;  // PC, cycles
+      fake::kernel().on_poll = [&] { seen.emplace_back(reg(30), e().get_cycles_E00()); };
+      fake::kernel().polls = 0;
+      fake::kernel().stop_at_poll = 2;
+      go();
+      fake::kernel().on_poll = nullptr;
+      // The first poll follows the second instruction, the next 16385 later:
+      // 8194 INC B and 8193 JR.
+      ASSERT_EQ(seen.size(), 2u);
+      const uint32_t cycles = 8194 * 4 + 8193 * jr;
+      EXPECT_EQ(seen[0], std::make_pair(uint32_t{0}, 4 + jr));
+      EXPECT_EQ(seen[1], std::make_pair(uint32_t{1}, cycles));
+      EXPECT_EQ(reg(30), 1u);
+      EXPECT_EQ(e().get_cycles_E00(), cycles);
+      EXPECT_EQ(reg(1), 8194u & 0xFF) << "B";
+      EXPECT_EQ(reg(26), 16387u % 128) << "R";
+    }
+  }
+}
+
 TEST_F(engineMemory, AttributeUpdateOutOfRangeIsError21) {
   start({"-v0"});
   EXPECT_THROW(e().update_attributes_S00(0x10000, 3, rimz80::kAttrFetch, rimz80::kMemBanked),

@@ -1,0 +1,180 @@
+// The read-modify-write expansion for a code generator that accepts the
+// plain forms through `accepts_cvm`.
+#include "compiler/optimizer/hook_passes.h"
+
+#include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/tree_links.h"
+#include "compiler/optimizer/tree_utils.h"
+
+namespace optimizer {
+namespace {
+
+constexpr std::int32_t kLessEqual = -174, kGreater = -171;
+constexpr std::int32_t kComplementInPlace = -212, kNegateInPlace = -211;
+constexpr std::int32_t kPointerAddAssign = -200, kPointerSubtractAssign = -201;
+
+bool is_integer_parst(int parst) { return parst >= 1 && parst <= 6; }
+bool is_pointer_parst(int parst) { return parst == compiler::kDefaultPointer || (parst >= 16 && parst <= 31); }
+
+// The plain operator of a compound assignment, or 0.
+std::int32_t plain_operator(std::int32_t op) {
+  switch (op) {
+    case -169: return -166;  // ^=
+    case -168: return -165;  // |=
+    case -167: return -164;  // &=
+    case -163: return kShiftLeft;
+    case -162: return kShiftRight;
+    case -159: return -153;  // %=
+    case -158: return -152;  // /=
+    case -157: return kMultiply;
+    case -156: return kSubtract;
+    case -155: return kAdd;
+    default: return 0;
+  }
+}
+
+// An address that may be evaluated twice: a constant, a frame or static
+// address, through pointer-plus-constant steps.
+bool copyable_address(const CvmRecord* a) {
+  while (a != nullptr && a->op == kPointerAdd && optimizer::right_of(a) != nullptr && optimizer::right_of(a)->op == kConstant)
+    a = optimizer::left_of(a);
+  return a != nullptr && (a->op == kConstant || a->op == kFrameAddress || a->op == kStaticAddress);
+}
+
+CvmRecord* load_of(const CvmRecord* address, int parst) {
+  return make_unary_X02(kLoad, parst, nullptr, copy_tree_X01(address));
+}
+
+// p becomes the store of `value` to its own address.
+void store_into(CvmRecord* p, int parst, CvmRecord* value) {
+  CvmRecord* address = optimizer::left_of(p);
+  if (CvmRecord* old = optimizer::right_of(p); old != nullptr && old != value) {
+    detach_from_parent(old);
+    free_tree(old);
+  }
+  make_binary_X02(kStore, parst, p, address, value);
+  p->aux = 0;
+  p->value = 0;
+}
+
+// The load of the address moved by the step: + or - of a constant, an
+// integer or a pointer step.
+CvmRecord* stepped(const CvmRecord* address, int parst, bool up, std::int32_t step) {
+  CvmRecord* load = load_of(address, parst);
+  if (is_pointer_parst(parst)) {
+    const int index = compiler::get_ptr_opr_size_M26(parst);
+    CvmRecord* offset = make_constant_X02(nullptr, index, step);
+    CvmRecord* r = make_binary_X02(up ? kPointerAdd : kPointerSubtract, parst, nullptr, load, offset);
+    r->aux = index;
+    return r;
+  }
+  return make_binary_X02(up ? kAdd : kSubtract, parst, nullptr, load, make_constant_X02(nullptr, parst, step));
+}
+
+bool value_unused(const CvmRecord* p) {
+  return p->prev != nullptr && p->prev->op == kDiscard && optimizer::left_of(p->prev) == p;
+}
+
+void expand(CvmRecord* p) {
+  const int parst = p->parst;
+  const std::int32_t op = p->op;
+  if (op == kNegate) {
+    if (!is_integer_parst(parst) || optimizer::left_of(p) == nullptr) return;
+    CvmRecord* x = optimizer::left_of(p);
+    make_binary_X02(kSubtract, parst, p, make_constant_X02(nullptr, parst, 0), x);
+    return;
+  }
+  if (op == kLessEqual || op == kGreater) {
+    CvmRecord* x = optimizer::left_of(p);
+    const CvmRecord* zero = optimizer::right_of(p);
+    if ((parst != 2 && parst != 4 && parst != 6 && !is_pointer_parst(parst)) || x == nullptr || zero == nullptr ||
+        zero->op != kConstant || zero->value != 0 || !is_jump_condition(p) || is_qmark(x->op) ||
+        x->op == kControlExpression || x->op == kCall)
+      return;
+    CvmRecord* parent = p->prev;
+    if (op == kLessEqual) {
+      if (is_conditional_jump(parent->op)) parent->op = parent->op == kJumpTrue ? kJumpFalse : kJumpTrue;
+      else parent->op = parent->op == kQmark ? kQmarkInverted : kQmark;
+    }
+    move_contents(x, p);
+    return;
+  }
+  CvmRecord* address = optimizer::left_of(p);
+  if (address == nullptr || !copyable_address(address)) return;
+  if (const std::int32_t plain = plain_operator(op); plain != 0) {
+    CvmRecord* value = optimizer::right_of(p);
+    const bool shift = plain == kShiftLeft || plain == kShiftRight;
+    if (value == nullptr || !is_integer_parst(parst) || (!shift && value->parst != parst)) return;
+    detach_from_parent(value);
+    store_into(p, parst, make_binary_X02(plain, parst, nullptr, load_of(address, parst), value));
+    return;
+  }
+  switch (op) {
+    case kPointerAddAssign: case kPointerSubtractAssign: {
+      CvmRecord* value = optimizer::right_of(p);
+      if (value == nullptr || !is_pointer_parst(parst)) return;
+      detach_from_parent(value);
+      CvmRecord* r = make_binary_X02(op == kPointerAddAssign ? kPointerAdd : kPointerSubtract, parst, nullptr,
+                                     load_of(address, parst), value);
+      r->aux = value->parst;
+      store_into(p, parst, r);
+      return;
+    }
+    case kComplementInPlace: case kNegateInPlace:
+      if (!is_integer_parst(parst)) return;
+      store_into(p, parst, make_unary_X02(op == kComplementInPlace ? kComplement : kNegate, parst, nullptr,
+                                          load_of(address, parst)));
+      return;
+    case kPreIncrement: case kPreDecrement: case kPostIncrement: case kPostDecrement: {
+      if (!is_integer_parst(parst) && !is_pointer_parst(parst)) return;
+      const auto step = static_cast<std::int32_t>(p->aux);
+      const bool up = op == kPreIncrement || op == kPostIncrement;
+      const bool post = op == kPostIncrement || op == kPostDecrement;
+      if (!post || value_unused(p)) {
+        store_into(p, parst, stepped(address, parst, up, step));
+        return;
+      }
+      // The old value: the new one stepped back.
+      if (CvmRecord* old = optimizer::right_of(p)) {
+        detach_from_parent(old);
+        free_tree(old);
+      }
+      detach_from_parent(address);
+      CvmRecord* store = make_binary_X02(kStore, parst, nullptr, address, stepped(address, parst, up, step));
+      CvmRecord* back;
+      if (is_pointer_parst(parst)) {
+        const int index = compiler::get_ptr_opr_size_M26(parst);
+        back = make_binary_X02(up ? kPointerSubtract : kPointerAdd, parst, p, store,
+                               make_constant_X02(nullptr, index, step));
+        back->aux = index;
+      } else {
+        back = make_binary_X02(up ? kSubtract : kAdd, parst, p, store, make_constant_X02(nullptr, parst, step));
+        back->aux = 0;
+      }
+      back->value = 0;
+      return;
+    }
+    default: return;
+  }
+}
+
+// Operands first, then the record itself.
+void walk(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*)) {
+  for (CvmRecord* c = optimizer::left_of(r); c != nullptr; c = c->next)
+    if (is_operator(c)) walk(c, accepts);
+  for (CvmRecord* c = optimizer::right_of(r); c != nullptr; c = c->next)
+    if (is_operator(c)) walk(c, accepts);
+  if (accepts(r) != 0) expand(r);
+}
+
+}  // namespace
+
+void expand_read_modify_write_X30(CvmRecord* first) {
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  if (hooks.accepts_cvm == nullptr) return;
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_operator(c)) walk(c, hooks.accepts_cvm);
+}
+
+}  // namespace optimizer

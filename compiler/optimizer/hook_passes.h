@@ -1,0 +1,21 @@
+// Passes for a code generator that wants some operations spelled out
+// before it sees them. Each runs only when the code generator installs the
+// hook that asks for it (`accepts_cvm` of regvar_X00); the Z80 code
+// generator installs none, so with it these passes never run.
+#pragma once
+
+#include "compiler/optimizer/cvm_view.h"
+
+namespace optimizer {
+
+// Read-modify-write operators that `accepts_cvm` accepts become a load,
+// the plain operation and a store: compound assignments, in-place
+// complement and negation, increments and decrements; a negation becomes
+// 0 - x; an unsigned or pointer x > 0 or x <= 0 under a conditional jump
+// or a condition as value becomes x (the condition inverted for <=). Only
+// operators whose address can be copied (a constant, a frame or static
+// address, through pointer-plus-constant steps) are expanded; the others
+// stay as they are.
+void expand_read_modify_write_X30(CvmRecord* first);
+
+}  // namespace optimizer

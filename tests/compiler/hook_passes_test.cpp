@@ -1,0 +1,87 @@
+// The passes that a code generator asks for through its hooks, run with a
+// hook set that accepts every record (the Z80 code generator installs
+// none of them).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/frontend/backend_services.h"
+#include "source_harness.h"
+
+namespace compiler_test {
+namespace {
+
+std::int16_t accept_all(compiler::CvmRecord*) { return 1; }
+std::int16_t accept_none(compiler::CvmRecord*) { return 0; }
+
+// The trees after the passes with `accepts_cvm` installed for the run.
+std::string expanded(const std::string& source, std::int16_t (*accepts)(compiler::CvmRecord*) = accept_all,
+                     const std::vector<std::string>& options = {"-s3"}) {
+  static std::int16_t (*hook)(compiler::CvmRecord*) = nullptr;
+  hook = accepts;
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().accepts_cvm = hook; });
+  TreeRun r = compile_trees(source, TreeStop::kAfterPasses, options);
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().accepts_cvm = nullptr;
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << source << "\n" << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-126 ", 0) != 0 && line != "-145 0 0 -" && line.rfind("info ", 0) != 0) body.push_back(line);
+  return joined(body);
+}
+
+const std::string kSource = "int x, y, *q, **pp; unsigned u;\nvoid t(void) { ";
+
+// Read-modify-write operators become a load, the plain operation and a
+// store; a post form gives the new value stepped back.
+TEST(OptimizerHookPasses, ReadModifyWriteBecomesLoadOperationAndStore) {
+  const std::string x = "    l -179 16 0 x\n";
+  const std::string load_x = "      l -193 3 0 0\n        l -179 16 0 x\n";
+  struct Case {
+    const char* statement;
+    std::string tree;
+  };
+  const Case cases[] = {
+      {"x += 3;", "-190 3 0 0\n  l -194 3 0 0\n" + x + "    r -149 3 0 0\n" + load_x + "      r -178 3 0 3\n"},
+      {"x ^= y;", "    r -166 3 0 0\n" + load_x + "      r -193 3 0 0\n"},
+      {"x <<= y;", "    r -161 3 0 0\n" + load_x + "      r -170 2 3 0\n"},
+      {"++x;", "    r -149 3 0 0\n" + load_x + "      r -178 3 0 1\n"},
+      {"x--;", "  l -194 3 0 0\n" + x + "    r -150 3 0 0\n" + load_x + "      r -178 3 0 1\n"},
+      {"q += 2;", "    r -204 16 3 0\n      l -193 16 0 0\n        l -179 16 0 q\n      r -178 3 0 4\n"},
+      {"y = x++;",
+       "    r -150 3 0 0\n      l -194 3 0 0\n        l -179 16 0 x\n        r -149 3 0 0\n"
+       "          l -193 3 0 0\n            l -179 16 0 x\n          r -178 3 0 1\n      r -178 3 0 1\n"},
+      {"y = *q++;", "        l -194 16 0 0\n          l -179 16 0 q\n          r -204 16 3 0\n"},
+      {"y = -x;", "    r -150 3 0 0\n      l -178 3 0 0\n      r -193 3 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = expanded(kSource + c.statement + " }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
+  }
+}
+
+// An unsigned value against 0 under a jump is the value itself, the jump
+// inverted for <=.
+TEST(OptimizerHookPasses, UnsignedTestsAgainstZeroJumpOnTheValue) {
+  const std::string at_most = expanded(kSource + "if (u <= 0) y = 1; }");
+  EXPECT_NE(at_most.find("-137 0 0 L1\n  l -193 4 0 0\n    l -179 16 0 u\n"), std::string::npos) << at_most;
+  const std::string above = expanded(kSource + "if (u > 0) y = 1; }");
+  EXPECT_NE(above.find("-136 0 0 L1\n  l -193 4 0 0\n    l -179 16 0 u\n"), std::string::npos) << above;
+  const std::string signed_value = expanded(kSource + "if (x > 0) y = 1; }");
+  EXPECT_NE(signed_value.find("-171 3 0 0"), std::string::npos) << signed_value;
+}
+
+// What stays: an address that cannot be evaluated twice, records the hook
+// refuses, and every record without the hook (the Z80 code generator).
+TEST(OptimizerHookPasses, WhatStaysAsItIs) {
+  const std::string through = expanded(kSource + "*q += 3; }");
+  EXPECT_NE(through.find("-155 3 "), std::string::npos) << through;
+  const std::string refused = expanded(kSource + "x += 3; }", accept_none);
+  EXPECT_NE(refused.find("-155 3 "), std::string::npos) << refused;
+  const std::string z80 = joined(compile_trees(kSource + "x += 3; }", TreeStop::kAfterPasses, {"-s9"}).lines);
+  EXPECT_NE(z80.find("-155 3 "), std::string::npos) << z80;
+}
+
+}  // namespace
+}  // namespace compiler_test

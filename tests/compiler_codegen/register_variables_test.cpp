@@ -1,0 +1,600 @@
+// Register variables: the variables that the distribution gives a register
+// live there for the whole function. Loads, stores, compound assignments
+// and increments use the register; a register parameter is moved there
+// and loses its push; the registers used are saved by the function.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "compiler/codegen/allocation.h"
+#include "compiler/codegen/codegen_state.h"
+#include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/function_entry.h"
+#include "compiler/codegen/function_record.h"
+#include "compiler/codegen/reg_desc.h"
+#include "compiler/codegen/target_option.h"
+#include "function_builder.h"
+
+namespace {
+
+using namespace codegen;
+using codegen_test::code_text;
+using codegen_test::CodegenRun;
+using codegen_test::TestFunction;
+
+// What the optimizer's distribution leaves for the code generator, for
+// the variables and registers a test names: every address load of a
+// chosen variable is marked with its register, and the list holds a copy
+// of one load per variable (a parameter marked as such). A register that
+// the code generator does not offer (taken, or its class off after a
+// restart) is not handed out.
+struct Choice {
+  harness::FakeAm* am;
+  int16_t reg;
+};
+
+struct Distribution {
+  TestFunction* function = nullptr;
+  std::vector<Choice> choices;
+  std::vector<std::unique_ptr<Cvm>> entries;
+  std::vector<std::unique_ptr<AddressRecord>> entry_records;
+  std::vector<int16_t> given;  // per attempt, the registers handed out
+  int32_t saving = -8;         // the cost in each list entry
+  int32_t reg_count = 1;       // of each list entry
+  bool listed = true;          // the chosen variables are in the list
+  bool offered_only = true;    // only registers the code generator offers
+};
+
+Distribution* distribution = nullptr;
+
+int32_t distribute(Cvm*, bool, bool) {
+  Distribution& d = *distribution;
+  RegvarHooks& h = harness::recorder().regvar;
+  for (auto& r : d.function->records) {
+    r->kind &= ~uint32_t{compiler::kAddressInRegister | compiler::kAddressParameter};
+    r->reg_count = 0;
+    r->reg_number = 0;
+  }
+  d.entries.clear();
+  d.entry_records.clear();
+  d.given.clear();
+  Cvm* head = nullptr;
+  Cvm** tail = &head;
+  for (const Choice& c : d.choices) {
+    RegDesc* desc = find_reg_P32(c.reg);
+    const bool parameter = c.am->object.value < kLocalBase;
+    // A parameter may keep the register it arrives in.
+    bool arrives_there = false;
+    for (int k = 0; parameter && k < h.reg_param_count; ++k)
+      arrives_there |= h.reg_param_desc[k].am == reinterpret_cast<compiler::Am*>(c.am) &&
+                       h.reg_param_desc[k].register_kind == bit(c.reg);
+    if (d.offered_only && ((!arrives_there && !h.is_reg_free(desc)) || h.reg_class_mask(desc) == 0)) continue;
+    const uint32_t marks = compiler::kAddressInRegister | (parameter ? compiler::kAddressParameter : 0u);
+    for (auto& r : d.function->records) {
+      if (r->am != reinterpret_cast<compiler::Am*>(c.am)) continue;
+      r->kind |= marks;
+      r->reg_count = 1;
+      r->reg_number = c.reg;
+    }
+    d.entry_records.push_back(std::make_unique<AddressRecord>());
+    AddressRecord& record = *d.entry_records.back();
+    record.am = reinterpret_cast<compiler::Am*>(c.am);
+    record.load_count = 1;
+    record.kind = marks;
+    record.reg_count = d.reg_count;
+    record.reg_number = c.reg;
+    d.entries.push_back(std::make_unique<Cvm>());
+    Cvm* e = d.entries.back().get();
+    e->op = -182;
+    e->parst = 16;
+    e->aux = d.saving;
+    set_cvm_pointer(e, &record);
+    if (d.listed) {
+      *tail = e;
+      tail = &e->next;
+    }
+    d.given.push_back(c.reg);
+  }
+  h.regvar_list = head;
+  // Every local in a register leaves no frame.
+  bool frame_left = false;
+  for (const FunctionVariable& v : d.function->vars) {
+    if (v.offset < kLocalBase) continue;
+    bool chosen = false;
+    for (const Choice& c : d.choices)
+      for (int16_t r : d.given) chosen |= c.am == v.am && c.reg == r;
+    frame_left |= !chosen;
+  }
+  return frame_left ? d.function->facts.frame_size : 0;
+}
+
+class CodegenRegisterVariables : public CodegenRun {
+ protected:
+  void TearDown() override { distribution = nullptr; }
+  void options(int level, bool speed, const char* letters = "") {
+    begin_codegen_run();
+    harness::reset_fake_front_end();
+    harness::recorder().words.opt_level = level;
+    harness::recorder().words.optimize_for_speed = speed ? 1 : 0;
+    if (*letters) {
+      ASSERT_EQ(target_option_P00(letters), 0);
+    }
+    init_target_P00();
+    harness::recorder().distribute_registers = distribute;
+  }
+  std::string compile(TestFunction& f, std::vector<Choice> choices) {
+    d.function = &f;
+    d.choices = std::move(choices);
+    distribution = &d;
+    gen_function_code_P00(f.cvms.first(), f.cvms.last());
+    if (harness::recorder().global.post_opt) harness::recorder().global.post_opt();
+    return code_text();
+  }
+  std::string failure_of(TestFunction& f, std::vector<Choice> choices) {
+    try {
+      compile(f, std::move(choices));
+    } catch (const harness::InternalError& e) {
+      return e.function + ": " + e.diagnostic + " " + std::to_string(e.p0) + " " + std::to_string(e.p1);
+    }
+    return "no error";
+  }
+  Cvm* label(harness::FakeAm* l, TestFunction& f) {
+    Cvm* c = f.cvms.add(kCvmLabel);
+    c->left = l;
+    return c;
+  }
+  Cvm* jump_if_not_zero(TestFunction& f, Cvm* condition, harness::FakeAm* target) {
+    Cvm* j = f.statement(-137, condition);
+    set_cvm_pointer(j, target);
+    ++target->ref_count;
+    return j;
+  }
+  Cvm* incdec(TestFunction& f, int32_t op, harness::FakeAm* v, int16_t parst, int32_t step = 1) {
+    Cvm* c = f.cvms.tree(op, f.address(-182, v));
+    c->parst = parst;
+    c->aux = step;
+    return c;
+  }
+  Distribution d;
+};
+
+// int f(void) { int i = 10, s = 0; do s += i; while (--i); return s; }
+void sum_loop(TestFunction& f, harness::FakeAm** i, harness::FakeAm** s, int16_t parst = 3) {
+  *i = f.local(parst, parst == 1 ? 1 : 2);
+  *s = f.local(parst, parst == 1 ? 1 : 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *i), f.constant(parst, 10), parst);
+  f.statement(-194, f.address(-182, *s), f.constant(parst, 0), parst);
+  harness::FakeAm* top = harness::new_local_label("again");
+  Cvm* l = f.cvms.add(kCvmLabel);
+  l->left = top;
+  f.statement(-155, f.address(-182, *s), f.read(-182, *i, parst), parst);
+  Cvm* down = f.cvms.tree(-198, f.address(-182, *i));
+  down->parst = parst;
+  down->aux = 1;
+  Cvm* j = f.statement(-137, down);
+  set_cvm_pointer(j, top);
+  ++top->ref_count;
+  f.returns(f.read(-182, *s, parst), parst);
+  f.finish();
+}
+
+// int f(int a) { int s = 0; do s += a; while (--a); return s; }
+void parameter_loop(TestFunction& f, harness::FakeAm** a, harness::FakeAm** s) {
+  *a = f.param(3);
+  *s = f.local(3, 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *s), f.constant(3, 0), 3);
+  harness::FakeAm* top = harness::new_local_label("again");
+  Cvm* l = f.cvms.add(kCvmLabel);
+  l->left = top;
+  f.statement(-155, f.address(-182, *s), f.read(-182, *a, 3), 3);
+  Cvm* down = f.cvms.tree(-198, f.address(-182, *a));
+  down->parst = 3;
+  down->aux = 1;
+  Cvm* j = f.statement(-137, down);
+  set_cvm_pointer(j, top);
+  ++top->ref_count;
+  f.returns(f.read(-182, *s, 3), 3);
+  f.finish();
+}
+
+// int f(void) { int i = 5; work(7); return i + 1; }
+void call_between(TestFunction& f, FunctionFacts& g, harness::FakeAm** i) {
+  *i = f.local(3, 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *i), f.constant(3, 5), 3);
+  g = {};
+  g.name = "work";
+  g.attr = 0x210;
+  g.flags = 0x2;
+  Cvm* arg = f.cvms.tree(-186, f.constant(3, 7));
+  arg->parst = 3;
+  Cvm* call = f.cvms.tree(-134, f.address(-179, harness::symbol("work"), 24), f.cvms.arguments({arg}));
+  set_cvm_pointer(call, &g);
+  f.statement(-190, call);
+  Cvm* sum = f.cvms.tree(-149, f.read(-182, *i, 3), f.constant(3, 1));
+  sum->parst = 3;
+  f.returns(sum, 3);
+  f.finish();
+}
+
+// int f(int a, int b) { int s = 0; do s += b; while (--a); return s; }
+void two_parameters(TestFunction& f, harness::FakeAm** a, harness::FakeAm** b, harness::FakeAm** s) {
+  *a = f.param(3);
+  *b = f.param(3);
+  *s = f.local(3, 2);
+  f.enter();
+  f.statement(-194, f.address(-182, *s), f.constant(3, 0), 3);
+  harness::FakeAm* top = harness::new_local_label("again");
+  Cvm* l = f.cvms.add(kCvmLabel);
+  l->left = top;
+  f.statement(-155, f.address(-182, *s), f.read(-182, *b, 3), 3);
+  Cvm* down = f.cvms.tree(-198, f.address(-182, *a));
+  down->parst = 3;
+  down->aux = 1;
+  Cvm* j = f.statement(-137, down);
+  set_cvm_pointer(j, top);
+  ++top->ref_count;
+  f.returns(f.read(-182, *s, 3), 3);
+  f.finish();
+}
+
+TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
+  struct Case {
+    int level;
+    const char* letters;
+    int16_t parst, i_reg, s_reg;
+    const char* code;
+  };
+  for (const Case& c : {
+           Case{6, "", 3, R_DE, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+           Case{9, "", 3, R_DE, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tDE\n\tPUSH\tIY\n\tLD\tDE,10\n\tLD\tIY,0\n\tLD\tC,E\n\tLD\tB,D\n\tADD\tIY,BC\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tPUSH\tIY\n\tPOP\tHL\n\tPOP\tIY\n\tPOP\tDE\n\tPOP\tBC\n\tRET\n"},
+           Case{6, "", 1, R_D, R_E,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tD,10\n\tLD\tE,0\n\tLD\tA,D\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tD\n\tINC\tD\n\tDEC\tD\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"},
+           Case{6, "u", 1, R_IYL, R_E,
+                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIYL,10\n\tLD\tE,0\n\tLD\tA,IYL\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tIYL\n\tINC\tIYL\n\tDEC\tIYL\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"},
+           Case{6, "a", 3, R_DE_ALT, R_BC_ALT,
+                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tADD\tHL,BC\n\tPUSH\tHL\n\tEXX\n\tPOP\tBC\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
+           Case{6, "a", 1, R_D_ALT, R_E,
+                "\tPUSH\tDE\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tD,10\n\tEXX\n\tLD\tE,0\n\tEXX\n\tLD\tA,D\n\tEXX\n\tADD\tA,E\n\tLD\tE,A\n\tEXX\n\tDEC\tD\n\tLD\tA,D\n\tEXX\n\tOR\tA\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tEXX\n\tPOP\tDE\n\tRET\n"},
+       }) {
+    options(c.level, true, c.letters);
+    TestFunction f(c.parst);
+    harness::FakeAm *i, *s;
+    sum_loop(f, &i, &s, c.parst);
+    ASSERT_EQ(failure_of(f, {{i, c.i_reg}, {s, c.s_reg}}), "no error") << c.code;
+    EXPECT_EQ(code_text(), c.code);
+    EXPECT_EQ(codegen_state().alloc.regvar_mask, bit(c.i_reg) | bit(c.s_reg)) << c.code;
+    // The debugger finds both in their registers.
+    const std::vector<std::string> places = {"l0 3 " + std::to_string(lokar_register_code(c.i_reg)),
+                                             "l1 3 " + std::to_string(lokar_register_code(c.s_reg))};
+    EXPECT_EQ(harness::recorder().variable_locations, places) << c.code;
+  }
+  EXPECT_EQ(lokar_register_code(R_DE), 0x0304);
+  EXPECT_EQ(lokar_register_code(R_IYL), 38);
+  EXPECT_EQ(lokar_register_code(R_DE_ALT), 0x0F10);
+}
+
+TEST_F(CodegenRegisterVariables, RegisterParameters) {
+  struct Case {
+    bool speed;
+    int16_t a_reg;
+    const char* code;
+  };
+  for (const Case& c : {Case{true, R_DE,
+                "\tPUSH\tBC\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tBC\n\tRET\n"}, Case{true, R_IY,
+                "\tPUSH\tBC\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tPUSH\tDE\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tBC\n\tRET\n"}, Case{false, R_DE,
+                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tLD\tE,L\n\tLD\tD,H\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tLD\tC,E\n\tLD\tB,D\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tDE\n\tLD\tA,E\n\tOR\tD\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tJP\t?LEAVE_DIRECT_L09\n"}, Case{false, R_IY,
+                "\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-2\n\tPUSH\tIY\n\tLD\tL,(IX+2)\n\tLD\tH,(IX+3)\n\tPUSH\tHL\n\tPOP\tIY\n\tXOR\tA\n\tLD\t(IX-2),A\n\tLD\t(IX-1),A\n\tPUSH\tIY\n\tPOP\tBC\n\tLD\tA,(IX-2)\n\tADD\tA,C\n\tLD\t(IX-2),A\n\tLD\tA,(IX-1)\n\tADC\tA,B\n\tLD\t(IX-1),A\n\tDEC\tIY\n\tPUSH\tIY\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tPOP\tIY\n\tJP\t?LEAVE_DIRECT_L09\n"}}) {
+    options(6, c.speed);
+    TestFunction f(3);
+    harness::FakeAm *a, *s;
+    parameter_loop(f, &a, &s);
+    ASSERT_EQ(failure_of(f, {{a, c.a_reg}, {s, R_IX}}), "no error") << c.code;
+    EXPECT_EQ(code_text(), c.code);
+  }
+}
+
+TEST_F(CodegenRegisterVariables, CallsBetweenUses) {
+  struct Case {
+    int16_t reg;
+    int32_t saving;
+    int attempts;
+    const char* code;
+  };
+  for (const Case& c : {Case{R_DE, -8, 1,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tDE,5\n\tPUSH\tDE\n\tLD\tDE,7\n\tCALL\twork\n\tPOP\tDE\n\tLD\tL,E\n\tLD\tH,D\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_DE, 0, 2,
+                "\tPUSH\tDE\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tAF\n\tLD\t(IX-2),5\n\tLD\t(IX-1),0\n\tLD\tDE,7\n\tCALL\twork\n\tLD\tL,(IX-2)\n\tLD\tH,(IX-1)\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tDE\n\tRET\n"}, Case{R_IY, 0, 1,
+                "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIY,5\n\tLD\tDE,7\n\tCALL\twork\n\tPUSH\tIY\n\tPOP\tHL\n\tINC\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"}}) {
+    options(6, true);
+    TestFunction f(3);
+    FunctionFacts g;
+    harness::FakeAm* i;
+    call_between(f, g, &i);
+    d.saving = c.saving;
+    ASSERT_EQ(failure_of(f, {{i, c.reg}}), "no error") << c.code;
+    EXPECT_EQ(code_text(), c.code);
+    EXPECT_EQ(harness::recorder().distribution_calls, c.attempts) << c.code;
+  }
+}
+
+// What the code generator cannot take from the distribution ends the
+// compile with its report, never with wrong code.
+TEST_F(CodegenRegisterVariables, ListsItCannotUse) {
+  struct Case {
+    int16_t reg;
+    int32_t reg_count;
+    bool listed;
+    const char* failure;
+  };
+  for (const Case& c : {Case{R_DE, 2, true, "create_reg_var_vopers - P03: bad # of registers 2 0"},
+                        Case{R_DE, 1, false, "gen_CVM_load_rel_addr_P04: no register variable 2 0"},
+                        Case{R_HL, 1, true, "create_reg_var_vopers - P03: got bad voper back 0 3"}}) {
+    options(6, true);
+    TestFunction f(3);
+    harness::FakeAm *i, *s;
+    sum_loop(f, &i, &s);
+    d.reg_count = c.reg_count;
+    d.listed = c.listed;
+    d.offered_only = false;
+    EXPECT_EQ(failure_of(f, {{i, c.reg}}), c.failure);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The value that `i op= right` (or the increment, negation, complement)
+// leaves in i and gives as its value, for a char, an unsigned char or an
+// int register variable that starts as `start`.
+struct Change {
+  int32_t op;
+  int32_t right;
+};
+
+int32_t truncated(int32_t v, int16_t parst) {
+  if (parst == 1) return static_cast<int8_t>(v);
+  if (parst == 2) return static_cast<uint8_t>(v);
+  return static_cast<int16_t>(v);
+}
+
+void expected_change(const Change& c, int16_t parst, int32_t start, int32_t* value, int32_t* after) {
+  const int32_t i = truncated(start, parst);
+  const int32_t r = c.right;
+  int32_t n = i;
+  switch (c.op) {
+    case -155: n = i + r; break;
+    case -156: n = i - r; break;
+    case -157: n = i * r; break;
+    case -158: n = i / r; break;
+    case -159: n = i % r; break;
+    case -167: n = i & r; break;
+    case -168: n = i | r; break;
+    case -169: n = i ^ r; break;
+    case -162: n = i >> r; break;
+    case -163: n = i << r; break;
+    case -211: n = -i; break;
+    case -212: n = ~i; break;
+    case -195: case -197: n = i + 1; break;
+    case -196: case -198: n = i - 1; break;
+    default: break;
+  }
+  *after = truncated(n, parst);
+  *value = c.op == -195 || c.op == -196 ? i : *after;
+}
+
+// The function just compiled as module rv<n> with its entry f<n>, for the
+// script that runs it: the first line says what it must return (HL or A)
+// and which registers the caller loads first.
+void write_module(const char* dir, int n, bool word, int32_t result, const std::string& arguments) {
+  char head[300];
+  std::snprintf(head, sizeof head,
+                "; expect %s %0*X%s\n        NAME    rv%d\n        PUBLIC  f%d\n        RSEG    CODE\nf%d:\n",
+                word ? "HL" : "A", word ? 4 : 2, static_cast<unsigned>(result) & (word ? 0xFFFFu : 0xFFu),
+                arguments.c_str(), n, n, n);
+  std::string text = head;
+  for (const auto& l : harness::recorder().lines) {
+    const std::string line = harness::format_line(l);
+    const size_t bar = line.find('|');
+    text += (bar == std::string::npos ? line : line.substr(bar + 1)) + "\n";
+  }
+  text += "        END\n";
+  const std::string path = std::string(dir) + "/case" + std::to_string(n) + ".s01";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  ASSERT_NE(out, nullptr) << path;
+  std::fputs(text.c_str(), out);
+  std::fclose(out);
+}
+
+// Every change of a register variable in every kind of register, its value
+// used and not: no internal error. With REGVAR_RUN_DIR set, each function
+// is written there as a module with the value it must return, for the
+// script that runs them in the simulator.
+TEST_F(CodegenRegisterVariables, EveryChangeInEveryRegister) {
+  const Change changes[] = {{-155, 3}, {-156, 3}, {-157, 3}, {-158, 3}, {-159, 3}, {-167, 0xF0},
+                            {-168, 3}, {-169, 7}, {-162, 2}, {-163, 2}, {-211, 0}, {-212, 0},
+                            {-195, 1}, {-196, 1}, {-197, 1}, {-198, 1}};
+  struct Place {
+    int16_t reg;
+    int16_t parst;
+    const char* letters;
+    int16_t other;  // the register of j
+  };
+  const Place places[] = {{R_DE, 3, "", R_IY},         {R_IY, 3, "", R_DE},          {R_E, 1, "", R_D},
+                          {R_D, 2, "", R_E},           {R_IYL, 1, "u", R_E},         {R_DE_ALT, 3, "a", R_DE},
+                          {R_BC_ALT, 3, "a", R_DE_ALT}, {R_E_ALT, 1, "a", R_D_ALT}};
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  int n = 0;
+  for (const Place& r : places)
+    for (const Change& o : changes)
+      for (int used = 0; used < 2; ++used, ++n) {
+        options(6, true, r.letters);
+        TestFunction f(r.parst);
+        const uint32_t bytes = r.parst == 3 ? 2 : 1;
+        harness::FakeAm* i = f.local(r.parst, bytes);
+        harness::FakeAm* j = f.local(r.parst, bytes);
+        f.enter();
+        f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", r.parst, 2), r.parst), r.parst);
+        f.statement(-194, f.address(-182, j), f.constant(r.parst, 7), r.parst);
+        Cvm* c = nullptr;
+        if (o.op <= -195) {
+          c = f.cvms.tree(o.op, f.address(-182, i));
+          c->aux = 1;
+        } else if (o.op == -211 || o.op == -212) {
+          c = f.cvms.tree(o.op, f.address(-182, i));
+        } else {
+          c = f.cvms.tree(o.op, f.address(-182, i), o.op == -169                   ? f.read(-182, j, r.parst)
+                             : o.op == -162 || o.op == -163 ? f.constant(2, o.right)  // a count is a byte
+                                                            : f.constant(r.parst, o.right));
+        }
+        c->parst = r.parst;
+        if (used) {
+          f.returns(c, r.parst);
+        } else {
+          f.statement(-190, c);
+          f.returns(f.read(-182, i, r.parst), r.parst);
+        }
+        f.finish();
+        ASSERT_EQ(failure_of(f, {{i, r.reg}, {j, r.other}}), "no error") << r.reg << " " << o.op << " " << used;
+        if (!dir) continue;
+        int32_t value = 0, after = 0;
+        expected_change(o, r.parst, 1234, &value, &after);
+        const int32_t result = used ? value : after;
+        write_module(dir, n, bytes == 2, result, "");
+      }
+}
+
+}  // namespace
+
+namespace {
+
+void write_module(const char* dir, int n, bool word, int32_t result, const std::string& arguments);
+
+// Loops, register parameters and calls at the levels and frame kinds that
+// change the frame: compiled without an internal error, and with
+// REGVAR_RUN_DIR set written for the script that runs them.
+TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  struct Level {
+    int level;
+    bool speed;
+  };
+  const Level levels[] = {{6, true}, {6, false}, {9, true}, {9, false}};
+  int n = 1000;
+  for (const Level& lv : levels) {
+    struct Loop {
+      int16_t parst, i_reg, s_reg;
+      const char* letters;
+    };
+    for (const Loop& c : {Loop{3, R_DE, R_IY, ""}, Loop{3, R_IY, R_DE, ""}, Loop{1, R_D, R_E, ""},
+                          Loop{1, R_IYL, R_E, "u"}, Loop{3, R_DE_ALT, R_BC_ALT, "a"}, Loop{2, R_E_ALT, R_D, "a"}}) {
+      options(lv.level, lv.speed, c.letters);
+      TestFunction f(c.parst);
+      harness::FakeAm *i, *s;
+      sum_loop(f, &i, &s, c.parst);
+      ASSERT_EQ(failure_of(f, {{i, c.i_reg}, {s, c.s_reg}}), "no error") << n;
+      if (dir) write_module(dir, n, c.parst == 3, 55, "");
+      ++n;
+    }
+    for (int16_t a_reg : {R_DE, R_IY, R_NONE})
+      for (int16_t s_reg : {R_IY, R_DE, R_NONE}) {
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        harness::FakeAm *a, *s;
+        parameter_loop(f, &a, &s);
+        std::vector<Choice> choices;
+        if (a_reg != R_NONE) choices.push_back({a, a_reg});
+        if (s_reg != R_NONE) choices.push_back({s, s_reg});
+        ASSERT_EQ(failure_of(f, choices), "no error") << n;
+        if (dir) write_module(dir, n, true, 55, " DE=10");
+        ++n;
+      }
+    for (int16_t a_reg : {R_DE, R_IY, R_NONE})
+      for (int16_t b_reg : {R_IY, R_DE, R_NONE}) {
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        harness::FakeAm *a, *b, *s;
+        two_parameters(f, &a, &b, &s);
+        std::vector<Choice> choices;
+        if (a_reg != R_NONE) choices.push_back({a, a_reg});
+        if (b_reg != R_NONE) choices.push_back({b, b_reg});
+        ASSERT_EQ(failure_of(f, choices), "no error") << n;
+        if (dir) write_module(dir, n, true, 35, " DE=5 BC=7");
+        ++n;
+      }
+    for (int16_t reg : {R_DE, R_IY})
+      for (int32_t saving : {-8, 0}) {
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        FunctionFacts g;
+        harness::FakeAm* i;
+        call_between(f, g, &i);
+        d.saving = saving;
+        ASSERT_EQ(failure_of(f, {{i, reg}}), "no error") << n;
+        if (dir) write_module(dir, n, true, 6, "");
+        ++n;
+      }
+  }
+}
+
+// int f(int *p): a pointer parameter kept in a register, read and written
+// through: *p; *p = 5, *p + 1; p[1]; *++p (the caller's p points at 1234, 99).
+Cvm* deref(TestFunction& f, Cvm* address) {
+  Cvm* c = f.cvms.tree(-193, address);
+  c->parst = 3;
+  return c;
+}
+
+TEST_F(CodegenRegisterVariables, PointersRun) {
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  int n = 2000;
+  for (int level : {6, 9})
+    for (int16_t reg : {R_IY, R_DE, R_IX})
+      for (int form = 0; form < 4; ++form) {
+        options(level, true);
+        TestFunction f(3);
+        harness::FakeAm* p = f.param(16);
+        f.enter();
+        int32_t want = 0;
+        switch (form) {
+          case 0:
+            f.returns(deref(f, f.read(-182, p, 16)), 3);
+            want = 1234;
+            break;
+          case 1: {
+            f.statement(-194, f.read(-182, p, 16), f.constant(3, 5), 3);
+            Cvm* sum = f.cvms.tree(-149, deref(f, f.read(-182, p, 16)), f.constant(3, 1));
+            sum->parst = 3;
+            f.returns(sum, 3);
+            want = 6;
+            break;
+          }
+          case 2: {
+            Cvm* at = f.cvms.tree(-204, f.read(-182, p, 16), f.constant(3, 2));
+            at->parst = 16;
+            f.returns(deref(f, at), 3);
+            want = 99;
+            break;
+          }
+          default: {
+            Cvm* step = f.cvms.tree(-197, f.address(-182, p));
+            step->parst = 16;
+            step->aux = 2;
+            f.returns(deref(f, step), 3);
+            want = 99;
+            break;
+          }
+        }
+        f.finish();
+        ASSERT_EQ(failure_of(f, {{p, reg}}), "no error") << n;
+        if (dir) write_module(dir, n, true, want, " DE=g");
+        ++n;
+      }
+}
+
+}  // namespace
