@@ -132,6 +132,24 @@ StringRecord* join_strings(StringRecord* held, StringRecord* next) {
   return next;
 }
 
+// Puts the statement's field flags back when the read ahead is done.
+class FieldPosition {
+ public:
+  explicit FieldPosition(ScannerFlags& flags)
+      : flags_(flags), label_field_(flags.label_field), operation_field_(flags.operation_field) {}
+  FieldPosition(const FieldPosition&) = delete;
+  FieldPosition& operator=(const FieldPosition&) = delete;
+  ~FieldPosition() {
+    flags_.label_field = label_field_;
+    flags_.operation_field = operation_field_;
+  }
+
+ private:
+  ScannerFlags& flags_;
+  bool label_field_;
+  bool operation_field_;
+};
+
 }  // namespace
 
 int get_next_token() {
@@ -150,10 +168,20 @@ int get_next_token() {
   if (code != kStringToken) return fe.token = code;
   StringRecord* held = s.string;
   TokenPosition string_position = fe.current;
-  for (;;) {
-    code = front_token();
-    if (code != kStringToken) break;
-    held = join_strings(held, s.string);
+  {
+    // The token read behind a string stands after the first token of its
+    // field, so it is neither in the label field nor at the start of the
+    // operation field: a name there is used, never defined, as it is when
+    // the statement reads it after a blank.
+    ScannerFlags& flags = scanner_flags();
+    FieldPosition field{flags};
+    flags.label_field = false;
+    flags.operation_field = false;
+    for (;;) {
+      code = front_token();
+      if (code != kStringToken) break;
+      held = join_strings(held, s.string);
+    }
   }
   fe.held = HeldToken{true, code, current_ident(), s.token_value, s.token_float, fe.current};
   s.string = held;

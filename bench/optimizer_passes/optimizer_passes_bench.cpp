@@ -4,7 +4,9 @@
 //   Repeated/N  one block of N assignments between 100 variables with
 //               repeated subexpressions (sums of one value with itself);
 //   Assigns/N   N stores of operations on their own target, and of 0 and 1;
-//   Chain/N     one store x = ((x + a1) - a2) + ... of N terms.
+//   Chain/N     one store x = ((x + a1) - a2) + ... of N terms;
+//   Elements/N  N stores through pointers and into distinct elements of
+//               one array, each of which changes every element's value.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -67,9 +69,20 @@ void Chain(benchmark::State& state) {
   measure(state, text + chain + ";\n}\n", count);
 }
 
+void Elements(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string text = variables(100) + "int a[" + std::to_string(count) + "];\n";
+  for (int p = 0; p < 100; ++p) text += "int *p" + std::to_string(p) + ";\n";
+  text += "void f(void) {\n";
+  for (int i = 0; i < count; ++i)
+    text += "  *p" + std::to_string(i % 100) + " = " + v(i) + "; a[" + std::to_string(i) + "] = " + v(i + 1) + ";\n";
+  measure(state, text + "}\n", count);
+}
+
 }  // namespace
 
-BENCHMARK(Repeated)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repeated)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Assigns)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chain)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Elements)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

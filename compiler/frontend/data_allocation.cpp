@@ -362,6 +362,16 @@ void run_time_assignment(Am* am) {
   if (full_expression(6) != 0) skip_initializer();
 }
 
+// Makes room for n more bytes of autos; a frame that would pass the size
+// word is error 40 and the object gets no room.
+void grow_autos(StatementState& s, std::int32_t n) {
+  if (static_cast<std::int64_t>(s.auto_offset) + n > static_cast<std::int64_t>(kMaxObjectSize)) {
+    report_error_M00(40);
+    return;
+  }
+  s.auto_offset += n;
+}
+
 // An auto aggregate with a list: a nameless object in CONST holds the
 // initial data, copied into the frame at run time.
 void auto_aggregate(Am* am, Type* type) {
@@ -380,7 +390,7 @@ void auto_aggregate(Am* am, Type* type) {
   }
   const auto completed = static_cast<std::int32_t>(type_size(type));
   StatementState& s = statements();
-  s.auto_offset += completed;
+  grow_autos(s, completed);
   if (s.auto_offset > s.auto_maximum) s.auto_maximum = s.auto_offset;
   const int const_pointer = default_data_pointer();
   data_record(-179, const_pointer, 0, reinterpret_cast<std::intptr_t>(image));
@@ -405,7 +415,7 @@ void allocate_auto(Am* am, bool initialized) {
       cfe().msg_text = am->name->name;
       report_error_M00(64);
     }
-    s.auto_offset += size;
+    grow_autos(s, size);
   } else if (t->kind == kArray) {
     auto_aggregate(am, am->type);
   } else if (t->kind == kStruct || t->kind == kUnion) {
@@ -416,11 +426,11 @@ void allocate_auto(Am* am, bool initialized) {
     if (list) {
       auto_aggregate(am, am->type);
     } else {
-      s.auto_offset += size;
+      grow_autos(s, size);
       run_time_assignment(am);
     }
   } else {
-    s.auto_offset += size;
+    grow_autos(s, size);
     run_time_assignment(am);
   }
   if (s.auto_offset > s.auto_maximum) s.auto_maximum = s.auto_offset;

@@ -114,12 +114,10 @@ void remove_clist_X05(UsageRecord* usage, const CvmRecord* cvm, bool decrement) 
 
 namespace {
 
-// The list's owner is a store or assignment: its defs entries follow.
-bool list_of_store(ClistEntry* entry) {
-  ClistEntry* r = next_real_entry(entry);
-  if (r == nullptr) r = prev_real_entry(entry);
-  if (r == nullptr) return false;
-  const unsigned t = cvm_type(get_cvm_type_X05(r->cvm));
+// The CVM of a real entry is a store or assignment: the list is a
+// store's, whose defs entries follow its real entries.
+bool stores(const ClistEntry* real) {
+  const unsigned t = cvm_type(get_cvm_type_X05(real->cvm));
   return t == kStoreValue || t == kAssignValue;
 }
 
@@ -137,12 +135,18 @@ void update_defs(Block* block, const ClistEntry* e) {
   internal_error("inc_event_in_cvm_list_X05", "store/asg cvm not found in block->defs");
 }
 
+// Only real entries from `entry` on have defs entries to follow, and all
+// real entries of one list are of one kind: the first met tells whether
+// the list is a store's. (Asking before the walk would walk back over
+// every event since the list's last real entry, at each new event.)
 void shift_events(Block* block, ClistEntry* entry, int flags, int delta) {
-  const bool store_list = (flags & 2) != 0 && list_of_store(entry);
+  int store_list = (flags & 2) != 0 ? -1 : 0;  // -1: not known yet
   for (ClistEntry* e = entry; e != nullptr; e = e->next) {
     e->event = static_cast<std::uint16_t>(e->event + delta);
     if ((flags & 1) == 0) e->event2 = static_cast<std::uint16_t>(e->event2 + delta);
-    if (store_list && e->kind == kRealEntry) update_defs(block, e);
+    if (e->kind != kRealEntry || store_list == 0) continue;
+    if (store_list < 0) store_list = stores(e) ? 1 : 0;
+    if (store_list == 1) update_defs(block, e);
   }
 }
 

@@ -248,9 +248,10 @@ void add_to_lists(ScanRecord* s, CvmRecord* cvm, unsigned t) {
     extra_clist_for_asg(usage_of(target), target);
   }
   if ((s->mode & kPointerQuery) == 0 && pointer_test(cvm)) {
-    bool listed = false;
-    for (LinkRecord* l = s->block->aliases; l != nullptr && !listed; l = l->next) listed = l->usage == u;
-    if (!listed) add_link(&s->block->aliases, u);
+    if (!u->in_aliases) {
+      add_link(&s->block->aliases, u);
+      u->in_aliases = true;
+    }
     s->mode |= kPointerQuery;
   }
   const bool placed = inserting(s) && u->cvm_list != nullptr;

@@ -56,11 +56,12 @@ void drop_depends(CvmRecord* cvm, UsageRecord* u) {
       u);
 }
 
-void drop_alias(Block* block, const UsageRecord* u) {
+void drop_alias(Block* block, UsageRecord* u) {
   int seen = 0;
   for (const LinkRecord* l = block->aliases; l != nullptr; l = l->next) seen += l->usage == u ? 1 : 0;
   if (seen > 1) internal_error("remove_alias (X04)", "More than one alias to same usage");
   if (seen == 1) drop_link(&block->aliases, u, "remove_alias (X04)", "More than one alias to same usage");
+  u->in_aliases = false;
 }
 
 void remove_defs_entry(Block* block, const CvmRecord* cvm) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 
 #include "compiler/optimizer/cvm_view.h"
 #include "compiler/optimizer/optimizer_init.h"
@@ -70,6 +71,8 @@ struct UsageRecord {
   // control flow) keeps its serial here and orders by it alone.
   const CvmRecord* key_cvm;
   std::uint32_t unique;
+  std::uint32_t key_hash;  // the hash of its key in the tree's index
+  bool in_aliases;         // linked into its block's `aliases`
 };
 
 // Orders a block's usage tree; records compare by their first real entry.
@@ -85,7 +88,13 @@ struct UsageOrder {
   bool operator()(const UsageKey& a, const UsageRecord* b) const;
   bool operator()(const UsageRecord* a, const UsageKey& b) const;
 };
-using UsageTree = std::set<UsageRecord*, UsageOrder>;
+// A block's records in their order, and the same records by a hash of the
+// key they compare by: a lookup then compares the few records of one
+// hash, not a path through the tree. Records join and leave through
+// find_usage_X05 and remove_empty_usage_record, which keep both.
+struct UsageTree : std::set<UsageRecord*, UsageOrder> {
+  std::unordered_multimap<std::uint32_t, iterator> by_key;
+};
 
 // A control-flow edge end: a node's `entries` or `exits` chain.
 struct ConnectionLink {

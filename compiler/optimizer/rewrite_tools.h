@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/optimizer/blocks.h"
@@ -53,24 +52,44 @@ inline std::vector<CvmRecord*> plain_operators(CvmRecord* top) {
 }
 
 // Every recorded CVM of the block with its real entry, so that a round
-// finds an occurrence without walking its record's list.
+// finds an occurrence without walking its record's list. An open-addressed
+// table: a round builds it for every statement of the block, so it costs
+// one slot write per entry and no allocation of its own per entry.
 class EntryIndex {
  public:
   explicit EntryIndex(const Block* block) {
+    std::vector<ClistEntry*> real;
     for (const UsageTree* t : {block->const_usages, block->address_usages, block->expr_usages}) {
       if (t == nullptr) continue;
       for (const UsageRecord* u : *t)
-        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next))
-          entries_.emplace(e->cvm, e);
+        for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr; e = next_real_entry(e->next)) real.push_back(e);
+    }
+    std::size_t size = 16;
+    while (size < 2 * real.size()) size *= 2;
+    slots_.assign(size, nullptr);
+    mask_ = size - 1;
+    // A CVM has one real entry; should it have more, the first listed
+    // stays, as a map's first insertion would.
+    for (ClistEntry* e : real) {
+      std::size_t at = slot(e->cvm);
+      while (slots_[at] != nullptr && slots_[at]->cvm != e->cvm) at = (at + 1) & mask_;
+      if (slots_[at] == nullptr) slots_[at] = e;
     }
   }
   ClistEntry* operator[](const CvmRecord* cvm) const {
-    auto it = entries_.find(cvm);
-    return it != entries_.end() ? it->second : nullptr;
+    for (std::size_t at = slot(cvm);; at = (at + 1) & mask_) {
+      ClistEntry* e = slots_[at];
+      if (e == nullptr || e->cvm == cvm) return e;
+    }
   }
 
  private:
-  std::unordered_map<const CvmRecord*, ClistEntry*> entries_;
+  std::size_t slot(const CvmRecord* cvm) const {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cvm));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+  }
+  std::vector<ClistEntry*> slots_;
+  std::size_t mask_ = 0;
 };
 
 inline bool single(const CvmRecord* r) { return r != nullptr && r->next == nullptr; }
@@ -99,23 +118,42 @@ inline bool is_root_store(const CvmRecord* store, const CvmRecord* top) {
 // address. Without its root: the statement's own store (or assignment)
 // is left out, its operands not; what that store writes is written after
 // every value the statement reads.
-inline bool may_change_statics(CvmRecord* top, bool without_root) {
-  std::vector<CvmRecord*> todo{top};
-  CvmRecord* root = without_root ? left_of(top) : nullptr;
-  while (!todo.empty()) {
+struct StaticsChanged {
+  bool with_root;
+  bool without_root;
+};
+inline StaticsChanged statics_changed_by(CvmRecord* top) {
+  // One walk answers for both forms; the buffer is kept from statement to
+  // statement.
+  static std::vector<CvmRecord*> todo;
+  todo.assign(1, top);
+  CvmRecord* root = left_of(top);
+  StaticsChanged result{false, false};
+  while (!todo.empty() && !result.without_root) {
     CvmRecord* r = todo.back();
     todo.pop_back();
     if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
-    if (r->op == kCall || r->op == kIntrinsic || r->op == kStructCopy || r->op == kStructArgument) return true;
+    if (r->op == kCall || r->op == kIntrinsic || r->op == kStructCopy || r->op == kStructArgument) {
+      result = {true, true};
+      break;
+    }
     const unsigned t = cvm_type(get_cvm_type_X05(r));
-    if (r != root && (t == kStoreValue || t == kAssignValue || r->op == kBitStore)) {
+    if (t == kStoreValue || t == kAssignValue || r->op == kBitStore) {
       const CvmRecord* target = left_of(r);
-      if (target == nullptr || (target->op != kFrameAddress && target->op != kStaticAddress)) return true;
+      if (target == nullptr || (target->op != kFrameAddress && target->op != kStaticAddress)) {
+        result.with_root = true;
+        if (r != root) result.without_root = true;
+      }
     }
     for (CvmRecord* operand : {left_of(r), right_of(r)})
       for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
   }
-  return false;
+  todo.clear();
+  return result;
+}
+inline bool may_change_statics(CvmRecord* top, bool without_root) {
+  const StaticsChanged c = statics_changed_by(top);
+  return without_root ? c.without_root : c.with_root;
 }
 
 // The value reads memory only through the addresses of known variables
@@ -152,8 +190,9 @@ class StaticChanges {
  public:
   explicit StaticChanges(const std::vector<CvmRecord*>& tops) : before_(tops.size() + 1, 0), own_(tops.size(), false) {
     for (std::size_t k = 0; k < tops.size(); ++k) {
-      before_[k + 1] = before_[k] + (may_change_statics(tops[k], false) ? 1 : 0);
-      own_[k] = may_change_statics(tops[k], true);
+      const StaticsChanged c = statics_changed_by(tops[k]);
+      before_[k + 1] = before_[k] + (c.with_root ? 1 : 0);
+      own_[k] = c.without_root;
     }
   }
   // The statements after `from` and before `to`, and `to` itself but for

@@ -176,11 +176,70 @@ UsageTree*& tree_for(Block* block, unsigned class_word) {
   }
 }
 
+namespace {
+
+std::uint32_t mix(std::uint32_t h, std::uint32_t v) { return (h ^ v) * 0x01000193u; }
+
+// What compare_usage compares an operand by.
+std::uint32_t operand_key(const CvmRecord* a) {
+  std::uint32_t h = static_cast<std::uint32_t>(a->op);
+  while ((a->op == kArgument || a->op == kStructArgument) && a->left != nullptr) {
+    a = left_of(a);
+    h = mix(h, static_cast<std::uint32_t>(a->op));
+  }
+  if (a->op == kArgument || a->op == kStructArgument) return h;
+  const UsageRecord* u = usage_of(a);
+  return mix(h, u != nullptr ? u->serial : 0);
+}
+
+// A hash of fields that compare_object_X05 finds equal in any two keys it
+// finds equal, so equal keys hash alike.
+std::uint32_t key_hash(const CvmRecord* cvm, unsigned class_word) {
+  std::uint32_t h = mix(0x811c9dc5u, cvm_type(class_word));
+  switch (cvm_type(class_word)) {
+    case kConstantValue:
+      h = mix(h, static_cast<std::uint32_t>(cvm->parst));
+      if (!is_float_parst(cvm->parst)) h = mix(h, static_cast<std::uint32_t>(cvm->value));
+      return h;
+    case kAddressValue: {
+      const AddressRecord* a = address_of(cvm);
+      if (a == nullptr || a->am == nullptr) return h;
+      const Am* x = a->am;
+      if (x->scope_level == -2)
+        return mix(mix(mix(h, static_cast<std::uint32_t>(x->segment)), static_cast<std::uint32_t>(x->value)),
+                   static_cast<std::uint32_t>(x->label_number));
+      if (x->scope_level < 0) return h;
+      return mix(mix(h, static_cast<std::uint32_t>(bound_object(x)->sequence)), static_cast<std::uint32_t>(x->value));
+    }
+    default:
+      h = mix(mix(h, static_cast<std::uint32_t>(cvm->op)), static_cast<std::uint32_t>(cvm->parst));
+      if (cvm->left != nullptr) h = mix(h, operand_key(left_of(cvm)));
+      if (cvm->right != nullptr && cvm_type(class_word) == kExpressionValue && !is_qmark(cvm->op))
+        h = mix(h, operand_key(right_of(cvm)));
+      return h;
+  }
+}
+
+}  // namespace
+
 UsageRecord* find_usage_X05(UsageTree*& tree, const CvmRecord* cvm, unsigned class_word, bool* created) {
   if (tree == nullptr) tree = new UsageTree;
   const bool alone = cvm_type(class_word) >= kStoreValue && never_shared(cvm);
+  const std::uint32_t hash = key_hash(cvm, class_word);
+  if (!alone) {
+    auto [from, to] = tree->by_key.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+      UsageRecord* u = *it->second;
+      if (u->unique == 0 && compare_object_X05(cvm, class_word, u) == 0) {
+        *created = false;
+        return u;
+      }
+    }
+  }
   const UsageKey key{cvm, class_word, alone ? next_serial() : 0};
   auto at = tree->lower_bound(key);
+  // Only a tree whose records changed their keys could hold an equal
+  // record the index does not: the tree's answer is the one taken.
   if (at != tree->end() && !UsageOrder{}(key, *at)) {
     *created = false;
     return *at;
@@ -189,7 +248,8 @@ UsageRecord* find_usage_X05(UsageTree*& tree, const CvmRecord* cvm, unsigned cla
   u->type = static_cast<std::uint8_t>(cvm_type(class_word));
   u->key_cvm = cvm;
   u->unique = alone ? u->serial : 0;
-  tree->insert(at, u);
+  u->key_hash = hash;
+  tree->by_key.emplace(hash, tree->insert(at, u));
   *created = true;
   return u;
 }
@@ -200,9 +260,11 @@ void remove_empty_usage_record(Block* block, UsageRecord* record) {
   if (record->type < 1 || record->type > 5) internal_error("remove_empty_usage_record", "Wrong cvm type", record->type);
   UsageTree*& tree = tree_for(block, record->type);
   if (tree != nullptr) {
-    for (auto it = tree->begin(); it != tree->end(); ++it)
-      if (*it == record) {
-        tree->erase(it);
+    auto [from, to] = tree->by_key.equal_range(record->key_hash);
+    for (auto it = from; it != to; ++it)
+      if (*it->second == record) {
+        tree->erase(it->second);
+        tree->by_key.erase(it);
         break;
       }
   }

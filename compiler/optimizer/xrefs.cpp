@@ -1,12 +1,12 @@
-// The cross-reference lists: per op a set of values ordered by the value
-// comparison of the usage trees, per value its entries {block, usage
-// record} in ascending block order (the blocks' serial numbers).
+// The cross-reference lists: the values by their op and the hash of their
+// usage records' key, equal as the usage trees compare them, per value its
+// entries {block, usage record} in ascending block order (the blocks'
+// serial numbers).
 #include "compiler/optimizer/xrefs.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/optimizer/clist.h"
@@ -20,31 +20,18 @@ struct XlistEntry {
   UsageRecord* usage;
 };
 
-namespace {
-
-// Values compare when one is put in; a value leaves by its place, so no
-// record is compared after its statements changed.
-struct XrefOrder {
-  bool operator()(const Xref* a, const Xref* b) const;
-};
-using XrefSet = std::set<Xref*, XrefOrder>;
-
-}  // namespace
-
 struct Xref {
   std::int32_t op;
+  std::uint32_t hash;
   std::vector<XlistEntry> xlist;
-  XrefSet::iterator where;
 };
 
 namespace {
 
-bool XrefOrder::operator()(const Xref* a, const Xref* b) const {
-  return UsageOrder()(a->xlist.front().usage, b->xlist.front().usage);
-}
-
+// Values compare when one is put in; a value leaves by its identity, so no
+// record is compared after its statements changed.
 struct XrefIndex {
-  std::map<std::int32_t, XrefSet> ops;
+  std::unordered_multimap<std::uint32_t, Xref*> values;
   std::vector<std::unique_ptr<Xref>> owned;
   std::vector<Xref*> free;
 };
@@ -74,18 +61,26 @@ bool before(const Block* a, const Block* b) { return a->serial < b->serial; }
 // The op the record stands for.
 std::int32_t op_of(const UsageRecord* u) { return representative(u)->op; }
 
+std::uint32_t value_hash(std::int32_t op, const UsageRecord* u) {
+  return (u->key_hash ^ static_cast<std::uint32_t>(op)) * 0x01000193u;
+}
+
+bool same_value(const UsageRecord* a, const UsageRecord* b) { return !UsageOrder()(a, b) && !UsageOrder()(b, a); }
+
 void add_record(Block* block, UsageRecord* u) {
   if (u->xlist != nullptr || representative(u) == nullptr) return;
-  auto& values = index().ops[op_of(u)];
-  Xref probe{op_of(u), {{block, u}}, {}};
-  auto it = values.find(&probe);
-  Xref* x;
-  if (it == values.end()) {
-    x = new_xref(op_of(u));
+  const std::int32_t op = op_of(u);
+  const std::uint32_t hash = value_hash(op, u);
+  auto& values = index().values;
+  Xref* x = nullptr;
+  for (auto [it, end] = values.equal_range(hash); it != end && x == nullptr; ++it)
+    if (it->second->op == op && same_value(u, it->second->xlist.front().usage)) x = it->second;
+  if (x == nullptr) {
+    x = new_xref(op);
+    x->hash = hash;
     x->xlist.push_back({block, u});
-    x->where = values.insert(x).first;
+    values.emplace(hash, x);
   } else {
-    x = *it;
     auto at = std::lower_bound(x->xlist.begin(), x->xlist.end(), block,
                                [](const XlistEntry& e, const Block* b) { return before(e.block, b); });
     if (at != x->xlist.end() && at->block == block) internal_error("add_xlist (X11)", "Couldn't find any place");
@@ -116,11 +111,12 @@ void remove_xlist_X11(Xref* xref, Block* block, UsageRecord* usage) {
     xref->xlist.erase(at);
     return;
   }
-  // The last entry: the value leaves its op's set.
-  auto op = index().ops.find(xref->op);
-  if (op == index().ops.end() || *xref->where != xref) internal_error("remove_xref (X11)", "Wrong xtree");
-  op->second.erase(xref->where);
-  if (op->second.empty()) index().ops.erase(op);
+  // The last entry: the value leaves the index.
+  auto& values = index().values;
+  auto [it, end] = values.equal_range(xref->hash);
+  while (it != end && it->second != xref) ++it;
+  if (it == end) internal_error("remove_xref (X11)", "Wrong xtree");
+  values.erase(it);
   xref->xlist.clear();
   index().free.push_back(xref);
 }
@@ -156,7 +152,7 @@ void drop_block_xrefs(Block* block) {
 
 void reset_xrefs() {
   XrefIndex& x = index();
-  x.ops.clear();
+  x.values.clear();
   x.free.clear();
   for (auto& r : x.owned) x.free.push_back(r.get());
 }

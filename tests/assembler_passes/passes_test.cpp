@@ -316,6 +316,39 @@ TEST(Resolve, UndefinedSymbolsAreReportedOnceAndTakeOne) {
   EXPECT_EQ(s->bytes, (Bytes{0x01}));
 }
 
+// A name written directly behind a string is read ahead with the string;
+// it is used there, never defined, so its later uses are undefined symbols.
+TEST(Resolve, NameBehindAStringIsNeverALabel) {
+  struct Case {
+    const char* first_line;
+    std::vector<std::string> messages;
+  };
+  const std::string bad_instruction = "\"t.s01\",1  Error[40]: Bad instruction";
+  const std::string bad_label = "\"t.s01\",1  Error[41]: Bad label";
+  const std::string undefined_at_1 = "\"t.s01\",1  Error[50]: Undefined symbol:'BB'";
+  const std::string undefined_at_2 = "\"t.s01\",2  Error[50]: Undefined symbol:'BB'";
+  const Case cases[] = {
+      {"A\"\"BB: NOP", {bad_instruction, undefined_at_1}},
+      {"A\"x\"BB: NOP", {bad_instruction, undefined_at_1}},
+      {"A\"\"BB:", {bad_instruction, undefined_at_1}},
+      {"A\"\"BB NOP", {bad_instruction, undefined_at_1}},
+      {"A: 'xy'BB: NOP", {bad_instruction, undefined_at_1}},
+      {" A\"\"BB: NOP", {bad_instruction, undefined_at_2}},
+      {"A''BB: NOP", {bad_instruction, undefined_at_2}},
+      {"\"x\"BB: NOP", {bad_label, bad_instruction, undefined_at_1}},
+      {"\"\"BB NOP", {bad_label, bad_instruction, undefined_at_1}},
+  };
+  for (const Case& c : cases) {
+    auto run = assemble(std::string(c.first_line) + " /  JP BB /  END");
+    EXPECT_EQ(run.status, 2) << c.first_line << "\n" << run.console;
+    std::vector<std::string> messages;
+    for (std::size_t at = run.console.find("\"t.s01\","); at != std::string::npos;
+         at = run.console.find("\"t.s01\",", at + 1))
+      messages.push_back(run.console.substr(at, run.console.find('\n', at) - at));
+    EXPECT_EQ(messages, c.messages) << c.first_line << "\n" << run.console;
+  }
+}
+
 TEST(Resolve, TooLongSegmentStopsTheRun) {
   auto run = assemble(" ORG 0FFFFFFH /  NOP / LX NOP /  END");
   EXPECT_EQ(run.status, 3);

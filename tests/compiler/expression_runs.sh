@@ -53,6 +53,8 @@ runs 2 'int b[-1];' 'Error[40]: Array dimension outside of "unsigned int" bounds
 # Objects that would carry their segment past the size word get no space.
 runs 2 'char m[2147483647]; char n[2];' 'Error[40]: Array dimension outside of "unsigned int" bounds'
 runs 2 'char m[2147483647]; int f(void) { static char q[4]; return q[1]; }' 'Error[40]'
+runs 2 'void f(void) { char a[100000000]; char m[2147483647]; a[0] = m[1]; }' 'Error[40]'
+runs 2 'void f(void) { char m[2147483647]; char b[4] = {1}; m[0] = b[0]; }' 'Error[40]'
 runs 2 'struct nodef; int z[sizeof(struct nodef)];' 'Error[103]: Invalid argument of "sizeof" operator'
 runs 2 'int v; int w[v];' 'Error[133]: Constant value required'
 runs 2 'int q[4/0];' 'Error[95]'

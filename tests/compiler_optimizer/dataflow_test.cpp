@@ -284,5 +284,39 @@ TEST_F(OptimizerDataflow, ARemovedStatementLeavesTheModelOfTheOthers) {
   EXPECT_THROW(remove_cvm_info_X04(&scan, model().blocks->next->last_cvm, nullptr, 3), InternalError);
 }
 
+
+TEST_F(OptimizerDataflow, AStatementTakenOutAndRecordedAgainGivesTheModelOfAFreshScan) {
+  // y = *p + c; with values of their own (the load through p joins the
+  // alias list): out, every record of them goes; in again, they are found
+  // and listed anew, as the scan of the whole block makes them.
+  auto run = [this](bool again) {
+    SetUp();
+    Am* a = object();
+    Am* c = object();
+    Am* x = object();
+    Am* y = object();
+    Am* p = object(16);
+    line(1);
+    discard(store(x, load(a)));
+    CvmRecord* middle = discard(store(y, add(unary(kLoad, unary(kLoad, address(p), 16)), load(c))));
+    discard(store(a, load(x)));
+    end();
+    build();
+    if (again) {
+      Block* block = model().blocks->next;
+      ScanRecord out{block, 0x200, 0, middle, nullptr, 0, kInitial};
+      EXPECT_EQ(remove_cvm_info_X04(&out, left_of(middle), middle, 2), middle);
+      EXPECT_EQ(block->aliases, nullptr);
+      ScanRecord in{block, 0x200, 0, middle, nullptr, 0, kInsert};
+      scan_cvm_X04(&in, middle);
+    }
+    return events_only(dump_model());
+  };
+  const std::string fresh = run(false);
+  const std::string again = run(true);
+  EXPECT_NE(model().blocks->next->aliases, nullptr);
+  EXPECT_EQ(again, fresh);
+}
+
 }  // namespace
 }  // namespace optimizer::testing
