@@ -327,8 +327,12 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
         case kAndOp:
           if (parst_size(parst_of(left->type)) == 1 && !is_unsigned_parst(result) && parst_size(result) == 2 &&
               v >= 0 && v < 256) {
-            right->type = left->type;
-            result = parst_of(left->type);
+            // A signed char and a mask above 127 gives the mask's bits
+            // of the low byte, never a negative value: (c & 0xFF) is 156,
+            // not -100, for c = -100, so the byte result is unsigned.
+            const bool unsigned_byte = op == kAndOp && parst_of(left->type) == kChar && v > 127;
+            right->type = unsigned_byte ? simple_type(kUChar) : left->type;
+            result = parst_of(right->type);
           }
           break;
         default: break;

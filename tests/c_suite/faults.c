@@ -109,6 +109,11 @@ int byte_product(void) { return (unsigned char)16 * (unsigned char)16; }
 int char_difference(void) { return (signed char)-100 - (signed char)100; }
 int char_quotient(void) { return (signed char)-128 / (signed char)-1; }
 
+/* A signed char masked by a constant above 127 is never negative. */
+int masked_below(signed char c) { return (0xFF & c) < 1; }
+long masked_wide(signed char c) { return c & 0xF0; }
+int masked_sum(signed char c, int i) { return (c & 0xFF) + i; }
+
 int main(void)
 {
   int k = 41;
@@ -135,5 +140,8 @@ int main(void)
   show("byte_product", byte_product());
   show("char_difference", char_difference());
   show("char_quotient", char_quotient());
+  show("masked_below", masked_below(-100));
+  show("masked_wide", masked_wide(-100));
+  show("masked_sum", masked_sum(-100, 1000));
   return k;
 }
