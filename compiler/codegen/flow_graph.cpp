@@ -598,9 +598,9 @@ int is_fall_through_P61(FlowGraph* graph, FlowNode* label_node) {
   if (!p) return 1;
   if (p->kind == SWITCH_NODE) return 0;
   if (p->kind == CODE_NODE) {
+    // A conditional jump (or DJNZ) to this very label also falls into it
+    // when it is not taken: both paths arrive, on one arc.
     if (is_local_jump(p) || is_return(p, true)) return 0;
-    const LabelNodeInfo* l = static_cast<LabelNodeInfo*>(label_node->payload);
-    if (is_local_branch(p) && destination_P53(code_info(p)->instr) == l->am) return 0;
   }
   if (!graph->flow_built) return 1;
   return index_of(label_node->pred, label_node->pred_count, p) >= 0 ? 1 : 0;

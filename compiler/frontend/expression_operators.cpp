@@ -95,7 +95,13 @@ void fold(Element* left, Element* right, int op, int operand_typed) {
   int result = kInt;
   const int lp = parst_of(left->type);
   const int rp = parst_of(right->type);
-  balance_types(result, lp, rp, 0);
+  // The operands are balanced as when they are no constants: a sum,
+  // difference or product of two chars is an int ((unsigned char)1 +
+  // (unsigned char)255 is 256), and so is the quotient of two signed
+  // chars (-128 / -1 is 128).
+  const int mode = op == kAddOp || op == kSubOp ? 1 : op == kMulOp ? 3 : 0;
+  balance_types(result, lp, rp, mode);
+  if (op == kDivOp && result == kChar && cfe().int_size > 1) result = kInt;
   if (is_float_parst(result)) {
     if (!is_float_parst(lp)) to_float_constant(left);
     if (!is_float_parst(rp)) to_float_constant(right);
@@ -321,8 +327,12 @@ int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, in
         case kAndOp:
           if (parst_size(parst_of(left->type)) == 1 && !is_unsigned_parst(result) && parst_size(result) == 2 &&
               v >= 0 && v < 256) {
-            right->type = left->type;
-            result = parst_of(left->type);
+            // A signed char and a mask above 127 gives the mask's bits
+            // of the low byte, never a negative value: (c & 0xFF) is 156,
+            // not -100, for c = -100, so the byte result is unsigned.
+            const bool unsigned_byte = op == kAndOp && parst_of(left->type) == kChar && v > 127;
+            right->type = unsigned_byte ? simple_type(kUChar) : left->type;
+            result = parst_of(right->type);
           }
           break;
         default: break;

@@ -101,6 +101,19 @@ int *first_of(struct pair *r)
   return q;
 }
 
+/* Arithmetic on two char constants is made in int, as on char
+   variables: none of these wraps to a byte. */
+int byte_sum(unsigned n) { return ((unsigned char)1 + (unsigned char)0xFF) - n; }
+long char_sum(void) { return (signed char)0x55 + (signed char)0x55; }
+int byte_product(void) { return (unsigned char)16 * (unsigned char)16; }
+int char_difference(void) { return (signed char)-100 - (signed char)100; }
+int char_quotient(void) { return (signed char)-128 / (signed char)-1; }
+
+/* A signed char masked by a constant above 127 is never negative. */
+int masked_below(signed char c) { return (0xFF & c) < 1; }
+long masked_wide(signed char c) { return c & 0xF0; }
+int masked_sum(signed char c, int i) { return (c & 0xFF) + i; }
+
 int main(void)
 {
   int k = 41;
@@ -122,5 +135,13 @@ int main(void)
   show("after", after(RED) + after(last_colour));
   show("after_first", after_first(&two));
   show("first_of", *first_of(&two));
+  show("byte_sum", byte_sum(1));
+  show("char_sum", char_sum());
+  show("byte_product", byte_product());
+  show("char_difference", char_difference());
+  show("char_quotient", char_quotient());
+  show("masked_below", masked_below(-100));
+  show("masked_wide", masked_wide(-100));
+  show("masked_sum", masked_sum(-100, 1000));
   return k;
 }

@@ -170,8 +170,9 @@ TEST(CompilerExpressions, ConstantSubscriptsAndMembersFoldIntoTheObject) {
 
 TEST(CompilerExpressions, ParameterDescriptions) {
   // _argt$ gives the class of a type; _args$ two bytes per parameter of
-  // the function (class, size) and a zero.
-  EXPECT_EQ(cvm_of("_argt$(long) + _argt$(st) + _argt$ p")[0], "-178 2 0 34");
+  // the function (class, size) and a zero. Each class is a char; their
+  // sum is promoted (parst 3).
+  EXPECT_EQ(cvm_of("_argt$(long) + _argt$(st) + _argt$ p")[0], "-178 3 0 34");
   ExpressionRun r = compile_expression("void t(char c, long l, struct {char a[200];} s)", "_args$");
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
   ASSERT_GE(r.cvm.size(), 2u);

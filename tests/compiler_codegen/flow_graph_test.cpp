@@ -56,9 +56,10 @@ TEST_F(CodegenFlowGraph, ArcsOfBranchesAndFallThrough) {
   // The unconditional jump does not fall through to RET.
   EXPECT_EQ(nth(g, 3)->succ_count, 1u);
   EXPECT_EQ(nth(g, 4)->pred_count, 0u);
-  // Control reaches the label from the branch, not by falling into it.
-  EXPECT_EQ(is_fall_through_P61(g, label), 0);
-  EXPECT_EQ(is_fall_through_P61(g, nth(g, 0)->next), 0);
+  // Control reaches the label by the branch and by falling into it when
+  // the branch is not taken.
+  EXPECT_EQ(is_fall_through_P61(g, label), 1);
+  EXPECT_EQ(is_fall_through_P61(g, nth(g, 0)->next), 1);
   // Rebuilding gives the same arcs.
   build_flow_P61(g);
   EXPECT_EQ(label->pred_count, 2u);

@@ -2,7 +2,9 @@
 # A program of code generator cases (a difference of widened unsigned
 # words, a shifted byte compare as a jump condition, a jump on a sum masked
 # by zero, a long compare whose operand comes back from the stack while
-# the register it held is asked for, a char constant shifted left) compiled at every level for speed and for size, with and without
+# the register it held is asked for, a char constant shifted left, a ?: whose arms are both
+# zero after a conditional jump, a signed char masked above 127, a sum of
+# two char constants) compiled at every level for speed and for size, with and without
 # the optimizer's narrowing, linked and run in the simulator. Each check
 # prints the next letter from A when it holds and a dash when not.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
@@ -11,7 +13,7 @@ lib="$Z80_BUILD/ucxz80"
 programs="${Z80_SOURCE:?}/tests/compiler_e2e/programs"
 for tool in tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 cp "$programs/levels.c" .
-want=ABCDEFGHIJKLMNOPQ
+want=ABCDEFGHIJKLMNOPQRST
 for narrowing in on off; do
   for options in -z0 -z3 -z6 -z8 -z9 -s0 -s3 -s6 -s8 -s9; do
     what="levels.c $options, narrowing $narrowing"

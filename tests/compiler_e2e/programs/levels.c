@@ -15,6 +15,10 @@ unsigned long g32; long gl;
 long spilled_compare(unsigned pu, unsigned l16) { return ((g32 < gl) + (l16 & pu)) - (gl >> 1); }
 int seven = 7;
 int char_shifted(void) { return ((signed char)1 << 15) >> !seven; }
+int nonzero = -32768; unsigned same = 256;
+unsigned both_arms_zero(unsigned p) { return (nonzero ? (p || 1) : (same ^ same)) % 1u; }
+unsigned char masked_char(signed char c) { return (0xFF & c) < 1; }
+int byte_sum(unsigned n) { return ((unsigned char)1 + (unsigned char)0xFF) - n; }
 void main(void) {
   x = 7; y = 9; widened_difference(); ck(l == -2);
   x = 0xFFFF; y = 0; widened_difference(); ck(l == 0xFFFFL);
@@ -30,5 +34,6 @@ void main(void) {
   g32 = 1; gl = 0x10000L; ck(spilled_compare(0xFFFFu, 0x8000u) == 1);
   ck(char_shifted() == -32768); ck(((unsigned char)1 << 15) ? 1 : 0);
   ck((((signed char)7 << 15) >> (seven & 8)) == -32768);
+  ck(both_arms_zero(3) == 0); ck(masked_char(-100) == 0); ck(byte_sum(1) == 255);
   putchar(10);
 }
