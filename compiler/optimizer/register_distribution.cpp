@@ -690,6 +690,7 @@ void insert_reg_var(CvmRecord* copy) {
 }
 
 void hand_back(Assignment* list) {
+  std::vector<std::pair<CvmRecord*, std::int32_t>> savings;
   for (Assignment* a = list; a != nullptr; a = a->next) {
     VarNode* v = a->candidate->variable;
     for (VarOccurrence* o = v->occurrences; o != nullptr; o = o->next) {
@@ -712,7 +713,12 @@ void hand_back(Assignment* list) {
     record->load_count = 1 + (existing != nullptr ? existing->load_count : 0);
     copy->value = reinterpret_cast<std::intptr_t>(record);
     insert_reg_var(copy);
+    savings.emplace_back(copy, a->candidate->weighted_costs[a->cls]);
   }
+  // The list is ordered by frame offset; once it stands, each copy's aux
+  // carries what its register saves (negative), which the code generator
+  // weighs against pushing the register aside.
+  for (auto& [copy, cost] : savings) copy->aux = cost;
 }
 
 void free_assignments(FuncInfo* info) {
@@ -912,7 +918,7 @@ std::string dump_reg_var_list(FuncInfo* info) {
   std::string out;
   for (const CvmRecord* c = compiler::regvar_X00().reg_var_list; c != nullptr; c = c->next) {
     const AddressRecord* r = compiler::address_record(c);
-    const VarNode* v = find_node(c->aux < 0 ? params_tree(info) : locals_tree(info), r->am);
+    const VarNode* v = find_node((r->kind & compiler::kAddressParameter) != 0 ? params_tree(info) : locals_tree(info), r->am);
     char line[96];
     std::snprintf(line, sizeof line, "%u reg %d weight %u%s\n", r->am != nullptr ? r->am->sequence : 0u,
                   r->reg_number, v != nullptr ? v->weight : 0u,

@@ -288,7 +288,8 @@ TEST_F(OptimizerRegvars, RegisterParametersComeFirstThenAscendingFrameOffsets) {
             seq(p) + " reg 10 weight 1 param\n" + seq(low) + " reg 21 weight 1\n" + seq(high) + " reg 22 weight 2\n");
   const CvmRecord* first = compiler::regvar_X00().reg_var_list;
   EXPECT_EQ(first->op, kFrameAddress);
-  EXPECT_EQ(first->aux, -4);
+  // aux: the saving of the register, -2 - 1.
+  EXPECT_EQ(first->aux, -3);
   EXPECT_EQ(compiler::address_record(first)->word, 1);
   EXPECT_EQ(compiler::address_record(first)->reg_count, 1);
   EXPECT_NE(compiler::address_record(first)->kind & compiler::kAddressParameter, 0u);
