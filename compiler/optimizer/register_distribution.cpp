@@ -130,6 +130,10 @@ struct RunState {
   Pool<SizeEntry> sizes;
   // Address records of the reg_var_list copies, given back at each choice.
   std::vector<AddressRecord*> free_addresses;
+  // Bytes of the registers of each class, 0 when none is free (see
+  // class_sizes); all ones when the services are absent.
+  std::int32_t class_bytes[kClasses] = {};
+  bool sizes_known = false;
 };
 
 RunState& state() {
@@ -251,6 +255,9 @@ void collect_occurrences(FuncInfo* info, const CtrlNode* chain, std::uint16_t de
 
 // ---- costs ----
 
+// The classes whose registers have `bytes` bytes (see class_sizes).
+std::uint32_t classes_of_size(std::int32_t bytes);
+
 std::int32_t saturate(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -273,7 +280,9 @@ void compute_costs(Candidate* k) {
   const VarNode* v = k->variable;
   std::int64_t sums[kClasses];
   initial_costs(v->am, sums);
-  std::uint32_t mask = v->occurrences != nullptr ? ~std::uint32_t{0} : 0;
+  // A register of another size than the variable cannot hold it, whatever
+  // its uses would allow.
+  std::uint32_t mask = v->occurrences != nullptr ? classes_of_size(type_bytes(v->am)) : 0;
   const bool speed = has_letter('S');
   const auto update = hooks().update_cost;
   for (VarOccurrence* o = v->occurrences; o != nullptr && mask != 0; o = o->next) {
@@ -392,6 +401,41 @@ RegDesc* get_reg(std::uint32_t mask, std::int16_t* number) {
   const int n = hooks().get_reg(&d, mask);
   *number = static_cast<std::int16_t>(n);
   return d;
+}
+
+// Bytes of a register: 1 without parts, else the sum of its parts'.
+std::int32_t register_bytes(RegDesc* d) {
+  if (part_of(d, 1) == nullptr) return 1;
+  std::int32_t n = 0;
+  for (int i = 1; RegDesc* p = part_of(d, i); ++i) n += register_bytes(p);
+  return n;
+}
+
+// The register size of every class, from a free register of the class,
+// taken and given back at once. A class without a free register now gets
+// none from the distribution either.
+void class_sizes() {
+  RunState& s = state();
+  const RegvarHooks& r = hooks();
+  s.sizes_known = r.get_reg != nullptr && r.release_reg != nullptr && r.get_part_reg != nullptr;
+  for (int c = 0; c < kClasses; ++c) {
+    s.class_bytes[c] = 0;
+    if (!s.sizes_known || kind_mask(c) == 0) continue;
+    std::int16_t number = 0;
+    RegDesc* d = get_reg(kind_mask(c), &number);
+    if (d == nullptr) continue;
+    s.class_bytes[c] = register_bytes(d);
+    r.release_reg(d);
+  }
+}
+
+std::uint32_t classes_of_size(std::int32_t bytes) {
+  const RunState& s = state();
+  if (!s.sizes_known) return ~std::uint32_t{0};
+  std::uint32_t mask = 0;
+  for (int c = 0; c < kClasses; ++c)
+    if (s.class_bytes[c] == bytes) mask |= 1u << c;
+  return mask;
 }
 
 // The register at the same position inside `to` as `inner` is inside
@@ -646,6 +690,7 @@ void insert_reg_var(CvmRecord* copy) {
 }
 
 void hand_back(Assignment* list) {
+  std::vector<std::pair<CvmRecord*, std::int32_t>> savings;
   for (Assignment* a = list; a != nullptr; a = a->next) {
     VarNode* v = a->candidate->variable;
     for (VarOccurrence* o = v->occurrences; o != nullptr; o = o->next) {
@@ -668,7 +713,12 @@ void hand_back(Assignment* list) {
     record->load_count = 1 + (existing != nullptr ? existing->load_count : 0);
     copy->value = reinterpret_cast<std::intptr_t>(record);
     insert_reg_var(copy);
+    savings.emplace_back(copy, a->candidate->weighted_costs[a->cls]);
   }
+  // The list is ordered by frame offset; once it stands, each copy's aux
+  // carries what its register saves (negative), which the code generator
+  // weighs against pushing the register aside.
+  for (auto& [copy, cost] : savings) copy->aux = cost;
 }
 
 void free_assignments(FuncInfo* info) {
@@ -758,6 +808,7 @@ void collect_register_candidates_X20(FuncInfo* info) {
   for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next)
     if (l->storage_class == 0 || l->storage_class == 3) build_var_node(info, l);
   collect_occurrences(info, model().root, 0);
+  class_sizes();
   make_candidates(info);
   make_size_lists(info);
 }
@@ -867,7 +918,7 @@ std::string dump_reg_var_list(FuncInfo* info) {
   std::string out;
   for (const CvmRecord* c = compiler::regvar_X00().reg_var_list; c != nullptr; c = c->next) {
     const AddressRecord* r = compiler::address_record(c);
-    const VarNode* v = find_node(c->aux < 0 ? params_tree(info) : locals_tree(info), r->am);
+    const VarNode* v = find_node((r->kind & compiler::kAddressParameter) != 0 ? params_tree(info) : locals_tree(info), r->am);
     char line[96];
     std::snprintf(line, sizeof line, "%u reg %d weight %u%s\n", r->am != nullptr ? r->am->sequence : 0u,
                   r->reg_number, v != nullptr ? v->weight : 0u,

@@ -8,7 +8,8 @@
 //
 // Afterwards regvar_X00().reg_var_list holds one copy of a frame-address
 // load (-182) per chosen variable: register parameters first, then the
-// others by ascending frame offset. Its address record carries
+// others by ascending frame offset. A copy's aux is what the variable's
+// register saves (its weighted cost, negative). Its address record carries
 // kAddressInRegister, a register count of 1 and the register number in
 // reg_number; a parameter also carries kAddressParameter (a parameter in
 // a register keeps its frame copy). Every use of a chosen variable in the

@@ -192,28 +192,31 @@ class OptimizerRegvars : public ModelTest {
   std::deque<compiler::LocalRecord> locals_;
 };
 
-// x has three uses allowing both classes; y one use of the word class
-// whose saving only cancels the initial cost; w has its address taken;
-// z is never used.
+// x and the byte b have three uses allowing both classes, but each keeps
+// only the class of its own size; y one use of the word class whose saving
+// only cancels the initial cost; w has its address taken; z is never used.
 TEST_F(OptimizerRegvars, CostsAreSummedPerClassFromTheInitialCost) {
   Am* x = variable(&int_type, {3, {-2, -5}});
   Am* y = variable(&int_type, {2, {0, -1}});
   Am* w = variable(&int_type, {3, {-9, -9}});
   Am* z = variable(&int_type, {3, {-9, -9}});
+  Am* b = variable(&char_type, {3, {-3, -7}});
   line(1);
   discard(write(x, constant(1)));
   discard(write(y, add(read(x), constant(2))));
   discard(write(x, constant(5)));
   discard(write(w, constant(2)));
   discard(call(at(w)));
+  discard(write(b, read(b)));
   distribute();
   const std::string dump = dump_register_candidates(&info);
-  EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), seq(x) + " mask 3 best -14 costs -5 -14 0 0 0 0 0\n");
+  EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), seq(x) + " mask 2 best -14 costs 0 -14 0 0 0 0 0\n");
+  EXPECT_NE(dump.find(seq(b) + " mask 1 best -5 costs -5 0 0 0 0 0 0\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find(seq(y) + " mask 2 best 0 costs 0 0 0 0 0 0 0\n"), std::string::npos) << dump;
   // One use without a class removes every class, whatever the others say.
   EXPECT_NE(dump.find(seq(w) + " mask 0 best 0 costs 0 0 0 0 0 0 0\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find(seq(z) + " mask 0 best 0 costs 0 0 0 0 0 0 0\n"), std::string::npos) << dump;
-  EXPECT_EQ(dump_reg_var_list(&info), seq(x) + " reg 20 weight 3\n");
+  EXPECT_EQ(dump_reg_var_list(&info), seq(x) + " reg 20 weight 3\n" + seq(b) + " reg 12 weight 2\n");
   for (const Am* memory : {y, w, z})
     for (const std::string& m : marks(memory)) EXPECT_EQ(m, "memory");
 }
@@ -285,7 +288,8 @@ TEST_F(OptimizerRegvars, RegisterParametersComeFirstThenAscendingFrameOffsets) {
             seq(p) + " reg 10 weight 1 param\n" + seq(low) + " reg 21 weight 1\n" + seq(high) + " reg 22 weight 2\n");
   const CvmRecord* first = compiler::regvar_X00().reg_var_list;
   EXPECT_EQ(first->op, kFrameAddress);
-  EXPECT_EQ(first->aux, -4);
+  // aux: the saving of the register, -2 - 1.
+  EXPECT_EQ(first->aux, -3);
   EXPECT_EQ(compiler::address_record(first)->word, 1);
   EXPECT_EQ(compiler::address_record(first)->reg_count, 1);
   EXPECT_NE(compiler::address_record(first)->kind & compiler::kAddressParameter, 0u);
