@@ -761,13 +761,23 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
     case AK_REG:
       if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) {
         // A pointer held by a register variable is followed through a copy
-        // in a pair of its own: following may step the pair.
+        // in a pair of its own: following may step the pair, and the
+        // variable's voper keeps naming the variable in its register.
+        Voper* copy = new_temp_voper_P20();
+        copy_voper_attrs_P20(copy, v);
+        copy->variable = nullptr;
+        copy->flags &= ~VF_ALIAS;
+        copy->parts = 1;
+        copy->parst = 16;
+        copy_asm_rec_P30(copy->loc[0], v->loc[0]);
+        copy->loc_ref[0] = clone_reg_ref_P20(v->loc_ref[0] ? v->loc_ref[0] : v->home_ref);
+        release_voper_P20(v);
         RegGroup* pairs = new_group_P20();
         pairs->alt[0] = (bit(R_HL) | bit(R_BC) | bit(R_DE)) & ~affected_registers_P20(codegen_state().alloc.regvar_mask);
         pairs->count = 1;
         Pref p16;
         init_pref_P20(&p16, pairs, 1, 16);
-        v = move_to_pref_P19(&p16, v);
+        v = move_to_pref_P19(&p16, copy);
         free_group_P20(pairs);
         a = v->loc[0];
       } else if (v->home[0] || (v->flags & VF_ALIAS)) {

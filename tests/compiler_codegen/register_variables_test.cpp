@@ -543,10 +543,11 @@ TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
 }
 
 // int f(int *p): a pointer parameter kept in a register, read and written
-// through: *p; *p = 5, *p + 1; p[1]; *++p (the caller's p points at 1234, 99).
-Cvm* deref(TestFunction& f, Cvm* address) {
+// through: *p; *p = 5, *p + 1; p[1]; *++p; a byte stored through it, then
+// *p; a byte read through it, twice (the caller's p points at 1234, 99).
+Cvm* deref(TestFunction& f, Cvm* address, int16_t parst = 3) {
   Cvm* c = f.cvms.tree(-193, address);
-  c->parst = 3;
+  c->parst = parst;
   return c;
 }
 
@@ -555,9 +556,10 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
   int n = 2000;
   for (int level : {6, 9})
     for (int16_t reg : {R_IY, R_DE, R_IX})
-      for (int form = 0; form < 4; ++form) {
+      for (int form = 0; form < 6; ++form) {
         options(level, true);
-        TestFunction f(3);
+        const bool byte_result = form == 5;
+        TestFunction f(byte_result ? 2 : 3);
         harness::FakeAm* p = f.param(16);
         f.enter();
         int32_t want = 0;
@@ -581,7 +583,7 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
             want = 99;
             break;
           }
-          default: {
+          case 3: {
             Cvm* step = f.cvms.tree(-197, f.address(-182, p));
             step->parst = 16;
             step->aux = 2;
@@ -589,10 +591,22 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
             want = 99;
             break;
           }
+          case 4:
+            f.statement(-194, f.read(-182, p, 16), f.constant(2, 7), 2);
+            f.returns(deref(f, f.read(-182, p, 16)), 3);
+            want = 0x0407;
+            break;
+          default: {
+            Cvm* twice = f.cvms.tree(-149, deref(f, f.read(-182, p, 16), 2), deref(f, f.read(-182, p, 16), 2));
+            twice->parst = 2;
+            f.returns(twice, 2);
+            want = 0xA4;
+            break;
+          }
         }
         f.finish();
         ASSERT_EQ(failure_of(f, {{p, reg}}), "no error") << n;
-        if (dir) write_module(dir, n, true, want, " DE=g");
+        if (dir) write_module(dir, n, !byte_result, want, " DE=g");
         ++n;
       }
 }
