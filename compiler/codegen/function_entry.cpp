@@ -356,6 +356,9 @@ void enter_register_variables(Cvm* cvm) {
   if (front_end().distribute_registers) {
     const int32_t F = front_end().distribute_registers(cvm, !(f.info->flags & FI_NO_LAYOUT),
                                                        static_cast<uint32_t>(f.facts.frame_size) > kLargeFrame);
+    // An entry made without a frame has no place to allocate one: the
+    // function is started again with the frame the layout needs.
+    if (F > 0 && (f.fn_kind == 0 || f.fn_kind == 1)) throw CodegenRestart{kFrameLayoutRestart};
     if (F != f.frame_size) {
       f.frame_size = F;
       if (s.frame_size_word) {
