@@ -141,7 +141,9 @@ std::int16_t reduced_parst(const Am* am) {
 }
 
 codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
-  const FuncInfo* info = function_info(enter);
+  FuncInfo* info = function_info(enter);
+  // Every attempt at the function starts from the front end's frame.
+  optimizer::restore_locals_layout_X00(info);
   const FunctionDescriptor* d = info->function_type;
   const Am* hidden = d != nullptr ? d->hidden_return : nullptr;
   CodegenBinding& b = binding();

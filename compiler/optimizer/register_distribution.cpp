@@ -134,6 +134,16 @@ struct RunState {
   // class_sizes); all ones when the services are absent.
   std::int32_t class_bytes[kClasses] = {};
   bool sizes_known = false;
+  // The front end's frame layout of the function last laid out, as it was
+  // before: every attempt at the function's code starts from it again.
+  struct {
+    const FuncInfo* info = nullptr;
+    const Am* function = nullptr;
+    std::int32_t frame_size = 0;
+    std::int32_t auto_size = 0;
+    std::vector<std::pair<Am*, std::int32_t>> values;
+    std::vector<std::pair<CvmRecord*, std::int32_t>> offsets;
+  } layout;
 };
 
 RunState& state() {
@@ -861,12 +871,55 @@ void distribute_registers_X00(FuncInfo* info) {
   distribute_registers_X20(info);
 }
 
+namespace {
+
+bool layout_saved_for(const FuncInfo* info) {
+  const auto& o = state().layout;
+  return o.info == info && o.function == info->function_am;
+}
+
+void save_layout(FuncInfo* info) {
+  auto& o = state().layout;
+  o.info = info;
+  o.function = info->function_am;
+  o.frame_size = info->frame_size;
+  o.auto_size = info->function_type != nullptr ? info->function_type->auto_size : 0;
+  o.values.clear();
+  o.offsets.clear();
+  for (SizeEntry* s = locals_sizes(info); s != nullptr; s = s->next) {
+    VarNode* v = s->variable;
+    o.values.emplace_back(const_cast<Am*>(v->am), v->am->value);
+    for (VarOccurrence* u = v->occurrences; u != nullptr; u = u->next) o.offsets.emplace_back(u->cvm, u->cvm->aux);
+  }
+}
+
+void restore_layout(FuncInfo* info) {
+  const auto& o = state().layout;
+  for (const auto& [am, value] : o.values) am->value = value;
+  for (const auto& [cvm, offset] : o.offsets) cvm->aux = offset;
+  info->frame_size = o.frame_size;
+  if (info->function_type != nullptr) info->function_type->auto_size = o.auto_size;
+}
+
+}  // namespace
+
+void restore_locals_layout_X00(FuncInfo* info) {
+  if (info != nullptr && layout_saved_for(info)) restore_layout(info);
+}
+
 void layout_locals_X00(FuncInfo* info, int) {
   if (!letters_on() || (info->flags & 0x100) != 0) return;
   // A local of an inner block shares its place with others; the code
   // generator's own layout keeps them apart.
   for (const SizeEntry* s = locals_sizes(info); s != nullptr; s = s->next)
     if (s->variable->am->scope_level > 2) return;
+  // A restart or a second variant of the function lays out from the front
+  // end's places again, not from the last attempt's.
+  if (layout_saved_for(info))
+    restore_layout(info);
+  else
+    save_layout(info);
+  const std::int32_t old_frame = info->frame_size;
   SizeNode* bytes = nullptr;
   SizeNode* words = nullptr;
   SizeNode* large = nullptr;
@@ -887,12 +940,17 @@ void layout_locals_X00(FuncInfo* info, int) {
   offset = assign_frame_offsets_X08(&bytes, offset, false);
   if ((offset & 1) != 0) ++offset;
   offset = assign_frame_offsets_X08(&large, offset, false);
-  info->frame_size = offset - kFrameBase;
+  std::int32_t frame = offset - kFrameBase;
   // The frame keeps the stack alignment the back-end pass gave it.
-  if (const int align = compiler::run().cfe.stack_align; align > 1) {
-    info->frame_size = (info->frame_size + align - 1) / align * align;
-    if (info->function_type != nullptr) info->function_type->auto_size = info->frame_size;
+  if (const int align = compiler::run().cfe.stack_align; align > 1) frame = (frame + align - 1) / align * align;
+  // The code generator may have chosen its entry for the old frame; a
+  // larger one (padding) would not fit it, so the old places stay.
+  if (frame > old_frame) {
+    restore_layout(info);
+    return;
   }
+  info->frame_size = frame;
+  if (compiler::run().cfe.stack_align > 1 && info->function_type != nullptr) info->function_type->auto_size = frame;
   // The code generator addresses a local by its am's value word and sizes
   // the frame by frame_size: both must follow the new places, else the
   // old offsets could lie outside the smaller frame.
@@ -951,6 +1009,7 @@ void reset_register_distribution() {
   s.assignments.clear();
   s.sizes.clear();
   s.free_addresses.clear();
+  s.layout = {};
 }
 
 }  // namespace optimizer

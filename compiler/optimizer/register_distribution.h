@@ -40,6 +40,10 @@ void distribute_registers_X00(compiler::FuncInfo* info);
 // Frame offsets of the locals that stayed in memory, heaviest first, from
 // the base 100000000; the frame size of `info` follows. `flag` is unused.
 void layout_locals_X00(compiler::FuncInfo* info, int flag);
+// The front end's frame places and frame size of the function again, when
+// layout_locals_X00 changed them: each attempt at a function's code (a
+// restart, a second variant) reads its frame from there.
+void restore_locals_layout_X00(compiler::FuncInfo* info);
 // The address record of the entry's variable when it got a register, else
 // null; then, when the variable has uses, the entry's offset becomes the
 // frame offset its address loads carry. An object that was never collected

@@ -411,6 +411,58 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   EXPECT_EQ(untouched, 7);
 }
 
+// A restart gives the register back to memory: its attempt starts from
+// the front end's places and frame again, so the local that now stays in
+// memory gets a place inside the frame. A layout that would need a larger
+// frame than the old one (padding) keeps the old places.
+TEST_F(OptimizerRegvars, EveryAttemptLaysOutFromTheFrontEndsFrame) {
+  Am* kept = variable(&int_type, {2, {0, -8}});
+  Am* other = variable(&int_type, {0, {0, 0}});
+  const std::int32_t kept_at = kept->value, other_at = other->value;
+  info.frame_size = 4;
+  line(1);
+  discard(write(kept, read(other)));
+  distribute();
+  layout_locals_X00(&info, 0);
+  ASSERT_EQ(dump_reg_var_list(&info), seq(kept) + " reg 20 weight 1\n");
+  EXPECT_EQ(info.frame_size, 2);
+  restore_locals_layout_X00(&info);
+  EXPECT_EQ(info.frame_size, 4);
+  EXPECT_EQ(kept->value, kept_at);
+  EXPECT_EQ(other->value, other_at);
+  // The second attempt finds no register free: both locals in a frame of 4.
+  std::fill(std::begin(regs().held), std::end(regs().held), true);
+  start_register_distribution_X00(&info);
+  distribute_registers_X00(&info);
+  layout_locals_X00(&info, 0);
+  EXPECT_EQ(dump_reg_var_list(&info), "");
+  EXPECT_EQ(info.frame_size, 4);
+  EXPECT_NE(kept->value, other->value);
+  for (const Am* a : {kept, other}) {
+    EXPECT_GE(a->value, 100000000);
+    EXPECT_LE(a->value + 2, 100000000 + info.frame_size);
+  }
+}
+
+TEST_F(OptimizerRegvars, ALayoutNeedingALargerFrameKeepsTheOldPlaces) {
+  compiler::Type three{compiler::kStruct, nullptr, 3};
+  Am* odd = variable(&three, {0, {0, 0}});
+  Am* byte = variable(&char_type, {0, {0, 0}});
+  const std::int32_t odd_at = odd->value, byte_at = byte->value;
+  info.frame_size = 4;
+  line(1);
+  discard(write(byte, read(odd)));
+  discard(write(byte, read(byte)));
+  distribute();
+  layout_locals_X00(&info, 0);  // the byte first, then odd raised to 4: 6
+  EXPECT_EQ(info.frame_size, 4);
+  EXPECT_EQ(odd->value, odd_at);
+  EXPECT_EQ(byte->value, byte_at);
+  std::int32_t offset = 0;
+  lv_info(odd, &offset, &info);
+  EXPECT_EQ(offset, odd_at);
+}
+
 // A local of an inner block keeps the code generator's own layout.
 TEST_F(OptimizerRegvars, InnerBlockLocalsKeepTheirOffsets) {
   Am* outer = variable(&int_type, {0, {0, 0}});
