@@ -580,6 +580,13 @@ uint64_t registers_of_size(int bits) {
 
 void install_placement_P19() { set_move_to_pref_hook(hook); }
 
+bool is_register_variable_place(const Voper* v, const Pref* pref) {
+  if (!(pref->flags & 2) || pref->usage != 1 || !pref->group || !group_has_bit_P20(BIT_REGVAR, pref->group)) return false;
+  const asm_rec* home = v->home[0];
+  return v->home_ref && home && home->kind == AK_REG && (codegen_state().alloc.regvar_mask & bit(home->reg)) &&
+         v->loc[0]->kind == AK_REG && v->loc[0]->reg == home->reg;
+}
+
 Voper* move_to_pref_P19(Pref* pref, Voper* v) {
   if (!v || pref->usage == 4) return v;
   if (v->flags & VF_VOLATILE)
@@ -587,11 +594,14 @@ Voper* move_to_pref_P19(Pref* pref, Voper* v) {
       if (v->loc[i]) v->loc[i]->flags2 |= 0x100;
       if (v->home[i]) v->home[i]->flags2 |= 0x100;
     }
-  if (pref->flags & 1) v = make_vop_temp_P20(v, pref, false);
+  // The place of a register variable that the caller will write is the
+  // variable itself: a temporary copy of it would be written instead.
+  const bool own_place = is_register_variable_place(v, pref);
+  if ((pref->flags & 1) && !own_place) v = make_vop_temp_P20(v, pref, false);
   if (pref->usage == 5) v = do_indirection_P19(v, pref);
   switch (pref->usage) {
     case 1:
-      if (vop_member_of_pref_P20(v, pref)) return (pref->flags & 1) ? make_vop_temp_P20(v, pref, false) : v;
+      if (vop_member_of_pref_P20(v, pref)) return (pref->flags & 1) && !own_place ? make_vop_temp_P20(v, pref, false) : v;
       return move_to_data(pref, v);
     case 2: return move_to_logical_zero(pref, v);
     case 3: {

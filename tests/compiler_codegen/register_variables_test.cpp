@@ -44,6 +44,8 @@ struct Distribution {
   int32_t reg_count = 1;       // of each list entry
   bool listed = true;          // the chosen variables are in the list
   bool offered_only = true;    // only registers the code generator offers
+  bool layout_kept = false;    // the frame size found is the next entry's
+  int32_t all_in_frame = -1;   // the frame size with every local in it
 };
 
 Distribution* distribution = nullptr;
@@ -106,7 +108,12 @@ int32_t distribute(Cvm*, bool, bool) {
       for (int16_t r : d.given) chosen |= c.am == v.am && c.reg == r;
     frame_left |= !chosen;
   }
-  return frame_left ? d.function->facts.frame_size : 0;
+  // As the optimizer's layout does, the size found may stay the
+  // function's frame size, which the next start of the function reads.
+  if (d.all_in_frame < 0) d.all_in_frame = d.function->facts.frame_size;
+  const int32_t size = frame_left ? d.all_in_frame : 0;
+  if (d.layout_kept) d.function->facts.frame_size = size;
+  return size;
 }
 
 class CodegenRegisterVariables : public CodegenRun {
@@ -537,6 +544,50 @@ TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
         d.saving = saving;
         ASSERT_EQ(failure_of(f, {{i, reg}}), "no error") << n;
         if (dir) write_module(dir, n, true, 6, "");
+        ++n;
+      }
+    // A local in DE leaves no frame, the restart without DE variables
+    // needs one again: the function is started with that frame.
+    {
+      options(lv.level, lv.speed);
+      TestFunction f(3);
+      FunctionFacts g;
+      harness::FakeAm* i;
+      call_between(f, g, &i);
+      d.saving = 0;
+      d.layout_kept = true;
+      d.all_in_frame = -1;
+      ASSERT_EQ(failure_of(f, {{i, R_DE}}), "no error") << n;
+      if (lv.level == 6) {
+        EXPECT_EQ(harness::recorder().distribution_calls, 3) << n;
+      }
+      if (dir) write_module(dir, n, true, 6, "");
+      d.layout_kept = false;
+      ++n;
+    }
+    // int f(int a, int b, int c) { int s = c; s += (g + 1); return s + c; }:
+    // c arrives on the stack and is kept in a register; s in its register
+    // is changed by a computed operand (g is 1234).
+    for (int16_t c_reg : {R_IY, R_DE, R_IX})
+      for (int16_t s_reg : {R_IY, R_DE, R_IX}) {
+        if (c_reg == s_reg) continue;
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        f.param(3);
+        f.param(3);
+        harness::FakeAm* c = f.param(3);
+        harness::FakeAm* s = f.local(3, 2);
+        f.enter();
+        f.statement(-194, f.address(-182, s), f.read(-182, c, 3), 3);
+        Cvm* computed = f.cvms.tree(-149, f.read(-179, f.global("g", 3, 2), 3), f.constant(3, 1));
+        computed->parst = 3;
+        f.statement(-155, f.address(-182, s), computed, 3);
+        Cvm* sum = f.cvms.tree(-149, f.read(-182, s, 3), f.read(-182, c, 3));
+        sum->parst = 3;
+        f.returns(sum, 3);
+        f.finish();
+        ASSERT_EQ(failure_of(f, {{c, c_reg}, {s, s_reg}}), "no error") << n;
+        if (dir) write_module(dir, n, true, 40 + 1235 + 40, " SP=40 DE=1 BC=2");
         ++n;
       }
   }
