@@ -218,6 +218,22 @@ codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
 
 void post_opt(CvmRecord*) { codegen::post_opt_P50(); }
 
+// The code generator's cost of a use, for the distribution. A parameter
+// that arrives on the stack keeps its place there: the code generator
+// moves only the parameters that arrive in registers into a register
+// variable's register.
+void update_cost(codegen::RegvarUse* use) {
+  const codegen::RegvarHooks& h = binding().regvar;
+  if (h.update_cost == nullptr) return;
+  h.update_cost(use);
+  const CvmRecord* load = use->use_cvm;
+  const AddressRecord* a = load != nullptr ? address_record(load) : nullptr;
+  if (a == nullptr || load->aux >= 0) return;
+  for (std::uint16_t i = 0; i < h.reg_param_count; ++i)
+    if (h.reg_param_desc != nullptr && h.reg_param_desc[i].am == a->am) return;
+  use->class_mask = 0;
+}
+
 // The optimizer's choice of register variables for the function being
 // generated: the entry's register parameters go to the distribution, its
 // reg_var_list comes back to the code generator. The new frame size is
@@ -312,7 +328,7 @@ void init_library_table() {
   // The optimizer's register distribution reaches the code generator's
   // register services and cost model through regvar_X00.
   RegvarHooks& r = regvar_X00();
-  r.update_cost = b.regvar.update_cost;
+  r.update_cost = update_cost;
   r.get_reg = b.regvar.get_reg;
   r.get_parent_reg = b.regvar.get_parent_reg;
   r.get_part_reg = b.regvar.get_part_reg;
