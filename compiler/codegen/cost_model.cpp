@@ -135,7 +135,7 @@ Row shift_162(const Cvm* count, int16_t parst) {
   }
 }
 
-Answer answer_for(const Cvm* parent, bool word) {
+Answer answer_for(const Cvm* parent, bool word, bool word_variable) {
   const int32_t op = parent->op;
   switch (op) {
     case -212: return {{-4, -2, -2, -8, with_u(-4, -2), -6, -6}, kAllClasses};
@@ -143,7 +143,9 @@ Answer answer_for(const Cvm* parent, bool word) {
     case -194: return {{-3, -2, 0, -5, -3, -2, -2}, kAllClasses};
     case -193: {
       const int32_t k = parent->aux;
-      if (!cvm_right(parent) && k >= -109 && k <= 110) return {offset_load(k), kWordClasses, true};
+      // The offset forms follow a 16-bit variable; a byte variable read
+      // is costed as any other load.
+      if (word_variable && !cvm_right(parent) && k >= -109 && k <= 110) return {offset_load(k), kWordClasses, true};
       return {{-2, -1, 0, -4, -3, -2, -2}, kAllClasses};
     }
     case -169: case -168: case -167:
@@ -186,12 +188,16 @@ void update_cost_P17(RegvarUse* use) {
       variable.byte_size >= 4)
     return;
   if (!is_costed_op_P17(parent) || parent->left != load) return;
-  const Answer a = answer_for(parent, parst_bits(parent->parst) == 16);
+  const int variable_bits = parst_bits(variable.parst);
+  const Answer a = answer_for(parent, parst_bits(parent->parst) == 16, variable_bits == 16);
   apply(use, a.row);
   uint32_t mask = a.mask;
   if (!has(EXT_UNDOCUMENTED)) mask &= ~uint32_t{4};
   if (!has(EXT_ALTERNATE)) mask &= ~uint32_t{16 | 32 | 64};
+  // A register holds the whole variable: a use at another size than the
+  // variable's (a byte of a word, a word made of a byte) keeps it in memory.
   const int bits = a.as_word ? 16 : parst_bits(parent->parst);
+  if (bits != variable_bits) return;
   use->class_mask = bits == 8 ? mask & kByteClasses : bits == 16 ? mask & kWordClasses : 0;
 }
 

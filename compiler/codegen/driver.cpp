@@ -275,6 +275,7 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
   s.de_regvars_allowed = 1;
   s.iy_regvars_allowed = 1;
   uint32_t clear_mask = 0;
+  int frame_restarts = 0;
   void* mark = fe().get_current_cvm();
   Cvm* c = first;
   for (;;) {
@@ -315,6 +316,10 @@ FlowGraph* gen_target_code_P00(Cvm* first, Cvm* last, Cvm** end, int variant) {
         case 12:
           restart_clean_up();
           s.iy_regvars_allowed = 0;
+          break;
+        case kFrameLayoutRestart:
+          restart_clean_up();
+          if (++frame_restarts > 1) internal_error_P20("gen_target_code_P00", "frame layout changed again", r.reg, 0);
           break;
         default: internal_error_P20("gen_target_code_P00", "bad longjmp reg", r.reg, 0);
       }

@@ -29,6 +29,10 @@ struct Pref {
 struct CodegenRestart {
   int reg;
 };
+// The restart of a function whose entry was laid out for no frame while
+// the frame layout of its register variables needs one: the next start
+// reads the new frame size, with the same register-variable families.
+constexpr int kFrameLayoutRestart = -1;
 
 // Thrown while the second variant (frame through SP) is generated when an
 // operand still lies on the frame pointer, which that variant lacks (the

@@ -16,6 +16,7 @@
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/placement.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/result_pref.h"
@@ -226,6 +227,25 @@ RegRef* lock_register(int16_t reg) {
 // One entry of the optimizer's list: its voper (a register parameter's
 // own, with the value moved into the chosen register, or a new one) gets
 // the register as its home and holds it for the whole function.
+// A parameter that arrives on the stack and is kept in a register: its
+// value is read from the frame copy into A or a pair (the load of the
+// object as a frame object).
+Voper* load_frame_copy(const AddressRecord& record, int16_t parst, int bits) {
+  AddressRecord plain = record;
+  plain.kind &= ~uint32_t{compiler::kAddressInRegister | compiler::kAddressParameter};
+  plain.reg_count = 0;
+  plain.reg_number = 0;
+  Cvm load = {};
+  load.op = -182;
+  load.parst = 16;
+  set_cvm_pointer(&load, &plain);
+  Pref into;
+  init_pref_P20(&into, const_group(bits == 8 ? grp_A : grp_r16), 5, parst);
+  Voper* c = gen_CVM_load_rel_addr_P04(&load, into);
+  if (!c || c->loc[0]->kind != AK_REG || c->parts != 1) internal_error_P20(kCreate, "got bad voper back", record.reg_number, -2);
+  return c;
+}
+
 void make_register_variable(const AddressRecord& record) {
   const void* am = record.am;
   if (!am) internal_error_P20(kCreate, "null amp", 0, 0);
@@ -237,7 +257,22 @@ void make_register_variable(const AddressRecord& record) {
     internal_error_P20(kCreate, "got bad voper back", reg, parst);
   Voper* v = find_voper_of_var_P30(am);
   RegRef* lock = nullptr;
-  if (v && v->loc[0]->kind == AK_REG && v->loc[0]->reg == reg && v->loc_ref[0]) {
+  const bool parameter = (record.kind & compiler::kAddressParameter) || front_end().object_info(am).value < kLocalBase;
+  if (!v && parameter) {
+    Voper* c = load_frame_copy(record, parst, bits);
+    lock = lock_register(reg);
+    move_into_regvar_P01(reg, c->loc[0]->reg, bits);
+    release_voper_P20(c);
+    v = find_voper_of_var_P30(am);
+    if (v) {
+      release_vop_regs_P20(v);
+    } else {
+      v = new_temp_voper_P20();
+      v->variable = am;
+      v->refs = 0;
+      v->uses_left_2 = 1;
+    }
+  } else if (v && v->loc[0]->kind == AK_REG && v->loc[0]->reg == reg && v->loc_ref[0]) {
     // A register parameter that stays where it arrived.
     lock = clone_reg_P32(v->loc_ref[0], kRegvarLevel);
   } else if (v) {
@@ -321,6 +356,9 @@ void enter_register_variables(Cvm* cvm) {
   if (front_end().distribute_registers) {
     const int32_t F = front_end().distribute_registers(cvm, !(f.info->flags & FI_NO_LAYOUT),
                                                        static_cast<uint32_t>(f.facts.frame_size) > kLargeFrame);
+    // An entry made without a frame has no place to allocate one: the
+    // function is started again with the frame the layout needs.
+    if (F > 0 && (f.fn_kind == 0 || f.fn_kind == 1)) throw CodegenRestart{kFrameLayoutRestart};
     if (F != f.frame_size) {
       f.frame_size = F;
       if (s.frame_size_word) {

@@ -580,6 +580,13 @@ uint64_t registers_of_size(int bits) {
 
 void install_placement_P19() { set_move_to_pref_hook(hook); }
 
+bool is_register_variable_place(const Voper* v, const Pref* pref) {
+  if (!(pref->flags & 2) || pref->usage != 1 || !pref->group || !group_has_bit_P20(BIT_REGVAR, pref->group)) return false;
+  const asm_rec* home = v->home[0];
+  return v->home_ref && home && home->kind == AK_REG && (codegen_state().alloc.regvar_mask & bit(home->reg)) &&
+         v->loc[0]->kind == AK_REG && v->loc[0]->reg == home->reg;
+}
+
 Voper* move_to_pref_P19(Pref* pref, Voper* v) {
   if (!v || pref->usage == 4) return v;
   if (v->flags & VF_VOLATILE)
@@ -587,11 +594,14 @@ Voper* move_to_pref_P19(Pref* pref, Voper* v) {
       if (v->loc[i]) v->loc[i]->flags2 |= 0x100;
       if (v->home[i]) v->home[i]->flags2 |= 0x100;
     }
-  if (pref->flags & 1) v = make_vop_temp_P20(v, pref, false);
+  // The place of a register variable that the caller will write is the
+  // variable itself: a temporary copy of it would be written instead.
+  const bool own_place = is_register_variable_place(v, pref);
+  if ((pref->flags & 1) && !own_place) v = make_vop_temp_P20(v, pref, false);
   if (pref->usage == 5) v = do_indirection_P19(v, pref);
   switch (pref->usage) {
     case 1:
-      if (vop_member_of_pref_P20(v, pref)) return (pref->flags & 1) ? make_vop_temp_P20(v, pref, false) : v;
+      if (vop_member_of_pref_P20(v, pref)) return (pref->flags & 1) && !own_place ? make_vop_temp_P20(v, pref, false) : v;
       return move_to_data(pref, v);
     case 2: return move_to_logical_zero(pref, v);
     case 3: {
@@ -761,13 +771,23 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
     case AK_REG:
       if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) {
         // A pointer held by a register variable is followed through a copy
-        // in a pair of its own: following may step the pair.
+        // in a pair of its own: following may step the pair, and the
+        // variable's voper keeps naming the variable in its register.
+        Voper* copy = new_temp_voper_P20();
+        copy_voper_attrs_P20(copy, v);
+        copy->variable = nullptr;
+        copy->flags &= ~VF_ALIAS;
+        copy->parts = 1;
+        copy->parst = 16;
+        copy_asm_rec_P30(copy->loc[0], v->loc[0]);
+        copy->loc_ref[0] = clone_reg_ref_P20(v->loc_ref[0] ? v->loc_ref[0] : v->home_ref);
+        release_voper_P20(v);
         RegGroup* pairs = new_group_P20();
         pairs->alt[0] = (bit(R_HL) | bit(R_BC) | bit(R_DE)) & ~affected_registers_P20(codegen_state().alloc.regvar_mask);
         pairs->count = 1;
         Pref p16;
         init_pref_P20(&p16, pairs, 1, 16);
-        v = move_to_pref_P19(&p16, v);
+        v = move_to_pref_P19(&p16, copy);
         free_group_P20(pairs);
         a = v->loc[0];
       } else if (v->home[0] || (v->flags & VF_ALIAS)) {

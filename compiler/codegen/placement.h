@@ -44,5 +44,8 @@ uint64_t registers_of_size(int bits);
 ConstGroup group_of_size(int bits);
 // Installs the placement for the run (the binding layer calls it back).
 void install_placement_P19();
+// Whether v is a register variable in its own register and the pref wants
+// that place (flag 2 and the register-variable alternative) as a value.
+bool is_register_variable_place(const Voper* v, const Pref* pref);
 
 }  // namespace codegen

@@ -221,6 +221,16 @@ struct Update {
   uint32_t changed = 0;
 
   void forget(int r) { S().hook_forget_reg(R, r); }
+  // A register that a call may change: what it held is forgotten, and when
+  // it holds a register variable so is what is known of the variable (both
+  // bytes of a pair).
+  void forget_written(int r) {
+    if (r < R_CY) {
+      asm_rec o;
+      if (cls(static_reg(static_cast<int16_t>(r)), &o) == OC_VARIABLE) kill_wide(o, is_wide(r));
+    }
+    forget(r);
+  }
   void set_cy(int v) { S().hook_put_constant(R, R_CY, v); }
   int32_t cy() { return S().hook_constant_of(R, R_CY); }
   void forget_cy() { forget(R_CY); }
@@ -712,18 +722,18 @@ void Update::call_effects() {
   const int code = x.reg;
   const bool library = (x.flags2 & 0x4) || type_code == -1;
   if (type_code != -1) {
-    for (int r : {R_HL, R_HL_ALT, R_A, R_CY}) forget(r);
+    for (int r : {R_HL, R_HL_ALT, R_A, R_CY}) forget_written(r);
     mask_empty();
     if (x.flags2 & 0x40)
-      for (int r : {R_DE, R_BC, R_IY}) forget(r);
+      for (int r : {R_DE, R_BC, R_IY}) forget_written(r);
     const uint16_t t = static_cast<uint16_t>(type_code);
     const int result = (t >> 12) & 0xF;
     if (result > 8) internal_error_M30("flow_change_call - P52", "illegal return no", t & 0xF000, 0);
-    for (int r : kResultRegs[result]) forget(r);
+    for (int r : kResultRegs[result]) forget_written(r);
     for (int shift : {4, 0, 8}) {
       const int place = (t >> shift) & 0xF;
       if (place > 10) internal_error_M30("flow_change_call - P52", "illegal parm no", place, 0);
-      for (int r : kParamRegs[place]) forget(r);
+      for (int r : kParamRegs[place]) forget_written(r);
     }
     S().hook_forget_marked_items(R);
     forget_escaping();
@@ -754,14 +764,8 @@ void Update::call_effects() {
       forget_unnamed_store();
     }
   }
-  for (int r = 0; r <= R_CY; ++r) {
-    if (!(out & rbit(r))) continue;
-    if (r < R_CY) {
-      asm_rec o;
-      if (cls(static_reg(static_cast<int16_t>(r)), &o) == OC_VARIABLE) kill(o);
-    }
-    forget(r);
-  }
+  for (int r = 0; r <= R_CY; ++r)
+    if (out & rbit(r)) forget_written(r);
   if (out & rbit(R_SZ)) mask_empty();
 }
 

@@ -21,6 +21,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/scanner.h"
 #include "compiler/frontend/types.h"
+#include "compiler/optimizer/register_distribution.h"
 
 namespace compiler {
 namespace {
@@ -140,7 +141,9 @@ std::int16_t reduced_parst(const Am* am) {
 }
 
 codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
-  const FuncInfo* info = function_info(enter);
+  FuncInfo* info = function_info(enter);
+  // Every attempt at the function starts from the front end's frame.
+  optimizer::restore_locals_layout_X00(info);
   const FunctionDescriptor* d = info->function_type;
   const Am* hidden = d != nullptr ? d->hidden_return : nullptr;
   CodegenBinding& b = binding();
@@ -215,6 +218,27 @@ codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
 
 void post_opt(CvmRecord*) { codegen::post_opt_P50(); }
 
+// The optimizer's choice of register variables for the function being
+// generated: the entry's register parameters go to the distribution, its
+// reg_var_list comes back to the code generator. The new frame size is
+// the answer.
+std::int32_t distribute_registers(codegen::Cvm* enter, bool layout_locals, bool large_frame) {
+  FuncInfo* info = function_info(enter);
+  RegvarHooks& r = regvar_X00();
+  CodegenBinding& b = binding();
+  r.reg_param_desc = const_cast<RegParamDesc*>(b.regvar.reg_param_desc);
+  r.reg_param_desc_count = b.regvar.reg_param_count;
+  if (info == nullptr) {
+    b.regvar.regvar_list = nullptr;
+    return 0;
+  }
+  optimizer::start_register_distribution_X00(info);
+  optimizer::distribute_registers_X00(info);
+  if (layout_locals) optimizer::layout_locals_X00(info, large_frame ? 1 : 0);
+  b.regvar.regvar_list = r.reg_var_list;
+  return info->frame_size;
+}
+
 // The services the code generator calls back; they hold no run state.
 void bind_services() {
   CodegenBinding& b = binding();
@@ -250,6 +274,7 @@ void bind_services() {
   s.set_code_segment_name = set_code_segment_name;
   s.callee_facts = callee_facts;
   s.float_to_ieee_single = float_to_ieee_single;
+  s.distribute_registers = distribute_registers;
   codegen::bind_front_end(s);
 }
 

@@ -130,6 +130,20 @@ struct RunState {
   Pool<SizeEntry> sizes;
   // Address records of the reg_var_list copies, given back at each choice.
   std::vector<AddressRecord*> free_addresses;
+  // Bytes of the registers of each class, 0 when none is free (see
+  // class_sizes); all ones when the services are absent.
+  std::int32_t class_bytes[kClasses] = {};
+  bool sizes_known = false;
+  // The front end's frame layout of the function last laid out, as it was
+  // before: every attempt at the function's code starts from it again.
+  struct {
+    const FuncInfo* info = nullptr;
+    const Am* function = nullptr;
+    std::int32_t frame_size = 0;
+    std::int32_t auto_size = 0;
+    std::vector<std::pair<Am*, std::int32_t>> values;
+    std::vector<std::pair<CvmRecord*, std::int32_t>> offsets;
+  } layout;
 };
 
 RunState& state() {
@@ -251,6 +265,9 @@ void collect_occurrences(FuncInfo* info, const CtrlNode* chain, std::uint16_t de
 
 // ---- costs ----
 
+// The classes whose registers have `bytes` bytes (see class_sizes).
+std::uint32_t classes_of_size(std::int32_t bytes);
+
 std::int32_t saturate(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -273,7 +290,9 @@ void compute_costs(Candidate* k) {
   const VarNode* v = k->variable;
   std::int64_t sums[kClasses];
   initial_costs(v->am, sums);
-  std::uint32_t mask = v->occurrences != nullptr ? ~std::uint32_t{0} : 0;
+  // A register of another size than the variable cannot hold it, whatever
+  // its uses would allow.
+  std::uint32_t mask = v->occurrences != nullptr ? classes_of_size(type_bytes(v->am)) : 0;
   const bool speed = has_letter('S');
   const auto update = hooks().update_cost;
   for (VarOccurrence* o = v->occurrences; o != nullptr && mask != 0; o = o->next) {
@@ -392,6 +411,41 @@ RegDesc* get_reg(std::uint32_t mask, std::int16_t* number) {
   const int n = hooks().get_reg(&d, mask);
   *number = static_cast<std::int16_t>(n);
   return d;
+}
+
+// Bytes of a register: 1 without parts, else the sum of its parts'.
+std::int32_t register_bytes(RegDesc* d) {
+  if (part_of(d, 1) == nullptr) return 1;
+  std::int32_t n = 0;
+  for (int i = 1; RegDesc* p = part_of(d, i); ++i) n += register_bytes(p);
+  return n;
+}
+
+// The register size of every class, from a free register of the class,
+// taken and given back at once. A class without a free register now gets
+// none from the distribution either.
+void class_sizes() {
+  RunState& s = state();
+  const RegvarHooks& r = hooks();
+  s.sizes_known = r.get_reg != nullptr && r.release_reg != nullptr && r.get_part_reg != nullptr;
+  for (int c = 0; c < kClasses; ++c) {
+    s.class_bytes[c] = 0;
+    if (!s.sizes_known || kind_mask(c) == 0) continue;
+    std::int16_t number = 0;
+    RegDesc* d = get_reg(kind_mask(c), &number);
+    if (d == nullptr) continue;
+    s.class_bytes[c] = register_bytes(d);
+    r.release_reg(d);
+  }
+}
+
+std::uint32_t classes_of_size(std::int32_t bytes) {
+  const RunState& s = state();
+  if (!s.sizes_known) return ~std::uint32_t{0};
+  std::uint32_t mask = 0;
+  for (int c = 0; c < kClasses; ++c)
+    if (s.class_bytes[c] == bytes) mask |= 1u << c;
+  return mask;
 }
 
 // The register at the same position inside `to` as `inner` is inside
@@ -646,6 +700,7 @@ void insert_reg_var(CvmRecord* copy) {
 }
 
 void hand_back(Assignment* list) {
+  std::vector<std::pair<CvmRecord*, std::int32_t>> savings;
   for (Assignment* a = list; a != nullptr; a = a->next) {
     VarNode* v = a->candidate->variable;
     for (VarOccurrence* o = v->occurrences; o != nullptr; o = o->next) {
@@ -668,7 +723,12 @@ void hand_back(Assignment* list) {
     record->load_count = 1 + (existing != nullptr ? existing->load_count : 0);
     copy->value = reinterpret_cast<std::intptr_t>(record);
     insert_reg_var(copy);
+    savings.emplace_back(copy, a->candidate->weighted_costs[a->cls]);
   }
+  // The list is ordered by frame offset; once it stands, each copy's aux
+  // carries what its register saves (negative), which the code generator
+  // weighs against pushing the register aside.
+  for (auto& [copy, cost] : savings) copy->aux = cost;
 }
 
 void free_assignments(FuncInfo* info) {
@@ -758,6 +818,7 @@ void collect_register_candidates_X20(FuncInfo* info) {
   for (const LocalRecord* l = info->frame_list; l != nullptr; l = l->next)
     if (l->storage_class == 0 || l->storage_class == 3) build_var_node(info, l);
   collect_occurrences(info, model().root, 0);
+  class_sizes();
   make_candidates(info);
   make_size_lists(info);
 }
@@ -810,12 +871,55 @@ void distribute_registers_X00(FuncInfo* info) {
   distribute_registers_X20(info);
 }
 
+namespace {
+
+bool layout_saved_for(const FuncInfo* info) {
+  const auto& o = state().layout;
+  return o.info == info && o.function == info->function_am;
+}
+
+void save_layout(FuncInfo* info) {
+  auto& o = state().layout;
+  o.info = info;
+  o.function = info->function_am;
+  o.frame_size = info->frame_size;
+  o.auto_size = info->function_type != nullptr ? info->function_type->auto_size : 0;
+  o.values.clear();
+  o.offsets.clear();
+  for (SizeEntry* s = locals_sizes(info); s != nullptr; s = s->next) {
+    VarNode* v = s->variable;
+    o.values.emplace_back(const_cast<Am*>(v->am), v->am->value);
+    for (VarOccurrence* u = v->occurrences; u != nullptr; u = u->next) o.offsets.emplace_back(u->cvm, u->cvm->aux);
+  }
+}
+
+void restore_layout(FuncInfo* info) {
+  const auto& o = state().layout;
+  for (const auto& [am, value] : o.values) am->value = value;
+  for (const auto& [cvm, offset] : o.offsets) cvm->aux = offset;
+  info->frame_size = o.frame_size;
+  if (info->function_type != nullptr) info->function_type->auto_size = o.auto_size;
+}
+
+}  // namespace
+
+void restore_locals_layout_X00(FuncInfo* info) {
+  if (info != nullptr && layout_saved_for(info)) restore_layout(info);
+}
+
 void layout_locals_X00(FuncInfo* info, int) {
   if (!letters_on() || (info->flags & 0x100) != 0) return;
   // A local of an inner block shares its place with others; the code
   // generator's own layout keeps them apart.
   for (const SizeEntry* s = locals_sizes(info); s != nullptr; s = s->next)
     if (s->variable->am->scope_level > 2) return;
+  // A restart or a second variant of the function lays out from the front
+  // end's places again, not from the last attempt's.
+  if (layout_saved_for(info))
+    restore_layout(info);
+  else
+    save_layout(info);
+  const std::int32_t old_frame = info->frame_size;
   SizeNode* bytes = nullptr;
   SizeNode* words = nullptr;
   SizeNode* large = nullptr;
@@ -836,12 +940,17 @@ void layout_locals_X00(FuncInfo* info, int) {
   offset = assign_frame_offsets_X08(&bytes, offset, false);
   if ((offset & 1) != 0) ++offset;
   offset = assign_frame_offsets_X08(&large, offset, false);
-  info->frame_size = offset - kFrameBase;
+  std::int32_t frame = offset - kFrameBase;
   // The frame keeps the stack alignment the back-end pass gave it.
-  if (const int align = compiler::run().cfe.stack_align; align > 1) {
-    info->frame_size = (info->frame_size + align - 1) / align * align;
-    if (info->function_type != nullptr) info->function_type->auto_size = info->frame_size;
+  if (const int align = compiler::run().cfe.stack_align; align > 1) frame = (frame + align - 1) / align * align;
+  // The code generator may have chosen its entry for the old frame; a
+  // larger one (padding) would not fit it, so the old places stay.
+  if (frame > old_frame) {
+    restore_layout(info);
+    return;
   }
+  info->frame_size = frame;
+  if (compiler::run().cfe.stack_align > 1 && info->function_type != nullptr) info->function_type->auto_size = frame;
   // The code generator addresses a local by its am's value word and sizes
   // the frame by frame_size: both must follow the new places, else the
   // old offsets could lie outside the smaller frame.
@@ -867,7 +976,7 @@ std::string dump_reg_var_list(FuncInfo* info) {
   std::string out;
   for (const CvmRecord* c = compiler::regvar_X00().reg_var_list; c != nullptr; c = c->next) {
     const AddressRecord* r = compiler::address_record(c);
-    const VarNode* v = find_node(c->aux < 0 ? params_tree(info) : locals_tree(info), r->am);
+    const VarNode* v = find_node((r->kind & compiler::kAddressParameter) != 0 ? params_tree(info) : locals_tree(info), r->am);
     char line[96];
     std::snprintf(line, sizeof line, "%u reg %d weight %u%s\n", r->am != nullptr ? r->am->sequence : 0u,
                   r->reg_number, v != nullptr ? v->weight : 0u,
@@ -900,6 +1009,7 @@ void reset_register_distribution() {
   s.assignments.clear();
   s.sizes.clear();
   s.free_addresses.clear();
+  s.layout = {};
 }
 
 }  // namespace optimizer

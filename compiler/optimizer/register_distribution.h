@@ -8,7 +8,8 @@
 //
 // Afterwards regvar_X00().reg_var_list holds one copy of a frame-address
 // load (-182) per chosen variable: register parameters first, then the
-// others by ascending frame offset. Its address record carries
+// others by ascending frame offset. A copy's aux is what the variable's
+// register saves (its weighted cost, negative). Its address record carries
 // kAddressInRegister, a register count of 1 and the register number in
 // reg_number; a parameter also carries kAddressParameter (a parameter in
 // a register keeps its frame copy). Every use of a chosen variable in the
@@ -39,6 +40,10 @@ void distribute_registers_X00(compiler::FuncInfo* info);
 // Frame offsets of the locals that stayed in memory, heaviest first, from
 // the base 100000000; the frame size of `info` follows. `flag` is unused.
 void layout_locals_X00(compiler::FuncInfo* info, int flag);
+// The front end's frame places and frame size of the function again, when
+// layout_locals_X00 changed them: each attempt at a function's code (a
+// restart, a second variant) reads its frame from there.
+void restore_locals_layout_X00(compiler::FuncInfo* info);
 // The address record of the entry's variable when it got a register, else
 // null; then, when the variable has uses, the entry's offset becomes the
 // frame offset its address loads carry. An object that was never collected

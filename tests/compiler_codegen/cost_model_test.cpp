@@ -68,9 +68,28 @@ TEST_F(CodegenCost, LoadThroughAPointer) {
   EXPECT_EQ(use(-193, 3, 1, nullptr, -2).cost[3], -7);
   EXPECT_EQ(use(-193, 3, 1, nullptr, 110).cost[3], -9);
   // Outside the displacement range: the general row, by the loaded size.
-  RegvarUse far = use(-193, 3, 1, nullptr, 111);
-  EXPECT_EQ(far.class_mask, 1u);
-  EXPECT_EQ(far.cost[0], -2);
+  RegvarUse far = use(-193, 3, 3, nullptr, 111);
+  EXPECT_EQ(far.class_mask, 2u | 8u);
+  EXPECT_EQ(far.cost[1], -4);
+}
+
+// A register holds the whole variable: a byte variable never gets a word
+// class (nor a word variable a byte class), whatever size its use has.
+TEST_F(CodegenCost, ClassesFollowTheVariablesSize) {
+  letters("au");
+  struct Case {
+    int32_t op;
+    int16_t var_parst, op_parst;
+    int32_t value;
+    uint32_t mask;
+  };
+  for (const Case& c : {Case{-193, 2, 2, 16, 21u}, Case{-193, 1, 1, 0, 21u}, Case{-193, 2, 2, 111, 21u},
+                        Case{-193, 3, 1, 111, 0u}, Case{-193, 2, 3, 16, 0u}, Case{-194, 2, 3, 0, 0u},
+                        Case{-194, 3, 1, 0, 0u}, Case{-155, 1, 3, 0, 0u}, Case{-197, 2, 3, 1, 0u},
+                        Case{-193, 16, 16, 16, 106u}, Case{-194, 2, 2, 0, 21u}}) {
+    EXPECT_EQ(use(c.op, c.var_parst, c.op_parst, nullptr, c.value).class_mask, c.mask)
+        << c.op << " " << c.var_parst << " " << c.op_parst << " " << c.value;
+  }
 }
 
 TEST_F(CodegenCost, AlternateAndIndexHalfClassesFollowTheLetters) {

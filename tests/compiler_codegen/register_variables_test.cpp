@@ -44,6 +44,8 @@ struct Distribution {
   int32_t reg_count = 1;       // of each list entry
   bool listed = true;          // the chosen variables are in the list
   bool offered_only = true;    // only registers the code generator offers
+  bool layout_kept = false;    // the frame size found is the next entry's
+  int32_t all_in_frame = -1;   // the frame size with every local in it
 };
 
 Distribution* distribution = nullptr;
@@ -106,7 +108,12 @@ int32_t distribute(Cvm*, bool, bool) {
       for (int16_t r : d.given) chosen |= c.am == v.am && c.reg == r;
     frame_left |= !chosen;
   }
-  return frame_left ? d.function->facts.frame_size : 0;
+  // As the optimizer's layout does, the size found may stay the
+  // function's frame size, which the next start of the function reads.
+  if (d.all_in_frame < 0) d.all_in_frame = d.function->facts.frame_size;
+  const int32_t size = frame_left ? d.all_in_frame : 0;
+  if (d.layout_kept) d.function->facts.frame_size = size;
+  return size;
 }
 
 class CodegenRegisterVariables : public CodegenRun {
@@ -539,14 +546,59 @@ TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
         if (dir) write_module(dir, n, true, 6, "");
         ++n;
       }
+    // A local in DE leaves no frame, the restart without DE variables
+    // needs one again: the function is started with that frame.
+    {
+      options(lv.level, lv.speed);
+      TestFunction f(3);
+      FunctionFacts g;
+      harness::FakeAm* i;
+      call_between(f, g, &i);
+      d.saving = 0;
+      d.layout_kept = true;
+      d.all_in_frame = -1;
+      ASSERT_EQ(failure_of(f, {{i, R_DE}}), "no error") << n;
+      if (lv.level == 6) {
+        EXPECT_EQ(harness::recorder().distribution_calls, 3) << n;
+      }
+      if (dir) write_module(dir, n, true, 6, "");
+      d.layout_kept = false;
+      ++n;
+    }
+    // int f(int a, int b, int c) { int s = c; s += (g + 1); return s + c; }:
+    // c arrives on the stack and is kept in a register; s in its register
+    // is changed by a computed operand (g is 1234).
+    for (int16_t c_reg : {R_IY, R_DE, R_IX})
+      for (int16_t s_reg : {R_IY, R_DE, R_IX}) {
+        if (c_reg == s_reg) continue;
+        options(lv.level, lv.speed);
+        TestFunction f(3);
+        f.param(3);
+        f.param(3);
+        harness::FakeAm* c = f.param(3);
+        harness::FakeAm* s = f.local(3, 2);
+        f.enter();
+        f.statement(-194, f.address(-182, s), f.read(-182, c, 3), 3);
+        Cvm* computed = f.cvms.tree(-149, f.read(-179, f.global("g", 3, 2), 3), f.constant(3, 1));
+        computed->parst = 3;
+        f.statement(-155, f.address(-182, s), computed, 3);
+        Cvm* sum = f.cvms.tree(-149, f.read(-182, s, 3), f.read(-182, c, 3));
+        sum->parst = 3;
+        f.returns(sum, 3);
+        f.finish();
+        ASSERT_EQ(failure_of(f, {{c, c_reg}, {s, s_reg}}), "no error") << n;
+        if (dir) write_module(dir, n, true, 40 + 1235 + 40, " SP=40 DE=1 BC=2");
+        ++n;
+      }
   }
 }
 
 // int f(int *p): a pointer parameter kept in a register, read and written
-// through: *p; *p = 5, *p + 1; p[1]; *++p (the caller's p points at 1234, 99).
-Cvm* deref(TestFunction& f, Cvm* address) {
+// through: *p; *p = 5, *p + 1; p[1]; *++p; a byte stored through it, then
+// *p; a byte read through it, twice (the caller's p points at 1234, 99).
+Cvm* deref(TestFunction& f, Cvm* address, int16_t parst = 3) {
   Cvm* c = f.cvms.tree(-193, address);
-  c->parst = 3;
+  c->parst = parst;
   return c;
 }
 
@@ -555,9 +607,10 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
   int n = 2000;
   for (int level : {6, 9})
     for (int16_t reg : {R_IY, R_DE, R_IX})
-      for (int form = 0; form < 4; ++form) {
+      for (int form = 0; form < 6; ++form) {
         options(level, true);
-        TestFunction f(3);
+        const bool byte_result = form == 5;
+        TestFunction f(byte_result ? 2 : 3);
         harness::FakeAm* p = f.param(16);
         f.enter();
         int32_t want = 0;
@@ -581,7 +634,7 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
             want = 99;
             break;
           }
-          default: {
+          case 3: {
             Cvm* step = f.cvms.tree(-197, f.address(-182, p));
             step->parst = 16;
             step->aux = 2;
@@ -589,10 +642,22 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
             want = 99;
             break;
           }
+          case 4:
+            f.statement(-194, f.read(-182, p, 16), f.constant(2, 7), 2);
+            f.returns(deref(f, f.read(-182, p, 16)), 3);
+            want = 0x0407;
+            break;
+          default: {
+            Cvm* twice = f.cvms.tree(-149, deref(f, f.read(-182, p, 16), 2), deref(f, f.read(-182, p, 16), 2));
+            twice->parst = 2;
+            f.returns(twice, 2);
+            want = 0xA4;
+            break;
+          }
         }
         f.finish();
         ASSERT_EQ(failure_of(f, {{p, reg}}), "no error") << n;
-        if (dir) write_module(dir, n, true, want, " DE=g");
+        if (dir) write_module(dir, n, !byte_result, want, " DE=g");
         ++n;
       }
 }

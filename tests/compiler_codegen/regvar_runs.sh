@@ -49,10 +49,18 @@ EOF
   for k in $cases; do
     width=$(sed -n '1s/^; expect \([A-Z]*\) .*/\1/p' "case$k.s01")
     printf '        LD      HL,1234\n        LD      (g),HL\n        LD      HL,99\n        LD      (g+2),HL\n'
+    # SP=n pushes a word argument; the caller takes it off again.
+    pushed=0
     for arg in $(sed -n '1s/^; expect [A-Z]* [0-9A-F]*//p' "case$k.s01"); do
-      printf '        LD      %s,%s\n' "${arg%%=*}" "${arg#*=}"
+      if [ "${arg%%=*}" = SP ]; then
+        printf '        LD      HL,%s\n        PUSH    HL\n' "${arg#*=}"
+        pushed=$((pushed + 1))
+      else
+        printf '        LD      %s,%s\n' "${arg%%=*}" "${arg#*=}"
+      fi
     done
     printf '        CALL    f%s\n' "$k"
+    for ((w = 0; w < pushed; ++w)); do printf '        INC     SP\n        INC     SP\n'; done
     if [ "$width" = HL ]; then
       printf '        PUSH    HL\n        LD      A,H\n        CALL    hex\n        POP     HL\n        LD      A,L\n'
     fi

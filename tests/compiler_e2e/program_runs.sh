@@ -26,7 +26,7 @@ expected() {
 while read -r processor model board startup library; do
   [ "$model" = - ] && model=
   [ "$processor" = - ] && processor=
-  for program in calls compare switch add; do
+  for program in calls compare switch add regvars; do
     cp "$programs/$program.c" .
     want=$(expected $program.c)
     for options in "" -s3 -s6 -z6 -s9 -z9 -ur; do
@@ -50,7 +50,7 @@ MODELS
 # bytes of the compiler's own object: each label once and where the jumps
 # to it lead.
 mkdir -p asm
-for program in calls compare switch add; do
+for program in calls compare switch add regvars; do
   for options in "" -s9 -z9; do
     rm -f $program.r01 asm/$program.r01
     "$ucxz80" $options -a asm/$program.s01 $program.c > /dev/null 2>&1 || { fail "$program.c $options -a: exit $?"; continue; }

@@ -192,28 +192,31 @@ class OptimizerRegvars : public ModelTest {
   std::deque<compiler::LocalRecord> locals_;
 };
 
-// x has three uses allowing both classes; y one use of the word class
-// whose saving only cancels the initial cost; w has its address taken;
-// z is never used.
+// x and the byte b have three uses allowing both classes, but each keeps
+// only the class of its own size; y one use of the word class whose saving
+// only cancels the initial cost; w has its address taken; z is never used.
 TEST_F(OptimizerRegvars, CostsAreSummedPerClassFromTheInitialCost) {
   Am* x = variable(&int_type, {3, {-2, -5}});
   Am* y = variable(&int_type, {2, {0, -1}});
   Am* w = variable(&int_type, {3, {-9, -9}});
   Am* z = variable(&int_type, {3, {-9, -9}});
+  Am* b = variable(&char_type, {3, {-3, -7}});
   line(1);
   discard(write(x, constant(1)));
   discard(write(y, add(read(x), constant(2))));
   discard(write(x, constant(5)));
   discard(write(w, constant(2)));
   discard(call(at(w)));
+  discard(write(b, read(b)));
   distribute();
   const std::string dump = dump_register_candidates(&info);
-  EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), seq(x) + " mask 3 best -14 costs -5 -14 0 0 0 0 0\n");
+  EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), seq(x) + " mask 2 best -14 costs 0 -14 0 0 0 0 0\n");
+  EXPECT_NE(dump.find(seq(b) + " mask 1 best -5 costs -5 0 0 0 0 0 0\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find(seq(y) + " mask 2 best 0 costs 0 0 0 0 0 0 0\n"), std::string::npos) << dump;
   // One use without a class removes every class, whatever the others say.
   EXPECT_NE(dump.find(seq(w) + " mask 0 best 0 costs 0 0 0 0 0 0 0\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find(seq(z) + " mask 0 best 0 costs 0 0 0 0 0 0 0\n"), std::string::npos) << dump;
-  EXPECT_EQ(dump_reg_var_list(&info), seq(x) + " reg 20 weight 3\n");
+  EXPECT_EQ(dump_reg_var_list(&info), seq(x) + " reg 20 weight 3\n" + seq(b) + " reg 12 weight 2\n");
   for (const Am* memory : {y, w, z})
     for (const std::string& m : marks(memory)) EXPECT_EQ(m, "memory");
 }
@@ -285,7 +288,8 @@ TEST_F(OptimizerRegvars, RegisterParametersComeFirstThenAscendingFrameOffsets) {
             seq(p) + " reg 10 weight 1 param\n" + seq(low) + " reg 21 weight 1\n" + seq(high) + " reg 22 weight 2\n");
   const CvmRecord* first = compiler::regvar_X00().reg_var_list;
   EXPECT_EQ(first->op, kFrameAddress);
-  EXPECT_EQ(first->aux, -4);
+  // aux: the saving of the register, -2 - 1.
+  EXPECT_EQ(first->aux, -3);
   EXPECT_EQ(compiler::address_record(first)->word, 1);
   EXPECT_EQ(compiler::address_record(first)->reg_count, 1);
   EXPECT_NE(compiler::address_record(first)->kind & compiler::kAddressParameter, 0u);
@@ -405,6 +409,58 @@ TEST_F(OptimizerRegvars, LocalsAreLaidOutByWeight) {
   compiler::FuncInfo other{};
   EXPECT_EQ(lv_info(heavy, &untouched, &other), nullptr);
   EXPECT_EQ(untouched, 7);
+}
+
+// A restart gives the register back to memory: its attempt starts from
+// the front end's places and frame again, so the local that now stays in
+// memory gets a place inside the frame. A layout that would need a larger
+// frame than the old one (padding) keeps the old places.
+TEST_F(OptimizerRegvars, EveryAttemptLaysOutFromTheFrontEndsFrame) {
+  Am* kept = variable(&int_type, {2, {0, -8}});
+  Am* other = variable(&int_type, {0, {0, 0}});
+  const std::int32_t kept_at = kept->value, other_at = other->value;
+  info.frame_size = 4;
+  line(1);
+  discard(write(kept, read(other)));
+  distribute();
+  layout_locals_X00(&info, 0);
+  ASSERT_EQ(dump_reg_var_list(&info), seq(kept) + " reg 20 weight 1\n");
+  EXPECT_EQ(info.frame_size, 2);
+  restore_locals_layout_X00(&info);
+  EXPECT_EQ(info.frame_size, 4);
+  EXPECT_EQ(kept->value, kept_at);
+  EXPECT_EQ(other->value, other_at);
+  // The second attempt finds no register free: both locals in a frame of 4.
+  std::fill(std::begin(regs().held), std::end(regs().held), true);
+  start_register_distribution_X00(&info);
+  distribute_registers_X00(&info);
+  layout_locals_X00(&info, 0);
+  EXPECT_EQ(dump_reg_var_list(&info), "");
+  EXPECT_EQ(info.frame_size, 4);
+  EXPECT_NE(kept->value, other->value);
+  for (const Am* a : {kept, other}) {
+    EXPECT_GE(a->value, 100000000);
+    EXPECT_LE(a->value + 2, 100000000 + info.frame_size);
+  }
+}
+
+TEST_F(OptimizerRegvars, ALayoutNeedingALargerFrameKeepsTheOldPlaces) {
+  compiler::Type three{compiler::kStruct, nullptr, 3};
+  Am* odd = variable(&three, {0, {0, 0}});
+  Am* byte = variable(&char_type, {0, {0, 0}});
+  const std::int32_t odd_at = odd->value, byte_at = byte->value;
+  info.frame_size = 4;
+  line(1);
+  discard(write(byte, read(odd)));
+  discard(write(byte, read(byte)));
+  distribute();
+  layout_locals_X00(&info, 0);  // the byte first, then odd raised to 4: 6
+  EXPECT_EQ(info.frame_size, 4);
+  EXPECT_EQ(odd->value, odd_at);
+  EXPECT_EQ(byte->value, byte_at);
+  std::int32_t offset = 0;
+  lv_info(odd, &offset, &info);
+  EXPECT_EQ(offset, odd_at);
 }
 
 // A local of an inner block keeps the code generator's own layout.

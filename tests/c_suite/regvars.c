@@ -1,0 +1,83 @@
+/* Variables and parameters that the high levels keep in registers: a byte
+   stored through a pointer parameter, a sum over an array, a parameter
+   that arrives on the stack, a loop whose calls need DE, and a product
+   whose factors go through the variable's register. */
+#include "print.h"
+
+typedef enum { red, green, blue } colour;
+int pick(colour c) { return c == green; }
+
+void paint(colour v, colour *r)
+{
+  *r = v;
+  if (!pick(v)) *r = blue;
+}
+
+int a[4] = {3, -5, 700, 12};
+int sum(void)
+{
+  int i, s = 0;
+  for (i = 0; i < 4; i++) s = s + a[i];
+  return s;
+}
+
+signed char c8[8] = {0, 1, -1, 7, 127, -128, -100, 85};
+int seventh(signed char p, unsigned char q, int r, unsigned u, long l, unsigned long m, unsigned char k)
+{
+  signed char x = c8[(k + 3) & 7];
+  return x + p + q;
+}
+
+unsigned char got[8];
+unsigned char two(signed char p, unsigned char q, int r, unsigned u, long l, unsigned long m, unsigned char k)
+{
+  return 2;
+}
+int calls(void)
+{
+  unsigned char i;
+  int t = 0;
+  for (i = 0; i < 8; i++) {
+    got[i] = two(c8[i & 7], i, i + 1, i + 2, (long)i, (unsigned long)i, (unsigned char)(7 - i));
+    t += got[i];
+  }
+  return t;
+}
+
+typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;
+typedef long i32; typedef unsigned long u32;
+i8 a_i8[8] = {0, 1, -1, 7, 127, -128, -100, 85};
+u8 a_u8[8] = {0, 1, 2, 127, 128, 255, 170, 13};
+i16 a_i16[8] = {0, 1, -1, 255, 256, 32767, -32767 - 1, -12345};
+u16 a_u16[8] = {0, 1, 255, 256, 32767, 32768u, 65535u, 0x1234};
+i32 a_i32[8] = {0, 1, -1, 65535L, 65536L, 2147483647L, -2147483647L - 1, -123456789L};
+u32 a_u32[8] = {0, 1, 65535UL, 65536UL, 2147483647UL, 2147483648UL, 4294967295UL, 0x12345678UL};
+struct rec { u8 pad; i8 m_i8; u8 m_u8; i16 m_i16; u16 m_u16; i32 m_i32; u32 m_u32; } s = {5, -100, 170, -32767 - 1, 65535u, -2147483647L - 1, 4294967295UL};
+u16 mask(i8 p_i8, u8 p_u8, i16 p_i16, u16 p_u16, i32 p_i32, u32 p_u32, u8 k)
+{
+  struct rec *q = &s;
+  i8 l_i8 = a_i8[(k + 3) & 7];
+  u8 l_u8 = a_u8[(k + 3) & 7];
+  i16 l_i16 = a_i16[(k + 3) & 7];
+  u16 l_u16 = a_u16[(k + 3) & 7];
+  i32 l_i32 = a_i32[(k + 3) & 7];
+  u32 l_u32 = a_u32[(k + 3) & 7];
+  return (u16)0x100 & (u16)(p_i8 * s.m_u16);
+}
+
+int main(void)
+{
+  colour c = red;
+  unsigned char k;
+  paint(green, &c);
+  show("paint green", c);
+  paint(red, &c);
+  show("paint red", c);
+  show("sum", sum());
+  for (k = 0; k < 3; k++) show("seventh", seventh(-2, 4, 0, 0, 0L, 0UL, k));
+  show("calls", calls());
+  for (k = 0; k < 8; k++)
+    showu("mask", mask(a_i8[k], a_u8[(k + 1) & 7], a_i16[(k + 2) & 7], a_u16[(k + 3) & 7], a_i32[(k + 4) & 7],
+                       a_u32[(k + 5) & 7], (u8)(7 - k)));
+  return 0;
+}
