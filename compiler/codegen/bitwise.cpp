@@ -39,10 +39,8 @@ bool is_index_reg(int r) { return r == R_IX || r == R_IY || (r >= R_IYH && r <= 
 // reachable by the byte-wise forms.
 bool is_index_regvar_load(const Cvm* c) {
   if (!c || c->op != -193) return false;
-  const Cvm* a = cvm_left(c);
-  if (!a || a->op != -182) return false;
-  const auto* record = reinterpret_cast<const AddressRecord*>(a->value);
-  return record && (record->kind & 0x800) && is_index_reg(record->reg_number);
+  const AddressRecord* record = register_variable_record(cvm_left(c));
+  return record && is_index_reg(record->reg_number);
 }
 
 bool in_a(const Voper* v) { return v->loc[0]->kind == AK_REG && v->loc[0]->reg == R_A; }

@@ -197,11 +197,7 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
 
 // A register variable changed by the assignment: its own register is
 // the target, which the general form handles.
-bool is_regvar_address(const Cvm* address) {
-  if (!address || address->op != -182) return false;
-  const auto* record = reinterpret_cast<const AddressRecord*>(address->value);
-  return record && (record->kind & 0x800);
-}
+bool is_regvar_address(const Cvm* address) { return register_variable_record(address) != nullptr; }
 
 // A word += on a register variable in IX or IY is ADD IX,rr in line; the
 // general form serves the others.

@@ -224,9 +224,6 @@ RegRef* lock_register(int16_t reg) {
   return lock;
 }
 
-// One entry of the optimizer's list: its voper (a register parameter's
-// own, with the value moved into the chosen register, or a new one) gets
-// the register as its home and holds it for the whole function.
 // A parameter that arrives on the stack and is kept in a register: its
 // value is read from the frame copy into A or a pair (the load of the
 // object as a frame object).
@@ -246,6 +243,18 @@ Voper* load_frame_copy(const AddressRecord& record, int16_t parst, int bits) {
   return c;
 }
 
+// A voper of its own for the variable am.
+Voper* new_variable_voper(const void* am) {
+  Voper* v = new_temp_voper_P20();
+  v->variable = am;
+  v->refs = 0;
+  v->uses_left_2 = 1;
+  return v;
+}
+
+// One entry of the optimizer's list: its voper (a register parameter's
+// own, with the value moved into the chosen register, or a new one) gets
+// the register as its home and holds it for the whole function.
 void make_register_variable(const AddressRecord& record) {
   const void* am = record.am;
   if (!am) internal_error_P20(kCreate, "null amp", 0, 0);
@@ -264,14 +273,8 @@ void make_register_variable(const AddressRecord& record) {
     move_into_regvar_P01(reg, c->loc[0]->reg, bits);
     release_voper_P20(c);
     v = find_voper_of_var_P30(am);
-    if (v) {
-      release_vop_regs_P20(v);
-    } else {
-      v = new_temp_voper_P20();
-      v->variable = am;
-      v->refs = 0;
-      v->uses_left_2 = 1;
-    }
+    if (v) release_vop_regs_P20(v);
+    else v = new_variable_voper(am);
   } else if (v && v->loc[0]->kind == AK_REG && v->loc[0]->reg == reg && v->loc_ref[0]) {
     // A register parameter that stays where it arrived.
     lock = clone_reg_P32(v->loc_ref[0], kRegvarLevel);
@@ -294,10 +297,7 @@ void make_register_variable(const AddressRecord& record) {
     else if (copy) --v->refs;
   } else {
     lock = lock_register(reg);
-    v = new_temp_voper_P20();
-    v->variable = am;
-    v->refs = 0;
-    v->uses_left_2 = 1;
+    v = new_variable_voper(am);
   }
   if (v->variable) {
     release_vop_regs_P20(v);
@@ -317,11 +317,6 @@ void make_register_variable(const AddressRecord& record) {
   current_function().regvars.push_back({am, reg});
 }
 
-const AddressRecord* entry_record(const Cvm* entry) {
-  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(entry));
-  return record && (record->kind & compiler::kAddressInRegister) ? record : nullptr;
-}
-
 // The profits of the register variables in DE and in IY: what their
 // list entries say they save (the entry's aux carries its cost, negative
 // for a saving).
@@ -331,7 +326,7 @@ void set_regvar_profits(const Cvm* list) {
   a.iy_regvar_profit = 0;
   GraphRecord* g = codegen_state().current_graph ? codegen_state().current_graph->graph_record : nullptr;
   for (const Cvm* e = list; e; e = e->next) {
-    const AddressRecord* r = entry_record(e);
+    const AddressRecord* r = register_variable_record(e);
     if (!r) continue;
     const int reg = r->reg_number;
     if (reg == R_DE || reg == R_D || reg == R_E) {
@@ -382,7 +377,7 @@ void create_reg_var_vopers() {
   const Cvm* list = h ? static_cast<const Cvm*>(h->regvar_list) : nullptr;
   // A register parameter kept in a register needs no frame copy.
   for (const Cvm* e = list; e; e = e->next) {
-    const AddressRecord* r = entry_record(e);
+    const AddressRecord* r = register_variable_record(e);
     for (int i = 0; r && i < 2; ++i) {
       if (!s.parm_push[i] || r->am != s.pushed_parm[i]) continue;
       f.no_save_regs |= bit(i == 0 ? R_DE : R_BC);
@@ -394,7 +389,7 @@ void create_reg_var_vopers() {
     }
   }
   for (const Cvm* e = list; e; e = e->next)
-    if (const AddressRecord* r = entry_record(e)) make_register_variable(*r);
+    if (const AddressRecord* r = register_variable_record(e)) make_register_variable(*r);
   if (GraphRecord* g = codegen_state().current_graph ? codegen_state().current_graph->graph_record : nullptr) {
     g->function_flags = static_cast<uint32_t>(codegen_state().alloc.regvar_mask);
     const size_t n = f.regvars.size();

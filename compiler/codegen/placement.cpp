@@ -587,6 +587,12 @@ bool is_register_variable_place(const Voper* v, const Pref* pref) {
          v->loc[0]->kind == AK_REG && v->loc[0]->reg == home->reg;
 }
 
+const AddressRecord* register_variable_record(const Cvm* address) {
+  if (!address || address->op != -182) return nullptr;
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(address));
+  return record && (record->kind & compiler::kAddressInRegister) ? record : nullptr;
+}
+
 Voper* move_to_pref_P19(Pref* pref, Voper* v) {
   if (!v || pref->usage == 4) return v;
   if (v->flags & VF_VOLATILE)

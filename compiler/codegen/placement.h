@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "compiler/codegen/front_end.h"
 #include "compiler/codegen/registers.h"
 #include "compiler/encoder/instr_rec.h"
 
@@ -47,5 +48,9 @@ void install_placement_P19();
 // Whether v is a register variable in its own register and the pref wants
 // that place (flag 2 and the register-variable alternative) as a value.
 bool is_register_variable_place(const Voper* v, const Pref* pref);
+
+// The address record of a frame address (-182) whose variable lives in a
+// register, else none.
+const AddressRecord* register_variable_record(const Cvm* address);
 
 }  // namespace codegen

@@ -223,12 +223,6 @@ Voper* second_operand(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
   return second;
 }
 
-bool is_regvar_destination(const Cvm* address) {
-  if (!address || address->op != -182) return false;
-  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(address));
-  return record && (record->kind & compiler::kAddressInRegister);
-}
-
 bool is_alternate_reg(int r) { return r >= R_BC_ALT && r <= R_E_ALT; }
 
 // x = value for a register variable x: the value is made where it can be
@@ -330,7 +324,7 @@ Voper* gen_CVM_store_fret_P05(Cvm* cvm, const Pref& pref) {
 Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
   Cvm* address = cvm_left(cvm);
   Cvm* value = cvm_right(cvm);
-  if (is_regvar_destination(address)) return store_register_variable(cvm, pref);
+  if (register_variable_record(address)) return store_register_variable(cvm, pref);
   const int16_t parst = static_cast<int16_t>(cvm->parst);
   const int bits = parst_size_bits(parst);
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) fail("gen_CVM_store_ind_P05", "bad parst", parst);

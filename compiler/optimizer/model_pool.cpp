@@ -1,46 +1,22 @@
 // The model's records come from free lists that live for the whole run:
 // a function's records are reused by the next function, and a new run
 // starts with empty lists and serial 1.
-#include <cstring>
-#include <deque>
-#include <vector>
-
 #include "compiler/optimizer/model.h"
+#include "compiler/optimizer/record_pool.h"
 
 namespace optimizer {
 namespace {
 
-template <class T>
-struct Pool {
-  std::deque<T> store;
-  std::vector<T*> free;
-  T* take() {
-    T* r;
-    if (!free.empty()) {
-      r = free.back();
-      free.pop_back();
-    } else {
-      r = &store.emplace_back();
-    }
-    std::memset(static_cast<void*>(r), 0, sizeof(T));
-    return r;
-  }
-  void give(T* r) { free.push_back(r); }
-  void reset() {
-    free.clear();
-    store.clear();
-  }
-};
 
 struct Pools {
-  Pool<Block> blocks;
-  Pool<CtrlNode> nodes;
-  Pool<UsageRecord> usages;
-  Pool<ClistEntry> entries;
-  Pool<LinkRecord> links;
-  Pool<AliasEventRecord> alias_events;
-  Pool<ConnectionLink> connections;
-  Pool<ReferenceLink> references;
+  RecordPool<Block> blocks;
+  RecordPool<CtrlNode> nodes;
+  RecordPool<UsageRecord> usages;
+  RecordPool<ClistEntry> entries;
+  RecordPool<LinkRecord> links;
+  RecordPool<AliasEventRecord> alias_events;
+  RecordPool<ConnectionLink> connections;
+  RecordPool<ReferenceLink> references;
   std::uint32_t serial = 0;
   FunctionModel model;
   // The last function's blocks are still live: their trees go with them.
@@ -61,7 +37,7 @@ Pools& pools() {
 }
 
 template <class T>
-T* numbered(Pool<T>& pool) {
+T* numbered(RecordPool<T>& pool) {
   T* r = pool.take();
   r->serial = ++pools().serial;
   return r;

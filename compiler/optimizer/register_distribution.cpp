@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 #include "compiler/codegen/front_end.h"
@@ -18,6 +17,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/life_services.h"
+#include "compiler/optimizer/record_pool.h"
 #include "compiler/optimizer/services.h"
 
 namespace optimizer {
@@ -97,37 +97,13 @@ struct Lists {
   Assignment* assignments = nullptr;
 };
 
-// Records of one kind: a free list in front of storage that lives for the
-// run. Taking gives a cleared record.
-template <typename T>
-struct Pool {
-  std::deque<T> storage;
-  std::vector<T*> free;
-  T* take() {
-    T* r;
-    if (!free.empty()) {
-      r = free.back();
-      free.pop_back();
-      *r = T{};
-    } else {
-      r = &storage.emplace_back();
-    }
-    return r;
-  }
-  void give(T* r) { free.push_back(r); }
-  void clear() {
-    free.clear();
-    storage.clear();
-  }
-};
-
 struct RunState {
-  Pool<VarNode> nodes;
-  Pool<VarOccurrence> occurrences;
-  Pool<Candidate> candidates;
-  Pool<ClassEntry> entries;
-  Pool<Assignment> assignments;
-  Pool<SizeEntry> sizes;
+  RecordPool<VarNode> nodes;
+  RecordPool<VarOccurrence> occurrences;
+  RecordPool<Candidate> candidates;
+  RecordPool<ClassEntry> entries;
+  RecordPool<Assignment> assignments;
+  RecordPool<SizeEntry> sizes;
   // Address records of the reg_var_list copies, given back at each choice.
   std::vector<AddressRecord*> free_addresses;
   // Bytes of the registers of each class, 0 when none is free (see
@@ -1002,12 +978,12 @@ std::string dump_register_candidates(FuncInfo* info) {
 
 void reset_register_distribution() {
   RunState& s = state();
-  s.nodes.clear();
-  s.occurrences.clear();
-  s.candidates.clear();
-  s.entries.clear();
-  s.assignments.clear();
-  s.sizes.clear();
+  s.nodes.reset();
+  s.occurrences.reset();
+  s.candidates.reset();
+  s.entries.reset();
+  s.assignments.reset();
+  s.sizes.reset();
   s.free_addresses.clear();
   s.layout = {};
 }
