@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <map>
+#include <deque>
 #include <vector>
 
 #include "assembler/core_services.h"
@@ -28,9 +27,9 @@ struct NameOrder {
 
 constexpr int kUpperBufferSize = 2048;
 
-// Chain heads beside the map: names ascending in tree order and their
+// Chain heads beside the entries: names ascending in tree order and their
 // heads. A run's vocabulary comes in here in one step, found through the
-// index of its names, instead of one map node per name. A head
+// index of its names, instead of one entry per name. A head
 // whose chain is removed becomes null; a name is never in both places.
 struct FixedLayer {
   const char* const* names = nullptr;
@@ -40,9 +39,23 @@ struct FixedLayer {
   const FixedLayerIndex* index = nullptr;
 };
 
+// The chain head of a name entered during the run. An entry stays where it
+// is (the index holds the address of its head); a removed one is marked.
+struct NameEntry {
+  IdentNode* head;  // first, so that the index's slot is the entry's address
+  const char* name;
+  bool live;
+};
+
 struct TreeState {
-  // The order of names for the walks; the index finds a name's map slot.
-  std::map<const char*, IdentNode*, NameOrder> names;
+  // The names entered, in the order they came in; the index finds a name's
+  // entry. The walks in name order keep the live entries sorted: what came
+  // in since the last walk is sorted and merged in, so that many walks over
+  // a large run stay linear.
+  std::deque<NameEntry> entries;
+  std::size_t live_entries = 0;
+  std::vector<NameEntry*> ordered;  // the live entries as of the last walk, in name order
+  std::size_t ordered_count = 0;    // entries before this one are in ordered, or removed
   NameIndex<IdentNode**, nullptr> index;
   FixedLayer fixed;
   IdentNode* current = nullptr;
@@ -61,7 +74,7 @@ bool no_saving() { return false; }
 void no_save(IdentNode*, std::int16_t, IdentNode*) {}
 LocalSaving local_saving{no_saving, no_save};
 
-bool tree_empty() { return tree.names.empty() && tree.fixed.live == 0; }
+bool tree_empty() { return tree.live_entries == 0 && tree.fixed.live == 0; }
 
 // The fixed layer's slot of exactly this spelling (hash: its name_hash),
 // or null.
@@ -73,7 +86,7 @@ IdentNode** fixed_slot(const char* name, std::uint64_t hash) {
 }
 
 // The link that holds the chain of this spelling: its fixed slot or its
-// map slot; null when the name is not in the tree.
+// entry's head; null when the name is not in the tree.
 IdentNode** find_head_slot(const char* name) {
   const std::uint64_t hash = name_hash(name);
   if (IdentNode** slot = fixed_slot(name, hash); slot != nullptr && *slot != nullptr) return slot;
@@ -113,10 +126,33 @@ IdentNode** head_slot(const char* name) {
   return e.slot;
 }
 
-// Map entries and index entries come and go together.
-void add_mapped(std::map<const char*, IdentNode*, NameOrder>::iterator entry) {
-  tree.index.insert(entry->first, name_hash(entry->first), &entry->second);
+// Entries and index entries come and go together. A name already entered
+// keeps its entry.
+bool add_entry(const char* name, IdentNode* head) {
+  const std::uint64_t hash = name_hash(name);
+  if (tree.index.find(name, hash) != nullptr) return false;
+  NameEntry& entry = tree.entries.emplace_back(NameEntry{head, name, true});
+  ++tree.live_entries;
+  tree.index.insert(name, hash, &entry.head);
   heads_entered();
+  return true;
+}
+
+// The live entries in name order; names are unique among them, so the
+// order is the same whatever order they came in.
+const std::vector<NameEntry*>& ordered_entries() {
+  const NameOrder less;
+  const auto by_name = [&less](const NameEntry* a, const NameEntry* b) { return less(a->name, b->name); };
+  std::vector<NameEntry*>& ordered = tree.ordered;
+  std::erase_if(ordered, [](const NameEntry* e) { return !e->live; });
+  const std::size_t kept = ordered.size();
+  for (std::size_t i = tree.ordered_count; i < tree.entries.size(); ++i)
+    if (tree.entries[i].live) ordered.push_back(&tree.entries[i]);
+  tree.ordered_count = tree.entries.size();
+  const auto middle = ordered.begin() + static_cast<std::ptrdiff_t>(kept);
+  std::sort(middle, ordered.end(), by_name);
+  std::inplace_merge(ordered.begin(), middle, ordered.end(), by_name);
+  return ordered;
 }
 
 void remove_head(IdentNode** slot, const char* name) {
@@ -127,8 +163,10 @@ void remove_head(IdentNode** slot, const char* name) {
     --tree.fixed.live;
     return;
   }
+  // The slot is the entry's head, its first member.
+  reinterpret_cast<NameEntry*>(slot)->live = false;
+  --tree.live_entries;
   tree.index.erase(name, hash);
-  tree.names.erase(name);
 }
 
 IdentNode* fresh_node() {
@@ -193,12 +231,12 @@ bool is_placeholder(const IdentNode* node) {
 IdentNode* link_new_node(const char* name, int size) {
   IdentNode* node = fresh_node();
   set_ident_name_A07(node, name, size);
-  if (const auto [entry, added] = tree.names.emplace(node->name, node); added) add_mapped(entry);
+  add_entry(node->name, node);
   make_current(node, nullptr);
   return node;
 }
 
-// The link that holds node: its map slot as a chain head, or the next
+// The link that holds node: its entry's head as a chain head, or the next
 // link of the chain node before it; null when node is not in the tree.
 IdentNode** link_to(IdentNode* node) {
   IdentNode** head = head_slot(node->name);
@@ -514,22 +552,10 @@ bool restore_saved_node_A07(IdentNode* local, IdentNode* saved, std::int16_t sav
 bool ident_name_less_A07(const char* a, const char* b) { return NameOrder{}(a, b); }
 
 void link_new_chains_A07(IdentNode* const* heads, std::size_t count, bool* linked) {
-  const NameOrder less;
-  auto at = tree.names.begin();
   for (std::size_t i = 0; i < count; ++i) {
     const char* name = heads[i]->name;
-    // Names out of order cost a search, nothing else.
-    if (at != tree.names.begin() && !less(std::prev(at)->first, name)) at = tree.names.lower_bound(name);
-    while (at != tree.names.end() && less(at->first, name)) ++at;
     const IdentNode* const* fixed = fixed_slot(name, name_hash(name));
-    if ((at != tree.names.end() && !less(name, at->first)) || (fixed != nullptr && *fixed != nullptr)) {
-      linked[i] = false;
-      continue;
-    }
-    const auto entry = tree.names.emplace_hint(at, name, heads[i]);
-    add_mapped(entry);
-    at = std::next(entry);
-    linked[i] = true;
+    linked[i] = (fixed == nullptr || *fixed == nullptr) && add_entry(name, heads[i]);
   }
 }
 
@@ -553,15 +579,18 @@ void set_fixed_ident_layer_A07(const char* const* names, IdentNode** heads, std:
 
 bool fixed_ident_layer_in_use_A07() { return tree.fixed.count != 0; }
 
-// The map and the fixed layer merged in name order; no name is in both.
+// The entries and the fixed layer merged in name order; no name is in both.
+// A name a visit enters is not visited; one it removes is skipped.
 void for_each_ident_A07(void (*visit)(IdentNode* node, void* context), void* context) {
   const NameOrder less;
   const FixedLayer& f = tree.fixed;
   std::size_t i = 0;
-  for (auto& entry : tree.names) {
-    for (; i < f.count && less(f.names[i], entry.first); ++i)
+  const std::vector<NameEntry*> ordered = ordered_entries();
+  for (const NameEntry* entry : ordered) {
+    if (!entry->live) continue;
+    for (; i < f.count && less(f.names[i], entry->name); ++i)
       if (f.heads[i] != nullptr) visit(f.heads[i], context);
-    visit(entry.second, context);
+    visit(entry->head, context);
   }
   for (; i < f.count; ++i)
     if (f.heads[i] != nullptr) visit(f.heads[i], context);
@@ -571,7 +600,10 @@ bool ident_tree_empty() { return tree_empty(); }
 
 void reset_ident_tree_A07() {
   heads_removed();
-  tree.names.clear();
+  tree.entries.clear();
+  tree.live_entries = 0;
+  tree.ordered.clear();
+  tree.ordered_count = 0;
   tree.index.clear();
   tree.fixed = FixedLayer{};
   tree.current = nullptr;

@@ -29,7 +29,8 @@ inline bool same_name(const char* a, const char* b) {
 }
 
 // Open addressing with linear probing from name to a value; the table
-// doubles at half full, so a look-up probes a slot or two. The names are
+// doubles at three quarters full, so a look-up probes a slot or two and a
+// large run's table is no more than about twice its names. The names are
 // not copied: each must stay where it is while it is in the index. The
 // value kAbsent marks what find does not find.
 template <class Value, Value kAbsent>
@@ -47,7 +48,7 @@ class NameIndex {
 
   // The name must not be in the index.
   void insert(const char* name, std::uint64_t hash, Value value) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = start(hash);
     while (slots_[i].name != nullptr) i = (i + 1) & mask;
@@ -99,7 +100,7 @@ class NameIndex {
     for (const Slot& s : old)
       if (s.value != kAbsent) ++live;
     std::size_t size = kFirstSize;
-    while (size < 4 * (live + 1)) size *= 2;
+    while (size < 2 * (live + 1)) size *= 2;
     slots_.assign(size, Slot{0, nullptr, kAbsent});
     used_ = 0;
     for (const Slot& s : old)
