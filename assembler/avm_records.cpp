@@ -89,7 +89,7 @@ void seam_add_line(StatementRecord* r, const char* text) {
   if (r == nullptr) return;
   auto* cell = cleared<DiagnosticLine>();
   cell->text = copy_text(text);
-  DiagnosticLine** tail = &r->line.diagnostics;
+  DiagnosticLine** tail = &statement_parts(r).diagnostics;
   while (*tail != nullptr) tail = &(*tail)->next;
   *tail = cell;
 }
@@ -219,7 +219,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   if (kind == kGeneratedDeclaration) note_generated_declaration_A08();
   r->segment = current_segment_A09();
   r->operation = operation;
-  r->labels = labels;
+  set_statement_part(r, &StatementParts::labels, labels);
   if (labels != nullptr) {
     LabelRecord* label = label_of(labels->label);
     if (label != nullptr && (label->flags & kLabelInternal) == 0) label->flags |= kLabelOnStatement | kLabelOnStatement2;

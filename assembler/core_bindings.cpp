@@ -52,8 +52,8 @@ void update_user(ExpressionNode* e, LabelRecord* label) {
     if (item->next == nullptr || item->next->kind != kEndItem) continue;
     e->relocation = static_cast<std::uint16_t>(label->segment_kind);
     e->segment = label->segment;
-    if (e->owner != nullptr && e->owner->kind == kLabelKind)
-      if (LabelRecord* own = am_pointer<LabelRecord>(e->owner)) {
+    if (e->owner() != nullptr && e->owner()->kind == kLabelKind)
+      if (LabelRecord* own = am_pointer<LabelRecord>(e->owner())) {
         own->segment_kind = label->segment_kind;
         own->segment = label->segment;
       }
@@ -71,7 +71,7 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
     r = insert_avm_struct_A08(current);
     r->kind = kLabelAlone;
     r->segment = current_segment_A09();
-    r->labels = single_label_list(node);
+    set_statement_part(r, &StatementParts::labels, single_label_list(node));
     r->line.text = "";
     r->line.file = "";
   } else {

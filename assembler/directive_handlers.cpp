@@ -271,7 +271,7 @@ int end_of_statement_A10() {
 
 ExpressionNode* with_range(ExpressionNode* node, std::int32_t lower, std::int32_t upper, const char* text) {
   node->limit = kBothLimits;
-  ExpressionBounds& bounds = expression_bounds(node);
+  ExpressionParts& bounds = expression_parts(node);
   bounds.lower = lower;
   bounds.upper = upper;
   bounds.limit_text = text;

@@ -60,16 +60,21 @@ PostfixItem* new_end_item(ExpressionNode* node) {
 
 }  // namespace
 
-ExpressionBounds& expression_bounds(ExpressionNode* node) {
-  if (node->bounds == nullptr) node->bounds = allocate<ExpressionBounds>();
-  return *node->bounds;
+ExpressionParts& expression_parts(ExpressionNode* node) {
+  if (node->parts == nullptr) node->parts = allocate<ExpressionParts>();
+  return *node->parts;
 }
 
 void copy_expression_node(ExpressionNode* to, const ExpressionNode* from) {
   *to = *from;
-  if (from->bounds == nullptr) return;
-  to->bounds = nullptr;
-  expression_bounds(to) = *from->bounds;
+  if (from->parts == nullptr) return;
+  to->parts = nullptr;
+  expression_parts(to) = *from->parts;
+}
+
+void set_expression_owner(ExpressionNode* node, AmBlock* owner) {
+  if (owner == nullptr && node->parts == nullptr) return;
+  expression_parts(node).owner = owner;
 }
 
 ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner) {
@@ -77,7 +82,7 @@ ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlo
   if (e == nullptr) e = allocate<ExpressionNode>();
   std::memset(e, 0, sizeof *e);
   e->segment = current_segment_A08();
-  e->owner = owner;
+  set_expression_owner(e, owner);
   e->label_count = 0xFFFF;
   if (node != nullptr) *node = e;
   return e;

@@ -211,9 +211,9 @@ void take_single_item_A08(ExpressionNode* node) {
     }
     node->attributes |= label->flags & kInheritedBits;
   }
-  if ((node->state == kAbsolute || node->state == kRelative) && node->owner != nullptr &&
-      node->owner->kind == kLabelKindNumber) {
-    LabelRecord* own = am_pointer<LabelRecord>(node->owner);
+  if ((node->state == kAbsolute || node->state == kRelative) && node->owner() != nullptr &&
+      node->owner()->kind == kLabelKindNumber) {
+    LabelRecord* own = am_pointer<LabelRecord>(node->owner());
     own->segment_kind = static_cast<std::int16_t>(node->relocation);
     own->segment = node->segment;
   }

@@ -25,8 +25,8 @@ using U = std::uint32_t;
 // definition.
 void division_by_zero() {
   const ExpressionNode* node = folding_node_A08();
-  const LabelRecord* owner = node != nullptr && node->owner != nullptr && node->owner->kind == kLabelKindNumber
-                                 ? am_pointer<LabelRecord>(node->owner)
+  const LabelRecord* owner = node != nullptr && node->owner() != nullptr && node->owner()->kind == kLabelKindNumber
+                                 ? am_pointer<LabelRecord>(node->owner())
                                  : nullptr;
   if (StatementRecord* at = label_line_elsewhere_A08(owner)) {
     user_warning_pass2_A01(2, at, kDivisionByZero, kOperandColumn);

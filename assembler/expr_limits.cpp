@@ -61,8 +61,8 @@ int limit_ok_A08(ExpressionNode* node) {
     push_check_A08(node->lower(), node->upper(), node->limit_text() != nullptr ? node->limit_text() : "");
     node->state = kComplex;
   }
-  const bool redefinable = node->owner != nullptr && node->owner->kind == kLabelKindNumber &&
-                           (am_pointer<LabelRecord>(node->owner)->flags & kLabelRedefinable);
+  const bool redefinable = node->owner() != nullptr && node->owner()->kind == kLabelKindNumber &&
+                           (am_pointer<LabelRecord>(node->owner())->flags & kLabelRedefinable);
   if (!redefinable) node->limit = static_cast<std::uint8_t>(node->limit | kLimitChecked);
   return ok;
 }

@@ -35,7 +35,7 @@ int sfr_operand_check_A08(ExpressionNode* node, int warn) {
     const LabelRecord* label = item_label(item);
     if (label != nullptr && (label->flags & kLabelSfr)) {
       sfr_met = true;
-      expression_bounds(node).sfr = item->label->owner;
+      expression_parts(node).sfr = item->label->owner;
     }
   }
   if (sfr_met && operands == 1 && !minus) return 1;

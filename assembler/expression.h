@@ -101,14 +101,16 @@ struct PostfixItem {
   PostfixItem* previous;
 };
 
-// The parts only some expressions have: the bounds of a directive's
-// operand and the special function register an operand names. A node owns
-// its block; a copy of a node is given a copy of the block.
-struct ExpressionBounds {
+// The parts only some expressions have: the label whose value the node
+// is, the bounds of a directive's operand and the special function register
+// an operand names. A node owns its block; a copy of a node is given a copy
+// of the block.
+struct ExpressionParts {
   std::int32_t lower;
   std::int32_t upper;
   const char* limit_text;
   IdentNode* sfr;
+  AmBlock* owner;
 };
 
 // One node per operand expression: its size counts in a large run.
@@ -127,22 +129,24 @@ struct ExpressionNode {
   std::uint8_t type;
   std::uint8_t walk_state;
   PostfixHeader* postfix;
-  AmBlock* owner;  // the label whose value this is
-  ExpressionBounds* bounds;  // null while none is set
+  ExpressionParts* parts;  // null while none is set
 
   const AmBlock* first_label() const { return postfix != nullptr ? postfix->first_label : nullptr; }
 
-  std::int32_t lower() const { return bounds != nullptr ? bounds->lower : 0; }
-  std::int32_t upper() const { return bounds != nullptr ? bounds->upper : 0; }
-  const char* limit_text() const { return bounds != nullptr ? bounds->limit_text : nullptr; }
-  IdentNode* sfr() const { return bounds != nullptr ? bounds->sfr : nullptr; }
+  AmBlock* owner() const { return parts != nullptr ? parts->owner : nullptr; }
+  std::int32_t lower() const { return parts != nullptr ? parts->lower : 0; }
+  std::int32_t upper() const { return parts != nullptr ? parts->upper : 0; }
+  const char* limit_text() const { return parts != nullptr ? parts->limit_text : nullptr; }
+  IdentNode* sfr() const { return parts != nullptr ? parts->sfr : nullptr; }
 };
-static_assert(sizeof(ExpressionNode) <= 56);
+static_assert(sizeof(ExpressionNode) <= 48);
 
-// The node's bounds block, made (cleared) on first use.
-ExpressionBounds& expression_bounds(ExpressionNode* node);
+// The node's block of parts, made (cleared) on first use.
+ExpressionParts& expression_parts(ExpressionNode* node);
 // A node copied from another takes a block of its own.
 void copy_expression_node(ExpressionNode* to, const ExpressionNode* from);
+// Sets the label whose value the node is; a null one makes no block.
+void set_expression_owner(ExpressionNode* node, AmBlock* owner);
 
 // Operator codes the folding knows beyond the scanner's own token codes.
 enum OperatorCode : std::uint16_t {

@@ -117,7 +117,7 @@ void list_PC(const StatementRecord* s, int width) {
     return;
   }
   std::uint32_t value = static_cast<std::uint32_t>(s->end_offset) - static_cast<std::uint32_t>(s->size);
-  const LabelListCell* labels = s->labels;
+  const LabelListCell* labels = s->labels();
   const LabelRecord* label = labels != nullptr ? label_of(labels->label) : nullptr;
   if (label != nullptr && label->expression != nullptr && label->expression->state == kAbsolute)
     value = static_cast<std::uint32_t>(label->expression->value);

@@ -30,7 +30,7 @@ std::int32_t run_cycles = 0;
 bool has_diagnostics(const RunCounters& c) { return c.module_errors != 0 || c.module_warnings != 0; }
 
 void print_diagnostic_lines(StatementRecord* s) {
-  for (const DiagnosticLine* d = s->line.diagnostics; d != nullptr; d = d->next)
+  for (const DiagnosticLine* d = s->diagnostics(); d != nullptr; d = d->next)
     print_listing_line_A01(s, d->text, true);
 }
 

@@ -303,7 +303,7 @@ int define_equate_A10(IdentNode* label, AmBlock* previous, bool keep_previous) {
   if (StatementRecord* r = current_statement_A08()) r->label_flag = 0;
   auto* e = static_cast<ExpressionNode*>(cleared_memory(sizeof(ExpressionNode)));
   if (l->expression != nullptr) copy_expression_node(e, l->expression);
-  e->owner = label->am;
+  set_expression_owner(e, label->am);
   e->state = kOpen;
   e->postfix = nullptr;
   e->revisit = 0;

@@ -40,7 +40,7 @@ void push_rel(std::int32_t segment, std::int32_t offset) {
 // defines the value, when there is one.
 std::string with_source(const char* diagnostic, const ExpressionNode* e) {
   std::string text = diagnostic;
-  const AmBlock* owner = e != nullptr ? e->owner : nullptr;
+  const AmBlock* owner = e != nullptr ? e->owner() : nullptr;
   if (owner == nullptr || owner->kind != kLabelKindNumber) return text;
   const LabelRecord* label = am_pointer<LabelRecord>(owner);
   const StatementRecord* s = label->definition_record;

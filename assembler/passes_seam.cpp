@@ -45,7 +45,7 @@ ModuleSnapshot snapshot_module() {
       const StatementRecord* r = as_statement(c);
       if (r == nullptr) continue;
       StatementSnapshot st{r->kind, r->segment, r->end_offset, r->size, line_text(r), {}, {}};
-      for (const LabelListCell* cell = r->labels; cell != nullptr; cell = cell->next)
+      for (const LabelListCell* cell = r->labels(); cell != nullptr; cell = cell->next)
         st.labels.push_back(label_snapshot(cell->label));
       std::uint8_t bytes[512];
       std::int32_t length = 0;

@@ -84,7 +84,7 @@ void advance(Pass& p, std::int32_t size) {
 }
 
 void labels_take(StatementRecord* r, Pass& p) {
-  if (r->label_flag != 0) set_label_value(r->labels, p.offset, p.offsets_final, p.unsolved);
+  if (r->label_flag != 0) set_label_value(r->labels(), p.offset, p.offsets_final, p.unsolved);
 }
 
 void no_code(StatementRecord* r, Pass& p) {
@@ -183,7 +183,7 @@ void storage_record(StatementRecord* r, Pass& p) {
   r->end_offset = p.offset;
   if (r->size_state == 1) {
     r->offset_final = 1;
-  } else if (r->line.diagnostics != nullptr) {
+  } else if (r->diagnostics() != nullptr) {
     r->size_state = 1;
     r->offset_final = 1;
   } else if (p.number == 2) {
@@ -257,7 +257,7 @@ void revisit(int flag, bool report) {
   for (ExpressionNode* e = mark_or_get_expression_A08(2, nullptr, 1); e != nullptr;
        e = mark_or_get_expression_A08(2, nullptr, 0)) {
     if (e->state != kOpen && e->state != kProvisional) continue;
-    LabelRecord* owner = e->owner != nullptr && e->owner->kind == kLabelKindNumber ? am_pointer<LabelRecord>(e->owner) : nullptr;
+    LabelRecord* owner = e->owner() != nullptr && e->owner()->kind == kLabelKindNumber ? am_pointer<LabelRecord>(e->owner()) : nullptr;
     // The first label is kept as its definition, not as its record.
     const AmBlock* first = e->first_label();
     if (owner == nullptr && first != nullptr && first->kind == kLabelKindNumber) owner = am_pointer<LabelRecord>(first);

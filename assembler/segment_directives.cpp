@@ -284,7 +284,7 @@ void org_directive_A10(IdentNode* label) {
   ExpressionNode* origin = init_expression_A08(nullptr, 1, nullptr);
   if (record != nullptr) set_statement_part(record, &StatementParts::origin, origin);
   if (LabelRecord* l = label_of(label)) {
-    origin->owner = label->am;
+    set_expression_owner(origin, label->am);
     l->expression = origin;
   }
   parse_operand_expression_A07(origin, 0, 0);

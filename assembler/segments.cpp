@@ -126,7 +126,7 @@ std::int32_t add_segment(const char* name, IdentNode* node, int type, int kind, 
   s->kind = static_cast<std::int16_t>(kind);
   s->alignment = new_constant_expression_A08(exponent);
   s->alignment->limit = kUpperLimit;
-  expression_bounds(s->alignment).upper = kMaxAlignment;
+  expression_parts(s->alignment).upper = kMaxAlignment;
   s->alignment_count = 0;
   s->origin = nullptr;
   s->origin_open = 1;

@@ -57,23 +57,25 @@ struct DiagnosticLine {
 
 enum Severity : std::int16_t { kNoDiagnostic = 0, kWarningSeverity = 1, kErrorSeverity = 2 };
 
-// The statement's line: where it comes from, its text and what was reported
-// on it. Its number and severity are held with the record's other numbers.
+// The statement's line: where it comes from and its text. Its number and
+// severity are held with the record's other numbers, what was reported on
+// it with the statement's parts.
 struct LineBlock {
   const char* file;  // shared by the records of one file
   const char* text;  // the line with its line feed, or a generated line
-  DiagnosticLine* diagnostics;
 };
 
 struct LabelListCell;
 struct StorageList;
 struct MacroCallPosition;
 
-// The parts only some statements have (origin and segment statements,
-// alignment and storage statements, cycle counters, generated lines):
-// a block of their own, made when the first of them is set, keeps them
-// out of the record of every other statement.
+// The parts only some statements have (labels, diagnostics, origin and
+// segment statements, alignment and storage statements, cycle counters,
+// generated lines): a block of their own, made when the first of them is
+// set, keeps them out of the record of every other statement.
 struct StatementParts {
+  LabelListCell* labels;
+  DiagnosticLine* diagnostics;
   ExpressionNode* origin;
   ExpressionNode* alignment;
   StorageList* storage;
@@ -105,12 +107,13 @@ struct StatementRecord : ChainRecord {
   std::uint8_t label_flag;
   std::uint8_t size_state;  // 1 final; 2 to be settled by the form's hook
   IdentNode* operation;
-  LabelListCell* labels;
   const InstructionForm* form;
   OperandRecord* operands;
   LineBlock line;  // held in the record: every statement has one
   StatementParts* parts;  // null while none is set
 
+  LabelListCell* labels() const { return parts != nullptr ? parts->labels : nullptr; }
+  DiagnosticLine* diagnostics() const { return parts != nullptr ? parts->diagnostics : nullptr; }
   ExpressionNode* origin() const { return parts != nullptr ? parts->origin : nullptr; }
   ExpressionNode* alignment() const { return parts != nullptr ? parts->alignment : nullptr; }
   StorageList* storage() const { return parts != nullptr ? parts->storage : nullptr; }
@@ -118,6 +121,6 @@ struct StatementRecord : ChainRecord {
   const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
 // One record per source statement: its size is most of a large run's memory.
-static_assert(sizeof(StatementRecord) <= 136);
+static_assert(sizeof(StatementRecord) <= 120);
 
 }  // namespace assembler
