@@ -21,7 +21,9 @@ struct Staging {
   // as a count only, so the overflow is reported and nothing is written
   // past the buffer.
   std::size_t asked = 0;
-  MachineRecord* open = nullptr;
+  bool open = false;
+  ChainRecord* open_behind = nullptr;  // where the open record goes
+  bool open_is_last = false;  // no position was set since it was opened
   ChainRecord* position = nullptr;
   ChainRecord* last = nullptr;
   std::int32_t code_bytes = 0;
@@ -69,40 +71,30 @@ void link_behind(ChainRecord* where, ChainRecord* record) {
   where->next = record;
 }
 
-MachineRecord* new_machine_record() {
-  auto* record = static_cast<MachineRecord*>(get_chain_memory_AI00(sizeof(MachineRecord)));
-  record->next = nullptr;
-  record->previous = nullptr;
-  record->tag = 0;
-  record->stored.pointer = staging.data;
-  return record;
-}
-
 void open_behind(ChainRecord* where) {
-  MachineRecord* record = new_machine_record();
-  link_behind(where, record);
-  staging.open = record;
-  staging.last = record;
+  staging.open = true;
+  staging.open_behind = where;
+  staging.open_is_last = true;
   staging.asked = 0;
 }
 
-void close_open_record() {
-  MachineRecord* record = staging.open;
-  if (record == nullptr) return;
-  staging.open = nullptr;
+// The open record is made now that its size is known, and linked in where it
+// was opened; the record made, or null when none was open.
+MachineRecord* close_open_record() {
+  if (!staging.open) return nullptr;
+  staging.open = false;
   if (staging.asked > kStagingBufferSize) {
     internal_error_AI00("end_machine_rec_A23", "Overflow in VORDA", static_cast<int>(staging.asked),
                         static_cast<int>(kStagingBufferSize));
     staging.asked = kStagingBufferSize;
   }
-  const std::uint8_t* bytes = staging.data;
-  if (staging.asked > static_cast<std::size_t>(kInlineMachineBytes)) {
-    auto* copy = static_cast<std::uint8_t*>(get_chain_memory_AI00(staging.asked));
-    std::memcpy(copy, staging.data, staging.asked);
-    bytes = copy;
-  }
-  record->set_bytes(bytes, static_cast<std::int32_t>(staging.asked));
+  const auto count = static_cast<std::int32_t>(staging.asked);
+  auto* record = static_cast<MachineRecord*>(get_chain_memory_AI00(machine_record_size(count)));
+  record->set_bytes(staging.data, count);
+  link_behind(staging.open_behind, record);
+  if (staging.open_is_last) staging.last = record;
   staging.asked = 0;
+  return record;
 }
 
 void count(std::int32_t bytes) { staging.code_bytes += bytes; }
@@ -121,6 +113,7 @@ void put_code_word(int word) { dump_abs_16_A23(word); }
 void set_object_position_A23(ChainRecord* record) {
   staging.position = record;
   staging.last = record;
+  staging.open_is_last = false;
 }
 
 ChainRecord* last_object_record_A23() { return staging.last; }
@@ -128,24 +121,22 @@ ChainRecord* last_object_record_A23() { return staging.last; }
 // Behind the last record linked for the current position, so that a
 // statement's records keep the order they were written in.
 void begin_machine_rec_A23() {
+  close_open_record();
   ChainRecord* where = staging.last;
   if (where == nullptr || where->next == nullptr) {
     internal_error_AI00("begin_machine_rec_A23", "p_A23->next not valid", 0, 0);
     if (where == nullptr) return;
   }
-  close_open_record();
   open_behind(where);
 }
 
 void ensure_room_A23(std::size_t bytes) {
-  if (staging.open == nullptr || staging.asked == 0) return;
+  if (!staging.open || staging.asked == 0) return;
   if (staging.asked + bytes <= kStagingBufferSize) return;
-  MachineRecord* full = staging.open;
-  close_open_record();
-  open_behind(full);
+  open_behind(close_open_record());
 }
 
-bool machine_rec_open_A23() { return staging.open != nullptr; }
+bool machine_rec_open_A23() { return staging.open; }
 
 std::int32_t code_bytes_A23() { return staging.code_bytes; }
 void set_code_bytes_A23(std::int32_t count) { staging.code_bytes = count; }
@@ -314,7 +305,7 @@ void dump_pop_8() { pop_tag(t_pop_8, 1); }
 void dump_pop_16() { pop_tag(t_pop_16, 2); }
 
 void continue_machine_rec() {
-  if (staging.open != nullptr) {
+  if (staging.open) {
     ensure_room_A23(20);
     return;
   }
@@ -341,7 +332,9 @@ CodeWriter object_code_writer() {
 
 void reset_object_buffer_A23() {
   staging.asked = 0;
-  staging.open = nullptr;
+  staging.open = false;
+  staging.open_behind = nullptr;
+  staging.open_is_last = false;
   staging.position = nullptr;
   staging.last = nullptr;
   staging.code_bytes = 0;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "assembler/code_writer.h"
 #include "assembler/statement_record.h"
@@ -16,37 +17,35 @@ struct ExpressionNode;
 
 inline constexpr std::size_t kStagingBufferSize = 4096;
 
-inline constexpr std::int32_t kInlineMachineBytes = 8;
-
-// A record of the module list whose tag is its byte count. Most statements
-// write a few bytes: up to kInlineMachineBytes of them are held in the
-// record itself, in the place of the pointer to them.
+// A record of the module list whose tag is its byte count. It is made when
+// its statement's bytes are all staged, just long enough to hold them
+// behind the chain header (a statement writes a few bytes, and most records
+// take no more room than the header).
 struct MachineRecord : ChainRecord {
-  union {
-    const std::uint8_t* pointer;  // the staging buffer itself while the count is 0
-    std::uint8_t held[kInlineMachineBytes];
-  } stored;
-
-  const std::uint8_t* bytes() const { return tag > 0 && tag <= kInlineMachineBytes ? stored.held : stored.pointer; }
-  // Sets the count; a few bytes are copied in, more are kept where they are.
+  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this) + kBytesOffset; }
+  // The record must have been made machine_record_size(count) long.
   void set_bytes(const std::uint8_t* from, std::int32_t count) {
     tag = count;
-    if (count > 0 && count <= kInlineMachineBytes)
-      for (std::int32_t i = 0; i < count; ++i) stored.held[i] = from[i];
-    else
-      stored.pointer = from;
+    if (count > 0) std::memcpy(reinterpret_cast<std::uint8_t*>(this) + kBytesOffset, from, static_cast<std::size_t>(count));
   }
+
+  static constexpr std::size_t kBytesOffset = offsetof(ChainRecord, first_bytes);
 };
-// One record per statement that writes code: nothing beyond its link, count
-// and bytes is kept.
-static_assert(sizeof(MachineRecord) <= 32);
+
+// The room a machine record of count bytes takes.
+constexpr std::size_t machine_record_size(std::int32_t count) {
+  const std::size_t needed = MachineRecord::kBytesOffset + static_cast<std::size_t>(count > 0 ? count : 0);
+  return needed > sizeof(MachineRecord) ? needed : sizeof(MachineRecord);
+}
+static_assert(machine_record_size(4) == sizeof(ChainRecord));
 
 inline bool is_machine_record(const ChainRecord* r) { return r != nullptr && r->tag >= 0; }
 
 // The record the next machine record is opened behind.
 void set_object_position_A23(ChainRecord* record);
-// The last record the writer linked in (the open or last closed machine
-// record), or the position when it linked none since.
+// The last record the writer linked in (the last closed machine record), or
+// the position when it linked none since. An open record is linked in, behind
+// the record it was opened behind, when it closes.
 ChainRecord* last_object_record_A23();
 
 void begin_machine_rec_A23();

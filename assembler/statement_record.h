@@ -48,6 +48,8 @@ struct ChainRecord {
   ChainRecord* next;
   ChainRecord* previous;
   std::int32_t tag;  // kStatementTag, a marker code, or a machine record's byte count
+  // Where alignment would leave a gap: a machine record's bytes begin here.
+  std::uint8_t first_bytes[4];
 };
 
 struct DiagnosticLine {

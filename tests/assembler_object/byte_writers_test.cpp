@@ -129,7 +129,40 @@ TEST(MachineRecords, OverflowIsReportedAndNothingIsWrittenPastTheBuffer) {
   EXPECT_EQ(object_test::recorded().internal_errors[0], "end_machine_rec_A23 / Overflow in VORDA");
 }
 
-TEST(MachineRecords, AnEmptyRecordPointsAtTheStagingBuffer) {
+// A record is made as long as its bytes: short ones fit in the chain
+// header's gap, longer ones run on behind it, and each keeps every byte.
+TEST(MachineRecords, KeepTheirBytesWhateverTheirLength) {
+  for (int count : {1, 2, 4, 5, 8, 9, 40, 4095}) {
+    object_test::start_writer_test();
+    const auto bytes = staged([count] {
+      for (int i = 0; i < count; ++i) object::dump_byte(i * 7 + 1);
+    });
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(count)) << count;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(bytes[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i * 7 + 1)) << count;
+    EXPECT_EQ(record_sizes(), (std::vector<std::int32_t>{count}));
+  }
+  EXPECT_EQ(machine_record_size(0), sizeof(ChainRecord));
+  EXPECT_EQ(machine_record_size(4), sizeof(ChainRecord));
+  EXPECT_GE(machine_record_size(5), MachineRecord::kBytesOffset + 5);
+}
+
+// A record goes where it was opened, also when a position was set before it
+// closed; the position then stays the last record.
+TEST(MachineRecords, AreLinkedWhereTheyWereOpened) {
+  object_test::start_writer_test();
+  set_object_position_A23(object_test::anchor());
+  begin_machine_rec_A23();
+  object::dump_byte(0x11);
+  set_object_position_A23(object_test::anchor());
+  begin_machine_rec_A23();  // closes the first record behind the anchor
+  object::dump_byte(0x22);
+  object::end_machine_rec();
+  EXPECT_EQ(hex(object_test::machine_bytes_after(object_test::anchor())), "22 11");
+  EXPECT_EQ(last_object_record_A23(), object_test::anchor()->next);
+  EXPECT_TRUE(object_test::recorded().internal_errors.empty());
+}
+
+TEST(MachineRecords, AnEmptyRecordIsLinkedWithNoBytes) {
   object_test::start_writer_test();
   staged([] {});
   const ChainRecord* r = object_test::anchor()->next;

@@ -17,11 +17,12 @@ struct Decoded {
 };
 
 Decoded decode(const std::vector<std::uint8_t>& bytes, std::int32_t size) {
-  static std::vector<std::uint8_t> keep;
-  keep = bytes;
-  static MachineRecord record{};
-  record.set_bytes(keep.data(), static_cast<std::int32_t>(keep.size()));
-  CodeColumn column{&record, 0, size, {}, false, 0, 0};
+  const auto count = static_cast<std::int32_t>(bytes.size());
+  static std::vector<std::uint64_t> room;
+  room.assign(machine_record_size(count) / sizeof(std::uint64_t) + 1, 0);
+  auto* record = reinterpret_cast<MachineRecord*>(room.data());
+  record->set_bytes(bytes.data(), count);
+  CodeColumn column{record, 0, size, {}, false, 0, 0};
   Decoded d;
   for (int guard = 0; guard < 1000; ++guard) {
     const std::size_t before = column.pending.size();

@@ -44,8 +44,8 @@ void start_writer_test() {
   current = Recorded{};
   assembler::bind_core_services({object_test::allocate, internal_error, user_error, user_warning, fatal_stop});
   assembler::reset_object_and_listing_A23();
-  first = assembler::ChainRecord{&second, nullptr, assembler::kStatementTag};
-  second = assembler::ChainRecord{nullptr, &first, assembler::kChainEnd};
+  first = assembler::ChainRecord{&second, nullptr, assembler::kStatementTag, {}};
+  second = assembler::ChainRecord{nullptr, &first, assembler::kChainEnd, {}};
 }
 
 assembler::ChainRecord* anchor() { return &first; }
