@@ -1,6 +1,7 @@
 #include "assembler/avm_records.h"
 
 #include <cstring>
+#include <vector>
 
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
@@ -23,8 +24,9 @@ namespace {
 
 struct RecordState {
   ChainRecord* current = nullptr;
-  const char* last_file_copied = nullptr;  // the shared copy
-  const char* last_file_source = nullptr;  // the name it was copied from
+  // The file names of the statements, by number: 0 for none, 1 for the
+  // empty name, then one copy each time the statements' file changes.
+  std::vector<const char*> files{nullptr, ""};
   StatementColumns columns;
   int cycle_mode = 1;
   // Generated declarations made in the run, and how many of them earlier
@@ -39,12 +41,12 @@ bool unclassified(const ChainRecord* r) {
   return is_statement(r) && static_cast<const StatementRecord*>(r)->kind == kUnclassified;
 }
 
-const char* shared_file_name(const char* name) {
+std::uint32_t shared_file_number(const char* name) {
   if (name == nullptr) name = "";
-  if (records.last_file_copied != nullptr && std::strcmp(records.last_file_copied, name) == 0)
-    return records.last_file_copied;
-  records.last_file_copied = copy_text(name);
-  return records.last_file_copied;
+  if (records.files.size() > 2 && std::strcmp(records.files.back(), name) == 0)
+    return static_cast<std::uint32_t>(records.files.size() - 1);
+  records.files.push_back(copy_text(name));
+  return static_cast<std::uint32_t>(records.files.size() - 1);
 }
 
 // The current line up to and including its line feed.
@@ -68,8 +70,8 @@ StatementRecord* seam_creation_record(void* label) {
 }
 SourcePosition seam_position(StatementRecord* r) {
   if (r == nullptr) return SourcePosition{};
-  const LineBlock* b = &r->line;
-  return SourcePosition{b->text != nullptr ? b->text : "", b->file != nullptr ? b->file : "", r->line_number, 0};
+  const char* file = statement_file(r);
+  return SourcePosition{r->line.text != nullptr ? r->line.text : "", file != nullptr ? file : "", r->line_number, 0};
 }
 int seam_column(StatementRecord* r, int caret) {
   if (r == nullptr) return 0;
@@ -106,6 +108,10 @@ void* cleared_memory(std::size_t bytes) {
   void* memory = get_memory_AI00(bytes);
   std::memset(memory, 0, bytes);
   return memory;
+}
+
+const char* statement_file(const StatementRecord* record) {
+  return record->file_number < records.files.size() ? records.files[record->file_number] : nullptr;
 }
 
 StatementParts& statement_parts(StatementRecord* record) {
@@ -226,7 +232,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   }
   LineBlock* block = &r->line;
   r->line_number = position_line();
-  block->file = shared_file_name(position_file());
+  r->file_number = shared_file_number(position_file());
   if (const char* expanded = generated_line_text_A40(); expanded != nullptr) {
     block->text = expanded;
     r->generated_flags = generated_line_options_A40();

@@ -36,6 +36,10 @@ inline StatementRecord* as_statement(ChainRecord* r) {
   return is_statement(r) ? static_cast<StatementRecord*>(r) : nullptr;
 }
 
+// The name of the statement's file; null for a record that has none.
+const char* statement_file(const StatementRecord* record);
+inline constexpr std::uint32_t kEmptyFileNumber = 1;  // the file number of the empty name
+
 // The record's block of rarely set parts, made (cleared) on first use.
 StatementParts& statement_parts(StatementRecord* record);
 // Sets one of them; a null one makes no block.

@@ -73,7 +73,7 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
     r->segment = current_segment_A09();
     set_statement_part(r, &StatementParts::labels, single_label_list(node));
     r->line.text = "";
-    r->line.file = "";
+    r->file_number = kEmptyFileNumber;
   } else {
     new_avm_record_A08(1);
     dump_asm_op_A08(kLabelAlone, nullptr, single_label_list(node));

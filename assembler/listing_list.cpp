@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assembler/avm_records.h"
 #include "assembler/core_services.h"
 #include "assembler/statement_parts.h"
 
@@ -37,12 +38,9 @@ bool same_text(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-const LineBlock* line_of(const StatementRecord* r) { return &r->line; }
-
 bool same_position(const StatementRecord* a, const StatementRecord* b) {
-  const LineBlock* la = line_of(a);
-  const LineBlock* lb = line_of(b);
-  return a->line_number == b->line_number && same_text(la->file, lb->file) && same_text(la->text, lb->text);
+  return a->line_number == b->line_number && same_text(statement_file(a), statement_file(b)) &&
+         same_text(a->line.text, b->line.text);
 }
 
 bool same_macro_call(const StatementRecord* a, const StatementRecord* b) {
@@ -54,7 +52,7 @@ bool same_macro_call(const StatementRecord* a, const StatementRecord* b) {
 // the same call; an empty-line record right after such a match is compared
 // by its text alone.
 bool macro_repeat(const StatementRecord* last, const StatementRecord* r) {
-  if (list.last_was_macro_match && r->kind == kEmptyLine) return same_text(line_of(last)->text, line_of(r)->text);
+  if (list.last_was_macro_match && r->kind == kEmptyLine) return same_text(last->line.text, r->line.text);
   return last->tag == r->tag && last->generated_flags == r->generated_flags && same_position(last, r) &&
          same_macro_call(last, r);
 }

@@ -29,10 +29,8 @@ struct SegmentRecord {
   std::int32_t size;
 };
 
-// A chain marker: the common header and the segment number.
-struct MarkerRecord : ChainRecord {
-  std::int32_t segment;
-};
+// A chain marker: the common header, which holds its segment number.
+struct MarkerRecord : ChainRecord {};
 
 int segment_count_A09();
 std::int32_t current_segment_A09();

@@ -48,8 +48,12 @@ struct ChainRecord {
   ChainRecord* next;
   ChainRecord* previous;
   std::int32_t tag;  // kStatementTag, a marker code, or a machine record's byte count
-  // Where alignment would leave a gap: a machine record's bytes begin here.
-  std::uint8_t first_bytes[4];
+  // Where alignment would leave a gap: the segment of a statement or a
+  // marker; a machine record's bytes begin here.
+  union {
+    std::int32_t segment;
+    std::uint8_t first_bytes[4];
+  };
 };
 
 struct DiagnosticLine {
@@ -59,11 +63,10 @@ struct DiagnosticLine {
 
 enum Severity : std::int16_t { kNoDiagnostic = 0, kWarningSeverity = 1, kErrorSeverity = 2 };
 
-// The statement's line: where it comes from and its text. Its number and
-// severity are held with the record's other numbers, what was reported on
-// it with the statement's parts.
+// The statement's line. Its file, number and severity are held with the
+// record's other numbers, what was reported on it with the statement's
+// parts.
 struct LineBlock {
-  const char* file;  // shared by the records of one file
   const char* text;  // the line with its line feed, or a generated line
 };
 
@@ -88,11 +91,11 @@ struct StatementParts {
 // Fields are grouped by width, so that a record per statement carries no
 // padding between them.
 struct StatementRecord : ChainRecord {
-  std::int32_t segment;
   std::int32_t end_offset;  // offset just after the statement; the origin of an origin statement
   std::int32_t size;
   std::uint32_t listing_flags;
   std::int32_t line_number;  // of the statement's line
+  std::uint32_t file_number;  // of the line's file: statement_file() gives its name
   std::uint16_t min_cycles;
   std::uint16_t max_cycles;
   std::int16_t severity;  // the worst diagnostic of the line
@@ -123,6 +126,6 @@ struct StatementRecord : ChainRecord {
   const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
 // One record per source statement: its size is most of a large run's memory.
-static_assert(sizeof(StatementRecord) <= 120);
+static_assert(sizeof(StatementRecord) <= 112);
 
 }  // namespace assembler
