@@ -168,7 +168,47 @@ void walk(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*)) {
   if (accepts(r) != 0) expand(r);
 }
 
+bool is_float_value(int parst) { return parst >= 8 && parst <= 10; }
+
+// The value type of the compound assignment is wider than what its target
+// computes in: a quotient or remainder in short or long beside a narrower
+// target, or a float beside an integer or narrower float target.
+bool needs_widening(const CvmRecord* a, const CvmRecord* conversion) {
+  const int target = a->parst;
+  const auto value_type = static_cast<int>(a->value);
+  if (is_float_value(value_type) && value_type > target) return true;
+  if (a->op != -159 && a->op != -158) return false;
+  if (value_type < 3 || value_type > 6 || target == 5 || target == 6 || is_float_value(target)) return false;
+  if ((value_type == 3 || value_type == 4) && (target == 3 || target == 4)) return false;
+  const CvmRecord* operand = optimizer::left_of(conversion);
+  return operand->op != kConstant ||
+         compiler::out_of_bounds_M26(operand->parst, static_cast<std::int32_t>(operand->value), target) != 0;
+}
+
 }  // namespace
+
+void widen_compound_assignment_X30(CvmRecord* a) {
+  const std::int32_t plain = plain_operator(a->op);
+  if (a->op < -159 || a->op > -155 || plain == 0) return;
+  CvmRecord* address = optimizer::left_of(a);
+  CvmRecord* conversion = optimizer::right_of(a);
+  if (address == nullptr || conversion == nullptr || conversion->op != kConvert || conversion->next != nullptr ||
+      optimizer::left_of(conversion) == nullptr || !copyable_address(address) || !needs_widening(a, conversion))
+    return;
+  const int target = a->parst;
+  const auto value_type = static_cast<int>(a->value);
+  // target = (target type)((value type)target op operand)
+  CvmRecord* operand = optimizer::left_of(conversion);
+  detach_from_parent(operand);
+  CvmRecord* widened = make_unary_X02(kConvert, value_type, nullptr, load_of(address, target));
+  widened->aux = target;
+  CvmRecord* op = make_binary_X02(plain, value_type, nullptr, widened, operand);
+  conversion->left = op;
+  op->prev = conversion;
+  conversion->aux = value_type;
+  detach_from_parent(conversion);
+  store_into(a, target, conversion);
+}
 
 void expand_read_modify_write_X30(CvmRecord* first) {
   const compiler::RegvarHooks& hooks = compiler::regvar_X00();

@@ -83,5 +83,23 @@ TEST(OptimizerHookPasses, WhatStaysAsItIs) {
   EXPECT_NE(z80.find("-155 3 "), std::string::npos) << z80;
 }
 
+// The front end already gives a compound assignment wider than its target
+// as the store of the converted operation: with `target_options` 0x0001
+// the compiler's trees are the same.
+TEST(OptimizerHookPasses, TheFrontEndsCompoundAssignmentsNeedNoWidening) {
+  const std::string source = "char c; int i; long l; float f;\nvoid t(void) { ";
+  auto trees = [&](const char* statement, std::uint16_t options) {
+    static std::uint16_t bits = 0;
+    bits = options;
+    set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = bits; });
+    TreeRun r = compile_trees(source + statement + " }", TreeStop::kAfterPasses, {"-s3"});
+    set_tree_preparation(nullptr);
+    compiler::regvar_X00().target_options = 0;
+    return joined(r.lines);
+  };
+  for (const char* statement : {"i /= l;", "i += f;", "c -= f;", "c /= 3;", "c += i;", "l /= i;"})
+    EXPECT_EQ(trees(statement, compiler::kTargetWidensCompound), trees(statement, 0)) << statement;
+}
+
 }  // namespace
 }  // namespace compiler_test
