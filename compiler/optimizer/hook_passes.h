@@ -20,6 +20,14 @@ using compiler::CvmRecord;
 // stay as they are.
 void expand_read_modify_write_X30(CvmRecord* first);
 
+// Bit-field loads and stores that `accepts_cvm` accepts work on their
+// storage word: a load becomes (word >> offset) & mask(width), a signed
+// field extended from its top bit (-238, aux = width - 1); a store whose
+// value is not used becomes the store into the word of
+// (word & ~field) | ((value & mask(width)) << offset). A store whose value
+// is used, or whose address cannot be copied, stays.
+void expand_bit_fields_X30(CvmRecord* first);
+
 // For a code generator that sets `target_options` 0x0001: a remainder-,
 // divide-, multiply-, subtract- or add-assign whose value type is wider
 // than its target computes in (a short or long quotient or remainder

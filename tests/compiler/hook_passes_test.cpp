@@ -83,6 +83,32 @@ TEST(OptimizerHookPasses, WhatStaysAsItIs) {
   EXPECT_NE(z80.find("-155 3 "), std::string::npos) << z80;
 }
 
+// Bit-field loads and stores work on the storage word: shifted and
+// masked, a signed field extended from its top bit; a store keeps the
+// word's other bits.
+TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
+  const std::string source = "struct { unsigned a : 3; unsigned b : 4; int s : 3; } f; int y;\nvoid t(void) { ";
+  auto tree = [&](const char* statement) { return expanded(source + statement + " }"); };
+  const std::string word = "-193 4 0 0\n          l -179 16 0 f\n";
+  EXPECT_NE(tree("y = f.b;").find("    r -164 4 0 0\n      l -160 4 0 0\n        l -193 4 0 0\n          l -179 16 0 f\n"
+                                  "        r -178 2 0 3\n      r -178 4 0 15\n"),
+            std::string::npos)
+      << tree("y = f.b;");
+  // The signed field at bit 7: extended from bit 2 of the masked value.
+  EXPECT_NE(tree("y = f.s;").find("    r -238 3 2 0\n      l -164 4 0 0\n        l -160 4 0 0\n"), std::string::npos)
+      << tree("y = f.s;");
+  EXPECT_NE(tree("y = f.s;").find("          r -178 2 0 7\n        r -178 4 0 7\n"), std::string::npos);
+  // f.b = 5: the word's other bits (~0x78) and 5 << 3.
+  const std::string other_bits = "  l -194 4 0 0\n    l -179 16 0 f\n    r -165 4 0 0\n      l -164 4 0 0\n        l " + word +
+                                 "        r -178 4 0 65415\n";
+  EXPECT_NE(tree("f.b = 5;").find(other_bits + "      r -178 4 0 40\n"), std::string::npos) << tree("f.b = 5;");
+  EXPECT_NE(tree("f.b = y;").find(other_bits + "      r -161 4 0 0\n        l -164 4 0 0\n"), std::string::npos)
+      << tree("f.b = y;");
+  // Kept: a store whose value is used, and every field without the hook.
+  EXPECT_NE(tree("y = (f.b = y);").find("    r -180 4 4100 3\n"), std::string::npos);
+  EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
+}
+
 // The front end already gives a compound assignment wider than its target
 // as the store of the converted operation: with `target_options` 0x0001
 // the compiler's trees are the same.
