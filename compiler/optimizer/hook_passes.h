@@ -28,6 +28,14 @@ void expand_read_modify_write_X30(CvmRecord* first);
 // is used, or whose address cannot be copied, stays.
 void expand_bit_fields_X30(CvmRecord* first);
 
+// For a code generator that sets `target_options` 0x0004: a ?: that is
+// the value of a statement's own store into a simple address becomes
+// statements: a jump on the condition to the ?:'s own label, the first
+// label, the store of the first value, a jump to the third label, the
+// second label, the store of the second value, the third label. A ?: whose
+// value goes elsewhere would need a temporary and stays.
+void rebuild_qmark_X30(CvmRecord* first);
+
 // For a code generator that sets `target_options` 0x0001: a remainder-,
 // divide-, multiply-, subtract- or add-assign whose value type is wider
 // than its target computes in (a short or long quotient or remainder
