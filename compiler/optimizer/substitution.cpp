@@ -256,6 +256,21 @@ CvmRecord* copied_variable(CvmRecord* address) {
   return from;
 }
 
+// The statement names the object's address.
+bool reads_object(CvmRecord* top, const Am* am) {
+  std::vector<CvmRecord*> todo{top};
+  while (!todo.empty()) {
+    CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || r->op == kLabel || !is_operator(r)) continue;
+    if ((r->op == kFrameAddress || r->op == kStaticAddress) && address_of(r) != nullptr && address_of(r)->am == am)
+      return true;
+    for (CvmRecord* operand : {left_of(r), right_of(r)})
+      for (CvmRecord* e = operand; e != nullptr; e = e->next) todo.push_back(e);
+  }
+  return false;
+}
+
 // The source variable still holds what the store read: its entries from
 // the store's own occurrence up to statement `stat_no` are plain loads,
 // with no store, store mark or event among them. `cursor` moves forward
@@ -315,8 +330,12 @@ int copy_variable_round(Block* block) {
       }
       if ((address->op == kStaticAddress || from->op == kStaticAddress) && changes.between(known_stat_no, e->stat_no))
         continue;
+      // One read of the original per statement: the code generator stops
+      // with "bad spill count" on a register parameter read twice beside
+      // a copy of it (int l; e = 3 - g; l = e; return e * 7 + e;), so no
+      // copy makes such a statement.
       CvmRecord* top = get_top_cvm_X05(parent);
-      if (rewritten.count(top) != 0) continue;
+      if (rewritten.count(top) != 0 || reads_object(top, address_of(from)->am)) continue;
       replace_record(copy_tree_X01(from), address);
       rewritten.insert(top);
       changed = 1;
