@@ -96,6 +96,15 @@ for options in -s9 -s9m -z9; do
   grep -q 'Not able to move statement\|nternal error' <<<"$out" && fail "n.c $options: $out"
 done
 
+# A copy is not read where its statement reads the original: the code
+# generator cannot compile a register parameter read twice beside a copy
+# of it.
+printf 'int g;\nint f(int e){ int l = 3; l = (e = (l - g)); return l * 7 + e; }\n' > d.c
+for options in -s9 -z9; do
+  out=$("$ucxz80" $options d.c 2>&1)
+  [ $? -le 1 ] || fail "d.c $options: $out"
+done
+
 # A negative float constant converted to an unsigned type is warning 36.
 printf 'unsigned u;\nvoid f(void){ float v = -1.0f; u = v; }\n' > w.c
 out=$("$ucxz80" -s9 w.c 2>&1)
