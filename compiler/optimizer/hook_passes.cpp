@@ -159,15 +159,6 @@ void expand(CvmRecord* p) {
   }
 }
 
-// Operands first, then the record itself.
-void walk(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*)) {
-  for (CvmRecord* c = optimizer::left_of(r); c != nullptr; c = c->next)
-    if (is_operator(c)) walk(c, accepts);
-  for (CvmRecord* c = optimizer::right_of(r); c != nullptr; c = c->next)
-    if (is_operator(c)) walk(c, accepts);
-  if (accepts(r) != 0) expand(r);
-}
-
 // ---- Bit-fields on their storage word ----
 
 constexpr std::int32_t kBitExtension = -238;
@@ -267,24 +258,33 @@ bool needs_widening(const CvmRecord* a, const CvmRecord* conversion) {
          compiler::out_of_bounds_M26(operand->parst, static_cast<std::int32_t>(operand->value), target) != 0;
 }
 
-// Operands first, then the record itself.
-void walk_bit_fields(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*)) {
+using Rewrite = void (*)(CvmRecord*);
+
+// Operands first, then the record itself, when the hook accepts it.
+void walk(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*), Rewrite rewrite) {
   for (CvmRecord* c = optimizer::left_of(r); c != nullptr; c = c->next)
-    if (is_operator(c)) walk_bit_fields(c, accepts);
+    if (is_operator(c)) walk(c, accepts, rewrite);
   for (CvmRecord* c = optimizer::right_of(r); c != nullptr; c = c->next)
-    if (is_operator(c)) walk_bit_fields(c, accepts);
-  if (r->op == kBitLoad && accepts(r) != 0) expand_field_load(r);
-  else if (r->op == kBitStore && accepts(r) != 0) expand_field_store(r);
+    if (is_operator(c)) walk(c, accepts, rewrite);
+  if (accepts(r) != 0) rewrite(r);
+}
+
+// Every statement of the function, with the code generator's hook.
+void walk_function(CvmRecord* first, Rewrite rewrite) {
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  if (hooks.accepts_cvm == nullptr) return;
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_operator(c)) walk(c, hooks.accepts_cvm, rewrite);
+}
+
+void expand_bit_field(CvmRecord* r) {
+  if (r->op == kBitLoad) expand_field_load(r);
+  else if (r->op == kBitStore) expand_field_store(r);
 }
 
 }  // namespace
 
-void expand_bit_fields_X30(CvmRecord* first) {
-  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
-  if (hooks.accepts_cvm == nullptr) return;
-  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
-    if (is_operator(c)) walk_bit_fields(c, hooks.accepts_cvm);
-}
+void expand_bit_fields_X30(CvmRecord* first) { walk_function(first, expand_bit_field); }
 
 void widen_compound_assignment_X30(CvmRecord* a) {
   const std::int32_t plain = plain_operator(a->op);
@@ -309,11 +309,6 @@ void widen_compound_assignment_X30(CvmRecord* a) {
   store_into(a, target, conversion);
 }
 
-void expand_read_modify_write_X30(CvmRecord* first) {
-  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
-  if (hooks.accepts_cvm == nullptr) return;
-  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
-    if (is_operator(c)) walk(c, hooks.accepts_cvm);
-}
+void expand_read_modify_write_X30(CvmRecord* first) { walk_function(first, expand); }
 
 }  // namespace optimizer

@@ -1,41 +1,18 @@
 // The ?: rebuild for a code generator that wants ?: spelled out as
 // statements (`target_options` 0x0004): x = c ? a : b becomes a jump on c,
 // the two stores into x and the ?:'s own labels.
-#include <cstring>
 #include <vector>
 
 #include "compiler/optimizer/hook_passes.h"
-#include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
 
 namespace optimizer {
 namespace {
 
-// The ?: records of the statement's tree, outer ones first.
-void collect_qmarks(CvmRecord* r, std::vector<CvmRecord*>& out) {
-  for (; r != nullptr; r = r->next) {
-    if (r->op == kLabel || !is_operator(r)) continue;
-    if (is_qmark(r->op)) out.push_back(r);
-    collect_qmarks(left_of(r), out);
-    collect_qmarks(right_of(r), out);
-  }
-}
-
-CvmRecord* new_record(std::int32_t op) {
-  CvmRecord* r = services().new_cvm();
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->op = op;
-  return r;
-}
-
 CvmRecord* new_jump(std::int32_t op, CvmRecord* condition, Am* target) {
-  CvmRecord* jump = new_record(op);
+  CvmRecord* jump = make_unary_X02(op, 0, nullptr, condition);
   jump->value = reinterpret_cast<std::intptr_t>(target);
-  if (condition != nullptr) {
-    jump->left = condition;
-    condition->prev = jump;
-  }
   setup_label_X00(jump, target);
   return jump;
 }

@@ -109,22 +109,28 @@ TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
   EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
 }
 
+// The trees after the passes, without line markers, with `target_options`
+// set for the run.
+std::string with_options(const std::string& source, std::uint16_t options, const char* level) {
+  static std::uint16_t bits = 0;
+  bits = options;
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = bits; });
+  TreeRun r = compile_trees(source, TreeStop::kAfterPasses, {level});
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options = 0;
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-126 ", 0) != 0 && line.rfind("info ", 0) != 0 && line.rfind("function ", 0) != 0) body.push_back(line);
+  return joined(body);
+}
+
 // With `target_options` 0x0004 a ?: stored into a variable becomes a jump
 // on its condition and the stores of its two values between its labels.
 TEST(OptimizerHookPasses, StoredQmarksBecomeJumpsAndStores) {
   const std::string source = "int x, y, a, b;\nvoid t(void) { ";
   auto trees = [&](const char* statement, const char* level) {
-    static std::uint16_t bits = 0;
-    bits = compiler::kTargetRebuildsQmark;
-    set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = bits; });
-    TreeRun r = compile_trees(source + statement + " }", TreeStop::kAfterPasses, {level});
-    set_tree_preparation(nullptr);
-    compiler::regvar_X00().target_options = 0;
-    EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
-    std::vector<std::string> body;
-    for (const std::string& line : r.lines)
-      if (line.rfind("-126 ", 0) != 0 && line.rfind("info ", 0) != 0 && line.rfind("function ", 0) != 0) body.push_back(line);
-    return joined(body);
+    return with_options(source + statement + " }", compiler::kTargetRebuildsQmark, level);
   };
   const std::string rebuilt =
       "-136 0 0 L1\n  l -193 3 0 0\n    l -179 16 0 a\n-3 0 0 L2:3\n"
@@ -156,13 +162,7 @@ TEST(OptimizerHookPasses, StoredQmarksBecomeJumpsAndStores) {
 TEST(OptimizerHookPasses, TheFrontEndsCompoundAssignmentsNeedNoWidening) {
   const std::string source = "char c; int i; long l; float f;\nvoid t(void) { ";
   auto trees = [&](const char* statement, std::uint16_t options) {
-    static std::uint16_t bits = 0;
-    bits = options;
-    set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = bits; });
-    TreeRun r = compile_trees(source + statement + " }", TreeStop::kAfterPasses, {"-s3"});
-    set_tree_preparation(nullptr);
-    compiler::regvar_X00().target_options = 0;
-    return joined(r.lines);
+    return with_options(source + statement + " }", options, "-s3");
   };
   for (const char* statement : {"i /= l;", "i += f;", "c -= f;", "c /= 3;", "c += i;", "l /= i;"})
     EXPECT_EQ(trees(statement, compiler::kTargetWidensCompound), trees(statement, 0)) << statement;
