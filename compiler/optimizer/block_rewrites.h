@@ -32,6 +32,14 @@ void prepare_block_passes(CvmRecord* enter);
 int substitution_X09(Block* block);
 // y = (x = e) + 1 becomes x = e; y = e + 1 (a simple e) or y = x + 1.
 int split_nested_stores_X09(Block* block);
+// The nested store's value can take its place in its expression: one
+// value of the store's type (an integer constant is retyped).
+bool value_can_replace_store(const CvmRecord* store);
+// The nested store leaves its expression, where its value takes its
+// place, and becomes the operand of a new expression statement, unlinked,
+// with a copy of the value. `name` is the caller's for the internal error
+// of a store that is no operand of its parent.
+CvmRecord* split_off_store(CvmRecord* store, const char* name);
 
 // Sums e + e become e << 1 and differences e - e become 0 where both
 // operands are one value (one usage record, no change between them).

@@ -6,6 +6,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/hook_passes.h"
 #include "compiler/optimizer/optimizer_init.h"
 
 namespace optimizer {
@@ -76,6 +77,8 @@ CvmRecord* visit(CvmRecord* r, std::vector<CvmRecord*>& lists) {
     free_CVM_M26(r);
     return k;
   }
+  if (r->op >= -159 && r->op <= -155 && (regvar_X00().target_options & kTargetWidensCompound) != 0)
+    widen_compound_assignment_X30(r);
   if (r->op >= -100 || r->op == kCvmLabel) return r;
   if (r->right != nullptr) lists.push_back(right_of(r));
   if (r->left != nullptr) lists.push_back(left_of(r));

@@ -192,7 +192,9 @@ int folding_round(Block* block) {
     CvmRecord* top = s.top;
     if (rewritten.count(top) != 0) continue;
     bool done = false;
-    if (foldable(p)) {
+    if (p->op == kComplement && foldable(p)) {
+      done = eat_not_X10(block, s.constant);
+    } else if (foldable(p)) {
       fold(block, p);
       done = true;
     } else if (is_assignment(p->op) && p->right != nullptr && right_of(p) != nullptr) {
@@ -214,6 +216,16 @@ int folding_round(Block* block) {
 }
 
 }  // namespace
+
+bool eat_not_X10(Block* block, CvmRecord* k) {
+  if (k->op != kConstant) internal_error("eat_not_X10", "cvm should be load_const", k->op);
+  CvmRecord* p = operand_parent(k);
+  if (p == nullptr || p->op != kComplement || p->left != k) return false;
+  if (is_float_parst(k->parst)) internal_error("eat_not_X10", "Parser type cannot be FLOAT", k->parst);
+  if (!foldable(p)) return false;
+  fold(block, p);
+  return true;
+}
 
 std::int32_t widen_const_X10(std::int32_t value, int parst) {
   const auto u = static_cast<std::uint32_t>(value);

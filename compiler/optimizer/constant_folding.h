@@ -34,6 +34,10 @@ float_record ieee_single_to_float_X10(std::uint32_t bits);
 // unsigned type), integer to float, integer to integer and float to float,
 // a float rounded to single precision. Gives whether any went.
 bool eat_cast_X10(Block* block, CvmRecord* constant);
+// The complement of an integer constant becomes the complemented
+// constant ("Parser type cannot be FLOAT" for a float). Gives whether it
+// went.
+bool eat_not_X10(Block* block, CvmRecord* constant);
 // A float addition, subtraction, product, quotient or negation of
 // constants becomes its value, computed by the software float in the
 // operation's precision; a quotient by zero is warning 46 and zero.

@@ -159,22 +159,156 @@ void expand(CvmRecord* p) {
   }
 }
 
-// Operands first, then the record itself.
-void walk(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*)) {
+// ---- Bit-fields on their storage word ----
+
+constexpr std::int32_t kBitExtension = -238;
+
+std::uint32_t field_mask(int width) {
+  return width >= 32 ? 0xffffffffu : (std::uint32_t{1} << width) - 1;
+}
+
+int unsigned_parst(int parst) { return parst == 1 || parst == 3 || parst == 5 ? parst + 1 : parst; }
+
+CvmRecord* integer_constant(int parst, std::uint32_t value) {
+  return make_constant_X02(nullptr, parst, static_cast<std::int32_t>(value));
+}
+
+// The field's width, from the record's aux, and whether the field and its
+// storage word are ones the expansion can spell out.
+int field_width(const CvmRecord* p) {
+  const int width = static_cast<int>(p->aux & 0xff);
+  const int bits = 8 * compiler::sizeof_type_M30(p->parst);
+  const auto offset = static_cast<std::int64_t>(p->value);
+  if (!is_integer_parst(p->parst) || width <= 0 || offset < 0 || offset + width > bits) return 0;
+  return width;
+}
+
+// A bit-field load becomes (word >> offset) & mask(width), in the
+// unsigned type of the word, with a signed field extended from its top
+// bit.
+void expand_field_load(CvmRecord* p) {
+  const int width = field_width(p);
+  CvmRecord* address = optimizer::left_of(p);
+  if (width == 0 || address == nullptr || address->next != nullptr) return;
+  const int parst = p->parst;
+  const int word = unsigned_parst(parst);
+  const auto offset = static_cast<std::uint32_t>(p->value);
+  detach_from_parent(address);
+  CvmRecord* value = make_unary_X02(kLoad, word, nullptr, address);
+  if (offset != 0) value = make_binary_X02(kShiftRight, word, nullptr, value, integer_constant(2, offset));
+  if (parst == word) {
+    make_binary_X02(-164, word, p, value, integer_constant(word, field_mask(width)));
+    p->aux = 0;
+  } else {
+    CvmRecord* masked = make_binary_X02(-164, word, nullptr, value, integer_constant(word, field_mask(width)));
+    make_unary_X02(kBitExtension, parst, p, masked);
+    p->aux = width - 1;
+  }
+  p->value = 0;
+}
+
+// A bit-field store whose value is not used becomes the store into the
+// word of (word & ~field) | ((value & mask(width)) << offset); a constant
+// value is masked and shifted at once. A store whose value is used, or
+// whose address cannot be evaluated twice, stays.
+void expand_field_store(CvmRecord* p) {
+  const int width = field_width(p);
+  CvmRecord* address = optimizer::left_of(p);
+  CvmRecord* value = optimizer::right_of(p);
+  if (width == 0 || address == nullptr || value == nullptr || value->next != nullptr || !value_unused(p) ||
+      !copyable_address(address) || !is_integer_parst(value->parst))
+    return;
+  const int word = unsigned_parst(p->parst);
+  const auto offset = static_cast<std::uint32_t>(p->value);
+  const std::uint32_t mask = field_mask(width);
+  const std::uint32_t field = mask << offset;
+  detach_from_parent(value);
+  CvmRecord* bits;
+  if (value->op == kConstant) {
+    bits = integer_constant(word, (static_cast<std::uint32_t>(value->value) & mask) << offset);
+    free_tree(value);
+  } else {
+    if (value->parst != word) {
+      CvmRecord* converted = make_unary_X02(kConvert, word, nullptr, value);
+      converted->aux = value->parst;
+      value = converted;
+    }
+    bits = make_binary_X02(-164, word, nullptr, value, integer_constant(word, mask));
+    if (offset != 0) bits = make_binary_X02(kShiftLeft, word, nullptr, bits, integer_constant(2, offset));
+  }
+  const std::uint32_t all = field_mask(8 * compiler::sizeof_type_M30(word));
+  CvmRecord* kept = make_binary_X02(-164, word, nullptr, load_of(address, word), integer_constant(word, ~field & all));
+  store_into(p, word, make_binary_X02(-165, word, nullptr, kept, bits));
+}
+
+bool is_float_value(int parst) { return parst >= 8 && parst <= 10; }
+
+// The value type of the compound assignment is wider than what its target
+// computes in: a quotient or remainder in short or long beside a narrower
+// target, or a float beside an integer or narrower float target.
+bool needs_widening(const CvmRecord* a, const CvmRecord* conversion) {
+  const int target = a->parst;
+  const auto value_type = static_cast<int>(a->value);
+  if (is_float_value(value_type) && value_type > target) return true;
+  if (a->op != -159 && a->op != -158) return false;
+  if (value_type < 3 || value_type > 6 || target == 5 || target == 6 || is_float_value(target)) return false;
+  if ((value_type == 3 || value_type == 4) && (target == 3 || target == 4)) return false;
+  const CvmRecord* operand = optimizer::left_of(conversion);
+  return operand->op != kConstant ||
+         compiler::out_of_bounds_M26(operand->parst, static_cast<std::int32_t>(operand->value), target) != 0;
+}
+
+using Rewrite = void (*)(CvmRecord*);
+
+// Operands first, then the record itself, when the hook accepts it.
+void walk(CvmRecord* r, std::int16_t (*accepts)(CvmRecord*), Rewrite rewrite) {
   for (CvmRecord* c = optimizer::left_of(r); c != nullptr; c = c->next)
-    if (is_operator(c)) walk(c, accepts);
+    if (is_operator(c)) walk(c, accepts, rewrite);
   for (CvmRecord* c = optimizer::right_of(r); c != nullptr; c = c->next)
-    if (is_operator(c)) walk(c, accepts);
-  if (accepts(r) != 0) expand(r);
+    if (is_operator(c)) walk(c, accepts, rewrite);
+  if (accepts(r) != 0) rewrite(r);
+}
+
+// Every statement of the function, with the code generator's hook.
+void walk_function(CvmRecord* first, Rewrite rewrite) {
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  if (hooks.accepts_cvm == nullptr) return;
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_operator(c)) walk(c, hooks.accepts_cvm, rewrite);
+}
+
+void expand_bit_field(CvmRecord* r) {
+  if (r->op == kBitLoad) expand_field_load(r);
+  else if (r->op == kBitStore) expand_field_store(r);
 }
 
 }  // namespace
 
-void expand_read_modify_write_X30(CvmRecord* first) {
-  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
-  if (hooks.accepts_cvm == nullptr) return;
-  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
-    if (is_operator(c)) walk(c, hooks.accepts_cvm);
+void expand_bit_fields_X30(CvmRecord* first) { walk_function(first, expand_bit_field); }
+
+void widen_compound_assignment_X30(CvmRecord* a) {
+  const std::int32_t plain = plain_operator(a->op);
+  if (a->op < -159 || a->op > -155 || plain == 0) return;
+  CvmRecord* address = optimizer::left_of(a);
+  CvmRecord* conversion = optimizer::right_of(a);
+  if (address == nullptr || conversion == nullptr || conversion->op != kConvert || conversion->next != nullptr ||
+      optimizer::left_of(conversion) == nullptr || !copyable_address(address) || !needs_widening(a, conversion))
+    return;
+  const int target = a->parst;
+  const auto value_type = static_cast<int>(a->value);
+  // target = (target type)((value type)target op operand)
+  CvmRecord* operand = optimizer::left_of(conversion);
+  detach_from_parent(operand);
+  CvmRecord* widened = make_unary_X02(kConvert, value_type, nullptr, load_of(address, target));
+  widened->aux = target;
+  CvmRecord* op = make_binary_X02(plain, value_type, nullptr, widened, operand);
+  conversion->left = op;
+  op->prev = conversion;
+  conversion->aux = value_type;
+  detach_from_parent(conversion);
+  store_into(a, target, conversion);
 }
+
+void expand_read_modify_write_X30(CvmRecord* first) { walk_function(first, expand); }
 
 }  // namespace optimizer

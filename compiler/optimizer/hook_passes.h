@@ -4,9 +4,11 @@
 // generator installs none, so with it these passes never run.
 #pragma once
 
-#include "compiler/optimizer/cvm_view.h"
+#include "compiler/frontend/cvm.h"
 
 namespace optimizer {
+
+using compiler::CvmRecord;
 
 // Read-modify-write operators that `accepts_cvm` accepts become a load,
 // the plain operation and a store: compound assignments, in-place
@@ -17,5 +19,30 @@ namespace optimizer {
 // address, through pointer-plus-constant steps) are expanded; the others
 // stay as they are.
 void expand_read_modify_write_X30(CvmRecord* first);
+
+// Bit-field loads and stores that `accepts_cvm` accepts work on their
+// storage word: a load becomes (word >> offset) & mask(width), a signed
+// field extended from its top bit (-238, aux = width - 1); a store whose
+// value is not used becomes the store into the word of
+// (word & ~field) | ((value & mask(width)) << offset). A store whose value
+// is used, or whose address cannot be copied, stays.
+void expand_bit_fields_X30(CvmRecord* first);
+
+// For a code generator that sets `target_options` 0x0004: a ?: that is
+// the value of a statement's own store into a simple address becomes
+// statements: a jump on the condition to the ?:'s own label, the first
+// label, the store of the first value, a jump to the third label, the
+// second label, the store of the second value, the third label. A ?: whose
+// value goes elsewhere would need a temporary and stays.
+void rebuild_qmark_X30(CvmRecord* first);
+
+// For a code generator that sets `target_options` 0x0001: a remainder-,
+// divide-, multiply-, subtract- or add-assign whose value type is wider
+// than its target computes in (a short or long quotient or remainder
+// beside a narrower target, unless the operand is a constant the target
+// holds; a float beside an integer or a narrower float) becomes the store
+// of the conversion of the operation done in the value type:
+// c /= i is c = (char)((int)c / i). Only where the address can be copied.
+void widen_compound_assignment_X30(CvmRecord* assignment);
 
 }  // namespace optimizer

@@ -61,9 +61,7 @@ CvmRecord* splittable_store(CvmRecord* top, bool* simple) {
     if (r->op == kStore && single(r) && always_evaluated(r, root)) {
       CvmRecord* address = left_of(r);
       CvmRecord* value = right_of(r);
-      const bool simple_value = single(value) && is_simple_operand_X09(value) && !has_effect(value) &&
-                                (value->parst == r->parst || (value->op == kConstant && integer_parst(value->parst) &&
-                                                              integer_parst(r->parst)));
+      const bool simple_value = is_simple_operand_X09(value) && !has_effect(value) && value_can_replace_store(r);
       const bool simple_address = single(address) && known_variable(address);
       if (single(address) && !has_effect(address) && (simple_value || simple_address)) {
         *simple = simple_value;
@@ -77,8 +75,6 @@ CvmRecord* splittable_store(CvmRecord* top, bool* simple) {
   return nullptr;
 }
 
-CvmRecord* new_discard(CvmRecord* store) { return make_unary_X02(kDiscard, store->parst, nullptr, store); }
-
 // The new statement runs just before the statement it came from.
 void insert_before_statement(Block* block, CvmRecord* statement, CvmRecord* top) {
   CvmRecord* before = top->prev;
@@ -89,34 +85,30 @@ void insert_before_statement(Block* block, CvmRecord* statement, CvmRecord* top)
   if (block->first_cvm == top) block->first_cvm = statement;
 }
 
+CvmRecord* new_discard(CvmRecord* store) { return make_unary_X02(kDiscard, store->parst, nullptr, store); }
+
 // Puts `keep` where `old` is under its parent; `old` stays whole.
-void take_place(CvmRecord* keep, CvmRecord* old) {
+void take_place(CvmRecord* keep, CvmRecord* old, const char* name) {
   CvmRecord* p = old->prev;
   if (p->left == old) p->left = keep;
   else if (p->right == old) p->right = keep;
-  else internal_error("simple_split (X09)", "Strange tree", old->op);
+  else internal_error(name, "Strange tree", old->op);
   keep->prev = p;
   keep->next = nullptr;
   old->prev = nullptr;
 }
 
 // The store moves into a statement of its own with a copy of its value;
-// its value, as the store's type, takes its place in the expression.
+// its value takes its place in the expression.
 void simple_split(Block* block, CvmRecord* store, CvmRecord* top) {
-  CvmRecord* value = right_of(store);
-  CvmRecord* copy = copy_tree_X01(value);
-  store->right = copy;
-  copy->prev = store;
-  take_place(value, store);
-  if (value->op == kConstant && value->parst != store->parst) cast_constant_X02(value, store->parst);
-  insert_before_statement(block, new_discard(store), top);
+  insert_before_statement(block, split_off_store(store, "simple_split (X09)"), top);
 }
 
 // The store moves into a statement of its own; a load of what it stored
 // takes its place in the expression.
 void expression_split(Block* block, CvmRecord* store, CvmRecord* top) {
   CvmRecord* load = make_unary_X02(kLoad, store->parst, nullptr, copy_tree_X01(left_of(store)));
-  take_place(load, store);
+  take_place(load, store, "expression_split (X09)");
   insert_before_statement(block, new_discard(store), top);
 }
 
@@ -135,6 +127,23 @@ int split_round(Block* block) {
 }
 
 }  // namespace
+
+bool value_can_replace_store(const CvmRecord* store) {
+  const CvmRecord* value = right_of(store);
+  return single(value) && (value->parst == store->parst ||
+                           (value->op == kConstant && integer_parst(value->parst) && integer_parst(store->parst)));
+}
+
+CvmRecord* split_off_store(CvmRecord* store, const char* name) {
+  CvmRecord* value = right_of(store);
+  CvmRecord* copy = copy_tree_X01(value);
+  store->right = copy;
+  copy->prev = store;
+  take_place(value, store, name);
+  // A constant is the value of the store: of the store's type.
+  if (value->op == kConstant && value->parst != store->parst) cast_constant_X02(value, store->parst);
+  return new_discard(store);
+}
 
 int split_nested_stores_X09(Block* block) { return repeat_with_rescan(block, split_round); }
 

@@ -33,15 +33,14 @@ struct PipelineRow {
   void (*pass)(CvmRecord* first);
 };
 
-// The ?: rebuild, the first target rewrite and the condition rewriting are
-// rows without a pass until those passes exist.
+// The condition rewriting is a row without a pass until that pass exists.
 constexpr PipelineRow kPipeline[] = {
     {1, kAlways, fix_float_parameters_X01},
     {2, kLetterI, remove_dummy_statements_X03},
     {3, kLetterQ, shrink_qmarks_X03},
-    {4, kRebuildQmark, nullptr},  // rebuild of ?: records
+    {4, kRebuildQmark, rebuild_qmark_X30},
     {5, kNarrowing, narrow_integers_mode0_X31},
-    {6, kAcceptsCvm, nullptr},    // first target rewrite
+    {6, kAcceptsCvm, expand_bit_fields_X30},
     {7, kNarrowing, narrow_integers_mode1_X31},
     {8, kLetterB, block_passes_X06},
     {9, kAcceptsCvm, expand_read_modify_write_X30},

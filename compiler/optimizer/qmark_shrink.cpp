@@ -12,17 +12,6 @@
 namespace optimizer {
 namespace {
 
-void collect_qmarks(CvmRecord* r, std::vector<CvmRecord*>& out) {
-  for (; r != nullptr; r = r->next) {
-    if (r->op == kLabel || !is_operator(r)) continue;
-    if (is_qmark(r->op)) out.push_back(r);
-    collect_qmarks(left_of(r), out);
-    collect_qmarks(right_of(r), out);
-    // Operand chains are walked through `next` above; a single operand
-    // has no `next`.
-  }
-}
-
 bool is_const(const CvmRecord* r) { return r != nullptr && r->op == kConstant; }
 
 bool constant_is_true(const CvmRecord* c) {

@@ -210,6 +210,13 @@ CvmRecord* move_lokar_info(Block* block, CvmRecord* statement, CvmRecord* target
   return mode == 1 ? target : last;
 }
 
+void insert_statement(Block* block, CvmRecord* statement, CvmRecord* target, int direction) {
+  check_direction("insert_statement", direction);
+  CvmRecord* at = get_top_cvm_X05(target);
+  if (direction == 1) link_range_before(block, statement, statement, info_start(block, at));
+  else link_range_after(block, statement, statement, at);
+}
+
 void relink_statement(Block* block, CvmRecord* statement, CvmRecord* target, int direction) {
   check_direction("relink_statement", direction);
   CvmRecord* at = get_top_cvm_X05(target);
@@ -238,10 +245,8 @@ std::uint32_t move_statement_X09(Block* block, CvmRecord* statement, CvmRecord* 
     ScanRecord out{block, statement_number(statement), 0, statement, nullptr, 0, kInitial};
     remove_cvm_info_X04(&out, statement, statement, 2);
     relink_statement(block, statement, at, direction);
-  } else if (direction == 1) {
-    link_range_before(block, statement, statement, info_start(block, at));
   } else {
-    link_range_after(block, statement, statement, at);
+    insert_statement(block, statement, at, direction);
   }
   ScanRecord in{block, static_cast<std::uint32_t>(number), 0, statement, nullptr, 0, kInsert};
   scan_cvm_X04(&in, statement);

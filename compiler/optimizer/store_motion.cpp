@@ -17,7 +17,9 @@
 #include "compiler/optimizer/block_rewrites.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/rewrite_tools.h"
+#include "compiler/optimizer/services.h"
 #include "compiler/optimizer/statement_motion.h"
+#include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
@@ -96,6 +98,53 @@ struct Move {
 };
 
 }  // namespace
+
+bool code_is_uncertain(const CvmRecord* cvm) {
+  const CvmRecord* r = cvm;
+  for (;;) {
+    if (is_statement_top(r)) return is_conditional_jump(r->op) && r->info != 0;
+    // The operand of the parent that `r` belongs to: the head of its
+    // chain.
+    const CvmRecord* head = r;
+    while (head->prev != nullptr && head->prev->next == head && head->prev->left != head && head->prev->right != head)
+      head = head->prev;
+    const CvmRecord* p = head->prev;
+    if (p == nullptr) internal_error("code_is_uncertain (X09)", "top not found and cvm->prev = 0", cvm->op);
+    if ((is_qmark(p->op) && p->left != head) || (p->op == kControlExpression && p->left == head)) return true;
+    r = p;
+  }
+}
+
+int move_store(Block* block, CvmRecord* store, std::unordered_set<const CvmRecord*>* work, CvmRecord* target,
+               int mode) {
+  if (mode < 0 || mode > 2) internal_error("move_store (X09)", "Wrong flag", mode);
+  if (store->op != kStore) internal_error("move_store (X09)", "No store", store->op);
+  if (!has_letter('m')) return 0;
+  CvmRecord* top = operand_parent(store);
+  if (top != nullptr && is_root_store(store, top)) {
+    if (mode == 2) {
+      work->erase(top);
+      return remove_statement(block, top, 1);
+    }
+    relink_statement(block, top, target, mode);
+    return 1;
+  }
+  // Only a store that is itself an operand of its parent leaves an
+  // expression.
+  const CvmRecord* p = store->prev;
+  if (store->next != nullptr || p == nullptr || (p->left != store && p->right != store) ||
+      !value_can_replace_store(store))
+    return 0;
+  if (mode == 2) {
+    free_tree(split_off_store(store, "move_store (X09)"));
+    return 1;
+  }
+  if (code_is_uncertain(store) || has_effect(right_of(store))) return 0;
+  CvmRecord* statement = split_off_store(store, "move_store (X09)");
+  insert_statement(block, statement, target, mode);
+  work->insert(statement);
+  return 1;
+}
 
 int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
   if (block->address_usages == nullptr || block->defs == nullptr) return 0;
@@ -192,7 +241,7 @@ int rearrange_defs(Block* block, std::unordered_set<const CvmRecord*>* moved) {
   // The block is recorded again after the round: the moves leave the
   // records as they are.
   for (const Move& m : moves) {
-    relink_statement(block, m.statement, m.target, m.direction);
+    move_store(block, left_of(m.statement), moved, m.target, m.direction);
     moved->insert(m.statement);
   }
   return moves.empty() ? 0 : 1;

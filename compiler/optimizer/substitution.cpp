@@ -330,9 +330,10 @@ int copy_variable_round(Block* block) {
       }
       if ((address->op == kStaticAddress || from->op == kStaticAddress) && changes.between(known_stat_no, e->stat_no))
         continue;
-      // One read of the original per statement: the code generator
-      // computes a register parameter combined with itself (a | a,
-      // a - a) wrongly, so no copy makes one.
+      // One read of the original per statement: the code generator stops
+      // with "bad spill count" on a register parameter read twice beside
+      // a copy of it (int l; e = 3 - g; l = e; return e * 7 + e;), so no
+      // copy makes such a statement.
       CvmRecord* top = get_top_cvm_X05(parent);
       if (rewritten.count(top) != 0 || reads_object(top, address_of(from)->am)) continue;
       replace_record(copy_tree_X01(from), address);
@@ -372,23 +373,29 @@ bool reads_unseen_memory(CvmRecord* top) {
 
 // A store into a known variable, followed in the block by another root
 // store into it with no occurrence between (no read, no call, no store
-// through a pointer), stores a value nobody reads: its statement goes,
-// unless its value has an effect. A static may also be read through a
-// pointer: no statement from the first store up to the second may read
-// memory the records do not show.
-int dead_store_round(Block* block) {
+// through a pointer), stores a value nobody reads. A root store goes with
+// its statement, unless its value has an effect; a store inside an
+// expression leaves it, and its value stays. A static may also be read
+// through a pointer: no statement from the first store up to the second
+// (from a nested store's own statement on, which goes on after the store)
+// may read memory the records do not show. A statement that goes leaves
+// `moved`.
+int dead_store_round(Block* block, std::unordered_set<const CvmRecord*>* moved) {
   if (block->address_usages == nullptr) return 0;
   const std::vector<CvmRecord*> tops = statements_of(block);
   // unseen[k]: the statements before the k-th that read unseen memory.
   std::vector<std::uint32_t> unseen(tops.size() + 1, 0);
   for (std::size_t k = 0; k < tops.size(); ++k) unseen[k + 1] = unseen[k] + (reads_unseen_memory(tops[k]) ? 1 : 0);
   auto index_of = [&](std::uint32_t stat_no) { return static_cast<std::size_t>(stat_no / 0x100 - 1); };
-  // The statements go once every list is read: their records are named
-  // by other lists too.
-  std::vector<CvmRecord*> dead;
+  // The stores go once every list is read: their records are named by
+  // other lists too. Nested stores leave their statements first, so a
+  // statement that goes is never touched again.
+  std::vector<CvmRecord*> dead_nested, dead_roots;
   std::unordered_set<const CvmRecord*> chosen;
   for (UsageRecord* u : *block->address_usages) {
-    CvmRecord* pending = nullptr;  // the statement of the last unread store
+    CvmRecord* pending = nullptr;  // the last unread store
+    CvmRecord* pending_top = nullptr;
+    bool pending_root = false;
     std::uint32_t pending_stat_no = 0;
     for (ClistEntry* e = u->cvm_list; e != nullptr; e = e->next) {
       if (e->kind == kStoreMark) continue;  // the mark of the store that follows
@@ -398,21 +405,26 @@ int dead_store_round(Block* block) {
         pending = nullptr;
         continue;
       }
-      CvmRecord* top = operand_parent(parent);
-      const bool root = is_root_store(parent, top);
+      const bool root = is_root_store(parent, operand_parent(parent));
       if (pending != nullptr && root && e->stat_no > pending_stat_no) {
         const std::size_t from = index_of(pending_stat_no), to = index_of(e->stat_no);
         const bool unseen_between =
-            address->op == kStaticAddress && (to >= tops.size() || unseen[to + 1] != unseen[from + 1]);
-        if (!unseen_between && tops[from] == pending && chosen.insert(pending).second) dead.push_back(pending);
+            address->op == kStaticAddress &&
+            (to >= tops.size() || unseen[to + 1] != unseen[pending_root ? from + 1 : from]);
+        if (!unseen_between && from < tops.size() && tops[from] == pending_top && chosen.insert(pending).second)
+          (pending_root ? dead_roots : dead_nested).push_back(pending);
       }
-      pending = root && single(right_of(parent)) && !has_effect(right_of(parent)) ? top : nullptr;
+      pending = root ? (single(right_of(parent)) && !has_effect(right_of(parent)) ? parent : nullptr)
+                     : (single(parent) ? parent : nullptr);
+      pending_top = get_top_cvm_X05(parent);
+      pending_root = root;
       pending_stat_no = e->stat_no;
     }
   }
   // The block is recorded again after the round: the records stay.
   int changed = 0;
-  for (CvmRecord* statement : dead) changed |= remove_statement(block, statement, 1);
+  for (CvmRecord* store : dead_nested) changed |= move_store(block, store, moved, store, 2);
+  for (CvmRecord* store : dead_roots) changed |= move_store(block, store, moved, store, 2);
   return changed;
 }
 
@@ -447,13 +459,25 @@ void prepare_block_passes(CvmRecord* enter) {
 int substitution_X09(Block* block) {
   int changed = 0;
   if (has_letter('m')) changed |= split_nested_stores_X09(block);
-  changed |= repeat_with_rescan(block, copy_variable_round);
-  changed |= repeat_with_rescan(block, copy_round);
-  changed |= repeat_with_rescan(block, substitution_round);
-  if (has_letter('m')) {
-    changed |= repeat_with_rescan(block, dead_store_round);
-    std::unordered_set<const CvmRecord*> moved;
-    changed |= repeat_with_rescan(block, [&moved](Block* b) { return rearrange_defs(b, &moved); });
+  // Each sweep runs every kind; one kind's rewrite can make another's
+  // candidate (a copy read through gives a constant to substitute, a dead
+  // store gone leaves a copy that still holds). Every sweep but the last
+  // substituted something, and a block's chains of copies are short: at
+  // most kMaxSweeps sweeps, after which the block stays as it is.
+  constexpr int kMaxSweeps = 8;
+  std::unordered_set<const CvmRecord*> moved;
+  for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+    int substituted = repeat_with_rescan(block, copy_variable_round);
+    substituted |= repeat_with_rescan(block, copy_round);
+    substituted |= repeat_with_rescan(block, substitution_round);
+    changed |= substituted;
+    // Deletion and motion follow a sweep that substituted (and the
+    // first); what they do alone does not call for another sweep.
+    if (has_letter('m') && (sweep == 0 || substituted != 0)) {
+      changed |= repeat_with_rescan(block, [&moved](Block* b) { return dead_store_round(b, &moved); });
+      changed |= repeat_with_rescan(block, [&moved](Block* b) { return rearrange_defs(b, &moved); });
+    }
+    if (substituted == 0) break;
   }
   return changed;
 }

@@ -52,6 +52,15 @@ CvmRecord* connect_X02(CvmRecord* source, CvmRecord* record, int side) {
   return nullptr;
 }
 
+void collect_qmarks(CvmRecord* r, std::vector<CvmRecord*>& out) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (is_qmark(r->op)) out.push_back(r);
+    collect_qmarks(left_of(r), out);
+    collect_qmarks(right_of(r), out);
+  }
+}
+
 namespace {
 
 void take_operand(CvmRecord* operand) {

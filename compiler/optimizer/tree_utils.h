@@ -3,12 +3,17 @@
 // and finding records by position or by effect.
 #pragma once
 
+#include <vector>
+
 #include "compiler/optimizer/cvm_view.h"
 
 namespace optimizer {
 
 // 1 when the two parsts are one type or the signed and unsigned type of one size.
 bool same_width_parst(int a, int b);
+// The ?: records of the list from `r` on and of their operands, outer ones
+// first.
+void collect_qmarks(CvmRecord* r, std::vector<CvmRecord*>& out);
 // The record is the condition of a ?: or of a conditional jump.
 bool is_jump_condition(const CvmRecord* record);
 // Clears the parent's link to the record and the record's `prev`.

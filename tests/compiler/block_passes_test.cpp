@@ -175,6 +175,20 @@ TEST(OptimizerFolding, IntegerValuesNeverTrapTheHost) {
   EXPECT_EQ(optimizer::widen_const_X10(0xff80, 3), -128);
 }
 
+// Through the compiler: a short quotient by 0 folds to the short's
+// largest value with warning 46, and the long quotient -2147483648 / -1
+// folds to -2147483648.
+TEST(OptimizerFolding, QuotientsOfConstantsFoldInTheBlock) {
+  TreeRun r = compile_trees("short s; long m;\nvoid t(void) { short z = 0; s = 10 / z; m = (-2147483647L - 1) / -1; }",
+                            TreeStop::kAfterPasses, {"-s9"});
+  const std::string t = joined(r.lines);
+  EXPECT_NE(t.find("l -179 16 0 s\n    r -178 3 0 32767\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("l -179 16 0 m\n    r -178 5 0 -2147483648\n"), std::string::npos) << t;
+  EXPECT_NE(r.console.find("Warning[46]: Possible bug! Strange or faulty expression. Example: Division by zero."),
+            std::string::npos)
+      << r.console;
+}
+
 // Assignments of 0 and 1: the ones that do nothing go, the others take
 // their simpler form; a volatile target keeps its assignment.
 TEST(OptimizerFolding, AssignmentsOfZeroAndOne) {

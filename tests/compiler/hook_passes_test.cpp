@@ -83,5 +83,90 @@ TEST(OptimizerHookPasses, WhatStaysAsItIs) {
   EXPECT_NE(z80.find("-155 3 "), std::string::npos) << z80;
 }
 
+// Bit-field loads and stores work on the storage word: shifted and
+// masked, a signed field extended from its top bit; a store keeps the
+// word's other bits.
+TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
+  const std::string source = "struct { unsigned a : 3; unsigned b : 4; int s : 3; } f; int y;\nvoid t(void) { ";
+  auto tree = [&](const char* statement) { return expanded(source + statement + " }"); };
+  const std::string word = "-193 4 0 0\n          l -179 16 0 f\n";
+  EXPECT_NE(tree("y = f.b;").find("    r -164 4 0 0\n      l -160 4 0 0\n        l -193 4 0 0\n          l -179 16 0 f\n"
+                                  "        r -178 2 0 3\n      r -178 4 0 15\n"),
+            std::string::npos)
+      << tree("y = f.b;");
+  // The signed field at bit 7: extended from bit 2 of the masked value.
+  EXPECT_NE(tree("y = f.s;").find("    r -238 3 2 0\n      l -164 4 0 0\n        l -160 4 0 0\n"), std::string::npos)
+      << tree("y = f.s;");
+  EXPECT_NE(tree("y = f.s;").find("          r -178 2 0 7\n        r -178 4 0 7\n"), std::string::npos);
+  // f.b = 5: the word's other bits (~0x78) and 5 << 3.
+  const std::string other_bits = "  l -194 4 0 0\n    l -179 16 0 f\n    r -165 4 0 0\n      l -164 4 0 0\n        l " + word +
+                                 "        r -178 4 0 65415\n";
+  EXPECT_NE(tree("f.b = 5;").find(other_bits + "      r -178 4 0 40\n"), std::string::npos) << tree("f.b = 5;");
+  EXPECT_NE(tree("f.b = y;").find(other_bits + "      r -161 4 0 0\n        l -164 4 0 0\n"), std::string::npos)
+      << tree("f.b = y;");
+  // Kept: a store whose value is used, and every field without the hook.
+  EXPECT_NE(tree("y = (f.b = y);").find("    r -180 4 4100 3\n"), std::string::npos);
+  EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
+}
+
+// The trees after the passes, without line markers, with `target_options`
+// set for the run.
+std::string with_options(const std::string& source, std::uint16_t options, const char* level) {
+  static std::uint16_t bits = 0;
+  bits = options;
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = bits; });
+  TreeRun r = compile_trees(source, TreeStop::kAfterPasses, {level});
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options = 0;
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-126 ", 0) != 0 && line.rfind("info ", 0) != 0 && line.rfind("function ", 0) != 0) body.push_back(line);
+  return joined(body);
+}
+
+// With `target_options` 0x0004 a ?: stored into a variable becomes a jump
+// on its condition and the stores of its two values between its labels.
+TEST(OptimizerHookPasses, StoredQmarksBecomeJumpsAndStores) {
+  const std::string source = "int x, y, a, b;\nvoid t(void) { ";
+  auto trees = [&](const char* statement, const char* level) {
+    return with_options(source + statement + " }", compiler::kTargetRebuildsQmark, level);
+  };
+  const std::string rebuilt =
+      "-136 0 0 L1\n  l -193 3 0 0\n    l -179 16 0 a\n-3 0 0 L2:3\n"
+      "-190 3 0 0\n  l -194 3 0 0\n    l -179 16 0 x\n    r -193 3 0 0\n      l -179 16 0 y\n-135 0 0 L3\n-3 0 0 L1:4\n"
+      "-190 3 0 0\n  l -194 3 0 0\n    l -179 16 0 x\n    r -193 3 0 0\n      l -179 16 0 b\n-3 0 0 L3:5\n";
+  EXPECT_EQ(trees("x = a ? y : b;", "-s3"), rebuilt + "-145 0 0 -\n");
+  // Through the block passes.
+  EXPECT_EQ(trees("x = a ? y : b; y = 1;", "-s9"),
+            rebuilt + "-190 3 0 0\n  l -194 3 0 0\n    l -179 16 0 y\n    r -178 3 0 1\n-145 0 0 -\n");
+  // A ?: in a value of one is stored in its turn.
+  const std::string nested = trees("x = a ? (b ? y : x) : b;", "-s3");
+  EXPECT_EQ(nested.find(" -229 "), std::string::npos) << nested;
+  auto count = [&nested](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = nested.find(what); at != std::string::npos; at = nested.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("-136 0 0 "), 2u) << nested;
+  EXPECT_EQ(count("-135 0 0 "), 2u) << nested;
+  EXPECT_EQ(count("  l -194 3 0 0\n    l -179 16 0 x\n"), 3u) << nested;
+  // Kept: a ?: whose value is not stored as it is would need a temporary.
+  for (const char* kept : {"x = (a ? y : b) + 1;", "x = a ? (b ? 1 : 2) : 3;", "y = x = a ? y : b;"})
+    EXPECT_NE(trees(kept, "-s3").find(" -229 "), std::string::npos) << kept;
+}
+
+// The front end already gives a compound assignment wider than its target
+// as the store of the converted operation: with `target_options` 0x0001
+// the compiler's trees are the same.
+TEST(OptimizerHookPasses, TheFrontEndsCompoundAssignmentsNeedNoWidening) {
+  const std::string source = "char c; int i; long l; float f;\nvoid t(void) { ";
+  auto trees = [&](const char* statement, std::uint16_t options) {
+    return with_options(source + statement + " }", options, "-s3");
+  };
+  for (const char* statement : {"i /= l;", "i += f;", "c -= f;", "c /= 3;", "c += i;", "l /= i;"})
+    EXPECT_EQ(trees(statement, compiler::kTargetWidensCompound), trees(statement, 0)) << statement;
+}
+
 }  // namespace
 }  // namespace compiler_test

@@ -120,6 +120,28 @@ TEST(OptimizerSubstitution, LoadsOfACopyReadTheOriginal) {
       << pointers;
 }
 
+// The kinds of substitution take turns until none finds more: a constant
+// read through makes a value that an earlier store already holds.
+TEST(OptimizerSubstitution, KindsRepeatUntilNoneSubstitutes) {
+  EXPECT_EQ(body("a = 5; x = b + a; z = b + 5;"),
+            joined(store("a", {"-178 3 0 5"}) + store("x", binary("-149", load("b"), {"-178 3 0 5"})) +
+                   store("z", load("x"))));
+}
+
+// A store inside an expression whose variable is stored again before any
+// read leaves the expression; its value stays. A call in its own
+// statement may read a static after it.
+TEST(OptimizerSubstitution, OverwrittenStoresInsideExpressionsLeaveThem) {
+  const std::string decls = "int x, y, a; int h(int); void t(int e) { int l; ";
+  const std::string local = joined(passes(decls + "y = h(l = e); l = 3; y = l; }", {"-s9"}).body);
+  EXPECT_NE(local.find("r -186 3 0 -\n        l -193 3 0 0\n          l -182 16 -2 e\n"), std::string::npos) << local;
+  EXPECT_EQ(local.find("r -193 3 0 0\n          l -182 16 -2 e\n        r"), std::string::npos) << local;
+  const std::string kept = joined(passes(decls + "y = h(x = 1); x = 3; }", {"-s9"}).body);
+  EXPECT_NE(kept.find("r -186 3 0 -\n        l -194 3 0 0\n          l -179 16 0 x\n"), std::string::npos) << kept;
+  EXPECT_NE(joined(passes(decls + "y = h(l = e); l = 3; y = l; }", {"-s9m"}).body).find("h\n      r -186 3 0 -\n        l -194"),
+            std::string::npos);
+}
+
 // With letter m the store of a local moves down to just before the next
 // statement that reads it or changes what it reads, or to the end of the
 // block; a call keeps a value that reads a static in front of it.

@@ -43,6 +43,11 @@ int incs(int e) { int w, v; x = 5; x++; y = x; z = 3; z += e; x = 2; y = (x += 4
 int alias_read(void) { int l0; p = &x; x = 0; l0 = -(*p); x = 2; f = -(*p); return (int)f * 10 + l0; }
 int alias_sum(void) { int s; p = &b; a = 1; b = 2; s = a + b; *p = 5; return (a + b) * 10 + s; }
 long to_float(void) { long k = 100000L; f = k; return (long)(f + 0.5f); }
+int twice(int e) { return e * 2; }
+int arg_dead(int e) { int l0; y = twice(l0 = e + 1); l0 = 3; return y * 10 + l0; }
+int arg_static(int e) { y = twice(x = e); x = y + peek(); return x; }
+int qmark_dead(int e) { int l0; y = e ? (l0 = 4) : 5; l0 = 6; return y * 10 + l0; }
+int sweep(int e) { a = 5; x = e + a; z = e + 5; return x * 100 + z; }
 void main(void) {
   check(copy(3, 4), 21, 'A');
   check(copy_changed(3, 4), 12, 'B');
@@ -66,6 +71,10 @@ void main(void) {
   check(incs(4), 6000 + 600 + 70 + 15, 'T');
   check(alias_read(), -20, 'U');
   check(alias_sum(), 63, 'V');
+  check(arg_dead(4), 103, 'W');
+  check(arg_static(3), 9, 'X');
+  check(qmark_dead(1) + qmark_dead(0) * 1000, 46 + 56000, 'Y');
+  check(sweep(2), 707, 'Z');
   putchar(10);
 }
 C
@@ -75,7 +84,7 @@ for options in -s0 -s9 -s9m -z9; do
   "$bin/tovik" -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" r.r01 "$lib/clz80l.r01" -rt -o r >link.out ||
     { fail "r.c $options: link: $(cat link.out)"; continue; }
   run=$(timeout 60 "$bin/rimz80-run" r.d01 -BATCH stdout 2>&1 </dev/null)
-  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUV" ] || fail "r.c $options: the program printed: $run"
+  [ "$run" = "ABCDEFGHIJKLMNOPQRSTUVWXYZ" ] || fail "r.c $options: the program printed: $run"
 done
 
 # A store inside an expression compiles with and without statement
@@ -85,6 +94,15 @@ for options in -s9 -s9m -z9; do
   out=$("$ucxz80" $options n.c 2>&1)
   [ $? = 0 ] || fail "n.c $options: exit not 0: $out"
   grep -q 'Not able to move statement\|nternal error' <<<"$out" && fail "n.c $options: $out"
+done
+
+# A copy is not read where its statement reads the original: the code
+# generator cannot compile a register parameter read twice beside a copy
+# of it.
+printf 'int g;\nint f(int e){ int l = 3; l = (e = (l - g)); return l * 7 + e; }\n' > d.c
+for options in -s9 -z9; do
+  out=$("$ucxz80" $options d.c 2>&1)
+  [ $? -le 1 ] || fail "d.c $options: $out"
 done
 
 # A negative float constant converted to an unsigned type is warning 36.

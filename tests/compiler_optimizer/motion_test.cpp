@@ -2,6 +2,8 @@
 // neighbours', a fresh numbering once a gap is used up, the records of a
 // moved statement with its new number, and the line markers that go with
 // a statement that is the last of its line.
+#include <unordered_set>
+
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/cvm_scan.h"
 #include "compiler/optimizer/statement_motion.h"
@@ -155,6 +157,65 @@ TEST_F(OptimizerMotion, NothingMovesWithoutLetterM) {
   EXPECT_EQ(move_lokar_info(block(), s[0], s[1], 0), nullptr);
   EXPECT_EQ(lines_and_values(), (std::vector<std::int32_t>{-1, 1, 2}));
   EXPECT_THROW(remove_statement(block(), s[0], 2), InternalError);
+}
+
+// The frame object each statement's root store writes, in list order.
+std::vector<const Am*> stored_objects(Block* b) {
+  std::vector<const Am*> out;
+  for (CvmRecord* c = b->first_cvm;; c = c->next) {
+    if (is_statement_top(c)) out.push_back(address_of(left_of(left_of(c)))->am);
+    if (c == b->last_cvm) break;
+  }
+  return out;
+}
+
+// A store moves with its statement, or leaves the expression it stands
+// in (its value takes its place) to become a statement of its own next to
+// the target; mode 2 deletes it. A store that its expression evaluates
+// only on some paths, or whose value has an effect, stays.
+TEST_F(OptimizerMotion, StoresMoveWithTheirStatementOrLeaveTheirExpression) {
+  Am* a = object();
+  Am* x = object();
+  Am* y = object();
+  Am* z = object();
+  line(1);
+  CvmRecord* nested = store(x, add(load(a), constant(1)));
+  discard(store(y, add(nested, constant(2))));
+  discard(store(z, constant(3)));
+  CvmRecord* in_arm = store(x, constant(4));
+  discard(store(y, qmark(load(a), in_arm, constant(5))));
+  CvmRecord* dead = store(x, constant(6));
+  discard(store(z, add(dead, constant(7))));
+  end();
+  build();
+  std::vector<CvmRecord*> s = statements();
+  std::unordered_set<const CvmRecord*> work;
+  EXPECT_FALSE(code_is_uncertain(nested));
+  EXPECT_TRUE(code_is_uncertain(in_arm));
+  EXPECT_FALSE(code_is_uncertain(left_of(in_arm->prev)));  // the ?:'s condition
+  // y = (x = a + 1) + 2 gives y = (a + 1) + 2 and x = a + 1 after z = 3.
+  ASSERT_EQ(move_store(block(), nested, &work, s[1], 0), 1);
+  EXPECT_EQ(stored_objects(block()), (std::vector<const Am*>{y, z, x, y, z}));
+  EXPECT_EQ(work.size(), 1u);
+  const CvmRecord* y_value = right_of(left_of(s[0]));
+  EXPECT_EQ(y_value->op, kAdd);
+  EXPECT_EQ(left_of(y_value)->op, kAdd);
+  EXPECT_EQ(left_of(left_of(y_value))->op, kLoad);
+  // Inside an arm of the ?: the store stays.
+  EXPECT_EQ(move_store(block(), in_arm, &work, s[0], 1), 0);
+  // Mode 2: z = (x = 6) + 7 gives z = 6 + 7.
+  ASSERT_EQ(move_store(block(), dead, &work, dead, 2), 1);
+  EXPECT_EQ(right_of(left_of(s[3]))->op, kAdd);
+  EXPECT_EQ(left_of(right_of(left_of(s[3])))->op, kConstant);
+  // A root store moves with its statement, and goes with it.
+  ASSERT_EQ(move_store(block(), left_of(s[1]), &work, s[3], 0), 1);
+  EXPECT_EQ(stored_objects(block()), (std::vector<const Am*>{y, x, y, z, z}));
+  work.insert(s[1]);
+  ASSERT_EQ(move_store(block(), left_of(s[1]), &work, s[1], 2), 1);
+  EXPECT_EQ(stored_objects(block()), (std::vector<const Am*>{y, x, y, z}));
+  EXPECT_EQ(work.count(s[1]), 0u);
+  EXPECT_THROW(move_store(block(), left_of(left_of(s[0])), &work, s[0], 0), InternalError);
+  EXPECT_THROW(move_store(block(), left_of(s[0]), &work, s[0], 3), InternalError);
 }
 
 }  // namespace
