@@ -17,6 +17,7 @@ namespace {
 
 bool g_changed = false;
 int g_mode = 0;
+NarrowingRule g_extra_rule = nullptr;
 
 constexpr int kWarningAlways = 55;
 
@@ -68,6 +69,52 @@ bool takes_low_bits(const CvmRecord* p) {
          parst_width(parent->parst) == parst_width(p->parst);
 }
 
+// A widened signed value whose sign bit is known to be 0 is widened as
+// an unsigned one (with zeros, which is cheaper): its loads and bit
+// operators give the same bits in either parst.
+bool widen_as_unsigned(CvmRecord* p, const Known& k) {
+  CvmRecord* operand = left_of(p);
+  const int s = parst_width(p->aux);
+  if (!signed_parst(p->aux) || s < 8 || parst_width(p->parst) <= s || !k.present || (k.mask & top_of(s)) == 0 ||
+      (k.bits & top_of(s)) != 0)
+    return false;
+  switch (operand->op) {
+    case kLoad: case -166: case -165: case -164: break;
+    default: return false;
+  }
+  operand->parst = p->aux = p->aux + 1;
+  note_change();
+  return true;
+}
+
+// A conversion of a conversion. Through a narrower unsigned middle the
+// pair is a conversion and a mask: (wide)(narrow)x is ((wide)x) & mask.
+// Otherwise the pair is one conversion from x where the middle loses
+// nothing that the result keeps: the result is no wider than the middle,
+// or the middle widens x and extends it as x does (x unsigned or the
+// middle signed), or it is of x's size and signedness.
+bool merge_conversions(CvmRecord* p) {
+  CvmRecord* middle = left_of(p);
+  if (p->parst < 1 || p->parst > 6 || middle == nullptr || middle->op != kConvert || middle->parst != p->aux ||
+      middle->aux < 1 || middle->aux > 6 || left_of(middle) == nullptr || left_of(middle)->parst != middle->aux)
+    return false;
+  const int r = parst_width(p->parst), s = parst_width(p->aux), t = parst_width(middle->aux);
+  if (s < t && s < r) {
+    if (signed_parst(p->aux)) return false;
+    middle->parst = p->parst;
+    make_binary_X02(-164, p->parst, p, middle, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(mask_of(s))));
+    p->aux = 0;
+    p->value = 0;
+    note_change();
+    return true;
+  }
+  const bool extends_alike = !signed_parst(middle->aux) || signed_parst(middle->parst);
+  const bool keeps = r <= s || (s > t && extends_alike) || (s == t && signed_parst(middle->aux) == signed_parst(middle->parst));
+  if (!extends_alike || !keeps || !movable(left_of(middle))) return false;
+  p->aux = middle->aux;
+  return replace_by_operand(middle, left_of(middle));
+}
+
 // A conversion to fewer bits: its operand needs to give only those bits,
 // and computes in fewer bits where its operations allow. A conversion
 // between the two parsts of one size changes nothing where its consumer
@@ -92,9 +139,11 @@ Known visit_convert(CvmRecord* p, const Demand* d) {
     const bool extends = signed_parst(p->aux) && (used & ~mask_of(s)) != 0;
     const Demand source = demanding(Demand{s, 0, 0}, (used & mask_of(s)) | (extends ? top_of(s) : 0u));
     k = visit(operand, &source);
+    if (left_of(p) == operand) widen_as_unsigned(p, k);
   } else {
     k = visit(operand);
   }
+  if (merge_conversions(p)) return visit(p, d);
   operand = left_of(p);
   if (r != 0 && operand != nullptr && operand->parst == p->aux && parst_width(p->aux) == r &&
       (narrow_use || takes_low_bits(p)) && replace_by_operand(p, operand))
@@ -425,10 +474,13 @@ void narrow_integers_X31(CvmRecord* first, int mode) {
       CvmRecord* expression = narrowing::expression_of(c);
       if (expression == nullptr) break;
       narrowing::visit(expression);
+      if (narrowing::g_extra_rule != nullptr && narrowing::g_extra_rule(expression)) narrowing::note_change();
       if (!narrowing::take_change()) break;
     }
   }
 }
+
+void set_extra_narrowing_rule(NarrowingRule rule) { narrowing::g_extra_rule = rule; }
 
 void narrow_integers_mode0_X31(CvmRecord* first) { narrow_integers_X31(first, 0); }
 void narrow_integers_mode1_X31(CvmRecord* first) { narrow_integers_X31(first, 1); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/optimizer/narrowing.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -168,13 +169,14 @@ TEST(OptimizerNarrowing, FieldComparisonsInTheStorageWord) {
 }
 
 // A value of which a mask keeps only the low byte is computed in 8 bits in
-// the run after the target rewrites; the mask stays in the wide parst.
+// the run after the target rewrites; the mask then works on the byte too,
+// before it is widened.
 TEST(OptimizerNarrowing, MaskedOperandsAreComputedNarrower) {
   const std::string masked = after_passes("unsigned x, y; unsigned char a; void t(void) { y = (x + a) & 0x7F; }");
   EXPECT_EQ(masked,
-            stored_tree("    r -164 4 0 0\n      l -170 4 2 0\n        l -149 2 0 0\n          l -193 2 0 0\n"
+            stored_tree("    r -170 4 2 0\n      l -164 2 0 0\n        l -149 2 0 0\n          l -193 2 0 0\n"
                         "            l -179 16 0 a\n          r -170 2 4 0\n            l -193 4 0 0\n"
-                        "              l -179 16 0 x\n      r -178 4 0 127\n"));
+                        "              l -179 16 0 x\n        r -178 2 0 127\n"));
   const std::string tested =
       after_passes("unsigned char a, b, c; void t(void) { if ((a + b) & 0x80) c = 1; }");
   EXPECT_NE(tested.find("l -164 3 0 0\n    l -170 3 1 0\n      l -149 1 0 0\n"), std::string::npos) << tested;
@@ -256,6 +258,82 @@ TEST(OptimizerNarrowing, FieldAssignmentsOfConstantsWorkOnTheWord) {
     const std::string trees = after_passes(fields + c.statement + " }");
     EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
   }
+}
+
+
+// A shift by a constant moves through masks (and through sums, for a left
+// shift) to another shift and merges with it; constants fold through
+// shifts and narrowing conversions; negations in sums go. `has` and
+// `lacks` are pieces of the tree after the passes.
+TEST(OptimizerNarrowing, ShiftsMoveToShiftsAndConstantsFoldThroughThem) {
+  struct Case {
+    const char* statement;
+    std::vector<std::string> has, lacks;
+  };
+  const std::string decls = "unsigned x, y, z; int i, j; unsigned char c; signed char d; unsigned long l;\n"
+                            "void t(void) { ";
+  const Case cases[] = {
+      {"y = ((x >> 4) & 0x0F) << 4;", {"r -178 4 0 240\n"}, {"-160", "-161"}},
+      {"y = ((x << 4) & 0xFF0) >> 4;", {"r -178 4 0 255\n"}, {"-160", "-161"}},
+      {"y = ((x << 2) + 4) << 3;", {"-161 4 0 0", "r -178 2 0 5\n", "r -178 4 0 32\n"}, {"r -178 2 0 2\n"}},
+      {"y = (x >> 2) >> 3;", {"r -178 2 0 5\n"}, {"r -178 2 0 2\n"}},
+      {"j = (i >> 2) >> 3;", {"-160 3 0 0", "r -178 2 0 5\n"}, {"r -178 2 0 2\n"}},
+      {"y = ((x | 0x0F) << 4) | 0x0F;", {"r -178 4 0 255\n"}, {"r -178 4 0 15\n"}},
+      {"y = ((x + 3) << 2) - 1;", {"-149 4 0 0\n      l -161 4 0 0\n        l -193", "r -178 4 0 11\n"}, {}},
+      {"y = ((x ^ 0x0F0) >> 4) ^ 3;", {"r -178 4 0 12\n"}, {"r -178 4 0 240\n"}},
+      {"y = -x + z;", {"-150 4 0 0\n      l -193 4 0 0\n        l -179 16 0 z\n"}, {"-147"}},
+      {"y = x + -z;", {"-150 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n"}, {"-147"}},
+      {"y = x - -z;", {"-149 4 0 0"}, {"-147", "-150"}},
+      // Compared shifts lose their shifts; a constant that would move
+      // past the top keeps them.
+      {"if ((x >> 4) == (z >> 4)) y = 1;", {"r -178 4 0 65520\n"}, {"-160"}},
+      {"if (((x >> 4) | 0x1000) == ((z >> 4) | 0x1000)) y = 1;", {"-160 4 0 0", "r -178 4 0 4096\n"}, {}},
+      // Bit operators on a widened value work before the widening; a
+      // signed value with a clear sign bit widens with zeros.
+      {"y = (unsigned)c | 0x80;", {"r -170 4 2 0\n      l -165 2 0 0\n"}, {}},
+      {"j = (int)d ^ 0x35;", {"r -170 3 1 0\n      l -166 1 0 0\n"}, {}},
+      {"j = (int)d ^ 0x85;", {"-166 3 0 0\n      l -170 3 1 0\n"}, {}},
+      {"j = d & 0x7F;", {"-170 3 2 0"}, {"-170 3 1 0"}},
+      // A conversion of a conversion: a narrower unsigned middle is a mask.
+      {"y = (unsigned char)l;", {"-164 4 0 0\n      l -170 4 6 0\n", "r -178 4 0 255\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.statement + " }");
+    for (const std::string& piece : c.has) EXPECT_NE(trees.find(piece), std::string::npos) << c.statement << "\n" << trees;
+    for (const std::string& piece : c.lacks)
+      EXPECT_EQ(trees.find(piece), std::string::npos) << c.statement << " has " << piece << "\n" << trees;
+  }
+}
+
+// A middle conversion that changes the signedness at one size decides
+// how the value is widened: the pair stays.
+TEST(OptimizerNarrowing, ConversionsThatChangeTheExtensionStay) {
+  const std::string trees =
+      after_passes("unsigned char c; int j; void t(void) { j = (int)(signed char)c; }");
+  EXPECT_NE(trees.find("-170 3 1 0"), std::string::npos) << trees;
+}
+
+// A statement whose visits keep changing it is visited 32 times in each
+// run and keeps the tree of its last visit: here a rule that puts the
+// constant of a sum first, against the pass's own that puts it last.
+int g_swaps = 0;
+bool constant_first(compiler::CvmRecord* expression) {
+  compiler::CvmRecord* sum = optimizer::right_of(expression);
+  if (expression->op != optimizer::kStore || sum == nullptr || sum->op != optimizer::kAdd ||
+      optimizer::right_of(sum)->op != optimizer::kConstant)
+    return false;
+  std::swap(sum->left, sum->right);
+  ++g_swaps;
+  return true;
+}
+
+TEST(OptimizerNarrowing, RevisitsOfAStatementStopAt32) {
+  g_swaps = 0;
+  optimizer::set_extra_narrowing_rule(constant_first);
+  const std::string trees = stored("x + 1");
+  optimizer::set_extra_narrowing_rule(nullptr);
+  EXPECT_EQ(g_swaps, 2 * optimizer::kNarrowingVisits);
+  EXPECT_NE(trees.find("-149 4 0 0\n      l -178 4 0 1\n"), std::string::npos) << trees;
 }
 
 }  // namespace
