@@ -272,7 +272,33 @@ Known visit_bitfield_assign(CvmRecord* p) {
   return nothing_known();
 }
 
+// A bit-field that fills its storage unit is the unit itself: its load,
+// store and assignments become the plain operations on the unit.
+bool fills_its_unit(CvmRecord* p) {
+  struct Plain {
+    std::int32_t field, plain;
+  };
+  static constexpr Plain kPlain[] = {
+      {-226, -169}, {-225, -168}, {-224, -167}, {-223, -163}, {-222, -162}, {-221, -159}, {-220, -158},
+      {-219, -157}, {-218, -156}, {-217, -155}, {-216, -198}, {-215, -197}, {-214, -196}, {-213, -195},
+      {-181, kLoad}, {-180, kStore},
+  };
+  const int w = parst_width(p->parst);
+  if (p->parst < 1 || p->parst > 6 || p->value != 0 || static_cast<int>(p->aux & 0xFF) != w) return false;
+  for (const Plain& m : kPlain)
+    if (m.field == p->op) {
+      p->op = m.plain;
+      // Steps of one for the increments and decrements.
+      p->aux = m.plain >= -198 && m.plain <= -195 ? 1 : 0;
+      note_change();
+      return true;
+    }
+  return false;
+}
+
 Known visit_record(CvmRecord* p, const Demand* d) {
+  if (((p->op >= -226 && p->op <= -213) || p->op == -181 || p->op == -180) && fills_its_unit(p))
+    return visit(p, d);
   if (p->op >= -226 && p->op <= -217) return visit_bitfield_assign(p);
   switch (p->op) {
     case kConstant: return knowledge_of_constant(p);

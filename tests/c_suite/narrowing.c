@@ -82,6 +82,11 @@ struct at4 {
   unsigned b : 2;
 };
 struct at4 q;
+/* A field that fills its storage unit. */
+struct whole {
+  unsigned w : 16;
+};
+struct whole h;
 
 static void moved(void)
 {
@@ -120,6 +125,24 @@ static void moved(void)
     showx("tm", (x & 0xF0F0) >> 8);
     showx("to", (x | 0x0F0F) >> 8);
     showx("nc", (unsigned char)(x | 0x300) | 0x0F);
+    h.w = x;
+    h.w += 3;
+    showx("w+", h.w);
+    showx("w++", h.w++);
+    showx("w--", h.w--);
+    showx("--w", --h.w);
+    h.w |= z;
+    showx("w|", h.w);
+    h.w ^= 0x0F0F;
+    h.w <<= 1;
+    h.w >>= 2;
+    h.w *= 3;
+    h.w -= z;
+    showx("w*", h.w);
+    h.w &= 0xFF0;
+    h.w /= 7;
+    h.w %= 100;
+    showx("w%", h.w);
     putchar('\n');
   }
   for (i = 0; i < 8; i++) {
