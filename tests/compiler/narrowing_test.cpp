@@ -336,5 +336,29 @@ TEST(OptimizerNarrowing, RevisitsOfAStatementStopAt32) {
   EXPECT_NE(trees.find("-149 4 0 0\n      l -178 4 0 1\n"), std::string::npos) << trees;
 }
 
+// A bit-field that fills its storage unit is the unit: its load, store,
+// assignments and steps are the plain operations (no library calls).
+TEST(OptimizerNarrowing, FieldsThatFillTheirUnitAreTheUnit) {
+  const std::string decls = "struct { unsigned f : 16; } s; struct { unsigned a : 8, b : 8; } h; unsigned y;\n"
+                            "void t(void) { ";
+  struct Case {
+    const char* statement;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"y = s.f;", "r -193 4 0 0\n      l -179 16 0 s\n"},
+      {"s.f = y;", "l -194 4 0 0\n    l -179 16 0 s\n"},
+      {"s.f += 3;", "-155 4 0 0\n    l -179 16 0 s\n    r -178 4 0 3\n"},
+      {"s.f <<= y;", "-163 4 0 0\n"},
+      {"y = s.f++;", "r -195 4 1 0\n"},
+      {"--s.f;", "l -198 4 1 0\n"},
+      {"h.b ^= y;", "-226 4 4104 8\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.statement + " }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
+  }
+}
+
 }  // namespace
 }  // namespace compiler_test
