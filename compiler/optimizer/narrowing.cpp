@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "compiler/frontend/backend_services.h"
 #include "compiler/optimizer/narrowing_model.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
@@ -115,6 +116,54 @@ bool merge_conversions(CvmRecord* p) {
   return replace_by_operand(middle, left_of(middle));
 }
 
+// For a target that asks for it (option 0x8), a logical right shift of a
+// 32-bit value by a constant under a conversion to 16 or 8 bits shifts
+// only the part of the value that holds the bits kept: (16-bit)(x >> 20)
+// is (16-bit)(x >> 16) >> 4, (8-bit)(x >> 27) is (8-bit)(x >> 24) >> 3,
+// (8-bit)(x >> 12) is (8-bit)((16-bit)(x >> 8) >> 4) and (8-bit)(x >> 5)
+// is (8-bit)((16-bit)x >> 5). Shifts by 16 and 24 move whole parts and
+// stay. Only unsigned results: the shorter shift must stay logical.
+constexpr std::uint16_t kShiftsOfParts = 0x0008;
+
+bool shift_of_part(CvmRecord* p) {
+  CvmRecord* shift = left_of(p);
+  if ((compiler::regvar_X00().target_options & kShiftsOfParts) == 0 || p->aux != 6 ||
+      (p->parst != 2 && p->parst != 4) || shift == nullptr || shift->op != kShiftRight || shift->parst != 6 ||
+      !is_integer_constant(right_of(shift)) || left_of(shift) == nullptr)
+    return false;
+  const std::int64_t n = extended(raw_value(right_of(shift)), parst_width(right_of(shift)->parst));
+  const int r = parst_width(p->parst);
+  int part;
+  if (r == 16) part = n > 16 && n < 32 && n != 24 ? 16 : -1;
+  else if (n >= 25 && n <= 31) part = 24;
+  else if (n >= 17 && n <= 23) part = 16;
+  else if (n >= 9 && n <= 15) part = 8;
+  else part = n >= 1 && n <= 8 ? 0 : -1;
+  if (part < 0) return false;
+  const int middle = part == 24 ? 2 : 4;
+  detach_from_parent(shift);
+  CvmRecord* inner = shift;
+  if (part == 0) {
+    inner = left_of(shift);
+    detach_from_parent(inner);
+    free_tree(shift);
+  } else {
+    make_constant_X02(right_of(shift), right_of(shift)->parst, part);
+  }
+  CvmRecord* widened = make_unary_X02(kConvert, middle, nullptr, inner);
+  widened->aux = 6;
+  CvmRecord* shorter = make_binary_X02(kShiftRight, middle, nullptr, widened,
+                                       make_constant_X02(nullptr, 2, static_cast<std::int32_t>(n - part)));
+  if (middle == p->parst) {
+    move_contents(shorter, p);
+  } else {
+    connect_X02(p, shorter, 1);
+    p->aux = middle;
+  }
+  note_change();
+  return true;
+}
+
 // A conversion to fewer bits: its operand needs to give only those bits,
 // and computes in fewer bits where its operations allow. A conversion
 // between the two parsts of one size changes nothing where its consumer
@@ -143,7 +192,7 @@ Known visit_convert(CvmRecord* p, const Demand* d) {
   } else {
     k = visit(operand);
   }
-  if (merge_conversions(p)) return visit(p, d);
+  if (merge_conversions(p) || shift_of_part(p)) return visit(p, d);
   operand = left_of(p);
   if (r != 0 && operand != nullptr && operand->parst == p->aux && parst_width(p->aux) == r &&
       (narrow_use || takes_low_bits(p)) && replace_by_operand(p, operand))

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/frontend/backend_services.h"
 #include "compiler/optimizer/narrowing.h"
 #include "source_harness.h"
 
@@ -358,6 +359,33 @@ TEST(OptimizerNarrowing, FieldsThatFillTheirUnitAreTheUnit) {
     const std::string trees = after_passes(decls + c.statement + " }");
     EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
   }
+}
+
+// A target that asks for it (option 0x8, not the Z80) has a narrowed
+// right shift of a long done on the part of it that holds the bits kept.
+TEST(OptimizerNarrowing, NarrowedShiftsOfLongsWorkOnTheirParts) {
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options |= 0x8; });
+  const std::string decls = "unsigned long l; unsigned y; unsigned char c; int i;\nvoid t(void) { ";
+  struct Case {
+    const char* statement;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"y = l >> 20;", "r -160 4 0 0\n      l -170 4 6 0\n        l -160 6 0 0\n          l -193 6 0 0\n"
+                       "            l -179 16 0 l\n          r -178 2 0 16\n      r -178 2 0 4\n"},
+      {"c = l >> 27;", "r -160 2 0 0\n      l -170 2 6 0\n        l -160 6 0 0\n"},
+      {"c = l >> 12;", "r -170 2 4 0\n      l -160 4 0 0\n        l -170 4 6 0\n          l -160 6 0 0\n"},
+      {"c = l >> 5;", "r -170 2 4 0\n      l -160 4 0 0\n        l -170 4 6 0\n          l -193 6 0 0\n"},
+      {"y = l >> 24;", "r -170 4 6 0\n      l -160 6 0 0\n"},
+      {"i = l >> 20;", "r -170 3 6 0\n      l -160 6 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.statement + " }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
+  }
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options &= ~0x8;
+  EXPECT_NE(after_passes(decls + "y = l >> 20; }").find("r -170 4 6 0\n      l -160 6 0 0\n"), std::string::npos);
 }
 
 }  // namespace
