@@ -125,6 +125,12 @@ static void moved(void)
     showx("tm", (x & 0xF0F0) >> 8);
     showx("to", (x | 0x0F0F) >> 8);
     showx("nc", (unsigned char)(x | 0x300) | 0x0F);
+    show("q7a", c < 200);
+    show("q7b", d < -3);
+    show("q7c", (unsigned)d < 5u);
+    show("q7d", d > (signed char)z);
+    show("q7e", c >= (unsigned char)x);
+    show("q7f", (unsigned)d > (unsigned)(signed char)x);
     h.w = x;
     h.w += 3;
     showx("w+", h.w);

@@ -388,5 +388,29 @@ TEST(OptimizerNarrowing, NarrowedShiftsOfLongsWorkOnTheirParts) {
   EXPECT_NE(after_passes(decls + "y = l >> 20; }").find("r -170 4 6 0\n      l -160 6 0 0\n"), std::string::npos);
 }
 
+// A widened character compared with a constant of its range, or with
+// another of its type, compares as a character: with the order of its
+// own signedness. A signed character under an unsigned comparison stays
+// wide (its order changes at the sign).
+TEST(OptimizerNarrowing, WidenedCharactersCompareAsCharacters) {
+  const std::string decls = "unsigned char c, e; signed char d, f; int i;\nvoid t(void) { i = ";
+  struct Case {
+    const char* comparison;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"c < 200", "l -172 2 0 0\n"},
+      {"d < -3", "l -172 1 0 0\n"},
+      {"d > f", "l -171 1 0 0\n"},
+      {"c >= e", "l -173 2 0 0\n"},
+      {"(unsigned)d < 5u", "l -172 4 0 0\n"},
+      {"(unsigned)d > (unsigned)f", "l -171 4 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.comparison + "; }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.comparison << "\n" << trees;
+  }
+}
+
 }  // namespace
 }  // namespace compiler_test
