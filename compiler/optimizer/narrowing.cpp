@@ -345,7 +345,67 @@ bool fills_its_unit(CvmRecord* p) {
   return false;
 }
 
+// Two addresses that name one place: equal constants, one variable,
+// or the same base plus the same constant.
+bool same_address(const CvmRecord* a, const CvmRecord* b) {
+  if (a == nullptr || b == nullptr || a->op != b->op || a->parst != b->parst || a->aux != b->aux) return false;
+  switch (a->op) {
+    case kConstant: return a->value == b->value;
+    case kFrameAddress: case kStaticAddress: {
+      const AddressRecord* x = address_of(a);
+      const AddressRecord* y = address_of(b);
+      return x != nullptr && y != nullptr && x->am == y->am;
+    }
+    case kPointerAdd:
+      return is_integer_constant(right_of(a)) && is_integer_constant(right_of(b)) &&
+             right_of(a)->parst == right_of(b)->parst && right_of(a)->value == right_of(b)->value &&
+             same_address(left_of(a), left_of(b));
+    default: return false;
+  }
+}
+
+// For a target that asks for it (option 0x10), a store of (load of the
+// same place) & c1 | c2 is an and-assign of c1 and then an or-assign of c2
+// to that place, the or-assign's value the value of the store. Not for a
+// volatile place, which is read and written once.
+constexpr std::uint16_t kStoresAsAndOr = 0x0010;
+
+bool store_as_and_or(CvmRecord* p) {
+  constexpr std::int32_t kOr = -165, kAnd = -164, kAndAssign = -167, kOrAssign = -168;
+  CvmRecord* address = left_of(p);
+  CvmRecord* value = right_of(p);
+  if ((compiler::regvar_X00().target_options & kStoresAsAndOr) == 0 || p->parst < 1 || p->parst > 6 ||
+      value == nullptr || value->op != kOr || value->parst != p->parst || !is_integer_constant(right_of(value)))
+    return false;
+  CvmRecord* masked = left_of(value);
+  if (masked == nullptr || masked->op != kAnd || masked->parst != p->parst || !is_integer_constant(right_of(masked)))
+    return false;
+  CvmRecord* load = left_of(masked);
+  if (load == nullptr || load->op != kLoad || load->parst != p->parst || !same_address(address, left_of(load)) ||
+      !is_pure(load) || !is_pure(address))
+    return false;
+  CvmRecord* and_value = right_of(masked);
+  CvmRecord* or_value = right_of(value);
+  CvmRecord* again = copy_tree_X01(address);
+  CvmRecord* clear = make_binary_X02(kAndAssign, p->parst, nullptr, address, and_value);
+  CvmRecord* first = make_unary_X02(kDiscard, p->parst, nullptr, clear);
+  CvmRecord* set = make_binary_X02(kOrAssign, p->parst, nullptr, again, or_value);
+  detach_from_parent(value);
+  free_tree(value);
+  p->op = kSequence;
+  p->aux = 0;
+  p->value = 0;
+  p->left = set;
+  set->prev = p;
+  p->right = first;
+  first->prev = p;
+  first->info = reinterpret_cast<std::uintptr_t>(p);
+  note_change();
+  return true;
+}
+
 Known visit_record(CvmRecord* p, const Demand* d) {
+  if (p->op == kStore && store_as_and_or(p)) return visit(p, d);
   if (((p->op >= -226 && p->op <= -213) || p->op == -181 || p->op == -180) && fills_its_unit(p))
     return visit(p, d);
   if (p->op >= -226 && p->op <= -217) return visit_bitfield_assign(p);

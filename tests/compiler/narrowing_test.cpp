@@ -412,5 +412,23 @@ TEST(OptimizerNarrowing, WidenedCharactersCompareAsCharacters) {
   }
 }
 
+// A target that asks for it (option 0x10, not the Z80) has a store of a
+// place's own value masked and or-ed made an and-assign and an or-assign;
+// a volatile place and another place keep the store.
+TEST(OptimizerNarrowing, MaskedStoresBecomeAndOrAssignments) {
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options |= 0x10; });
+  const std::string decls = "unsigned x, y; volatile unsigned v; struct { unsigned a, b; } s;\nvoid t(void) { ";
+  const std::string split = after_passes(decls + "x = (x & 0xF0) | 3; }");
+  const std::string member = after_passes(decls + "s.b = (s.b & 0x0F) | 0x30; }");
+  const std::string kept = after_passes(decls + "v = (v & 0xF0) | 3; y = (x & 0xF0) | 3; }");
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options &= ~0x10;
+  EXPECT_EQ(split,
+            "-190 4 0 0\n  l -234 4 0 0\n    l -168 4 0 0\n      l -179 16 0 x\n      r -178 4 0 3\n"
+            "    r -190 4 0 0\n      l -167 4 0 0\n        l -179 16 0 x\n        r -178 4 0 240\n");
+  EXPECT_NE(member.find("-234"), std::string::npos) << member;
+  EXPECT_EQ(kept.find("-234"), std::string::npos) << kept;
+}
+
 }  // namespace
 }  // namespace compiler_test
