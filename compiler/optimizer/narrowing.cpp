@@ -345,6 +345,41 @@ bool fills_its_unit(CvmRecord* p) {
   return false;
 }
 
+// A one-bit extension (-238, made only by passes that a code generator
+// asks for) copies bit b (`aux`) of its operand into the bits above it.
+// It goes where no bit above b is used; a known bit b makes it an OR of
+// ones or a mask. With the target's agreement it drops an AND below it
+// that keeps all of bits 0 to b and nothing above (one that cleared a bit
+// of them would change the value).
+constexpr std::int32_t kBitExtend = -238;
+
+Known visit_bit_extend(CvmRecord* p, const Demand* d) {
+  lower(p, d);
+  const int w = parst_width(p->parst);
+  const int b = static_cast<int>(p->aux);
+  const Demand od = operand_demand(d, w);
+  Known k = visit(left_of(p), w != 0 ? &od : nullptr);
+  if (d != nullptr && (d->flags & kNarrow) != 0) fit_operand(p, 1, &k);
+  CvmRecord* l = left_of(p);
+  if (w == 0 || b < 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
+  if (b >= w || (demanded_bits(d, w) & ~mask_of(b + 1)) == 0) return replace_by_operand(p, l) ? k : nothing_known();
+  const std::uint32_t bit = 1u << b;
+  if (k.present && (k.mask & bit) != 0) {
+    const bool one = (k.bits & bit) != 0;
+    const std::uint32_t c = one ? mask_of(w) & ~mask_of(b + 1) : mask_of(b + 1);
+    make_binary_X02(one ? -165 : -164, p->parst, p, l, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(c)));
+    p->aux = 0;
+    p->value = 0;
+    note_change();
+    return visit(p, d);
+  }
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  if (hooks.accepts_and_mask != nullptr && l->op == -164 && is_integer_constant(right_of(l)) &&
+      (raw_value(right_of(l)) & mask_of(w)) == mask_of(b + 1) && hooks.accepts_and_mask(p) != 0)
+    replace_by_operand(l, left_of(l));
+  return nothing_known();
+}
+
 // Two addresses that name one place: equal constants, one variable,
 // or the same base plus the same constant.
 bool same_address(const CvmRecord* a, const CvmRecord* b) {
@@ -406,6 +441,7 @@ bool store_as_and_or(CvmRecord* p) {
 
 Known visit_record(CvmRecord* p, const Demand* d) {
   if (p->op == kStore && store_as_and_or(p)) return visit(p, d);
+  if (p->op == kBitExtend) return visit_bit_extend(p, d);
   if (((p->op >= -226 && p->op <= -213) || p->op == -181 || p->op == -180) && fills_its_unit(p))
     return visit(p, d);
   if (p->op >= -226 && p->op <= -217) return visit_bitfield_assign(p);

@@ -8,6 +8,7 @@
 
 #include "compiler/frontend/backend_services.h"
 #include "compiler/optimizer/narrowing.h"
+#include "compiler/optimizer/tree_utils.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -428,6 +429,45 @@ TEST(OptimizerNarrowing, MaskedStoresBecomeAndOrAssignments) {
             "    r -190 4 0 0\n      l -167 4 0 0\n        l -179 16 0 x\n        r -178 4 0 240\n");
   EXPECT_NE(member.find("-234"), std::string::npos) << member;
   EXPECT_EQ(kept.find("-234"), std::string::npos) << kept;
+}
+
+// A one-bit extension (made only by passes that a code generator asks
+// for; put here by a test rule above a stored value) copies bit b upwards:
+// a known bit b makes it an OR of ones or a mask, an extension from the
+// top bit or above goes, an unknown bit keeps it.
+int g_extend_bit = 0;
+bool g_extended = false;
+bool extend_stored_value(compiler::CvmRecord* expression) {
+  compiler::CvmRecord* value = optimizer::right_of(expression);
+  if (g_extended || expression->op != optimizer::kStore || value == nullptr) return false;
+  g_extended = true;
+  compiler::CvmRecord* extension = optimizer::make_unary_X02(-238, value->parst, nullptr, value);
+  extension->aux = g_extend_bit;
+  optimizer::connect_X02(expression, extension, 2);
+  return true;
+}
+
+TEST(OptimizerNarrowing, OneBitExtensionsByTheirKnownBit) {
+  struct Case {
+    const char* expression;
+    int bit;
+    const char* tree;  // the stored value
+  };
+  const Case cases[] = {
+      {"x | 0x80", 7, "    r -165 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 4 0 65408\n"},
+      {"x & 0x7F", 7, "    r -164 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 4 0 127\n"},
+      {"x + 1", 16, "    r -149 4 0 0\n"},
+      {"x + 1", 7, "    r -238 4 7 0\n      l -149 4 0 0\n"},
+  };
+  optimizer::set_extra_narrowing_rule(extend_stored_value);
+  for (const Case& c : cases) {
+    g_extend_bit = c.bit;
+    g_extended = false;
+    const std::string trees = stored(c.expression);
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.expression << " bit " << c.bit << "\n" << trees;
+    EXPECT_EQ(trees.find("-238") != std::string::npos, c.bit == 7 && c.expression[2] == '+') << trees;
+  }
+  optimizer::set_extra_narrowing_rule(nullptr);
 }
 
 }  // namespace
