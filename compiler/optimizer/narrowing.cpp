@@ -103,14 +103,16 @@ bool merge_conversions(CvmRecord* p) {
   if (s < t && s < r) {
     if (signed_parst(p->aux)) return false;
     middle->parst = p->parst;
-    make_binary_X02(-164, p->parst, p, middle, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(mask_of(s))));
+    CvmRecord* low = make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(mask_of(s)));
+    make_binary_X02(-164, p->parst, p, middle, low);
     p->aux = 0;
     p->value = 0;
     note_change();
     return true;
   }
   const bool extends_alike = !signed_parst(middle->aux) || signed_parst(middle->parst);
-  const bool keeps = r <= s || (s > t && extends_alike) || (s == t && signed_parst(middle->aux) == signed_parst(middle->parst));
+  const bool same_sign = signed_parst(middle->aux) == signed_parst(middle->parst);
+  const bool keeps = r <= s || s > t || (s == t && same_sign);
   if (!extends_alike || !keeps || !movable(left_of(middle))) return false;
   p->aux = middle->aux;
   return replace_by_operand(middle, left_of(middle));
@@ -367,7 +369,8 @@ Known visit_bit_extend(CvmRecord* p, const Demand* d) {
   if (k.present && (k.mask & bit) != 0) {
     const bool one = (k.bits & bit) != 0;
     const std::uint32_t c = one ? mask_of(w) & ~mask_of(b + 1) : mask_of(b + 1);
-    make_binary_X02(one ? -165 : -164, p->parst, p, l, make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(c)));
+    CvmRecord* k = make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(c));
+    make_binary_X02(one ? -165 : -164, p->parst, p, l, k);
     p->aux = 0;
     p->value = 0;
     note_change();

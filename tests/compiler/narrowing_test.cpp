@@ -301,7 +301,8 @@ TEST(OptimizerNarrowing, ShiftsMoveToShiftsAndConstantsFoldThroughThem) {
   };
   for (const Case& c : cases) {
     const std::string trees = after_passes(decls + c.statement + " }");
-    for (const std::string& piece : c.has) EXPECT_NE(trees.find(piece), std::string::npos) << c.statement << "\n" << trees;
+    for (const std::string& piece : c.has)
+      EXPECT_NE(trees.find(piece), std::string::npos) << c.statement << "\n" << trees;
     for (const std::string& piece : c.lacks)
       EXPECT_EQ(trees.find(piece), std::string::npos) << c.statement << " has " << piece << "\n" << trees;
   }
