@@ -3,7 +3,9 @@
 // sizes so that the growth shows (it must stay near linear):
 //   Chains/N     one function of N statements of mask, shift and compare
 //                chains over 16-bit unsigned values;
-//   Functions/N  N small functions of one such statement each.
+//   Functions/N  N small functions of one such statement each;
+//   Locals/N     one function of 200 locals and N uses of them, for the
+//                register distribution.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,8 +62,20 @@ void Functions(benchmark::State& state) {
   measure(state, text, count);
 }
 
+void Locals(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string text = globals() + "void f(void) {\n";
+  for (int i = 0; i < 200; ++i) text += "  unsigned a" + std::to_string(i) + " = " + v(i) + ";\n";
+  // Each statement uses two locals and assigns one: count uses in all.
+  for (int i = 0; i < count / 2; ++i)
+    text += "  a" + std::to_string(i % 200) + " += a" + std::to_string((i * 7 + 3) % 200) + " & 0x0F;\n";
+  for (int i = 0; i < 200; ++i) text += "  " + v(i) + " = a" + std::to_string(i) + ";\n";
+  measure(state, text + "}\n", count);
+}
+
 }  // namespace
 
 BENCHMARK(Chains)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Functions)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Locals)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "compiler/frontend/backend_services.h"
 #include "compiler/optimizer/narrowing_model.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
@@ -17,6 +18,7 @@ namespace {
 
 bool g_changed = false;
 int g_mode = 0;
+NarrowingRule g_extra_rule = nullptr;
 
 constexpr int kWarningAlways = 55;
 
@@ -68,6 +70,102 @@ bool takes_low_bits(const CvmRecord* p) {
          parst_width(parent->parst) == parst_width(p->parst);
 }
 
+// A widened signed value whose sign bit is known to be 0 is widened as
+// an unsigned one (with zeros, which is cheaper): its loads and bit
+// operators give the same bits in either parst.
+bool widen_as_unsigned(CvmRecord* p, const Known& k) {
+  CvmRecord* operand = left_of(p);
+  const int s = parst_width(p->aux);
+  if (!signed_parst(p->aux) || s < 8 || parst_width(p->parst) <= s || !k.present || (k.mask & top_of(s)) == 0 ||
+      (k.bits & top_of(s)) != 0)
+    return false;
+  switch (operand->op) {
+    case kLoad: case -166: case -165: case -164: break;
+    default: return false;
+  }
+  operand->parst = p->aux = p->aux + 1;
+  note_change();
+  return true;
+}
+
+// A conversion of a conversion. Through a narrower unsigned middle the
+// pair is a conversion and a mask: (wide)(narrow)x is ((wide)x) & mask.
+// Otherwise the pair is one conversion from x where the middle loses
+// nothing that the result keeps: the result is no wider than the middle,
+// or the middle widens x and extends it as x does (x unsigned or the
+// middle signed), or it is of x's size and signedness.
+bool merge_conversions(CvmRecord* p) {
+  CvmRecord* middle = left_of(p);
+  if (p->parst < 1 || p->parst > 6 || middle == nullptr || middle->op != kConvert || middle->parst != p->aux ||
+      middle->aux < 1 || middle->aux > 6 || left_of(middle) == nullptr || left_of(middle)->parst != middle->aux)
+    return false;
+  const int r = parst_width(p->parst), s = parst_width(p->aux), t = parst_width(middle->aux);
+  if (s < t && s < r) {
+    if (signed_parst(p->aux)) return false;
+    middle->parst = p->parst;
+    CvmRecord* low = make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(mask_of(s)));
+    make_binary_X02(-164, p->parst, p, middle, low);
+    p->aux = 0;
+    p->value = 0;
+    note_change();
+    return true;
+  }
+  const bool extends_alike = !signed_parst(middle->aux) || signed_parst(middle->parst);
+  const bool same_sign = signed_parst(middle->aux) == signed_parst(middle->parst);
+  const bool keeps = r <= s || s > t || (s == t && same_sign);
+  if (!extends_alike || !keeps || !movable(left_of(middle))) return false;
+  p->aux = middle->aux;
+  return replace_by_operand(middle, left_of(middle));
+}
+
+// For a target that asks for it (option 0x8), a logical right shift of a
+// 32-bit value by a constant under a conversion to 16 or 8 bits shifts
+// only the part of the value that holds the bits kept: (16-bit)(x >> 20)
+// is (16-bit)(x >> 16) >> 4, (8-bit)(x >> 27) is (8-bit)(x >> 24) >> 3,
+// (8-bit)(x >> 12) is (8-bit)((16-bit)(x >> 8) >> 4) and (8-bit)(x >> 5)
+// is (8-bit)((16-bit)x >> 5). Shifts by 16 and 24 move whole parts and
+// stay. Only unsigned results: the shorter shift must stay logical.
+constexpr std::uint16_t kShiftsOfParts = 0x0008;
+
+bool shift_of_part(CvmRecord* p) {
+  CvmRecord* shift = left_of(p);
+  if ((compiler::regvar_X00().target_options & kShiftsOfParts) == 0 || p->aux != 6 ||
+      (p->parst != 2 && p->parst != 4) || shift == nullptr || shift->op != kShiftRight || shift->parst != 6 ||
+      !is_integer_constant(right_of(shift)) || left_of(shift) == nullptr)
+    return false;
+  const std::int64_t n = extended(raw_value(right_of(shift)), parst_width(right_of(shift)->parst));
+  const int r = parst_width(p->parst);
+  int part;
+  if (r == 16) part = n > 16 && n < 32 && n != 24 ? 16 : -1;
+  else if (n >= 25 && n <= 31) part = 24;
+  else if (n >= 17 && n <= 23) part = 16;
+  else if (n >= 9 && n <= 15) part = 8;
+  else part = n >= 1 && n <= 8 ? 0 : -1;
+  if (part < 0) return false;
+  const int middle = part == 24 ? 2 : 4;
+  detach_from_parent(shift);
+  CvmRecord* inner = shift;
+  if (part == 0) {
+    inner = left_of(shift);
+    detach_from_parent(inner);
+    free_tree(shift);
+  } else {
+    make_constant_X02(right_of(shift), right_of(shift)->parst, part);
+  }
+  CvmRecord* widened = make_unary_X02(kConvert, middle, nullptr, inner);
+  widened->aux = 6;
+  CvmRecord* shorter = make_binary_X02(kShiftRight, middle, nullptr, widened,
+                                       make_constant_X02(nullptr, 2, static_cast<std::int32_t>(n - part)));
+  if (middle == p->parst) {
+    move_contents(shorter, p);
+  } else {
+    connect_X02(p, shorter, 1);
+    p->aux = middle;
+  }
+  note_change();
+  return true;
+}
+
 // A conversion to fewer bits: its operand needs to give only those bits,
 // and computes in fewer bits where its operations allow. A conversion
 // between the two parsts of one size changes nothing where its consumer
@@ -92,9 +190,11 @@ Known visit_convert(CvmRecord* p, const Demand* d) {
     const bool extends = signed_parst(p->aux) && (used & ~mask_of(s)) != 0;
     const Demand source = demanding(Demand{s, 0, 0}, (used & mask_of(s)) | (extends ? top_of(s) : 0u));
     k = visit(operand, &source);
+    if (left_of(p) == operand) widen_as_unsigned(p, k);
   } else {
     k = visit(operand);
   }
+  if (merge_conversions(p) || shift_of_part(p)) return visit(p, d);
   operand = left_of(p);
   if (r != 0 && operand != nullptr && operand->parst == p->aux && parst_width(p->aux) == r &&
       (narrow_use || takes_low_bits(p)) && replace_by_operand(p, operand))
@@ -223,7 +323,130 @@ Known visit_bitfield_assign(CvmRecord* p) {
   return nothing_known();
 }
 
+// A bit-field that fills its storage unit is the unit itself: its load,
+// store and assignments become the plain operations on the unit.
+bool fills_its_unit(CvmRecord* p) {
+  struct Plain {
+    std::int32_t field, plain;
+  };
+  static constexpr Plain kPlain[] = {
+      {-226, -169}, {-225, -168}, {-224, -167}, {-223, -163}, {-222, -162}, {-221, -159}, {-220, -158},
+      {-219, -157}, {-218, -156}, {-217, -155}, {-216, -198}, {-215, -197}, {-214, -196}, {-213, -195},
+      {-181, kLoad}, {-180, kStore},
+  };
+  const int w = parst_width(p->parst);
+  if (p->parst < 1 || p->parst > 6 || p->value != 0 || static_cast<int>(p->aux & 0xFF) != w) return false;
+  for (const Plain& m : kPlain)
+    if (m.field == p->op) {
+      p->op = m.plain;
+      // Steps of one for the increments and decrements.
+      p->aux = m.plain >= -198 && m.plain <= -195 ? 1 : 0;
+      note_change();
+      return true;
+    }
+  return false;
+}
+
+// A one-bit extension (-238, made only by passes that a code generator
+// asks for) copies bit b (`aux`) of its operand into the bits above it.
+// It goes where no bit above b is used; a known bit b makes it an OR of
+// ones or a mask. With the target's agreement it drops an AND below it
+// that keeps all of bits 0 to b and nothing above (one that cleared a bit
+// of them would change the value).
+constexpr std::int32_t kBitExtend = -238;
+
+Known visit_bit_extend(CvmRecord* p, const Demand* d) {
+  lower(p, d);
+  const int w = parst_width(p->parst);
+  const int b = static_cast<int>(p->aux);
+  const Demand od = operand_demand(d, w);
+  Known k = visit(left_of(p), w != 0 ? &od : nullptr);
+  if (d != nullptr && (d->flags & kNarrow) != 0) fit_operand(p, 1, &k);
+  CvmRecord* l = left_of(p);
+  if (w == 0 || b < 0 || l == nullptr || parst_width(l->parst) != w) return nothing_known();
+  if (b >= w || (demanded_bits(d, w) & ~mask_of(b + 1)) == 0) return replace_by_operand(p, l) ? k : nothing_known();
+  const std::uint32_t bit = 1u << b;
+  if (k.present && (k.mask & bit) != 0) {
+    const bool one = (k.bits & bit) != 0;
+    const std::uint32_t c = one ? mask_of(w) & ~mask_of(b + 1) : mask_of(b + 1);
+    CvmRecord* k = make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(c));
+    make_binary_X02(one ? -165 : -164, p->parst, p, l, k);
+    p->aux = 0;
+    p->value = 0;
+    note_change();
+    return visit(p, d);
+  }
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  if (hooks.accepts_and_mask != nullptr && l->op == -164 && is_integer_constant(right_of(l)) &&
+      (raw_value(right_of(l)) & mask_of(w)) == mask_of(b + 1) && hooks.accepts_and_mask(p) != 0)
+    replace_by_operand(l, left_of(l));
+  return nothing_known();
+}
+
+// Two addresses that name one place: equal constants, one variable,
+// or the same base plus the same constant.
+bool same_address(const CvmRecord* a, const CvmRecord* b) {
+  if (a == nullptr || b == nullptr || a->op != b->op || a->parst != b->parst || a->aux != b->aux) return false;
+  switch (a->op) {
+    case kConstant: return a->value == b->value;
+    case kFrameAddress: case kStaticAddress: {
+      const AddressRecord* x = address_of(a);
+      const AddressRecord* y = address_of(b);
+      return x != nullptr && y != nullptr && x->am == y->am;
+    }
+    case kPointerAdd:
+      return is_integer_constant(right_of(a)) && is_integer_constant(right_of(b)) &&
+             right_of(a)->parst == right_of(b)->parst && right_of(a)->value == right_of(b)->value &&
+             same_address(left_of(a), left_of(b));
+    default: return false;
+  }
+}
+
+// For a target that asks for it (option 0x10), a store of (load of the
+// same place) & c1 | c2 is an and-assign of c1 and then an or-assign of c2
+// to that place, the or-assign's value the value of the store. Not for a
+// volatile place, which is read and written once.
+constexpr std::uint16_t kStoresAsAndOr = 0x0010;
+
+bool store_as_and_or(CvmRecord* p) {
+  constexpr std::int32_t kOr = -165, kAnd = -164, kAndAssign = -167, kOrAssign = -168;
+  CvmRecord* address = left_of(p);
+  CvmRecord* value = right_of(p);
+  if ((compiler::regvar_X00().target_options & kStoresAsAndOr) == 0 || p->parst < 1 || p->parst > 6 ||
+      value == nullptr || value->op != kOr || value->parst != p->parst || !is_integer_constant(right_of(value)))
+    return false;
+  CvmRecord* masked = left_of(value);
+  if (masked == nullptr || masked->op != kAnd || masked->parst != p->parst || !is_integer_constant(right_of(masked)))
+    return false;
+  CvmRecord* load = left_of(masked);
+  if (load == nullptr || load->op != kLoad || load->parst != p->parst || !same_address(address, left_of(load)) ||
+      !is_pure(load) || !is_pure(address))
+    return false;
+  CvmRecord* and_value = right_of(masked);
+  CvmRecord* or_value = right_of(value);
+  CvmRecord* again = copy_tree_X01(address);
+  CvmRecord* clear = make_binary_X02(kAndAssign, p->parst, nullptr, address, and_value);
+  CvmRecord* first = make_unary_X02(kDiscard, p->parst, nullptr, clear);
+  CvmRecord* set = make_binary_X02(kOrAssign, p->parst, nullptr, again, or_value);
+  detach_from_parent(value);
+  free_tree(value);
+  p->op = kSequence;
+  p->aux = 0;
+  p->value = 0;
+  p->left = set;
+  set->prev = p;
+  p->right = first;
+  first->prev = p;
+  first->info = reinterpret_cast<std::uintptr_t>(p);
+  note_change();
+  return true;
+}
+
 Known visit_record(CvmRecord* p, const Demand* d) {
+  if (p->op == kStore && store_as_and_or(p)) return visit(p, d);
+  if (p->op == kBitExtend) return visit_bit_extend(p, d);
+  if (((p->op >= -226 && p->op <= -213) || p->op == -181 || p->op == -180) && fills_its_unit(p))
+    return visit(p, d);
   if (p->op >= -226 && p->op <= -217) return visit_bitfield_assign(p);
   switch (p->op) {
     case kConstant: return knowledge_of_constant(p);
@@ -425,10 +648,13 @@ void narrow_integers_X31(CvmRecord* first, int mode) {
       CvmRecord* expression = narrowing::expression_of(c);
       if (expression == nullptr) break;
       narrowing::visit(expression);
+      if (narrowing::g_extra_rule != nullptr && narrowing::g_extra_rule(expression)) narrowing::note_change();
       if (!narrowing::take_change()) break;
     }
   }
 }
+
+void set_extra_narrowing_rule(NarrowingRule rule) { narrowing::g_extra_rule = rule; }
 
 void narrow_integers_mode0_X31(CvmRecord* first) { narrow_integers_X31(first, 0); }
 void narrow_integers_mode1_X31(CvmRecord* first) { narrow_integers_X31(first, 1); }

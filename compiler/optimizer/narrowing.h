@@ -21,4 +21,10 @@ void narrow_integers_mode1_X31(CvmRecord* first);
 // this many times; its tree is right after every visit.
 inline constexpr int kNarrowingVisits = 32;
 
+// For tests: a rule that runs after every visit of a statement's
+// expression as if it were one of the pass's own; it gives true when it
+// changed the tree. Null (the default) runs none.
+using NarrowingRule = bool (*)(CvmRecord* expression);
+void set_extra_narrowing_rule(NarrowingRule rule);
+
 }  // namespace optimizer

@@ -1,6 +1,7 @@
 // The narrowing rules of the two-operand operators, the shifts and the
 // comparisons: what is known of their values, and the rewrites that this
 // knowledge allows.
+#include <algorithm>
 #include <utility>
 
 #include "compiler/frontend/backend_services.h"
@@ -113,6 +114,145 @@ bool reassociate(CvmRecord* p, int w) {
   return true;
 }
 
+int shift_count(const CvmRecord* count, int w) {
+  if (!is_integer_constant(count)) return -1;
+  const std::int64_t n = extended(raw_value(count), parst_width(count->parst));
+  return n >= 0 && n < w ? static_cast<int>(n) : -1;
+}
+
+// A constant of width w moved by a shift of `op` by n: a logical right
+// shift for an unsigned value, an arithmetic one for a signed one.
+std::uint32_t shifted_constant(std::uint32_t raw, std::int32_t op, bool is_signed, int n, int w) {
+  if (op == kShiftLeft) return raw << n & mask_of(w);
+  if (!is_signed) return (raw & mask_of(w)) >> n;
+  return static_cast<std::uint32_t>(extended(raw, w) >> n) & mask_of(w);
+}
+
+// The operators a shift by a constant moves through: the bit operators
+// with a constant for both shifts, and for a left shift also a sum or a
+// difference with a constant (a right shift would drop their carries).
+bool shift_passes(const CvmRecord* r, std::int32_t shift, int parst) {
+  if (r == nullptr || r->parst != parst || !is_integer_constant(right_of(r)) || right_of(r)->parst != parst)
+    return false;
+  if (r->op == kXor || r->op == kOr || r->op == kAnd) return true;
+  return shift == kShiftLeft && (r->op == kAdd || r->op == kSubtract);
+}
+
+// (-a) + b is b - a, a + (-b) is a - b and a - (-b) is a + b. Only
+// operands that may be dropped change their order of evaluation.
+bool drop_negation(CvmRecord* p, int w) {
+  if (p->op != kAdd && p->op != kSubtract) return false;
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  const auto negated = [p, w](const CvmRecord* side) {
+    return side->op == kNegate && side->parst == p->parst && left_of(side) != nullptr &&
+           parst_width(left_of(side)->parst) == w && movable(left_of(side));
+  };
+  if (negated(r)) {
+    p->op = p->op == kAdd ? kSubtract : kAdd;
+    return replace_by_operand(r, left_of(r));
+  }
+  if (p->op != kAdd || !negated(l) || !is_pure(l) || !is_pure(r)) return false;
+  replace_by_operand(l, left_of(l));
+  p->left = r;
+  p->right = l;
+  p->op = kSubtract;
+  return true;
+}
+
+// ((x op c1) shift n) op c2 is (x shift n) op v with v = (c1 shift n)
+// op c2: for the bit operators through a logical shift, for a sum or a
+// difference through a left shift (the difference subtracts the sum of
+// both). A product is left as it is: its constants do not shift.
+bool fold_through_shift(CvmRecord* p, int w) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if (!is_integer_constant(r) || r->parst != p->parst || l->parst != p->parst || signed_parst(p->parst) ||
+      (l->op != kShiftLeft && l->op != kShiftRight))
+    return false;
+  const int n = shift_count(right_of(l), w);
+  CvmRecord* inner = left_of(l);
+  if (n <= 0 || inner == nullptr || inner->op != p->op || !shift_passes(inner, l->op, p->parst) ||
+      !movable(left_of(inner)))
+    return false;
+  const std::uint32_t moved = shifted_constant(raw_value(right_of(inner)), l->op, false, n, w);
+  std::uint32_t v;
+  fold_binary(p->op == kSubtract ? kAdd : p->op, moved, raw_value(r), w, false, &v);
+  make_constant_X02(r, p->parst, static_cast<std::int32_t>(v));
+  return replace_by_operand(inner, left_of(inner));
+}
+
+// (narrower)(x op c1) op c2 is (narrower)x op v with v = c1 op c2 for the
+// bit operators: the conversion keeps the low bits of each operand.
+bool fold_through_narrowing(CvmRecord* p, int w) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* r = right_of(p);
+  if ((p->op != kXor && p->op != kOr && p->op != kAnd) || !is_integer_constant(r) || l->op != kConvert ||
+      l->parst != p->parst || parst_width(l->aux) <= w)
+    return false;
+  CvmRecord* inner = left_of(l);
+  if (inner == nullptr || inner->parst != l->aux || inner->op != p->op || !is_integer_constant(right_of(inner)) ||
+      !movable(left_of(inner)))
+    return false;
+  std::uint32_t v;
+  fold_binary(p->op, raw_value(r), raw_value(right_of(inner)) & mask_of(w), w, false, &v);
+  make_constant_X02(r, p->parst, static_cast<std::int32_t>(v));
+  return replace_by_operand(inner, left_of(inner));
+}
+
+// A bit operator on a widened value, with a constant that leaves the
+// extension bits as they are (an AND keeps them, an OR or xor has none
+// there, and none at the sign bit of a signed source), works on the
+// value before it is widened: (wide)x op c is (wide)(x op c).
+bool before_widening(CvmRecord* p, int w) {
+  CvmRecord* l = left_of(p);
+  CvmRecord* k = right_of(p);
+  if ((p->op != kXor && p->op != kOr && p->op != kAnd) || !is_integer_constant(k) || l->op != kConvert ||
+      l->parst != p->parst || l->aux < 1 || l->aux > 4)
+    return false;
+  CvmRecord* x = left_of(l);
+  const int source = l->aux;
+  const int s = parst_width(source);
+  if (x == nullptr || x->parst != source || s >= w) return false;
+  const std::uint32_t extension = mask_of(w) & ~mask_of(signed_parst(source) ? s - 1 : s);
+  const std::uint32_t c = raw_value(k) & mask_of(w);
+  if (((p->op == kAnd ? ~c : c) & extension) != 0) return false;
+  CvmRecord* inner = make_binary_X02(p->op, source, nullptr, x, k);
+  cast_constant_X02(k, source);
+  detach_from_parent(l);
+  free_tree(l);
+  make_unary_X02(kConvert, p->parst, p, inner);
+  p->aux = source;
+  p->value = 0;
+  return true;
+}
+
+// The constant of a bit operator may change in the bits of the result
+// that no consumer uses, and for an AND where its operand's bits are zeros
+// anyway (not in a condition, which tests all bits). An OR or xor drops
+// those bits; an AND takes ones there only where a whole byte of the
+// constant becomes all ones, a byte that needs no AND.
+bool trim_constant(CvmRecord* p, const Known& kl, int w, std::uint32_t used) {
+  CvmRecord* r = right_of(p);
+  if (!is_integer_constant(r) || r->parst != p->parst) return false;
+  const std::uint32_t c = raw_value(r) & mask_of(w);
+  std::uint32_t t = c;
+  if (p->op == kOr || p->op == kXor) {
+    t = c & used;
+  } else if (p->op == kAnd) {
+    std::uint32_t free = mask_of(w) & ~used;
+    if (!is_jump_condition(p)) free |= known_zeros(kl);
+    for (int b = 0; b < w; b += 8) {
+      const std::uint32_t byte = mask_of(w) & 0xFFu << b;
+      if (((c | free) & byte) == byte) t |= byte;
+    }
+  }
+  if (t == c) return false;
+  make_constant_X02(r, p->parst, static_cast<std::int32_t>(t));
+  note_change();
+  return true;
+}
+
 // The rules for an operator with a constant right operand; true when p was
 // rewritten, with the knowledge of what it became. Only the bits `used` of
 // p's value matter to its consumer.
@@ -192,10 +332,39 @@ void merge_shifts(CvmRecord* p, int n, int m, std::uint32_t keep) {
   note_change();
 }
 
-int shift_count(const CvmRecord* count, int w) {
-  if (!is_integer_constant(count)) return -1;
-  const std::int64_t n = extended(raw_value(count), parst_width(count->parst));
-  return n >= 0 && n < w ? static_cast<int>(n) : -1;
+// p, a shift by n (0 < n < w) of a chain of bit operators with constants
+// over another shift by a constant, moves down to that shift, where the
+// two merge: ((x << m) & c) >> n is ((x << m) >> n) & (c >> n). The
+// constants of the chain are shifted the same way. Two right shifts of a
+// signed value merge too; a left shift only meets a logical right shift.
+bool push_shift_down(CvmRecord* p, int n, int w) {
+  const bool is_signed = signed_parst(p->parst);
+  CvmRecord* bottom = left_of(p);
+  bool through = false;
+  while (shift_passes(bottom, p->op, p->parst)) {
+    bottom = left_of(bottom);
+    through = true;
+  }
+  if (bottom == nullptr || bottom->parst != p->parst || (bottom->op != kShiftLeft && bottom->op != kShiftRight))
+    return false;
+  const int m = shift_count(right_of(bottom), w);
+  if (m <= 0 || !movable(left_of(p))) return false;
+  const bool same = bottom->op == p->op;
+  // A shift straight over the other way is merged where it stands.
+  if (same ? n + m >= w : !through || is_signed) return false;
+  for (CvmRecord* c = left_of(p); c != bottom; c = left_of(c)) {
+    CvmRecord* k = right_of(c);
+    make_constant_X02(k, k->parst, static_cast<std::int32_t>(shifted_constant(raw_value(k), p->op, is_signed, n, w)));
+  }
+  if (same) {
+    CvmRecord* count = right_of(bottom);
+    make_constant_X02(count, count->parst, n + m);
+  } else {
+    CvmRecord* inner = split_off(bottom);
+    make_binary_X02(p->op, p->parst, bottom, inner, make_constant_X02(nullptr, right_of(p)->parst, n));
+  }
+  replace_by_operand(p, left_of(p));
+  return true;
 }
 
 Known shifted_knowledge(const CvmRecord* p, const Known& kl, int n, int w) {
@@ -391,6 +560,49 @@ bool compare_in_source(CvmRecord* p, int w) {
   return true;
 }
 
+
+// The logical right shift by a constant under a chain of bit operators
+// with constants on one side of a comparison, or null.
+CvmRecord* shift_under_chain(CvmRecord* side, int parst, int w) {
+  while (shift_passes(side, kShiftRight, parst)) side = left_of(side);
+  if (side == nullptr || side->op != kShiftRight || side->parst != parst || shift_count(right_of(side), w) <= 0)
+    return nullptr;
+  return side;
+}
+
+// Unsigned values shifted right by constants on both sides compare as
+// both moved left by the smaller count m, where no bit is lost: the
+// counts shrink by m, the constants of the chains move left by m (none
+// may reach past the top) and each side loses its low m bits:
+// (x >> 4) == (y >> 4) is (x & ~15) == (y & ~15).
+bool equalize_shifts(CvmRecord* p, int w) {
+  if (signed_parst(p->parst)) return false;
+  CvmRecord* bottoms[2] = {shift_under_chain(left_of(p), p->parst, w), shift_under_chain(right_of(p), p->parst, w)};
+  if (bottoms[0] == nullptr || bottoms[1] == nullptr) return false;
+  const int m = std::min(shift_count(right_of(bottoms[0]), w), shift_count(right_of(bottoms[1]), w));
+  for (int side = 0; side < 2; ++side) {
+    CvmRecord* top = side == 0 ? left_of(p) : right_of(p);
+    for (CvmRecord* c = top; c != bottoms[side]; c = left_of(c))
+      if ((raw_value(right_of(c)) & mask_of(w)) >> (w - m) != 0) return false;
+    if (!movable(top) || !movable(left_of(bottoms[side]))) return false;
+  }
+  for (int side = 0; side < 2; ++side) {
+    CvmRecord* top = side == 0 ? left_of(p) : right_of(p);
+    for (CvmRecord* c = top; c != bottoms[side]; c = left_of(c)) {
+      CvmRecord* k = right_of(c);
+      make_constant_X02(k, k->parst, static_cast<std::int32_t>(raw_value(k) << m & mask_of(w)));
+    }
+    CvmRecord* count = right_of(bottoms[side]);
+    const int n = shift_count(count, w) - m;
+    if (n == 0) replace_by_operand(bottoms[side], left_of(bottoms[side]));
+    else make_constant_X02(count, count->parst, n);
+    CvmRecord* inner = split_off(top);
+    make_binary_X02(kAnd, p->parst, top, inner,
+                    make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(mask_of(w) & ~low_bits(m))));
+  }
+  note_change();
+  return true;
+}
 }  // namespace
 
 Known visit_binary(CvmRecord* p, const Demand* d) {
@@ -425,14 +637,32 @@ Known visit_binary(CvmRecord* p, const Demand* d) {
     std::swap(l, r);
     std::swap(kl, kr);
   }
+  if (drop_negation(p, w) || fold_through_shift(p, w) || fold_through_narrowing(p, w)) {
+    note_change();
+    return visit(p);
+  }
   if (reassociate(p, w)) return visit(p);
   if (fully_known(kl, w) && fully_known(kr, w)) {
     std::uint32_t v;
     if (fold_binary(p->op, kl.bits, kr.bits, w, signed_parst(p->parst), &v)) return known_value(v, w);
   }
+  if (before_widening(p, w)) {
+    note_change();
+    return visit(p);
+  }
+  // A constant trimmed to the bits used gives a value that is right in
+  // those bits only: nothing more is known of it.
+  const bool trimmed = trim_constant(p, kl, w, used);
+  if (trimmed) kr = knowledge_of_constant(right_of(p));
   Known out;
   if (constant_operand_rules(p, kl, w, used, &out)) return out;
-  return binary_knowledge(p->op, kl, kr, w);
+  out = binary_knowledge(p->op, kl, kr, w);
+  if (trimmed) {
+    out.mask &= used;
+    out.bits &= used;
+    if (out.mask == 0) out = nothing_known();
+  }
+  return out;
 }
 
 Known visit_shift(CvmRecord* p, const Demand* d) {
@@ -476,6 +706,10 @@ Known visit_shift(CvmRecord* p, const Demand* d) {
       return visit(p);
     }
   }
+  if (n > 0 && push_shift_down(p, n, w)) {
+    note_change();
+    return visit(p);
+  }
   return shifted_knowledge(p, kl, n, w);
 }
 
@@ -499,6 +733,7 @@ Known visit_compare(CvmRecord* p) {
   if (decided < 0) decided = decide_field_compare(p, w);
   if (decided < 0 && compare_in_storage(p, w)) return visit(p);
   if (decided < 0 && compare_in_source(p, w)) return visit(p);
+  if (decided < 0 && equalize_shifts(p, w)) return visit(p);
   // The comparison's operands are evaluated unless they may be dropped.
   if (decided < 0 || !is_pure(p)) return nothing_known();
   warn_always(p);

@@ -72,10 +72,111 @@ static void compound_fields(void)
   }
 }
 
+/* Shifts that move through masks and sums to another shift, constants
+   folded through shifts and narrowing conversions, negations in sums,
+   conversions of conversions, bit operators on widened values, and a
+   signed field at bit 4 compared with constants in and around its range. */
+struct at4 {
+  unsigned a : 4;
+  int g : 3;
+  unsigned b : 2;
+};
+struct at4 q;
+/* A field that fills its storage unit. */
+struct whole {
+  unsigned w : 16;
+};
+struct whole h;
+
+static void moved(void)
+{
+  int i;
+  for (i = 0; i < 6; i++) {
+    unsigned x = ui[i], z = ui[5 - i];
+    int y = si[i];
+    unsigned char c = uc[i % 5];
+    signed char d = sc[i % 5];
+    unsigned long v = ul[i % 4];
+    putchar('m');
+    putchar('0' + i);
+    putchar(' ');
+    showx("rm", ((x >> 4) & 0x0F) << 4);
+    showx("lm", ((x << 4) & 0xFF0) >> 4);
+    showx("la", ((x << 2) + 4) << 3);
+    showx("ls", ((x << 3) - 5) << 2);
+    showx("rr", (x >> 2) >> 3);
+    showx("rx", ((x >> 3) ^ 0x155) >> 2);
+    show("sr", (y >> 2) >> 3);
+    show("srm", ((y >> 2) | 3) >> 4);
+    showx("bo", ((x | 0x0F) << 4) | 0x0F);
+    showx("ba", ((x + 3) << 2) - 1);
+    showx("bx", ((x ^ 0x0F0) >> 4) ^ 0x3);
+    showx("ng", -x + z);
+    showx("ng2", x + -z);
+    showx("ng3", x - -z);
+    showx("cc", (unsigned)(unsigned char)v);
+    show("cs", (int)(signed char)c);
+    show("cu", (int)(unsigned char)d);
+    showx("cl", (unsigned long)(unsigned)(signed char)c);
+    showx("wo", (unsigned)c | 0x80);
+    showx("wa", (unsigned)c & 0xFF0F);
+    show("wd", (int)d ^ 0x35);
+    show("sp", (int)(d & 0x7F));
+    showx("tm", (x & 0xF0F0) >> 8);
+    showx("to", (x | 0x0F0F) >> 8);
+    showx("nc", (unsigned char)(x | 0x300) | 0x0F);
+    show("q7a", c < 200);
+    show("q7b", d < -3);
+    show("q7c", (unsigned)d < 5u);
+    show("q7d", d > (signed char)z);
+    show("q7e", c >= (unsigned char)x);
+    show("q7f", (unsigned)d > (unsigned)(signed char)x);
+    h.w = x;
+    h.w += 3;
+    showx("w+", h.w);
+    showx("w++", h.w++);
+    showx("w--", h.w--);
+    showx("--w", --h.w);
+    h.w |= z;
+    showx("w|", h.w);
+    h.w ^= 0x0F0F;
+    h.w <<= 1;
+    h.w >>= 2;
+    h.w *= 3;
+    h.w -= z;
+    showx("w*", h.w);
+    h.w &= 0xFF0;
+    h.w /= 7;
+    h.w %= 100;
+    showx("w%", h.w);
+    putchar('\n');
+  }
+  for (i = 0; i < 8; i++) {
+    q.a = 15 - i;
+    q.g = i;
+    q.b = i;
+    putchar('q');
+    putchar('0' + i);
+    putchar(' ');
+    show("<", q.g < -2);
+    show("<=", q.g <= -2);
+    show(">", q.g > -2);
+    show(">=", q.g >= -2);
+    show("==", q.g == -2);
+    show("!=", q.g != -2);
+    show("<3", q.g < 3);
+    show(">-4", q.g > -4);
+    show("a", q.a);
+    show("b", q.b);
+    putchar('\n');
+  }
+}
+
 int main(void)
 {
   int i;
   compound_fields();
+  moved();
   for (i = 0; i < 6; i++) {
     unsigned x = ui[i];
     int y = si[i];

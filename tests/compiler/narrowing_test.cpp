@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/frontend/backend_services.h"
+#include "compiler/optimizer/narrowing.h"
+#include "compiler/optimizer/tree_utils.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -168,13 +171,14 @@ TEST(OptimizerNarrowing, FieldComparisonsInTheStorageWord) {
 }
 
 // A value of which a mask keeps only the low byte is computed in 8 bits in
-// the run after the target rewrites; the mask stays in the wide parst.
+// the run after the target rewrites; the mask then works on the byte too,
+// before it is widened.
 TEST(OptimizerNarrowing, MaskedOperandsAreComputedNarrower) {
   const std::string masked = after_passes("unsigned x, y; unsigned char a; void t(void) { y = (x + a) & 0x7F; }");
   EXPECT_EQ(masked,
-            stored_tree("    r -164 4 0 0\n      l -170 4 2 0\n        l -149 2 0 0\n          l -193 2 0 0\n"
+            stored_tree("    r -170 4 2 0\n      l -164 2 0 0\n        l -149 2 0 0\n          l -193 2 0 0\n"
                         "            l -179 16 0 a\n          r -170 2 4 0\n            l -193 4 0 0\n"
-                        "              l -179 16 0 x\n      r -178 4 0 127\n"));
+                        "              l -179 16 0 x\n        r -178 2 0 127\n"));
   const std::string tested =
       after_passes("unsigned char a, b, c; void t(void) { if ((a + b) & 0x80) c = 1; }");
   EXPECT_NE(tested.find("l -164 3 0 0\n    l -170 3 1 0\n      l -149 1 0 0\n"), std::string::npos) << tested;
@@ -256,6 +260,215 @@ TEST(OptimizerNarrowing, FieldAssignmentsOfConstantsWorkOnTheWord) {
     const std::string trees = after_passes(fields + c.statement + " }");
     EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
   }
+}
+
+
+// A shift by a constant moves through masks (and through sums, for a left
+// shift) to another shift and merges with it; constants fold through
+// shifts and narrowing conversions; negations in sums go. `has` and
+// `lacks` are pieces of the tree after the passes.
+TEST(OptimizerNarrowing, ShiftsMoveToShiftsAndConstantsFoldThroughThem) {
+  struct Case {
+    const char* statement;
+    std::vector<std::string> has, lacks;
+  };
+  const std::string decls = "unsigned x, y, z; int i, j; unsigned char c; signed char d; unsigned long l;\n"
+                            "void t(void) { ";
+  const Case cases[] = {
+      {"y = ((x >> 4) & 0x0F) << 4;", {"r -178 4 0 240\n"}, {"-160", "-161"}},
+      {"y = ((x << 4) & 0xFF0) >> 4;", {"r -178 4 0 255\n"}, {"-160", "-161"}},
+      {"y = ((x << 2) + 4) << 3;", {"-161 4 0 0", "r -178 2 0 5\n", "r -178 4 0 32\n"}, {"r -178 2 0 2\n"}},
+      {"y = (x >> 2) >> 3;", {"r -178 2 0 5\n"}, {"r -178 2 0 2\n"}},
+      {"j = (i >> 2) >> 3;", {"-160 3 0 0", "r -178 2 0 5\n"}, {"r -178 2 0 2\n"}},
+      {"y = ((x | 0x0F) << 4) | 0x0F;", {"r -178 4 0 255\n"}, {"r -178 4 0 15\n"}},
+      {"y = ((x + 3) << 2) - 1;", {"-149 4 0 0\n      l -161 4 0 0\n        l -193", "r -178 4 0 11\n"}, {}},
+      {"y = ((x ^ 0x0F0) >> 4) ^ 3;", {"r -178 4 0 12\n"}, {"r -178 4 0 240\n"}},
+      {"y = -x + z;", {"-150 4 0 0\n      l -193 4 0 0\n        l -179 16 0 z\n"}, {"-147"}},
+      {"y = x + -z;", {"-150 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n"}, {"-147"}},
+      {"y = x - -z;", {"-149 4 0 0"}, {"-147", "-150"}},
+      // Compared shifts lose their shifts; a constant that would move
+      // past the top keeps them.
+      {"if ((x >> 4) == (z >> 4)) y = 1;", {"r -178 4 0 65520\n"}, {"-160"}},
+      {"if (((x >> 4) | 0x1000) == ((z >> 4) | 0x1000)) y = 1;", {"-160 4 0 0", "r -178 4 0 4096\n"}, {}},
+      // Bit operators on a widened value work before the widening; a
+      // signed value with a clear sign bit widens with zeros.
+      {"y = (unsigned)c | 0x80;", {"r -170 4 2 0\n      l -165 2 0 0\n"}, {}},
+      {"j = (int)d ^ 0x35;", {"r -170 3 1 0\n      l -166 1 0 0\n"}, {}},
+      {"j = (int)d ^ 0x85;", {"-166 3 0 0\n      l -170 3 1 0\n"}, {}},
+      {"j = d & 0x7F;", {"-170 3 2 0"}, {"-170 3 1 0"}},
+      // A conversion of a conversion: a narrower unsigned middle is a mask.
+      {"y = (unsigned char)l;", {"-164 4 0 0\n      l -170 4 6 0\n", "r -178 4 0 255\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.statement + " }");
+    for (const std::string& piece : c.has)
+      EXPECT_NE(trees.find(piece), std::string::npos) << c.statement << "\n" << trees;
+    for (const std::string& piece : c.lacks)
+      EXPECT_EQ(trees.find(piece), std::string::npos) << c.statement << " has " << piece << "\n" << trees;
+  }
+}
+
+// A middle conversion that changes the signedness at one size decides
+// how the value is widened: the pair stays.
+TEST(OptimizerNarrowing, ConversionsThatChangeTheExtensionStay) {
+  const std::string trees =
+      after_passes("unsigned char c; int j; void t(void) { j = (int)(signed char)c; }");
+  EXPECT_NE(trees.find("-170 3 1 0"), std::string::npos) << trees;
+}
+
+// A statement whose visits keep changing it is visited 32 times in each
+// run and keeps the tree of its last visit: here a rule that puts the
+// constant of a sum first, against the pass's own that puts it last.
+int g_swaps = 0;
+bool constant_first(compiler::CvmRecord* expression) {
+  compiler::CvmRecord* sum = optimizer::right_of(expression);
+  if (expression->op != optimizer::kStore || sum == nullptr || sum->op != optimizer::kAdd ||
+      optimizer::right_of(sum)->op != optimizer::kConstant)
+    return false;
+  std::swap(sum->left, sum->right);
+  ++g_swaps;
+  return true;
+}
+
+TEST(OptimizerNarrowing, RevisitsOfAStatementStopAt32) {
+  g_swaps = 0;
+  optimizer::set_extra_narrowing_rule(constant_first);
+  const std::string trees = stored("x + 1");
+  optimizer::set_extra_narrowing_rule(nullptr);
+  EXPECT_EQ(g_swaps, 2 * optimizer::kNarrowingVisits);
+  EXPECT_NE(trees.find("-149 4 0 0\n      l -178 4 0 1\n"), std::string::npos) << trees;
+}
+
+// A bit-field that fills its storage unit is the unit: its load, store,
+// assignments and steps are the plain operations (no library calls).
+TEST(OptimizerNarrowing, FieldsThatFillTheirUnitAreTheUnit) {
+  const std::string decls = "struct { unsigned f : 16; } s; struct { unsigned a : 8, b : 8; } h; unsigned y;\n"
+                            "void t(void) { ";
+  struct Case {
+    const char* statement;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"y = s.f;", "r -193 4 0 0\n      l -179 16 0 s\n"},
+      {"s.f = y;", "l -194 4 0 0\n    l -179 16 0 s\n"},
+      {"s.f += 3;", "-155 4 0 0\n    l -179 16 0 s\n    r -178 4 0 3\n"},
+      {"s.f <<= y;", "-163 4 0 0\n"},
+      {"y = s.f++;", "r -195 4 1 0\n"},
+      {"--s.f;", "l -198 4 1 0\n"},
+      {"h.b ^= y;", "-226 4 4104 8\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.statement + " }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
+  }
+}
+
+// A target that asks for it (option 0x8, not the Z80) has a narrowed
+// right shift of a long done on the part of it that holds the bits kept.
+TEST(OptimizerNarrowing, NarrowedShiftsOfLongsWorkOnTheirParts) {
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options |= 0x8; });
+  const std::string decls = "unsigned long l; unsigned y; unsigned char c; int i;\nvoid t(void) { ";
+  struct Case {
+    const char* statement;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"y = l >> 20;", "r -160 4 0 0\n      l -170 4 6 0\n        l -160 6 0 0\n          l -193 6 0 0\n"
+                       "            l -179 16 0 l\n          r -178 2 0 16\n      r -178 2 0 4\n"},
+      {"c = l >> 27;", "r -160 2 0 0\n      l -170 2 6 0\n        l -160 6 0 0\n"},
+      {"c = l >> 12;", "r -170 2 4 0\n      l -160 4 0 0\n        l -170 4 6 0\n          l -160 6 0 0\n"},
+      {"c = l >> 5;", "r -170 2 4 0\n      l -160 4 0 0\n        l -170 4 6 0\n          l -193 6 0 0\n"},
+      {"y = l >> 24;", "r -170 4 6 0\n      l -160 6 0 0\n"},
+      {"i = l >> 20;", "r -170 3 6 0\n      l -160 6 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.statement + " }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.statement << "\n" << trees;
+  }
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options &= ~0x8;
+  EXPECT_NE(after_passes(decls + "y = l >> 20; }").find("r -170 4 6 0\n      l -160 6 0 0\n"), std::string::npos);
+}
+
+// A widened character compared with a constant of its range, or with
+// another of its type, compares as a character: with the order of its
+// own signedness. A signed character under an unsigned comparison stays
+// wide (its order changes at the sign).
+TEST(OptimizerNarrowing, WidenedCharactersCompareAsCharacters) {
+  const std::string decls = "unsigned char c, e; signed char d, f; int i;\nvoid t(void) { i = ";
+  struct Case {
+    const char* comparison;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"c < 200", "l -172 2 0 0\n"},
+      {"d < -3", "l -172 1 0 0\n"},
+      {"d > f", "l -171 1 0 0\n"},
+      {"c >= e", "l -173 2 0 0\n"},
+      {"(unsigned)d < 5u", "l -172 4 0 0\n"},
+      {"(unsigned)d > (unsigned)f", "l -171 4 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string trees = after_passes(decls + c.comparison + "; }");
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.comparison << "\n" << trees;
+  }
+}
+
+// A target that asks for it (option 0x10, not the Z80) has a store of a
+// place's own value masked and or-ed made an and-assign and an or-assign;
+// a volatile place and another place keep the store.
+TEST(OptimizerNarrowing, MaskedStoresBecomeAndOrAssignments) {
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options |= 0x10; });
+  const std::string decls = "unsigned x, y; volatile unsigned v; struct { unsigned a, b; } s;\nvoid t(void) { ";
+  const std::string split = after_passes(decls + "x = (x & 0xF0) | 3; }");
+  const std::string member = after_passes(decls + "s.b = (s.b & 0x0F) | 0x30; }");
+  const std::string kept = after_passes(decls + "v = (v & 0xF0) | 3; y = (x & 0xF0) | 3; }");
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options &= ~0x10;
+  EXPECT_EQ(split,
+            "-190 4 0 0\n  l -234 4 0 0\n    l -168 4 0 0\n      l -179 16 0 x\n      r -178 4 0 3\n"
+            "    r -190 4 0 0\n      l -167 4 0 0\n        l -179 16 0 x\n        r -178 4 0 240\n");
+  EXPECT_NE(member.find("-234"), std::string::npos) << member;
+  EXPECT_EQ(kept.find("-234"), std::string::npos) << kept;
+}
+
+// A one-bit extension (made only by passes that a code generator asks
+// for; put here by a test rule above a stored value) copies bit b upwards:
+// a known bit b makes it an OR of ones or a mask, an extension from the
+// top bit or above goes, an unknown bit keeps it.
+int g_extend_bit = 0;
+bool g_extended = false;
+bool extend_stored_value(compiler::CvmRecord* expression) {
+  compiler::CvmRecord* value = optimizer::right_of(expression);
+  if (g_extended || expression->op != optimizer::kStore || value == nullptr) return false;
+  g_extended = true;
+  compiler::CvmRecord* extension = optimizer::make_unary_X02(-238, value->parst, nullptr, value);
+  extension->aux = g_extend_bit;
+  optimizer::connect_X02(expression, extension, 2);
+  return true;
+}
+
+TEST(OptimizerNarrowing, OneBitExtensionsByTheirKnownBit) {
+  struct Case {
+    const char* expression;
+    int bit;
+    const char* tree;  // the stored value
+  };
+  const Case cases[] = {
+      {"x | 0x80", 7, "    r -165 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 4 0 65408\n"},
+      {"x & 0x7F", 7, "    r -164 4 0 0\n      l -193 4 0 0\n        l -179 16 0 x\n      r -178 4 0 127\n"},
+      {"x + 1", 16, "    r -149 4 0 0\n"},
+      {"x + 1", 7, "    r -238 4 7 0\n      l -149 4 0 0\n"},
+  };
+  optimizer::set_extra_narrowing_rule(extend_stored_value);
+  for (const Case& c : cases) {
+    g_extend_bit = c.bit;
+    g_extended = false;
+    const std::string trees = stored(c.expression);
+    EXPECT_NE(trees.find(c.tree), std::string::npos) << c.expression << " bit " << c.bit << "\n" << trees;
+    EXPECT_EQ(trees.find("-238") != std::string::npos, c.bit == 7 && c.expression[2] == '+') << trees;
+  }
+  optimizer::set_extra_narrowing_rule(nullptr);
 }
 
 }  // namespace
