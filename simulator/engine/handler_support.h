@@ -72,7 +72,7 @@ struct Bus {
 
 template <TimingGroup G, int OP>
 Z80_HOT_INLINE inline void charge(const Engine& e, Hot& h, bool taken = false) {
-  const Cycles c = (*e.timing)[G][OP];
+  const Cycles c = e.timing_table[G][OP];
   h.cycles += taken ? c.hi : c.lo;
 }
 

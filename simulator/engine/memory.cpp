@@ -208,7 +208,7 @@ void Engine::install_memory_model_S00() {
     mem.flat = std::move(spare_flat_block());
     if (!mem.flat) mem.flat.reset(new uint8_t[2 * 0x10000]);
     mem.flat_data = mem.flat.get();
-    mem.flat_attr = mem.flat.get() + 0x10000;
+    mem.flat_attr = mem.flat.get() + kFlatAttributes;
     std::memset(mem.flat_data, kHaltOpcode, 0x10000);
     std::memset(mem.flat_attr, 0, 0x10000);
   }
@@ -300,7 +300,7 @@ void Engine::record_access_event_S00(uint32_t address, uint8_t kind, uint32_t ty
   RunRecord* rec = mem.events;
   if (!rec || rec->count >= kMaxBreakEvents) return;
   rec->entry[rec->count++] = {address, kind, type, nullptr};
-  run.attention = true;
+  end.attention = true;
 }
 
 void Engine::note_attribute_update(int operation, uint8_t bits) {
@@ -310,7 +310,7 @@ void Engine::note_attribute_update(int operation, uint8_t bits) {
     // the instruction.
     if (bits & kAttrFetch) mem.fetch_breaks = true;
     if (bits & kDataCheckBits) mem.data_checks = true;
-    run.attention = true;
+    end.attention = true;
   } else {
     mem.checks_stale = true;
   }

@@ -224,7 +224,7 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
     } else if constexpr (op == Op::ei) {
       c.iff1 = c.iff2 = 1;
       e.run.window = false;
-      e.run.attention = true;
+      e.end.attention = true;
     } else if constexpr (op == Op::ld_sp_hl) {
       c.sp = c.hl();
     } else {
@@ -280,8 +280,8 @@ constexpr uint16_t kPollInterval = 16384;
 #define RIMZ80_THREADED(hi, lo)                                                    \
   op_##hi##lo:                                                                     \
   exec_main<M, 0x##hi##lo>(e, h);                                                  \
-  if (!run.attention && countdown != 0) [[likely]] {                               \
-    if (e.simulated_interrupts) {                                                  \
+  if (!e.end.attention && countdown != 0) [[likely]] {                               \
+    if (e.end.simulated_interrupts) {                                                  \
       if (h.cycles >= e.interrupt_due || h.cycles < start) [[unlikely]]            \
         goto end_of_instruction;                                                   \
       e.tick_skipped = true;                                                       \
@@ -306,9 +306,10 @@ bool run_loop(Engine& e, bool resumed) {
   CpuState& c = e.cpu;
   RunLocal& run = e.run;
   if (resumed) {
-    run.attention = true;
+    e.end.attention = true;
   } else {
     run = RunLocal{};
+    e.end.attention = true;
     e.set_fetch_source_S00(false);
   }
   const RunRecord& rec = *e.mem.events;
@@ -325,7 +326,7 @@ end_of_instruction:
   // The tick, the poll and interrupt acceptance, again after a bus
   // instruction, which runs within the same cycle.
   for (;;) {
-    if (e.simulated_interrupts) {
+    if (e.end.simulated_interrupts) {
       const uint32_t end = h.cycles;
       if (end >= e.interrupt_due || end < start) [[unlikely]] {
         e.tick_skipped = false;
@@ -346,7 +347,7 @@ end_of_instruction:
       }
       reload(e, h);
     }
-    if (!run.attention) [[likely]]
+    if (!e.end.attention) [[likely]]
       break;
     if (e.pending.count == 0 || !run.window) break;
     uint16_t new_pc = 0;
@@ -375,7 +376,7 @@ end_of_instruction:
     }
     break;
   }
-  if (run.attention) [[unlikely]] {
+  if (e.end.attention) [[unlikely]] {
     run.window = true;
     run.test_break = true;
     // An access event stops the run after its instruction, a step after
@@ -385,7 +386,7 @@ end_of_instruction:
       breakpoint_test<M>(e);
       return false;
     }
-    run.attention = e.pending.count != 0;
+    e.end.attention = e.pending.count != 0;
     if constexpr (M::kPlain)
       if (!M::admits(e.mem)) return true;
   }
