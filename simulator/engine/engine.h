@@ -124,30 +124,21 @@ struct PendingInterrupts {
 
 // Run state shared by the interpreter's handlers during one run_S00.
 struct RunLocal {
-  uint16_t* index = nullptr;  // IX or IY while a DD/FD instruction executes
   bool window = true;         // acceptance is tested only when set
+  // Something for the end of an instruction beyond the tick and the poll:
+  // an interrupt pending, an access event recorded, the window closed by
+  // EI, a step. Whatever makes one of them so sets it; the loop clears it
+  // when none is left. Set at the start, so the first instruction looks.
+  bool attention = true;
   // The opcode fetch makes the breakpoint test of the instruction before
   // it, so the first instruction of a run, which has none, runs even when a
   // breakpoint is at it: set at the end of the first instruction (which
-  // always looks, by `EndFlags::attention`).
+  // always looks, by `attention`).
   bool test_break = false;
   bool bus_executing = false;
   bool restore_pending = false;
   uint16_t saved_pc = 0;
   uint16_t operand_address = 0;  // IX+d of a DD CB / FD CB instruction
-};
-
-// What makes the end of an instruction more than its cycle count, side by
-// side so that the run loop's quiet end tests both with one load (`calm`).
-struct EndFlags {
-  // Something for the end of an instruction beyond the tick and the poll:
-  // an interrupt pending, an access event recorded, the window closed by
-  // EI, a step. Whatever makes one of them so sets it; the loop clears it
-  // when none is left. Set at the start of every run, so the first
-  // instruction looks.
-  bool attention = true;
-  // Set by the kernel while its simulated interrupts are enabled.
-  bool simulated_interrupts = false;
 };
 
 class Engine {
@@ -241,7 +232,6 @@ class Engine {
   TargetSettings settings;
   PendingInterrupts pending;
   RunLocal run;
-  EndFlags end;
   LibraryRoutineTable library_routines;
   // The processor's timing set, and a copy of it inside the engine, where
   // the handlers reach it at a fixed offset without a pointer to follow.
@@ -249,6 +239,8 @@ class Engine {
   TimingSet timing_table = kZ80Timing;
   bool go_mode = false;
   bool stop_requested = false;
+  // Set by the kernel while its simulated interrupts are enabled.
+  bool simulated_interrupts = false;
   // The run loop calls the kernel's interrupt tick only for an instruction
   // that ends at or after this cycle (or wraps the counter): the kernel
   // keeps it at the activation of its next due order, 0 until it does.

@@ -25,7 +25,7 @@ uint32_t Engine::add_pending_interrupt_S00(uint32_t token, uint8_t source, uint3
   } else {
     pending.present[source >> 6] |= uint64_t{1} << (source & 63);
     ++pending.count;
-    end.attention = true;
+    run.attention = true;
   }
   pending.entry[source] = {token, data};
   return replaced;

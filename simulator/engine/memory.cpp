@@ -300,7 +300,7 @@ void Engine::record_access_event_S00(uint32_t address, uint8_t kind, uint32_t ty
   RunRecord* rec = mem.events;
   if (!rec || rec->count >= kMaxBreakEvents) return;
   rec->entry[rec->count++] = {address, kind, type, nullptr};
-  end.attention = true;
+  run.attention = true;
 }
 
 void Engine::note_attribute_update(int operation, uint8_t bits) {
@@ -310,7 +310,7 @@ void Engine::note_attribute_update(int operation, uint8_t bits) {
     // the instruction.
     if (bits & kAttrFetch) mem.fetch_breaks = true;
     if (bits & kDataCheckBits) mem.data_checks = true;
-    end.attention = true;
+    run.attention = true;
   } else {
     mem.checks_stale = true;
   }

@@ -41,10 +41,9 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
     copy_hot(h, dispatch_ed<M>(e, h.pc, h.cycles, next));
     return;
   } else if constexpr (op == Op::prefix_dd || op == Op::prefix_fd) {
-    e.run.index = op == Op::prefix_dd ? &c.ix : &c.iy;
     ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
-    dispatch_index<M>(e, h, next);
+    dispatch_index<M, op == Op::prefix_fd>(e, h, next);
     return;
   } else if constexpr (op == Op::halt) {
     h.pc = static_cast<uint16_t>(h.pc - 1);
@@ -224,7 +223,7 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
     } else if constexpr (op == Op::ei) {
       c.iff1 = c.iff2 = 1;
       e.run.window = false;
-      e.end.attention = true;
+      e.run.attention = true;
     } else if constexpr (op == Op::ld_sp_hl) {
       c.sp = c.hl();
     } else {
@@ -280,8 +279,8 @@ constexpr uint16_t kPollInterval = 16384;
 #define RIMZ80_THREADED(hi, lo)                                                    \
   op_##hi##lo:                                                                     \
   exec_main<M, 0x##hi##lo>(e, h);                                                  \
-  if (!e.end.attention && countdown != 0) [[likely]] {                               \
-    if (e.end.simulated_interrupts) {                                                  \
+  if (!run.attention && countdown != 0) [[likely]] {                               \
+    if (e.simulated_interrupts) {                                                  \
       if (h.cycles >= e.interrupt_due || h.cycles < start) [[unlikely]]            \
         goto end_of_instruction;                                                   \
       e.tick_skipped = true;                                                       \
@@ -306,10 +305,9 @@ bool run_loop(Engine& e, bool resumed) {
   CpuState& c = e.cpu;
   RunLocal& run = e.run;
   if (resumed) {
-    e.end.attention = true;
+    run.attention = true;
   } else {
     run = RunLocal{};
-    e.end.attention = true;
     e.set_fetch_source_S00(false);
   }
   const RunRecord& rec = *e.mem.events;
@@ -326,7 +324,7 @@ end_of_instruction:
   // The tick, the poll and interrupt acceptance, again after a bus
   // instruction, which runs within the same cycle.
   for (;;) {
-    if (e.end.simulated_interrupts) {
+    if (e.simulated_interrupts) {
       const uint32_t end = h.cycles;
       if (end >= e.interrupt_due || end < start) [[unlikely]] {
         e.tick_skipped = false;
@@ -347,7 +345,7 @@ end_of_instruction:
       }
       reload(e, h);
     }
-    if (!e.end.attention) [[likely]]
+    if (!run.attention) [[likely]]
       break;
     if (e.pending.count == 0 || !run.window) break;
     uint16_t new_pc = 0;
@@ -376,7 +374,7 @@ end_of_instruction:
     }
     break;
   }
-  if (e.end.attention) [[unlikely]] {
+  if (run.attention) [[unlikely]] {
     run.window = true;
     run.test_break = true;
     // An access event stops the run after its instruction, a step after
@@ -386,7 +384,7 @@ end_of_instruction:
       breakpoint_test<M>(e);
       return false;
     }
-    e.end.attention = e.pending.count != 0;
+    run.attention = e.pending.count != 0;
     if constexpr (M::kPlain)
       if (!M::admits(e.mem)) return true;
   }

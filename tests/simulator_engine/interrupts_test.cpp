@@ -179,7 +179,7 @@ TEST_F(engineInterrupts, TickOnlyWhileSimulatedInterruptsAreOn) {
   poke(0, {0x00, 0x00, 0x76});
   go();
   EXPECT_EQ(fake::kernel().ticks, 0);
-  e().end.simulated_interrupts = true;
+  e().simulated_interrupts = true;
   set_reg(30, 0);
   go();
   EXPECT_EQ(fake::kernel().ticks, 2);

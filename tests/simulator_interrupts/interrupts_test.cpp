@@ -243,14 +243,14 @@ TEST(InterruptState, SwitchQueryDescriptionsAndShutDownRecords) {
   place(s, "1", 3000, 0);
   rimz80_command off = interrupt_command(9);
   s.command(off);
-  EXPECT_FALSE(rimz80::kernel_engine().end.simulated_interrupts);
+  EXPECT_FALSE(rimz80::kernel_engine().simulated_interrupts);
   EXPECT_EQ(rimz80::returnInterruptDescription_M70(-1)->action, 9u);
   rimz80_command query = interrupt_command(16);
   s.command(query);
   EXPECT_EQ(query.action, 9u);
   rimz80_command on = interrupt_command(8);
   s.command(on);
-  EXPECT_TRUE(rimz80::kernel_engine().end.simulated_interrupts);
+  EXPECT_TRUE(rimz80::kernel_engine().simulated_interrupts);
   const rimz80_command* d = rimz80::returnInterruptDescription_M70(0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->code, 9);

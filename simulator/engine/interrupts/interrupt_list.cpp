@@ -202,7 +202,7 @@ void resort_interrupt(InterruptIt it, uint32_t activation) {
 }
 
 void sync_engine_interrupt_flag() {
-  kernel_engine().end.simulated_interrupts = g.enabled && engine_record().interrupt_order != nullptr;
+  kernel_engine().simulated_interrupts = g.enabled && engine_record().interrupt_order != nullptr;
   publish_next_due();
 }
 
