@@ -72,6 +72,9 @@ struct TargetSettings {
 constexpr int kPageSize = 4096;
 constexpr int kIoPageSize = 256;
 
+// Flat model: the attributes follow the 64 KB of data in one block.
+constexpr int kFlatAttributes = 0x10000;
+
 struct Memory {
   // Flat model: 64 KB of data and 64 KB of attributes in one block.
   std::unique_ptr<uint8_t[]> flat;
@@ -121,7 +124,6 @@ struct PendingInterrupts {
 
 // Run state shared by the interpreter's handlers during one run_S00.
 struct RunLocal {
-  uint16_t* index = nullptr;  // IX or IY while a DD/FD instruction executes
   bool window = true;         // acceptance is tested only when set
   // Something for the end of an instruction beyond the tick and the poll:
   // an interrupt pending, an access event recorded, the window closed by
@@ -231,7 +233,10 @@ class Engine {
   PendingInterrupts pending;
   RunLocal run;
   LibraryRoutineTable library_routines;
+  // The processor's timing set, and a copy of it inside the engine, where
+  // the handlers reach it at a fixed offset without a pointer to follow.
   const TimingSet* timing = &kZ80Timing;
+  TimingSet timing_table = kZ80Timing;
   bool go_mode = false;
   bool stop_requested = false;
   // Set by the kernel while its simulated interrupts are enabled.

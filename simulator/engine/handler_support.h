@@ -63,16 +63,11 @@ struct Bus {
     M::port_write(e, port, v);
     reload(e, h);
   }
-  // IX+d or IY+d with the displacement fetched now.
-  Z80_HOT_INLINE static uint16_t indexed(Engine& e, Hot& h) { return index_plus(e, fetch(e, h)); }
-  Z80_HOT_INLINE static uint16_t index_plus(Engine& e, uint8_t d) {
-    return static_cast<uint16_t>(*e.run.index + static_cast<int8_t>(d));
-  }
 };
 
 template <TimingGroup G, int OP>
 Z80_HOT_INLINE inline void charge(const Engine& e, Hot& h, bool taken = false) {
-  const Cycles c = (*e.timing)[G][OP];
+  const Cycles c = e.timing_table[G][OP];
   h.cycles += taken ? c.hi : c.lo;
 }
 

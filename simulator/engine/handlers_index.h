@@ -1,5 +1,5 @@
-// The DD and FD groups: the instructions on IX or IY (the run state's index
-// pointer says which), their DD CB d and FD CB d forms, and the undocumented
+// The DD and FD groups: the instructions on IX or IY (X is 0 for IX, 1 for
+// IY: each prefix has its own copy of the group), their DD CB d and FD CB d forms, and the undocumented
 // forms on the index register's halves ("-uu").
 #pragma once
 
@@ -14,16 +14,32 @@ namespace rimz80::interp {
 template <class M>
 Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, Hot& h, uint8_t op);
 
-template <class M, int OP>
+template <int X>
+Z80_HOT_INLINE inline uint16_t& index_register(CpuState& c) {
+  return X ? c.iy : c.ix;
+}
+
+// IX+d or IY+d.
+Z80_HOT_INLINE inline uint16_t index_plus(uint16_t x, uint8_t d) {
+  return static_cast<uint16_t>(x + static_cast<int8_t>(d));
+}
+
+// IX+d or IY+d with the displacement fetched now.
+template <class M>
+Z80_HOT_INLINE inline uint16_t indexed(Engine& e, Hot& h, uint16_t x) {
+  return index_plus(x, Bus<M>::fetch(e, h));
+}
+
+template <class M, int X, int OP>
 Z80_HOT_INLINE inline void exec_index(Engine& e, Hot& h) {
   constexpr Decoded d = kIndexDecode[OP];
   constexpr Op op = d.op;
   using B = Bus<M>;
   CpuState& c = e.cpu;
-  uint16_t& x = *e.run.index;
+  uint16_t& x = index_register<X>(c);
   if constexpr (op == Op::index_cb) {
     const uint16_t d_op = B::fetch16(e, h);  // the displacement, then the operation
-    e.run.operand_address = B::index_plus(e, static_cast<uint8_t>(d_op));
+    e.run.operand_address = index_plus(x, static_cast<uint8_t>(d_op));
     dispatch_index_cb<M>(e, h, static_cast<uint8_t>(d_op >> 8));
     return;
   } else {
@@ -41,20 +57,20 @@ Z80_HOT_INLINE inline void exec_index(Engine& e, Hot& h) {
     } else if constexpr (op == Op::dec_x) {
       --x;
     } else if constexpr (op == Op::inc_xd) {
-      const uint16_t a = B::indexed(e, h);
+      const uint16_t a = indexed<M>(e, h, x);
       B::write(e, a, alu::inc8(c, B::read(e, a)));
     } else if constexpr (op == Op::dec_xd) {
-      const uint16_t a = B::indexed(e, h);
+      const uint16_t a = indexed<M>(e, h, x);
       B::write(e, a, alu::dec8(c, B::read(e, a)));
     } else if constexpr (op == Op::ld_xd_n) {
       const uint16_t d_n = B::fetch16(e, h);  // the displacement, then the byte
-      B::write(e, B::index_plus(e, static_cast<uint8_t>(d_n)), static_cast<uint8_t>(d_n >> 8));
+      B::write(e, index_plus(x, static_cast<uint8_t>(d_n)), static_cast<uint8_t>(d_n >> 8));
     } else if constexpr (op == Op::ld_r_xd) {
-      c.r[d.a] = B::read(e, B::indexed(e, h));
+      c.r[d.a] = B::read(e, indexed<M>(e, h, x));
     } else if constexpr (op == Op::ld_xd_r) {
-      B::write(e, B::indexed(e, h), c.r[d.a]);
+      B::write(e, indexed<M>(e, h, x), c.r[d.a]);
     } else if constexpr (op == Op::alu_xd) {
-      alu::alu8(c, d.a, B::read(e, B::indexed(e, h)));
+      alu::alu8(c, d.a, B::read(e, indexed<M>(e, h, x)));
     } else if constexpr (op == Op::pop_x) {
       x = B::pop(e);
     } else if constexpr (op == Op::push_x) {
@@ -96,33 +112,33 @@ Z80_HOT_INLINE inline void exec_index_cb(Engine& e, Hot& h) {
 }
 
 // Register field 4 and 5 name the index register's halves.
-inline uint8_t half_or_reg(const Engine& e, int f) {
-  if (f == kH) return static_cast<uint8_t>(*e.run.index >> 8);
-  if (f == kL) return static_cast<uint8_t>(*e.run.index);
+inline uint8_t half_or_reg(const Engine& e, uint16_t x, int f) {
+  if (f == kH) return static_cast<uint8_t>(x >> 8);
+  if (f == kL) return static_cast<uint8_t>(x);
   return e.cpu.r[f];
 }
-inline void set_half_or_reg(Engine& e, int f, uint8_t v) {
-  uint16_t& x = *e.run.index;
+inline void set_half_or_reg(Engine& e, uint16_t& x, int f, uint8_t v) {
   if (f == kH) x = static_cast<uint16_t>((x & 0x00FF) | v << 8);
   else if (f == kL) x = static_cast<uint16_t>((x & 0xFF00) | v);
   else e.cpu.r[f] = v;
 }
 
-template <class M, int OP>
+template <class M, int X, int OP>
 Z80_HOT_INLINE inline void exec_index_undoc(Engine& e, Hot& h) {
   constexpr Decoded d = kIndexUndocDecode[OP];
   constexpr Op op = d.op;
   CpuState& c = e.cpu;
+  uint16_t& x = index_register<X>(c);
   if constexpr (op == Op::inc_h) {
-    set_half_or_reg(e, d.a, alu::inc8(c, half_or_reg(e, d.a)));
+    set_half_or_reg(e, x, d.a, alu::inc8(c, half_or_reg(e, x, d.a)));
   } else if constexpr (op == Op::dec_h) {
-    set_half_or_reg(e, d.a, alu::dec8(c, half_or_reg(e, d.a)));
+    set_half_or_reg(e, x, d.a, alu::dec8(c, half_or_reg(e, x, d.a)));
   } else if constexpr (op == Op::ld_h_n) {
-    set_half_or_reg(e, d.a, Bus<M>::fetch(e, h));
+    set_half_or_reg(e, x, d.a, Bus<M>::fetch(e, h));
   } else if constexpr (op == Op::ld_h_h) {
-    set_half_or_reg(e, d.a, half_or_reg(e, d.b));
+    set_half_or_reg(e, x, d.a, half_or_reg(e, x, d.b));
   } else if constexpr (op == Op::alu_h) {
-    alu::alu8(c, d.a, half_or_reg(e, d.b));
+    alu::alu8(c, d.a, half_or_reg(e, x, d.b));
   } else {
     static_assert(op == Op::illegal, "undocumented operation without code");
   }
@@ -131,12 +147,12 @@ Z80_HOT_INLINE inline void exec_index_undoc(Engine& e, Hot& h) {
 
 // The handler of each second byte: the undocumented forms test "-uu" when
 // they run, so one switch serves both settings.
-template <class M, int OP>
+template <class M, int X, int OP>
 Z80_HOT_INLINE inline void run_index(Engine& e, Hot& h) {
   if constexpr (kIndexDecode[OP].op != Op::illegal) {
-    exec_index<M, OP>(e, h);
+    exec_index<M, X, OP>(e, h);
   } else if constexpr (kIndexUndocDecode[OP].op != Op::illegal) {
-    if (e.settings.undocumented) exec_index_undoc<M, OP>(e, h);
+    if (e.settings.undocumented) exec_index_undoc<M, X, OP>(e, h);
     else illegal<2>(e, h);
   } else {
     illegal<2>(e, h);
@@ -144,14 +160,14 @@ Z80_HOT_INLINE inline void run_index(Engine& e, Hot& h) {
 }
 
 #define RIMZ80_INDEX_CB(n) exec_index_cb<M, (n)>(e, h)
-#define RIMZ80_INDEX(n) run_index<M, (n)>(e, h)
+#define RIMZ80_INDEX(n) run_index<M, X, (n)>(e, h)
 
 template <class M>
 Z80_HOT_INLINE inline void dispatch_index_cb(Engine& e, Hot& h, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_INDEX_CB, op)
 }
 
-template <class M>
+template <class M, int X>
 Z80_HOT_INLINE inline void dispatch_index(Engine& e, Hot& h, uint8_t op) {
   RIMZ80_SWITCH(RIMZ80_INDEX, op)
 }

@@ -28,7 +28,10 @@ constexpr uint16_t kPortIl = 0x33;
 }  // namespace
 
 void Engine::select_timing() {
-  timing = settings.processor == 1 ? &kHd64180Timing : &kZ80Timing;
+  const TimingSet* const wanted = settings.processor == 1 ? &kHd64180Timing : &kZ80Timing;
+  if (timing == wanted) return;
+  timing = wanted;
+  timing_table = *wanted;
 }
 
 void Engine::run_checked() {

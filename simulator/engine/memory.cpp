@@ -208,7 +208,7 @@ void Engine::install_memory_model_S00() {
     mem.flat = std::move(spare_flat_block());
     if (!mem.flat) mem.flat.reset(new uint8_t[2 * 0x10000]);
     mem.flat_data = mem.flat.get();
-    mem.flat_attr = mem.flat.get() + 0x10000;
+    mem.flat_attr = mem.flat.get() + kFlatAttributes;
     std::memset(mem.flat_data, kHaltOpcode, 0x10000);
     std::memset(mem.flat_attr, 0, 0x10000);
   }

@@ -110,26 +110,33 @@ struct FlatModel {
 
   // A byte of the instruction stream from memory; the interrupt bus is
   // BusFetch's (the access table's fetch chooses between them).
+  // The data byte at `a`; its attribute byte is kFlatAttributes bytes on,
+  // so one pointer reaches both.
+  Z80_HOT_INLINE static uint8_t* cell(Engine& e, uint16_t a) { return e.mem.flat_data + a; }
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    fetched<false>(e, e.mem.flat_attr[a], a);
-    return e.mem.flat_data[a];
+    uint8_t* const p = cell(e, a);
+    fetched<false>(e, p[kFlatAttributes], a);
+    return *p;
   }
   // The first byte of an instruction at PC; see opcode_fetch.
   Z80_HOT_INLINE static bool fetch_opcode(Engine& e, Hot& h, uint8_t& op) {
     const uint16_t a = h.pc;
-    if (!opcode_fetch<FlatModel>(e, h, e.mem.flat_attr[a], a)) return false;
-    op = e.mem.flat_data[a];
+    uint8_t* const p = cell(e, a);
+    if (!opcode_fetch<FlatModel>(e, h, p[kFlatAttributes], a)) return false;
+    op = *p;
     return true;
   }
   Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) {
-    const uint8_t at = e.mem.flat_attr[a];
+    const uint8_t* const p = cell(e, a);
+    const uint8_t at = p[kFlatAttributes];
     if (at & kReadCheckBits) [[unlikely]]
       e.read_checks(a, kMemBanked, at);
-    return e.mem.flat_data[a];
+    return *p;
   }
   Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) {
-    e.mem.flat_data[a] = v;
-    const uint8_t at = e.mem.flat_attr[a];
+    uint8_t* const p = cell(e, a);
+    *p = v;
+    const uint8_t at = p[kFlatAttributes];
     if (at & kWriteCheckBits) [[unlikely]]
       e.write_checks(a, kMemBanked, at);
   }
@@ -247,14 +254,16 @@ struct FlatPlainModel : FlatModel {
   // Whether the memory's attributes still let this model run.
   static bool admits(const Memory& m) { return !m.data_checks && (kFetchBreaks || !m.fetch_breaks); }
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
-    plain_fetched(e.mem.flat_attr[a], kFetchBreaks);
-    return e.mem.flat_data[a];
+    uint8_t* const p = FlatModel::cell(e, a);
+    plain_fetched(p[kFlatAttributes], kFetchBreaks);
+    return *p;
   }
   Z80_HOT_INLINE static bool fetch_opcode(Engine& e, Hot& h, uint8_t& op) {
     const uint16_t a = h.pc;
-    if (!plain_opcode_fetch<FlatPlainModel, kFetchBreaks>(e, h, e.mem.flat_attr[a], a))
+    uint8_t* const p = FlatModel::cell(e, a);
+    if (!plain_opcode_fetch<FlatPlainModel, kFetchBreaks>(e, h, p[kFlatAttributes], a))
       return false;
-    op = e.mem.flat_data[a];
+    op = *p;
     return true;
   }
   Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return e.mem.flat_data[a]; }

@@ -41,10 +41,9 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
     copy_hot(h, dispatch_ed<M>(e, h.pc, h.cycles, next));
     return;
   } else if constexpr (op == Op::prefix_dd || op == Op::prefix_fd) {
-    e.run.index = op == Op::prefix_dd ? &c.ix : &c.iy;
     ++e.cpu.r_counter;
     const uint8_t next = B::fetch(e, h);
-    dispatch_index<M>(e, h, next);
+    dispatch_index<M, op == Op::prefix_fd>(e, h, next);
     return;
   } else if constexpr (op == Op::halt) {
     h.pc = static_cast<uint16_t>(h.pc - 1);
