@@ -595,10 +595,20 @@ TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
 
 // int f(int *p): a pointer parameter kept in a register, read and written
 // through: *p; *p = 5, *p + 1; p[1]; *++p; a byte stored through it, then
-// *p; a byte read through it, twice (the caller's p points at 1234, 99).
+// *p; a byte read through it, twice; then at displacements (IY+d) or
+// (IX+d) in an index register: a byte stored at p+1, then *p; p[1] += 5,
+// then p[1]; p[1] + *p; a long read at p+0, its high word (the caller's p
+// points at 1234, 99).
 Cvm* deref(TestFunction& f, Cvm* address, int16_t parst = 3) {
   Cvm* c = f.cvms.tree(-193, address);
   c->parst = parst;
+  return c;
+}
+
+// p + d, for a pointer p.
+Cvm* at(TestFunction& f, harness::FakeAm* p, int32_t d) {
+  Cvm* c = f.cvms.tree(-204, f.read(-182, p, 16), f.constant(3, d));
+  c->parst = 16;
   return c;
 }
 
@@ -607,7 +617,7 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
   int n = 2000;
   for (int level : {6, 9})
     for (int16_t reg : {R_IY, R_DE, R_IX})
-      for (int form = 0; form < 6; ++form) {
+      for (int form = 0; form < 10; ++form) {
         options(level, true);
         const bool byte_result = form == 5;
         TestFunction f(byte_result ? 2 : 3);
@@ -647,11 +657,38 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
             f.returns(deref(f, f.read(-182, p, 16)), 3);
             want = 0x0407;
             break;
-          default: {
+          case 5: {
             Cvm* twice = f.cvms.tree(-149, deref(f, f.read(-182, p, 16), 2), deref(f, f.read(-182, p, 16), 2));
             twice->parst = 2;
             f.returns(twice, 2);
             want = 0xA4;
+            break;
+          }
+          case 6:
+            f.statement(-194, at(f, p, 1), f.constant(2, 7), 2);
+            f.returns(deref(f, f.read(-182, p, 16)), 3);
+            want = 0x07D2;
+            break;
+          case 7:
+            f.statement(-155, at(f, p, 2), f.constant(3, 5), 3);
+            f.returns(deref(f, at(f, p, 2)), 3);
+            want = 104;
+            break;
+          case 8: {
+            Cvm* sum = f.cvms.tree(-149, deref(f, at(f, p, 2)), deref(f, f.read(-182, p, 16)));
+            sum->parst = 3;
+            f.returns(sum, 3);
+            want = 1333;
+            break;
+          }
+          default: {
+            Cvm* high = f.cvms.tree(-160, deref(f, at(f, p, 0), 6), f.constant(2, 16));
+            high->parst = 6;
+            Cvm* word = f.cvms.tree(-170, high);
+            word->aux = 6;
+            word->parst = 4;
+            f.returns(word, 3);
+            want = 99;
             break;
           }
         }
