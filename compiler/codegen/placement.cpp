@@ -607,7 +607,10 @@ Voper* index_register_place(Voper* pointer, int16_t parst, int32_t displacement)
   a->value = displacement;
   a->flags = 0;
   a->var_byte = nullptr;
-  place->loc_ref[0] = clone_reg_ref_P20(pointer->loc_ref[0] ? pointer->loc_ref[0] : pointer->home_ref);
+  RegRef* ref = pointer->loc_ref[0];
+  if (!ref && pointer->home_ref && pointer->home_ref->regno == at->reg) ref = pointer->home_ref;
+  if (!ref) fail("do_indirection_P19", "no pointer register", at->reg);
+  place->loc_ref[0] = clone_reg_ref_P20(ref);
   if (parst_size_bits(parst) > 16) {
     // The second word shares the register reference of the first.
     if (!place->loc[1]) place->loc[1] = new_asm_rec_P30();
