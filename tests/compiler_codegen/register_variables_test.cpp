@@ -418,6 +418,37 @@ void write_module(const char* dir, int n, bool word, int32_t result, const std::
   std::fclose(out);
 }
 
+// A word variable in DE changed in its register: += through HL by
+// exchanges, -= of a constant as an addition through HL, -= of a computed
+// value by SBC after exchanges (j lives in IY, g is a global).
+TEST_F(CodegenRegisterVariables, WordInDeChangesInPlace) {
+  struct Case {
+    int32_t op;
+    bool computed;
+    const char* code;
+  };
+  for (const Case& c : {Case{-155, false, "\tLD\tHL,3\n\tEX\tDE,HL\n\tADD\tHL,DE\n\tEX\tDE,HL\n"},
+                        Case{-156, false, "\tLD\tHL,65533\n\tADD\tHL,DE\n\tEX\tDE,HL\n"},
+                        Case{-155, true, "\tEX\tDE,HL\n\tADD\tHL,BC\n\tEX\tDE,HL\n"},
+                        Case{-156, true, "\tAND\tA\n\tEX\tDE,HL\n\tSBC\tHL,DE\n\tEX\tDE,HL\n"}}) {
+    options(6, true);
+    TestFunction f(3);
+    harness::FakeAm* i = f.local(3, 2);
+    harness::FakeAm* j = f.local(3, 2);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", 3, 2), 3), 3);
+    f.statement(-194, f.address(-182, j), f.read(-179, f.global("g", 3, 2), 3), 3);
+    Cvm* value = c.computed ? f.read(-182, j, 3) : f.constant(3, 3);
+    Cvm* change = f.cvms.tree(c.op, f.address(-182, i), value);
+    change->parst = 3;
+    f.statement(-190, change);
+    f.returns(f.read(-182, i, 3), 3);
+    f.finish();
+    ASSERT_EQ(failure_of(f, {{i, R_DE}, {j, R_IY}}), "no error") << c.op;
+    EXPECT_NE(code_text().find(c.code), std::string::npos) << c.op << " " << c.computed << "\n" << code_text();
+  }
+}
+
 // Every change of a register variable in every kind of register, its value
 // used and not: no internal error. With REGVAR_RUN_DIR set, each function
 // is written there as a module with the value it must return, for the
