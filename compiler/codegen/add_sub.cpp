@@ -6,7 +6,9 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/binop.h"
+#include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/placement.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/result_pref.h"
@@ -274,6 +276,24 @@ Voper* pop_both(Voper* r, int16_t parst) {
   return make_reg_voper_P20(hl, de, parst);
 }
 
+// v + constant in HL: the constant comes in BC or DE.
+Voper* add_constant_in_hl(Voper* v, const Pref& pref, int16_t parst, int32_t constant) {
+  RegRef* s_ref = nullptr;
+  const int16_t s = get_one_reg_of_P20(bit(R_BC) | bit(R_DE), false, true, &s_ref, nullptr);
+  const asm_rec so = reg_op_P50(s);
+  emit2(op::LD, so, const_op_P50(constant & 0xFFFF, 16));
+  if (v->loc[0]->kind != AK_REG || v->loc[0]->reg != R_HL) {
+    Pref hl = pref_of(grp_HL, parst, 1);
+    v = to_pref(v, hl);
+  } else if (can_be_changed_P20(v, nullptr) > 0) {
+    v = change_register_P20(v, nullptr);
+  }
+  emit2(op::ADD, kOpHL, so);
+  release_reg_P20(&s_ref);
+  to_end_marker(v->loc[0]);
+  return to_pref(v, pref);
+}
+
 // The frame address of a local plus a constant: the offset moves, no code.
 Voper* add_frame_address(Cvm* cvm, const Pref& pref, int16_t parst, int32_t constant) {
   RegGroup* g = new_single_group_P20(static_cast<uint32_t>(bit(R_HL)));
@@ -284,18 +304,38 @@ Voper* add_frame_address(Cvm* cvm, const Pref& pref, int16_t parst, int32_t cons
     inc_op_data_P50(*v->loc[0], constant);
     return to_pref(v, pref);
   }
-  RegRef* s_ref = nullptr;
-  const int16_t s = get_one_reg_of_P20(bit(R_BC) | bit(R_DE), false, true, &s_ref, nullptr);
-  const asm_rec so = reg_op_P50(s);
-  emit2(op::LD, so, const_op_P50(constant & 0xFFFF, 16));
-  if (v->loc[0]->kind != AK_REG || v->loc[0]->reg != R_HL) {
-    Pref hl = pref_of(grp_HL, parst, 1);
-    v = to_pref(v, hl);
-  }
-  emit2(op::ADD, kOpHL, so);
-  release_reg_P20(&s_ref);
-  to_end_marker(v->loc[0]);
-  return to_pref(v, pref);
+  return add_constant_in_hl(v, pref, parst, constant);
+}
+
+// Whether p + c, p a pointer held in IY or IX, is to be followed: then the
+// sum is the place (IY+c) or (IX+c), and no pointer is computed. A
+// register pointer is reached by its displacement whether or not the
+// function has a frame pointer.
+bool add_wants_index_form_P02(const Pref& pref, const Cvm* other, int32_t constant) {
+  if (!other || other->parst != 16 || other->op != kLoadIndirect || pref.usage != 5) return false;
+  const int bits = parst_size_bits(pref.parst);
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (is_out_of_IX_range_P03(constant, pref.parst, 1) || !pref_wants_index_P04(&pref)) return false;
+  const Cvm* address = cvm_left(other);
+  if (!is_regvar_ptr_load_P04(address)) return false;
+  const AddressRecord* record = register_variable_record(address);
+  const Voper* v = find_voper_of_var_P30(record->am);
+  return !v || (v->loc[0]->kind == AK_REG && v->home[0] && v->loc[0]->reg == v->home[0]->reg);
+}
+
+// The pointer p in IY or IX plus c, followed: a place (IY+c) or (IX+c) on
+// the pointer's register. A pointer found elsewhere is added to in HL.
+Voper* add_indexed(Cvm* other, const Pref& pref, int16_t parst, int32_t constant) {
+  RegGroup* g = new_index_pointer_group();
+  Pref p;
+  init_pref_P20(&p, g, 1, 16);
+  Voper* v = execute_cvm_P20(other, p);
+  free_group_P20(g);
+  if (!is_index_pointer(v)) return add_constant_in_hl(v, pref, parst, constant);
+  Voper* place = index_register_place(v, pref.parst, constant);
+  Pref rest = pref;
+  rest.usage = 1;
+  return to_pref(place, rest);
 }
 
 // R (memory, immediate or indexed) minus O in registers: O's registers
@@ -377,12 +417,14 @@ Voper* gen_CVM_add_P02(Cvm* cvm, const Pref& pref) {
   const bool has_constant = constant_operand_P02(cvm, &k, &other);
   if (has_constant && parst == 16 && other && other->op == kLoadDirect)
     return add_address_constant(other, pref, parst, k);
-  if (has_constant && other && other->op != kLoadRelative && small_add_constant(parst, k))
+  const bool indexed = has_constant && parst == 16 && other == l && add_wants_index_form_P02(pref, other, k);
+  if (has_constant && other && other->op != kLoadRelative && !indexed && small_add_constant(parst, k))
     return do_add_inc(other, pref, parst, k);
   const int bits = parst_bits(parst);
   if (has_constant && bits == 16 && (k & 0xFF) == 0 && (k & 0xFFFF) != 0) return add_high_byte(other, pref, parst, k);
   if (has_constant && parst == 16 && other && other->op == kLoadRelative && pref.usage == 5 && other == l)
     return add_frame_address(cvm, pref, parst, k);
+  if (indexed) return add_indexed(other, pref, parst, k);
 
   ConstGroup g = grp_empty;
   uint32_t pref_flags = 0;

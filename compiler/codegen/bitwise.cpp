@@ -89,11 +89,15 @@ int gen_logical_part_P02(int16_t opcode, uint32_t descriptors, asm_rec* source, 
   const uint32_t g = (descriptors >> (8 * i)) & 0xFF;
   const int32_t e = (i == 0 || i == 2) ? constant & 0xFF : (constant >> 8) & 0xFF;
   asm_rec* m = destination->kind == AK_INDIRECT ? destination : source->kind == AK_INDIRECT ? source : nullptr;
+  const auto indexed = [](const asm_rec* a) { return a->kind == AK_INDIRECT && (a->reg == R_IX || a->reg == R_IY); };
   int32_t index_step = 0;
   if (i > 0 && m) {
     if (m->reg == R_IX || m->reg == R_IY) {
+      // Byte i of an indexed object is at displacement + i, in the
+      // operand read as in the one written.
       index_step = i;
-      inc_op_data_P50(*m, i);
+      if (indexed(destination)) inc_op_data_P50(*destination, i);
+      if (source != destination && indexed(source)) inc_op_data_P50(*source, i);
     } else {
       const int s = std::min(max_step, i);
       if (s > 0 && slot && *slot && can_be_changed_P20(*slot, nullptr) > 0) *slot = change_register_P20(*slot, nullptr);
@@ -128,7 +132,10 @@ int gen_logical_part_P02(int16_t opcode, uint32_t descriptors, asm_rec* source, 
   } else {
     emitted = 0;
   }
-  if (index_step) inc_op_data_P50(*m, -index_step);
+  if (index_step) {
+    if (indexed(destination)) inc_op_data_P50(*destination, -index_step);
+    if (source != destination && indexed(source)) inc_op_data_P50(*source, -index_step);
+  }
   return emitted;
 }
 

@@ -199,14 +199,22 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
 // the target, which the general form handles.
 bool is_regvar_address(const Cvm* address) { return register_variable_record(address) != nullptr; }
 
-// A word += on a register variable in IX or IY is ADD IX,rr in line; the
-// general form serves the others.
-bool regvar_in_line(const Cvm* address, int32_t plain, int bits) {
-  const int reg = reinterpret_cast<const AddressRecord*>(address->value)->reg_number;
-  return (reg == R_IX || reg == R_IY) && bits == 16 && (plain == -149 || plain == -204);
-}
-
 bool is_constant(const Cvm* c) { return c && c->op == kLoadConst; }
+
+// A word += on a register variable in IX or IY is ADD IX,rr in line. One
+// in DE is changed in its register by +=, by -= (of a constant only when
+// the value is not used) and by &=, |=, ^= of a computed value; the
+// general form, which knows a constant's bytes, serves the others.
+bool regvar_in_line(const Cvm* cvm, const Pref& pref, int32_t plain, int bits) {
+  const int reg = reinterpret_cast<const AddressRecord*>(cvm_left(cvm)->value)->reg_number;
+  const bool additive = plain == -149 || plain == -204;
+  if (bits != 16) return false;
+  if (reg == R_IX || reg == R_IY) return additive;
+  if (reg != R_DE) return false;
+  const bool constant = is_constant(cvm_right(cvm));
+  if (plain == -150 || plain == -205) return !constant || pref.usage == 4;
+  return additive || ((plain == -164 || plain == -165 || plain == -166) && !constant);
+}
 
 // Byte i of a memory target: (HL) is stepped once per further byte by the
 // caller, (IX+d) and a direct address name the byte.
@@ -320,6 +328,20 @@ Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst,
     emit_regs(op::ADD, R_HL, R_DE);
     emit_regs(op::EX, R_DE, R_HL);
     release_reg_P20(&hl);
+  } else if (bits == 16 && r == R_DE && lo == op::ADD && (constant || val.reg != R_DE)) {
+    // DE + V through HL by exchanges: V's pair (DE once V has moved there
+    // from HL), or a pair loaded with the constant.
+    RegRef* wref = nullptr;
+    int16_t s = val.reg;
+    if (constant) {
+      s = get_one_reg_of_P20(bit(R_BC) | bit(R_HL), false, true, &wref, nullptr);
+      emit_reg_const(op::LD, s, val.value & 0xFFFF, 16);
+    }
+    if (s == R_HL) s = R_DE;
+    emit_regs(op::EX, R_DE, R_HL);
+    emit_regs(op::ADD, R_HL, s);
+    emit_regs(op::EX, R_DE, R_HL);
+    if (wref) release_reg_P20(&wref);
   } else if (bits == 16 && r == R_DE && lo == op::SUB && !constant && val.reg != R_HL) {
     // DE - rr through HL: the pair into HL, the variable into HL by EX.
     RegRef* hl = nullptr;
@@ -816,7 +838,7 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   }
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
-  if (bits == 24 || direct_sum || (is_regvar_address(address) && !regvar_in_line(address, plain, bits)))
+  if (bits == 24 || direct_sum || (is_regvar_address(address) && !regvar_in_line(cvm, pref, plain, bits)))
     return through_operator(cvm, pref, plain);
   const bool logical = plain == -164 || plain == -165 || plain == -166;
   if (logical && opt_level() > 4 && pref.usage == 4 && is_constant(cvm_right(cvm)) && !is_regvar_address(address))

@@ -286,12 +286,24 @@ Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
   inner.parst = parst;
   inner.flags &= ~uint32_t{2};
   if (pref.usage != 1) inner.group = nullptr;
+  RegGroup* index_group = nullptr;
   if (pref.usage == 5) {
-    // A pointer read through a pointer: the pointer value into a pair first.
-    inner.group = const_group(grp_r16);
+    // A pointer read through a pointer: the pointer value into a pair
+    // first. A pointer variable held in IY or IX stays there, to be
+    // followed as (IY+0) or (IX+0).
+    if (is_regvar_ptr_load_P04(address) && pref_wants_index_P04(&pref)) index_group = new_index_pointer_group();
+    inner.group = index_group ? index_group : const_group(grp_r16);
     inner.parst = 16;
   }
   Voper* v = execute_cvm_P20(address, inner);
+  if (index_group) {
+    free_group_P20(index_group);
+    if (is_index_pointer(v)) {
+      Pref p = pref;
+      p.usage = 1;
+      return move_or_release(index_register_place(v, pref.parst, 0), p);
+    }
+  }
   return move_or_release(v, pref);
 }
 

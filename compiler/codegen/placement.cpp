@@ -202,12 +202,6 @@ void make_register_part(Voper* v, int part, int16_t reg) {
   a->expr = nullptr;
 }
 
-bool pref_wants_index(const Pref* pref) {
-  if (pref->usage == 2 || pref->usage == 3) return true;
-  const LocMask m = group_union(pref->group);
-  return (m & (bit(BIT_IND_IX) | bit(BIT_IND_IY) | bit(BIT_PUSHED) | kWordPlusByteRegs | bit(R_IY) | bit(R_IX))) != 0;
-}
-
 int16_t pointer_register_for(const Pref* pref) {
   const LocMask m = group_union(pref->group);
   LocMask want = 0;
@@ -593,6 +587,56 @@ const AddressRecord* register_variable_record(const Cvm* address) {
   return record && (record->kind & compiler::kAddressInRegister) ? record : nullptr;
 }
 
+bool is_regvar_ptr_load_P04(const Cvm* address) {
+  const AddressRecord* record = register_variable_record(address);
+  return record && (record->reg_number == R_IX || record->reg_number == R_IY);
+}
+
+bool is_index_pointer(const Voper* v) {
+  return v->loc[0]->kind == AK_REG && (v->loc[0]->reg == R_IX || v->loc[0]->reg == R_IY);
+}
+
+Voper* index_register_place(Voper* pointer, int16_t parst, int32_t displacement) {
+  const asm_rec* at = pointer->loc[0];
+  Voper* place = new_temp_voper_P20();
+  place->parst = parst;
+  place->parts = 1;
+  asm_rec* a = place->loc[0];
+  a->kind = AK_INDIRECT;
+  a->reg = at->reg;
+  a->value = displacement;
+  a->flags = 0;
+  a->var_byte = nullptr;
+  RegRef* ref = pointer->loc_ref[0];
+  if (!ref && pointer->home_ref && pointer->home_ref->regno == at->reg) ref = pointer->home_ref;
+  if (!ref) fail("do_indirection_P19", "no pointer register", at->reg);
+  place->loc_ref[0] = clone_reg_ref_P20(ref);
+  if (parst_size_bits(parst) > 16) {
+    // The second word shares the register reference of the first.
+    if (!place->loc[1]) place->loc[1] = new_asm_rec_P30();
+    copy_asm_rec_P30(place->loc[1], a);
+    place->loc[1]->value += 2;
+    place->loc_ref[1] = nullptr;
+    place->parts = 2;
+  }
+  release_voper_P20(pointer);
+  return place;
+}
+
+RegGroup* new_index_pointer_group() {
+  RegGroup* g = new_group_P20();
+  g->alt[0] = bit(R_IY) | bit(R_IX);
+  g->alt[1] = bit(R_HL) | bit(R_BC) | bit(R_DE);
+  g->count = 2;
+  return g;
+}
+
+bool pref_wants_index_P04(const Pref* pref) {
+  if (pref->usage == 2 || pref->usage == 3) return true;
+  const LocMask m = group_union(pref->group);
+  return (m & (bit(BIT_IND_IX) | bit(BIT_IND_IY) | bit(BIT_PUSHED) | kWordPlusByteRegs | bit(R_IY) | bit(R_IX))) != 0;
+}
+
 Voper* move_to_pref_P19(Pref* pref, Voper* v) {
   if (!v || pref->usage == 4) return v;
   if (v->flags & VF_VOLATILE)
@@ -775,6 +819,12 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
   }
   switch (a->kind) {
     case AK_REG:
+      if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG && (a->reg == R_IX || a->reg == R_IY)) {
+        // A pointer variable in IY or IX is followed as (IY+0) or (IX+0).
+        v = index_register_place(v, pref->parst, 0);
+        pref->usage = 1;
+        return v;
+      }
       if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) {
         // A pointer held by a register variable is followed through a copy
         // in a pair of its own: following may step the pair, and the
@@ -830,7 +880,7 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
     }
     case AK_FRAME_ADDR: {
       const int32_t o = a->value;
-      if (is_out_of_IX_range_P03(o, pref->parst, 0) || codegen_state().fp_reg == R_NO_REG || !pref_wants_index(pref)) {
+      if (is_out_of_IX_range_P03(o, pref->parst, 0) || codegen_state().fp_reg == R_NO_REG || !pref_wants_index_P04(pref)) {
         RegRef* ref = nullptr;
         get_reg_P20(R_HL, &ref, nullptr);
         emit(op::LD, kOpHL, sp_offset_of(*a));

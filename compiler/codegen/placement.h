@@ -52,5 +52,20 @@ bool is_register_variable_place(const Voper* v, const Pref* pref);
 // The address record of a frame address (-182) whose variable lives in a
 // register, else none.
 const AddressRecord* register_variable_record(const Cvm* address);
+// The same, for a variable held in IY or IX: a pointer there reaches its
+// object as (IY+d) or (IX+d).
+bool is_regvar_ptr_load_P04(const Cvm* address);
+// Whether the pref can take an indexed place, a register or the stack, or
+// only wants a zero or sign test.
+bool pref_wants_index_P04(const Pref* pref);
+// A new group for a pointer to be followed: IY or IX first, then HL, BC,
+// DE (the caller frees it).
+RegGroup* new_index_pointer_group();
+// The object at displacement d from a pointer in IY or IX, (IY+d) or
+// (IX+d), as a new voper of that parst on the pointer's register; the
+// pointer's voper is released.
+Voper* index_register_place(Voper* pointer, int16_t parst, int32_t displacement);
+// Whether the voper's value is in IY or IX.
+bool is_index_pointer(const Voper* v);
 
 }  // namespace codegen

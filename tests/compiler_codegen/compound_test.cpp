@@ -112,6 +112,10 @@ TEST_F(CodegenCompound, InPlaceWithoutValue) {
       // A constant with a zero low byte: the high byte alone.
       {-155, 3, kThroughHL, 0x200, 4, grp_empty, "INC\tHL\nLD\tA,(HL)\nADD\tA,2\nLD\t(HL),A\n"},
       {-155, 3, kFrame4, 0x200, 4, grp_empty, "LD\tA,(IX+5)\nADD\tA,2\nLD\t(IX+5),A\n"},
+      // An indexed object's byte is read where it is written.
+      {-167, 4, kFrame4, 0x80FF, 4, grp_empty, "LD\tA,(IX+5)\nAND\t128\nLD\t(IX+5),A\n"},
+      {-169, 4, kFrame4, 0x0F0F, 4, grp_empty,
+       "LD\tA,(IX+4)\nXOR\t15\nLD\t(IX+4),A\nLD\tA,(IX+5)\nXOR\t15\nLD\t(IX+5),A\n"},
       // At level 4 the constant goes through A like any other.
       {-167, 2, kThroughHL, 0xFE, 4, grp_empty, "LD\tA,(HL)\nAND\t254\nLD\t(HL),A\n", 4},
   });

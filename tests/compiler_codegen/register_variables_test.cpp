@@ -418,6 +418,37 @@ void write_module(const char* dir, int n, bool word, int32_t result, const std::
   std::fclose(out);
 }
 
+// A word variable in DE changed in its register: += through HL by
+// exchanges, -= of a constant as an addition through HL, -= of a computed
+// value by SBC after exchanges (j lives in IY, g is a global).
+TEST_F(CodegenRegisterVariables, WordInDeChangesInPlace) {
+  struct Case {
+    int32_t op;
+    bool computed;
+    const char* code;
+  };
+  for (const Case& c : {Case{-155, false, "\tLD\tHL,3\n\tEX\tDE,HL\n\tADD\tHL,DE\n\tEX\tDE,HL\n"},
+                        Case{-156, false, "\tLD\tHL,65533\n\tADD\tHL,DE\n\tEX\tDE,HL\n"},
+                        Case{-155, true, "\tEX\tDE,HL\n\tADD\tHL,BC\n\tEX\tDE,HL\n"},
+                        Case{-156, true, "\tAND\tA\n\tEX\tDE,HL\n\tSBC\tHL,DE\n\tEX\tDE,HL\n"}}) {
+    options(6, true);
+    TestFunction f(3);
+    harness::FakeAm* i = f.local(3, 2);
+    harness::FakeAm* j = f.local(3, 2);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", 3, 2), 3), 3);
+    f.statement(-194, f.address(-182, j), f.read(-179, f.global("g", 3, 2), 3), 3);
+    Cvm* value = c.computed ? f.read(-182, j, 3) : f.constant(3, 3);
+    Cvm* change = f.cvms.tree(c.op, f.address(-182, i), value);
+    change->parst = 3;
+    f.statement(-190, change);
+    f.returns(f.read(-182, i, 3), 3);
+    f.finish();
+    ASSERT_EQ(failure_of(f, {{i, R_DE}, {j, R_IY}}), "no error") << c.op;
+    EXPECT_NE(code_text().find(c.code), std::string::npos) << c.op << " " << c.computed << "\n" << code_text();
+  }
+}
+
 // Every change of a register variable in every kind of register, its value
 // used and not: no internal error. With REGVAR_RUN_DIR set, each function
 // is written there as a module with the value it must return, for the
@@ -595,10 +626,20 @@ TEST_F(CodegenRegisterVariables, LoopsParametersAndCallsRun) {
 
 // int f(int *p): a pointer parameter kept in a register, read and written
 // through: *p; *p = 5, *p + 1; p[1]; *++p; a byte stored through it, then
-// *p; a byte read through it, twice (the caller's p points at 1234, 99).
+// *p; a byte read through it, twice; then at displacements (IY+d) or
+// (IX+d) in an index register: a byte stored at p+1, then *p; p[1] += 5,
+// then p[1]; p[1] + *p; a long read at p+0, its high word (the caller's p
+// points at 1234, 99).
 Cvm* deref(TestFunction& f, Cvm* address, int16_t parst = 3) {
   Cvm* c = f.cvms.tree(-193, address);
   c->parst = parst;
+  return c;
+}
+
+// p + d, for a pointer p.
+Cvm* at(TestFunction& f, harness::FakeAm* p, int32_t d) {
+  Cvm* c = f.cvms.tree(-204, f.read(-182, p, 16), f.constant(3, d));
+  c->parst = 16;
   return c;
 }
 
@@ -607,7 +648,7 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
   int n = 2000;
   for (int level : {6, 9})
     for (int16_t reg : {R_IY, R_DE, R_IX})
-      for (int form = 0; form < 6; ++form) {
+      for (int form = 0; form < 10; ++form) {
         options(level, true);
         const bool byte_result = form == 5;
         TestFunction f(byte_result ? 2 : 3);
@@ -647,11 +688,38 @@ TEST_F(CodegenRegisterVariables, PointersRun) {
             f.returns(deref(f, f.read(-182, p, 16)), 3);
             want = 0x0407;
             break;
-          default: {
+          case 5: {
             Cvm* twice = f.cvms.tree(-149, deref(f, f.read(-182, p, 16), 2), deref(f, f.read(-182, p, 16), 2));
             twice->parst = 2;
             f.returns(twice, 2);
             want = 0xA4;
+            break;
+          }
+          case 6:
+            f.statement(-194, at(f, p, 1), f.constant(2, 7), 2);
+            f.returns(deref(f, f.read(-182, p, 16)), 3);
+            want = 0x07D2;
+            break;
+          case 7:
+            f.statement(-155, at(f, p, 2), f.constant(3, 5), 3);
+            f.returns(deref(f, at(f, p, 2)), 3);
+            want = 104;
+            break;
+          case 8: {
+            Cvm* sum = f.cvms.tree(-149, deref(f, at(f, p, 2)), deref(f, f.read(-182, p, 16)));
+            sum->parst = 3;
+            f.returns(sum, 3);
+            want = 1333;
+            break;
+          }
+          default: {
+            Cvm* high = f.cvms.tree(-160, deref(f, at(f, p, 0), 6), f.constant(2, 16));
+            high->parst = 6;
+            Cvm* word = f.cvms.tree(-170, high);
+            word->aux = 6;
+            word->parst = 4;
+            f.returns(word, 3);
+            want = 99;
             break;
           }
         }
