@@ -19,13 +19,19 @@ for ((m = 0; m < 250; m++)); do
   objects+=("m$m.r01")
 done
 export SOURCE_DATE_EPOCH=1700000000
+# run <name> <objects> <options...>
 run() {
+  local -n modules=$2
   valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/cg.$1" "$tovik" -S -cz80 \
-    '-Z(CODE)CODE=0-FFFF' "${objects[@]}" "${@:2}" >/dev/null 2>&1
+    '-Z(CODE)CODE=0-FFFF' "${modules[@]}" "${@:3}" >/dev/null 2>&1 || true
 }
-run plain -Fintel-standard -o p.hex
-run all -r -o p.d01 -Ointel-standard=p.hex -Oraw-binary=p.bin -l p.map -xsmne
-python3 - "$tovik" "$work/cg.plain" "$work/cg.all" > "$source_dir/linker/driver/tovik_text_order.txt" <<'PY'
+# Without its last module the program has undefined externals: the
+# diagnostics' path.
+unresolved=("${objects[@]:0:249}")
+run plain objects -Fintel-standard -o p.hex
+run all objects -r -o p.d01 -Ointel-standard=p.hex -Oraw-binary=p.bin -l p.map -xsmne
+run unresolved unresolved -Fintel-standard -o u.hex
+python3 - "$tovik" "$work/cg.plain" "$work/cg.all" "$work/cg.unresolved" > "$source_dir/linker/driver/tovik_text_order.txt" <<'PY'
 import re, sys
 program, outputs = sys.argv[1], sys.argv[2:]
 names, seen = [], set()
