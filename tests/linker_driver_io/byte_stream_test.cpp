@@ -48,7 +48,7 @@ class ByteStreamTest : public linker_test::LinkerRunTest {
       name = pattern;
     }
     std::FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   ~ByteStreamTest() override {
