@@ -156,6 +156,16 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
   return name;
 }
 
+const type_env& module_env(const module_types& types) {
+  static const type_env empty;
+  return types.env_block != nullptr ? *types.env_block : empty;
+}
+
+type_env& module_env_to_set(module_types& types) {
+  if (types.env_block == nullptr) types.env_block = new_run_record<type_env>();
+  return *types.env_block;
+}
+
 type_record* new_type_record(name_scope& scope) {
   if (scope.free_records.empty()) return new_run_record<type_record>();
   type_record* record = scope.free_records.back();

@@ -84,16 +84,25 @@ TEST_F(TypeModelTest, SizeRecordsFillTheEnvironment) {
   w.byte(0x4F).byte(54).byte(0x81);
   w.byte(0x4F).byte(24).byte(3);
   linker::module_types& types = Read(w);
-  EXPECT_EQ(types.env.sizes[54], 1);
-  EXPECT_EQ(types.env.plain_char_flags, 3);  // known, signed
-  ASSERT_TRUE(types.env.has_memory(1));
-  EXPECT_STREQ(types.env.memories[1].name, "DATA1");
-  EXPECT_EQ(types.env.memories[1].pointer_size, 3);
+  EXPECT_EQ(linker::module_env(types).sizes[54], 1);
+  EXPECT_EQ(linker::module_env(types).plain_char_flags, 3);  // known, signed
+  ASSERT_TRUE(linker::module_env(types).has_memory(1));
+  EXPECT_STREQ(linker::module_env(types).memories[1].name, "DATA1");
+  EXPECT_EQ(linker::module_env(types).memories[1].pointer_size, 3);
 
   FixtureWriter big = Writer();
   big.byte(0x4F).byte(200).byte(9);  // no such code: ignored, nothing written past the table
   linker::module_types& other = Read(big);
-  EXPECT_EQ(other.env.sizes[99], 0);
+  EXPECT_EQ(linker::module_env(other).sizes[99], 0);
+
+  // A module whose records set none of it has no environment of its own.
+  FixtureWriter plain = Writer();
+  Pointer(plain, 100, 6);
+  linker::module_types& none = Read(plain);
+  EXPECT_EQ(none.env_block, nullptr);
+  EXPECT_EQ(linker::module_env(none).sizes[54], 0);
+  EXPECT_EQ(linker::module_env(none).plain_char_flags, 0);
+  EXPECT_EQ(linker::module_env(none).default_pointers[0], 255);
 }
 
 TEST_F(TypeModelTest, DefaultPointerKindsFromPointerSubTags) {
