@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "linker/driver/diag_slots.h"
@@ -20,15 +23,58 @@ constexpr int kMaxVarintGroups = 5;
 
 // An object file read whole at its first opening (or ahead, when its name
 // was resolved) and kept for the run: the Dumper reads its modules a second
-// time, and reads them from here.
+// time, and reads them from here. One block a file: this header, the
+// bytes, the resolved name (the table's key) and, when it differs, the full
+// name the opening reported.
 struct KeptInput {
-  std::vector<std::uint8_t> bytes;
-  std::string full_name;  // as the opening reported it
+  std::size_t size = 0;  // of the bytes
   unsigned long long device = 0;
   unsigned long long inode = 0;
+  const char* full_name = nullptr;  // in the block
+
+  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
 };
-std::unordered_map<std::string, KeptInput>& kept_inputs =
-    *new std::unordered_map<std::string, KeptInput>;
+
+struct KeptInputs {
+  std::unordered_map<std::string_view, KeptInput*> by_name;  // keys in the blocks
+
+  void clear() {
+    for (auto& [name, kept] : by_name) std::free(kept);
+    by_name.clear();
+  }
+};
+KeptInputs& kept_inputs = *new KeptInputs;
+
+// Keeps the file's bytes under the resolved name.
+const KeptInput& keep_input(const std::string& resolved_name, const platform::WholeFile& file,
+                            const std::string& full_name) {
+  const std::size_t size = file.bytes.size();
+  const bool own_full_name = full_name != resolved_name;
+  const std::size_t block_size = sizeof(KeptInput) + size + resolved_name.size() + 1 +
+                                 (own_full_name ? full_name.size() + 1 : 0);
+  void* block = std::malloc(block_size);
+  if (block == nullptr) out_of_memory();
+  auto* kept = new (block) KeptInput;
+  kept->size = size;
+  kept->device = file.device;
+  kept->inode = file.inode;
+  char* name = reinterpret_cast<char*>(block) + sizeof(KeptInput) + size;
+  if (size != 0) std::memcpy(const_cast<std::uint8_t*>(kept->bytes()), file.bytes.data(), size);
+  std::memcpy(name, resolved_name.c_str(), resolved_name.size() + 1);
+  kept->full_name = name;
+  if (own_full_name) {
+    char* full = name + resolved_name.size() + 1;
+    std::memcpy(full, full_name.c_str(), full_name.size() + 1);
+    kept->full_name = full;
+  }
+  kept_inputs.by_name.emplace(std::string_view(name, resolved_name.size()), kept);
+  return *kept;
+}
+
+const KeptInput* find_kept_input(std::string_view resolved_name) {
+  auto found = kept_inputs.by_name.find(resolved_name);
+  return found != kept_inputs.by_name.end() ? found->second : nullptr;
+}
 
 // The one input file of the linker and its block buffer. A named input is
 // served from its kept bytes block by block, as a file would be, so that
@@ -53,10 +99,10 @@ std::uint8_t input_block[kStreamBlockSize];
 
 std::size_t read_block(stream_M02& stream) {
   if (input.kept != nullptr) {
-    const std::vector<std::uint8_t>& bytes = input.kept->bytes;
+    const std::size_t size = input.kept->size;
     const std::size_t got =
-        input.kept_offset < bytes.size() ? std::min(kStreamBlockSize, bytes.size() - input.kept_offset) : 0;
-    if (got != 0) std::memcpy(input_block, bytes.data() + input.kept_offset, got);
+        input.kept_offset < size ? std::min(kStreamBlockSize, size - input.kept_offset) : 0;
+    if (got != 0) std::memcpy(input_block, input.kept->bytes() + input.kept_offset, got);
     input.kept_offset += got;
     return got;
   }
@@ -65,28 +111,17 @@ std::size_t read_block(stream_M02& stream) {
   return got;
 }
 
-KeptInput kept_from(platform::WholeFile& file) {
-  KeptInput kept;
-  kept.bytes = std::move(file.bytes);
-  kept.device = file.device;
-  kept.inode = file.inode;
-  return kept;
-}
-
 // The named file as kept bytes, opened and read on first use.
 const KeptInput& kept_input(const char* resolved_name) {
-  auto found = kept_inputs.find(resolved_name);
-  if (found != kept_inputs.end()) {
-    report_input_dependency(found->second.full_name.c_str());
-    return found->second;
+  if (const KeptInput* kept = find_kept_input(resolved_name)) {
+    report_input_dependency(kept->full_name);
+    return *kept;
   }
   platform::WholeFile file;
   std::string full_name;
   if (read_tool_file(resolved_name, file, &full_name) == platform::WholeFileRead::kFailed)
     read_failed(resolved_name);
-  KeptInput kept = kept_from(file);
-  kept.full_name = std::move(full_name);
-  return kept_inputs.emplace(resolved_name, std::move(kept)).first->second;
+  return keep_input(resolved_name, file, full_name);
 }
 
 bool is_file_stream(const stream_M02& stream);
@@ -251,22 +286,20 @@ stream_M02& open_input_stream(const char* resolved_name) {
 
 bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name,
                       const std::string& full_name) {
-  if (kept_inputs.count(resolved_name) != 0) return true;
+  if (find_kept_input(resolved_name) != nullptr) return true;
   platform::WholeFile file;
   if (platform::read_whole_file(opened_name.c_str(), file) != platform::WholeFileRead::kRead)
     return false;
-  KeptInput kept = kept_from(file);
-  kept.full_name = full_name;
-  kept_inputs.emplace(resolved_name, std::move(kept));
+  keep_input(resolved_name, file, full_name);
   return true;
 }
 
 bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,
                          unsigned long long& inode) {
-  auto found = kept_inputs.find(resolved_name);
-  if (found == kept_inputs.end()) return false;
-  device = found->second.device;
-  inode = found->second.inode;
+  const KeptInput* kept = find_kept_input(resolved_name);
+  if (kept == nullptr) return false;
+  device = kept->device;
+  inode = kept->inode;
   return true;
 }
 

@@ -144,7 +144,7 @@ void write_size_types(object_format_output_buffer& out) {
   for_each_output_module([&](module_record& module) {
     if (module.type_data == nullptr) return;
     for (int code = 1; code < 100; ++code) {
-      if (sizes[code] == 0) sizes[code] = module.type_data->env.sizes[code];
+      if (sizes[code] == 0) sizes[code] = module_env(*module.type_data).sizes[code];
     }
   });
   for (int code = 1; code < 100; ++code) {

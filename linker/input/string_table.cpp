@@ -10,13 +10,20 @@
 namespace linker {
 namespace {
 
+// No hash is kept: a chain is short and its texts are told apart by their
+// sizes and bytes, and growing the table hashes them again. The text
+// follows the size directly, so a short name takes three words, not four.
 struct StringNode {
   StringNode* next;
-  std::uint32_t hash;
-  std::uint32_t size;
   void* name_slot;  // see interned_name_slot
-  char text[1];     // the bytes and a terminating 0
+  std::uint32_t size;
+  char text[1];  // the bytes and a terminating 0
 };
+
+std::uint32_t bucket_of_node(const StringNode* node, std::size_t buckets) {
+  return bucket_of(hash_bytes(std::string_view(node->text, node->size)),
+                   static_cast<std::uint32_t>(buckets));
+}
 
 constexpr std::size_t kInitialBuckets = 512;
 
@@ -30,7 +37,7 @@ void grow() {
   for (StringNode* node : buckets) {
     while (node != nullptr) {
       StringNode* next = node->next;
-      StringNode*& head = larger[bucket_of(node->hash, static_cast<std::uint32_t>(larger.size()))];
+      StringNode*& head = larger[bucket_of_node(node, larger.size())];
       node->next = head;
       head = node;
       node = next;
@@ -49,16 +56,14 @@ void init_string_table() {
 }
 
 const char* intern_string(std::string_view text) {
-  const std::uint32_t hash = hash_bytes(text);
-  StringNode*& head = buckets[bucket_of(hash, static_cast<std::uint32_t>(buckets.size()))];
+  StringNode*& head =
+      buckets[bucket_of(hash_bytes(text), static_cast<std::uint32_t>(buckets.size()))];
   for (StringNode* node = head; node != nullptr; node = node->next) {
-    if (node->hash == hash && node->size == text.size() &&
-        std::memcmp(node->text, text.data(), text.size()) == 0) {
+    if (node->size == text.size() && std::memcmp(node->text, text.data(), text.size()) == 0) {
       return node->text;
     }
   }
   auto* node = static_cast<StringNode*>(pool_alloc(offsetof(StringNode, text) + text.size() + 1));
-  node->hash = hash;
   node->size = static_cast<std::uint32_t>(text.size());
   node->name_slot = nullptr;
   if (!text.empty()) std::memcpy(node->text, text.data(), text.size());

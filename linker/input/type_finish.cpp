@@ -174,8 +174,8 @@ void apply_memory_properties(module_types& types, std::uint32_t& counter) {
     const std::uint8_t kind = r->kind();
     if (kind != kTypeDataAttribute && kind != kTypeFuncAttribute) continue;
     r->attribute_word = (r->attribute_word & ~0x3F0u) | memory_code_of_index(r->memory_index);
-    if (r->memory_index != 255 && types.env.has_memory(r->memory_index)) {
-      const std::uint32_t p = types.env.memories[r->memory_index].properties;
+    if (r->memory_index != 255 && module_env(types).has_memory(r->memory_index)) {
+      const std::uint32_t p = module_env(types).memories[r->memory_index].properties;
       if ((p & 0x1) != 0) r->attribute_word |= 0x8000;
       if ((p & 0x2) != 0) r->attribute_word |= 0x4000;
       if ((p & 0x4) != 0) r->attribute_word |= 0x400;
@@ -237,7 +237,7 @@ void finish_module_types(module_types& types, bool convert_flag) {
   if (types.finished) return;
   types.finished = true;
   name_scope& scope = *types.scope;
-  merge_env(scope.env, types.env);
+  merge_env(scope.env, module_env(types));
   scope.types_created = true;
 
   std::uint32_t counter = highest_index(types);

@@ -132,10 +132,38 @@ scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
 }
 
 scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types* types) {
+  // A plain name equals every plain name of its text, and of none other: it
+  // is found through its interned text, and the table holds only the rest.
+  // It keeps the hash the table would give it, which the hashes of the
+  // names under it are made of, and holds the interned text.
+  if (key->kind == kScopedName && key->parent.is_none()) {
+    const char* interned = intern_string(key->text != nullptr ? key->text : "");
+    void*& slot = interned_name_slot(interned);
+    if (slot == nullptr) {
+      const std::uint32_t hash = name_hash_callback(key, types);
+      auto* name = reinterpret_cast<scoped_name*>(name_copy_callback(key, &scope.names));
+      if (name->text != nullptr) name->text = interned;
+      name->hash_item.hash = hash;
+      name->hash_item.next = nullptr;
+      slot = name;
+      scope.names_in_order.push_back(name);
+    }
+    return static_cast<scoped_name*>(slot);
+  }
   const std::uint32_t before = scope.names.count;
   auto* name = reinterpret_cast<scoped_name*>(hash_find_or_insert(key, &scope.names, types));
   if (scope.names.count != before) scope.names_in_order.push_back(name);
   return name;
+}
+
+const type_env& module_env(const module_types& types) {
+  static const type_env empty;
+  return types.env_block != nullptr ? *types.env_block : empty;
+}
+
+type_env& module_env_to_set(module_types& types) {
+  if (types.env_block == nullptr) types.env_block = new_run_record<type_env>();
+  return *types.env_block;
 }
 
 type_record* new_type_record(name_scope& scope) {

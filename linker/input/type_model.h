@@ -311,7 +311,9 @@ struct module_types {
   type_slots slots;
   type_record* first = nullptr;
   type_record* last = nullptr;
-  type_env env;
+  // Made by the first record that sets any of it (most modules have none):
+  // read it through module_env.
+  type_env* env_block = nullptr;
   const char* module_name = nullptr;
   const char* unnamed_text = nullptr;
   const char* internal_text = nullptr;
@@ -365,6 +367,11 @@ type_record* clone_type_record(const type_record* record, module_types& types, s
 type_record* append_clone(module_types& types, std::uint32_t& counter, const type_record* record);
 void append_module_record(module_types& types, type_record* record);
 void grow_slots(module_types& types, std::uint32_t index);
+
+// The module's type environment: an empty one until a record sets any of
+// it; module_env_to_set makes the module's own.
+const type_env& module_env(const module_types& types);
+type_env& module_env_to_set(module_types& types);
 
 // The module's name entry of an index (the saved table first); null when
 // there is none.

@@ -30,9 +30,9 @@ const char* signedness_phrase(bool is_signed) {
 }
 
 void check_plain_char(const module_record& module, const module_types& types) {
-  if ((types.env.plain_char_flags & 1) == 0) return;
+  if ((module_env(types).plain_char_flags & 1) == 0) return;
   LoaderState& state = loader_state();
-  const bool is_signed = (types.env.plain_char_flags & 2) != 0;
+  const bool is_signed = (module_env(types).plain_char_flags & 2) != 0;
   if (!state.plain_char_seen) {
     state.plain_char_seen = true;
     state.plain_char_signed = is_signed;
@@ -75,7 +75,7 @@ void sync_loader_names(ModuleReading& r) {
 void read_default_pointer_types(ModuleReading& r) {
   module_types& types = module_types_of(r);
   in_TAN in = stream_in_TAN(*r.stream);
-  read_def_ptr_types(in, type_format_version() > 6, types.env, r.module->pointer_defaults);
+  read_def_ptr_types(in, type_format_version() > 6, module_env_to_set(types), r.module->pointer_defaults);
 }
 
 void finish_types_at_module_end(ModuleReading& r) {

@@ -415,7 +415,7 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
 std::uint8_t read_size_type(in_TAN& in, module_types& types, std::uint8_t& size) {
   const std::uint8_t code = u8(in);
   std::uint8_t byte = u8(in);
-  type_env& env = types.env;
+  type_env& env = module_env_to_set(types);
   if (code == 54) {
     env.plain_char_flags = static_cast<std::uint8_t>(1 | ((byte & 0x80) != 0 ? 2 : 0));
     byte &= 0x7F;
@@ -455,7 +455,7 @@ void read_mem_info(in_TAN& in, module_types& types) {
   entry.third = u8(in);
   entry.properties = u32(in);
   entry.name = text8(in);
-  std::vector<memory_entry>& table = types.env.memories;
+  std::vector<memory_entry>& table = module_env_to_set(types).memories;
   if (table.size() <= entry.index) table.resize(entry.index + 1u);
   table[entry.index] = entry;
 }
@@ -466,7 +466,7 @@ void read_attr_name(in_TAN& in, module_types& types) {
   entry.group = u8(in);
   entry.bit = u8(in);
   entry.name = text8(in);
-  auto& groups = types.env.attribute_names;
+  auto& groups = module_env_to_set(types).attribute_names;
   if (groups.size() <= entry.group) groups.resize(entry.group + 1u);
   if (groups[entry.group].size() <= entry.bit) groups[entry.group].resize(entry.bit + 1u);
   groups[entry.group][entry.bit] = entry;

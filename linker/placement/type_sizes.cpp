@@ -36,7 +36,7 @@ std::array<std::int32_t, kTypeSizeCount> built_in_sizes() {
 // The sizes a module's t_size_type records gave (0: not given).
 const std::uint8_t* module_size_list(const module_record& module) {
   if (module.type_data == nullptr) return nullptr;
-  const std::uint8_t* list = module.type_data->env.sizes;
+  const std::uint8_t* list = module_env(*module.type_data).sizes;
   for (int code = 0; code < kTypeSizeCount; ++code) {
     if (list[code] != 0) return list;
   }
@@ -106,7 +106,7 @@ bool differs(const ProgramMemory& held, const memory_entry& entry) {
 
 void enter_module_memories(const module_record& module) {
   if (module.type_data == nullptr) return;
-  for (const memory_entry& entry : module.type_data->env.memories) {
+  for (const memory_entry& entry : module_env(*module.type_data).memories) {
     if (entry.name == nullptr || entry.index == 0xFF) continue;
     ProgramMemory& held = memories[entry.index];
     if (held.present && differs(held, entry) && warning_enabled(45)) {

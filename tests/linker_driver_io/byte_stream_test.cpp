@@ -1,6 +1,7 @@
 #include "linker/driver/byte_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,7 +48,7 @@ class ByteStreamTest : public linker_test::LinkerRunTest {
       name = pattern;
     }
     std::FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   ~ByteStreamTest() override {
@@ -185,6 +186,41 @@ TEST_F(ByteStreamTest, NamedInputIsKeptForTheRun) {
   auto run = capture([&] { linker::open_input_stream(missing.c_str()); });
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output, "Error[e12]: Unable to open file '" + missing + "'\n");
+}
+
+// A file read ahead is kept under its resolved name with the device and
+// inode it was read with, whatever its size and whether its full name is
+// that name or another; reading it ahead again keeps the first bytes, and
+// the next run has forgotten it.
+TEST_F(ByteStreamTest, FileReadAheadIsKeptWithItsIdentity) {
+  struct Case {
+    std::size_t size;
+    bool own_full_name;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{linker::kStreamBlockSize + 3, false},
+                       Case{700, true}}) {
+    SCOPED_TRACE(c.size);
+    const std::vector<std::uint8_t> bytes = pattern(c.size);
+    write_named(bytes);
+    struct stat seen {};
+    ASSERT_EQ(stat(name.c_str(), &seen), 0);
+    const std::string full = c.own_full_name ? name + ".full" : name;
+    ASSERT_TRUE(linker::read_input_ahead(name, name, full));
+    write_named(pattern(c.size + 5));
+    EXPECT_TRUE(linker::read_input_ahead(name, name, full));
+    unsigned long long device = 0, inode = 0;
+    ASSERT_TRUE(linker::kept_input_identity(name, device, inode));
+    EXPECT_EQ(device, static_cast<unsigned long long>(seen.st_dev));
+    EXPECT_EQ(inode, static_cast<unsigned long long>(seen.st_ino));
+    linker::stream_M02& s = linker::open_input_stream(name.c_str());
+    std::vector<std::uint8_t> got(bytes.size());
+    linker::stream_read_bytes(got.data(), s, got.size());
+    EXPECT_EQ(got, bytes);
+    linker::stream_read_byte(s);
+    EXPECT_TRUE(s.end_of_file);
+    linker::reset_run_state();
+    EXPECT_FALSE(linker::kept_input_identity(name, device, inode));
+  }
 }
 
 void reads_across_blocks(linker::stream_M02& s) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,30 @@ TEST_F(ObjectModelTest, StringTableInterns) {
   for (int i = 0; i < 5000; ++i) stored.push_back(linker::intern_string(std::to_string(i)));
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(linker::intern_string(std::to_string(i)), stored[i]);
   EXPECT_EQ(linker::intern_string("main"), a);
+}
+
+// Texts of one size are told apart by their bytes, a text with a 0 byte
+// inside is not its prefix, and the slot kept with a text survives the
+// table's growth (which places every text again by its bytes).
+TEST_F(ObjectModelTest, StringTableTellsTextsApartByTheirBytes) {
+  const char* ab = linker::intern_string(std::string_view("ab"));
+  const char* ba = linker::intern_string(std::string_view("ba"));
+  const char* with_zero = linker::intern_string(std::string_view("ab\0c", 4));
+  EXPECT_NE(ab, ba);
+  EXPECT_NE(with_zero, ab);
+  EXPECT_EQ(linker::intern_string(std::string_view("ab\0c", 4)), with_zero);
+  EXPECT_EQ(std::memcmp(with_zero, "ab\0c", 5), 0);
+  int marker = 0;
+  linker::interned_name_slot(ab) = &marker;
+  const auto text = [](int i) { return "s" + std::to_string(i % 100) + "_" + std::to_string(i); };
+  std::vector<const char*> stored;
+  for (int i = 0; i < 5000; ++i) stored.push_back(linker::intern_string(text(i)));
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(linker::intern_string(text(i)), stored[i]);
+  EXPECT_EQ(linker::intern_string(std::string_view("ab")), ab);
+  EXPECT_EQ(linker::interned_name_slot(ab), &marker);
+  EXPECT_EQ(linker::interned_name_slot(ba), nullptr);
+  linker::clear_interned_name_slots();
+  EXPECT_EQ(linker::interned_name_slot(ab), nullptr);
 }
 
 TEST_F(ObjectModelTest, PropertyArraySlots) {

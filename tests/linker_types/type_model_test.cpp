@@ -3,7 +3,12 @@
 // compatibility check and the C-like texts.
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "linker/input/plain_names.h"
+#include "linker/input/string_table.h"
+#include "linker/input/type_identity.h"
 #include "tests/linker_types/type_fixture.h"
 
 namespace {
@@ -79,16 +84,25 @@ TEST_F(TypeModelTest, SizeRecordsFillTheEnvironment) {
   w.byte(0x4F).byte(54).byte(0x81);
   w.byte(0x4F).byte(24).byte(3);
   linker::module_types& types = Read(w);
-  EXPECT_EQ(types.env.sizes[54], 1);
-  EXPECT_EQ(types.env.plain_char_flags, 3);  // known, signed
-  ASSERT_TRUE(types.env.has_memory(1));
-  EXPECT_STREQ(types.env.memories[1].name, "DATA1");
-  EXPECT_EQ(types.env.memories[1].pointer_size, 3);
+  EXPECT_EQ(linker::module_env(types).sizes[54], 1);
+  EXPECT_EQ(linker::module_env(types).plain_char_flags, 3);  // known, signed
+  ASSERT_TRUE(linker::module_env(types).has_memory(1));
+  EXPECT_STREQ(linker::module_env(types).memories[1].name, "DATA1");
+  EXPECT_EQ(linker::module_env(types).memories[1].pointer_size, 3);
 
   FixtureWriter big = Writer();
   big.byte(0x4F).byte(200).byte(9);  // no such code: ignored, nothing written past the table
   linker::module_types& other = Read(big);
-  EXPECT_EQ(other.env.sizes[99], 0);
+  EXPECT_EQ(linker::module_env(other).sizes[99], 0);
+
+  // A module whose records set none of it has no environment of its own.
+  FixtureWriter plain = Writer();
+  Pointer(plain, 100, 6);
+  linker::module_types& none = Read(plain);
+  EXPECT_EQ(none.env_block, nullptr);
+  EXPECT_EQ(linker::module_env(none).sizes[54], 0);
+  EXPECT_EQ(linker::module_env(none).plain_char_flags, 0);
+  EXPECT_EQ(linker::module_env(none).default_pointers[0], 255);
 }
 
 TEST_F(TypeModelTest, DefaultPointerKindsFromPointerSubTags) {
@@ -456,22 +470,28 @@ TEST_F(TypeModelTest, ScopedNamesOfTwoModulesAreOneGlobalNameWithTheirBlocks) {
 // --- The global name table -------------------------------------------------
 
 // The names of a 2,000-module program (16 labels a module, names that share
-// all but their last characters): looked up once more after they are made,
-// each is found in at most two compares on average, so the bucket depends on
-// every character of a name.
+// all but their last characters), each under a namespace name so that the
+// table holds them: looked up once more after they are made, each is found
+// in at most two compares on average, so the bucket depends on every
+// character of a name.
 TEST_F(TypeModelTest, NameLookUpsTakeAtMostTwoComparesOnAverage) {
   linker::name_scope& scope = linker::global_scope();
+  linker::scoped_name* space = linker::get_plain_name(scope, "space");
   std::vector<std::string> texts;
   for (int m = 0; m < 2000; ++m) {
     texts.push_back("m" + std::to_string(m));
     for (int k = 0; k < 16; ++k) texts.push_back("s" + std::to_string(m) + "_" + std::to_string(k));
   }
+  const auto look_up = [&](const std::string& text) {
+    linker::scoped_name key;
+    key.text = linker::intern_string(text);
+    key.parent = linker::name_ref::entry(space);
+    return linker::find_or_add_name(scope, &key, nullptr);
+  };
   std::vector<linker::scoped_name*> made;
-  for (const std::string& text : texts) made.push_back(linker::get_plain_name(scope, text.c_str()));
+  for (const std::string& text : texts) made.push_back(look_up(text));
   const std::uint64_t found = scope.names.found, compares = scope.names.found_compares;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    ASSERT_EQ(linker::get_plain_name(scope, texts[i].c_str()), made[i]) << texts[i];
-  }
+  for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(look_up(texts[i]), made[i]) << texts[i];
   const double average = static_cast<double>(scope.names.found_compares - compares) /
                          static_cast<double>(scope.names.found - found);
   EXPECT_EQ(scope.names.found - found, texts.size());
@@ -482,6 +502,44 @@ TEST_F(TypeModelTest, NameLookUpsTakeAtMostTwoComparesOnAverage) {
   linker::for_each_global_name([&](linker::scoped_name* name) { walked.push_back(name); });
   ASSERT_GE(walked.size(), made.size());
   EXPECT_TRUE(std::equal(made.begin(), made.end(), walked.end() - made.size()));
+}
+
+// A plain name (no parent) is one global name for its text, however the
+// text is given (interned or not, null or empty), without a place in the
+// table; it has the hash the table would have given it, and takes its
+// place in the walk when it is made.
+TEST_F(TypeModelTest, PlainNamesAreFoundThroughTheirText) {
+  linker::name_scope& scope = linker::global_scope();
+  const std::uint32_t in_table = scope.names.count;
+  linker::scoped_name* space = linker::get_plain_name(scope, "space");
+  std::string buffer = "alpha";
+  linker::scoped_name key;
+  key.text = buffer.c_str();  // not interned
+  const std::uint32_t hash = linker::hash_scoped_name(&key, nullptr);
+  linker::scoped_name* alpha = linker::find_or_add_name(scope, &key, nullptr);
+  EXPECT_TRUE(alpha->in_table);
+  EXPECT_EQ(alpha->hash_item.hash, hash);
+  EXPECT_EQ(alpha->text, linker::intern_string("alpha"));
+  EXPECT_EQ(linker::get_plain_name(scope, "alpha"), alpha);
+  EXPECT_EQ(linker::get_plain_name(std::string_view("alpha")), alpha);
+  EXPECT_EQ(linker::find_or_add_name(scope, &key, nullptr), alpha);
+
+  linker::scoped_name under = key;
+  under.parent = linker::name_ref::entry(space);
+  linker::scoped_name* alpha_in_space = linker::find_or_add_name(scope, &under, nullptr);
+  EXPECT_NE(alpha_in_space, alpha);
+  EXPECT_EQ(scope.names.count, in_table + 1);  // only the name with a parent
+
+  linker::scoped_name none;
+  none.text = nullptr;
+  linker::scoped_name* empty = linker::find_or_add_name(scope, &none, nullptr);
+  EXPECT_EQ(linker::get_plain_name(scope, ""), empty);
+
+  std::vector<linker::scoped_name*> walked;
+  linker::for_each_global_name([&](linker::scoped_name* name) { walked.push_back(name); });
+  ASSERT_GE(walked.size(), 4u);
+  const std::vector<linker::scoped_name*> last(walked.end() - 4, walked.end());
+  EXPECT_EQ(last, (std::vector<linker::scoped_name*>{space, alpha, alpha_in_space, empty}));
 }
 
 }  // namespace
