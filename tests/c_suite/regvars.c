@@ -98,6 +98,26 @@ void step(void) { counter = counter * 3 + 1; }
 static void twice_step(void) { step(); step(); }
 void steps(void) { twice_step(); step(); }
 
+/* A local in DE pushed aside for the last call of one branch, while the
+   other branch pushes it aside too: the two POPs end alike. */
+struct rr { struct rr *next; char d; char e; int x; int y; };
+struct rr ra, rb;
+struct rr *rglob = &ra, *rglob2 = &ra;
+void radd(int v, int w, int *p) { *p = v + w; }
+void shared_pop(void)
+{
+  struct rr *p = rglob2;
+  struct rr *n = p->next;
+  n->x = 1;
+  p->x = 3;
+  if (n->d == 0) {
+    n->x = 6;
+    n->next = rglob->next;
+    radd(n->x, 10, &n->x);
+  } else
+    *p = *p->next;
+}
+
 int main(void)
 {
   colour c = red;
@@ -118,5 +138,8 @@ int main(void)
   show("above", above(0, a_u8));
   steps();
   show("steps", counter);
+  ra.next = &rb;
+  shared_pop();
+  show("shared pop", rb.x);
   return 0;
 }
