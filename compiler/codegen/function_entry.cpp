@@ -178,10 +178,14 @@ constexpr uint32_t kLargeFrame = 110;
 
 // A parameter that arrives in reg: the distribution starts it from the
 // costs of a variable at a positive frame offset, less the push of the
-// inline prologue that keeping it in its own class saves.
+// inline prologue that keeping it in its own class saves. The register is
+// named only while the parameter's value is still in it (the entry
+// routine's prologue may have taken it).
 compiler::RegParamDesc register_parameter_desc(int reg, const void* am) {
   compiler::RegParamDesc d = {};
-  d.register_kind = static_cast<uint32_t>(bit(reg));
+  const Voper* v = find_voper_of_var_P30(am);
+  const bool still_there = v && v->parts == 1 && v->loc[0]->kind == AK_REG && v->loc[0]->reg == reg;
+  d.register_kind = still_there ? static_cast<uint32_t>(bit(reg)) : 0;
   d.register_count = 1;
   const int own_class = reg == R_DE ? 1 : reg == R_E ? 0 : -1;
   for (int k = 0; k < 7; ++k)

@@ -374,7 +374,9 @@ void mark_alive_at_leave_P54(FlowGraph* graph, FlowNode* node, LiveSet* set) {
   const bool library = in->count > 0 && x.extra == -1 && x.reg > 0 && x.reg <= kLastLibraryCode;
   if (in->count > 0 && (in->op[0].flags2 & 0x1000)) {
     if (x.extra != -1) s |= widened(param_places(static_cast<uint16_t>(x.extra), "mark_alive_at_leave_P54"));
-    if (library) s |= widened(get_library_info_P50(x.reg).in_mask);
+    // A C call through a run-time routine (a banked call) also reads the
+    // routine's inputs, the target in HL and its bank in A, as a call does.
+    if (x.reg > 0 && x.reg <= kLastLibraryCode) s |= widened(get_library_info_P50(x.reg).in_mask);
     *set = s;
     return;
   }

@@ -126,6 +126,7 @@ void install_hooks(GraphSettings& s) {
   s.hook_special_call = is_special_call_node_P51;
   s.hook_chain_member = chain_member_P51;
   s.hook_discard_user_node = discard_user_node_P51;
+  s.hook_forget_push_pairs = forget_push_pairs_P51;
   s.emit_switch_table = gen_switch_table_P51;
   install_reg_tracking_hooks_P52(s);
   install_liveness_hooks_P54(s);

@@ -3,6 +3,7 @@
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/library_table.h"
+#include "compiler/codegen/liveness.h"
 #include "compiler/codegen/variables.h"
 #include "compiler/encoder/front_end_output.h"
 
@@ -66,6 +67,23 @@ int is_tail_call_blocked_P51(const instr_rec* call) {
   const asm_rec& target = call->op[call->count > 0 ? call->count - 1 : 0];
   if (call->op[0].flags2 & 0x4) return lib_call_stack_effect_P50(target.reg) != 0 ? 1 : 0;
   return (call->op[0].flags2 & 0x80) ? 1 : 0;
+}
+
+void forget_push_pairs_P51(FlowGraph* graph, FlowNode* first, FlowNode* last) {
+  // A run that moves or is shared may leave a numbered PUSH or POP without
+  // its partner on one of its paths: neither of the pair may then be
+  // dropped as a pair any more.
+  for (FlowNode* n = first; n != &graph->head; n = n->next) {
+    if (n->kind == CODE_NODE) {
+      instr_rec* r = code_info(n)->instr;
+      if ((r->opcode == op::PUSH || r->opcode == op::POP) && r->count == 1 && r->op[0].value != 0) {
+        const int32_t number = r->op[0].value;
+        r->op[0].value = 0;
+        reset_push_no_P54(graph, number, r->opcode == op::PUSH ? op::POP : op::PUSH, 0);
+      }
+    }
+    if (n == last) break;
+  }
 }
 
 void discard_user_node_P51(FlowNode* node) {

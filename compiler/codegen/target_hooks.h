@@ -20,6 +20,7 @@ void size_node_P51(FlowGraph* graph, FlowNode* node);
 int is_special_call_node_P51(FlowNode* node);
 int chain_member_P51(const instr_rec* record, int preceding);
 void discard_user_node_P51(FlowNode* node);
+void forget_push_pairs_P51(FlowGraph* graph, FlowNode* first, FlowNode* last);
 void friendly_discard_node_P51(FlowGraph* graph, FlowNode* node);
 int is_tail_call_blocked_P51(const instr_rec* call);
 

@@ -10,6 +10,7 @@
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/intrinsics.h"
+#include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/super_asm.h"
 #include "compiler/encoder/front_end_output.h"
 #include "compiler/frontend/arena.h"
@@ -218,6 +219,12 @@ codegen::FunctionFacts callee_facts(const codegen::Cvm* call) {
 
 void post_opt(CvmRecord*) { codegen::post_opt_P50(); }
 
+// The code generator's descriptor of a register number.
+int find_register(codegen::RegDesc** out, int number) {
+  *out = codegen::find_reg_or_null(number);
+  return *out != nullptr ? number : 0;
+}
+
 // The optimizer's choice of register variables for the function being
 // generated: the entry's register parameters go to the distribution, its
 // reg_var_list comes back to the code generator. The new frame size is
@@ -323,6 +330,7 @@ void init_library_table() {
   r.take_reg = b.regvar.take_reg;
   r.reg_priority = b.regvar.reg_number;
   r.cost_table = b.regvar.class_costs;
+  r.find_reg = find_register;
 }
 
 void gen_function_code_P00(CvmRecord* enter, CvmRecord* end) { codegen::gen_function_code_P00(enter, end); }

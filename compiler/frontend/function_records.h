@@ -138,7 +138,7 @@ struct GlobalHooks {
 // One parameter that arrives in a register, as the function entry
 // describes it in regvar_X00.reg_param_desc for the register distribution.
 struct RegParamDesc {
-  std::uint32_t register_kind;  // read by the code generator only
+  std::uint32_t register_kind;  // bit n: the parameter's value is in register n (0: no longer)
   std::uint16_t register_count;
   std::int16_t costs[7];        // the initial cost per register class
   Am* am;                       // the parameter
@@ -176,6 +176,10 @@ struct RegvarHooks {
   int (*allow_narrowing_range)(CvmRecord* tree, std::uint32_t from, std::uint32_t to);
   int (*accepts_and_mask)(CvmRecord* cvm);
   std::uint16_t target_options;  // RegvarOption bits
+  // The descriptor of register `number` (null when there is none), free
+  // or not; the distribution finds a register parameter's arrival
+  // register through it.
+  int (*find_reg)(codegen::RegDesc** out, int number);
 };
 
 enum RegvarOption : std::uint16_t {

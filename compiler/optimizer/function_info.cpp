@@ -12,20 +12,12 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/tree_builder.h"
 #include "compiler/optimizer/optimizer_init.h"
+#include "compiler/optimizer/register_distribution.h"
 
 namespace optimizer {
 namespace {
 
 using namespace compiler;
-
-// A candidate of the register-parameter choice: the code generator's hook
-// fills its class mask and costs.
-struct ParamCandidate {
-  ParamCandidate* next;
-  int argument;
-  std::uint32_t class_mask;
-  std::int16_t costs[7];
-};
 
 int argument_number(const CvmRecord* p) { return p->op == kOpArgument ? p->aux : p->parst; }
 
@@ -63,12 +55,7 @@ void map_parameters_in_registers(FuncInfo* info, int fixed) {
   if (r.clear_param_word_a == nullptr || r.clear_param_word_b == nullptr || r.function_info_hook == nullptr ||
       r.function_info_hook_2 == nullptr)
     internal_error_M30("map_parameters_in_registers - X21", "Missing CG specific functions", 0, 0);
-  // Register parameters need the register-variable engine; a candidate
-  // with a class and a saving cannot be placed without it.
-  for (const ParamCandidate& c : candidates)
-    for (int k = 0; k < 7; ++k)
-      if ((c.class_mask & (1u << k)) != 0 && c.costs[k] < 0)
-        internal_error_M30("map_parameters_in_registers - X21", "Register parameters not available", c.argument, k);
+  assign_parameter_registers_X20(info, candidates.data(), static_cast<int>(candidates.size()));
   r.function_info_hook_2(info);
 }
 

@@ -7,6 +7,7 @@
 #include "compiler/optimizer/register_distribution.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "compiler/frontend/run_context.h"
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/life_services.h"
+#include "compiler/optimizer/optimizer_init.h"
 #include "compiler/optimizer/record_pool.h"
 #include "compiler/optimizer/services.h"
 
@@ -57,7 +59,9 @@ struct VarNode {
 
 struct Candidate {
   Candidate* next;
-  VarNode* variable;
+  VarNode* variable;  // null for a parameter of the parameter choice
+  int argument;       // of the parameter choice: the argument number
+  std::uint16_t assigned;
   std::uint32_t allowed_classes;
   std::int32_t best_cost;
   std::int32_t weighted_costs[kClasses];
@@ -109,6 +113,14 @@ struct RunState {
   // Bytes of the registers of each class, 0 when none is free (see
   // class_sizes); all ones when the services are absent.
   std::int32_t class_bytes[kClasses] = {};
+  // The arrival registers of the register parameters, held for them while
+  // the registers are handed out.
+  struct Arrival {
+    const Am* parameter;
+    RegDesc* reg;
+    std::int16_t number;
+  };
+  std::vector<Arrival> arrivals;
   bool sizes_known = false;
   // The front end's frame layout of the function last laid out, as it was
   // before: every attempt at the function's code starts from it again.
@@ -623,6 +635,42 @@ bool rehome(const ClassEntry* e, Assignment* list, Assignment* x) {
   return false;
 }
 
+// The register parameters' arrival registers that are free are held for
+// them: no other variable gets one, and the parameter keeps its value
+// where it arrives.
+void hold_arrival_registers() {
+  const RegvarHooks& r = hooks();
+  std::vector<RunState::Arrival>& held = state().arrivals;
+  held.clear();
+  const auto* desc = static_cast<const RegParamDesc*>(r.reg_param_desc);
+  for (int i = 0; r.find_reg != nullptr && desc != nullptr && i < r.reg_param_desc_count; ++i) {
+    const std::uint32_t kind = desc[i].register_kind;
+    if (kind == 0 || (kind & (kind - 1)) != 0) continue;
+    RegDesc* d = nullptr;
+    r.find_reg(&d, std::countr_zero(kind));
+    if (d == nullptr || !is_free(d)) continue;
+    held.push_back({desc[i].am, d, take(d)});
+  }
+}
+
+void release_arrival_registers() {
+  for (const RunState::Arrival& a : state().arrivals) hooks().release_reg(a.reg);
+  state().arrivals.clear();
+}
+
+// A register parameter's held arrival register when it serves the class.
+RegDesc* arrival_register(const Candidate* k, int cls, std::int16_t* number) {
+  std::vector<RunState::Arrival>& held = state().arrivals;
+  for (auto it = held.begin(); k->variable != nullptr && it != held.end(); ++it) {
+    if (it->parameter != k->variable->am || !meets(it->reg, cls)) continue;
+    RegDesc* d = it->reg;
+    *number = it->number;
+    held.erase(it);
+    return d;
+  }
+  return nullptr;
+}
+
 Assignment* assign_register_X20(const ClassEntry* e, Assignment* list) {
   Assignment* x = state().assignments.take();
   x->candidate = e->candidate;
@@ -632,7 +680,8 @@ Assignment* assign_register_X20(const ClassEntry* e, Assignment* list) {
     state().assignments.give(x);
     return list;
   }
-  x->reg = get_reg(mask, &x->register_number);
+  x->reg = arrival_register(e->candidate, e->cls, &x->register_number);
+  if (x->reg == nullptr) x->reg = get_reg(mask, &x->register_number);
   if (x->reg == nullptr) {
     compact_registers_X20(list);
     x->reg = get_reg(mask, &x->register_number);
@@ -641,7 +690,8 @@ Assignment* assign_register_X20(const ClassEntry* e, Assignment* list) {
     state().assignments.give(x);
     return list;
   }
-  e->candidate->variable->assigned = 1;
+  e->candidate->assigned = 1;
+  if (VarNode* v = e->candidate->variable) v->assigned = 1;
   x->register_count = 1;
   x->next = list;
   return x;
@@ -801,6 +851,7 @@ void collect_register_candidates_X20(FuncInfo* info) {
 
 void reset_register_marks_X20(FuncInfo* info) {
   for (Candidate* k = candidates(info); k != nullptr; k = k->next) {
+    k->assigned = 0;
     k->variable->assigned = 0;
     for (VarOccurrence* o = k->variable->occurrences; o != nullptr; o = o->next) {
       AddressRecord* r = compiler::address_record(o->cvm);
@@ -823,16 +874,65 @@ void distribute_registers_X20(FuncInfo* info) {
   if (hooks().get_reg == nullptr)
     internal_error("distribute_registers_X20", "No pointer is assigned to regvar_X00.get_reg");
   free_assignments(info);
+  hold_arrival_registers();
   Assignment* list = nullptr;
   for (const ClassEntry* e = class_entries(info); e != nullptr; e = e->next) {
     const VarNode* v = e->candidate->variable;
-    if (e->cost >= 0 || v->assigned != 0) continue;
+    if (e->cost >= 0 || e->candidate->assigned != 0) continue;
     if (services().is_volatile_object != nullptr && services().is_volatile_object(v->am)) continue;
     list = assign_register_X20(e, list);
   }
+  release_arrival_registers();
   compact_registers_X20(list);
   assignments(info) = list;
   hand_back(list);
+}
+
+void assign_parameter_registers_X20(FuncInfo* info, const ParamCandidate* params, int count) {
+  RunState& s = state();
+  std::vector<Candidate*> list;
+  std::vector<ClassEntry*> entries;
+  for (int i = 0; i < count; ++i) {
+    Candidate* k = s.candidates.take();
+    k->argument = params[i].argument;
+    k->allowed_classes = params[i].class_mask & ((1u << kClasses) - 1);
+    for (int c = 0; c < kClasses; ++c) {
+      k->weighted_costs[c] = (k->allowed_classes & (1u << c)) != 0 ? params[i].costs[c] : 0;
+      if (c == 0 || k->weighted_costs[c] < k->best_cost) k->best_cost = k->weighted_costs[c];
+    }
+    list.push_back(k);
+    for (int c = 0; c < kClasses; ++c) {
+      if ((k->allowed_classes & (1u << c)) == 0) continue;
+      ClassEntry* e = s.entries.take();
+      e->candidate = k;
+      e->cls = static_cast<std::int16_t>(c);
+      e->cost = k->weighted_costs[c];
+      entries.push_back(e);
+    }
+  }
+  // By ascending cost, equal costs in the order of the parameters.
+  ClassEntry* entry_list = link_sorted(entries, [](const ClassEntry* e) { return e->cost; });
+  free_assignments(info);
+  Assignment* chosen = nullptr;
+  for (const ClassEntry* e = entry_list; e != nullptr; e = e->next) {
+    if (e->cost >= 0 || e->candidate->assigned != 0) continue;
+    chosen = assign_register_X20(e, chosen);
+    compact_registers_X20(chosen);
+  }
+  assignments(info) = chosen;
+  for (Assignment* a = chosen; a != nullptr; a = a->next) {
+    AddressRecord* r = compiler::address_record(get_fake_param_X21(info, a->candidate->argument));
+    r->kind |= compiler::kAddressInRegister;
+    r->reg_count = a->register_count;
+    r->reg_number = a->register_number;
+    hooks().release_reg(a->reg);
+  }
+  for (ClassEntry* e = entry_list; e != nullptr;) {
+    ClassEntry* next = e->next;
+    s.entries.give(e);
+    e = next;
+  }
+  for (Candidate* k : list) s.candidates.give(k);
 }
 
 void start_register_distribution_X00(FuncInfo* info) {
@@ -985,6 +1085,7 @@ void reset_register_distribution() {
   s.assignments.reset();
   s.sizes.reset();
   s.free_addresses.clear();
+  s.arrivals.clear();
   s.layout = {};
 }
 

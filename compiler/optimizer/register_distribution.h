@@ -56,6 +56,22 @@ void collect_register_candidates_X20(compiler::FuncInfo* info);
 void reset_register_marks_X20(compiler::FuncInfo* info);
 void distribute_registers_X20(compiler::FuncInfo* info);
 
+// A parameter of a function or a call for the choice of the parameters
+// that travel in registers: the code generator's parameter-cost hook fills
+// its class mask and its cost per class.
+struct ParamCandidate {
+  ParamCandidate* next;
+  int argument;  // the parameter record's argument number
+  std::uint32_t class_mask;
+  std::int16_t costs[7];
+};
+
+// The same choice as for register variables, over the parameters: each
+// parameter record (by argument number) that gets a register carries
+// kAddressInRegister, a register count of 1 and the register number. The
+// registers are given back; info's assignment list keeps the choice.
+void assign_parameter_registers_X20(compiler::FuncInfo* info, const ParamCandidate* candidates, int count);
+
 // 0 for a variable at a positive frame offset; the 1-based index of the
 // am in reg_param_desc (searched from the last entry down); else -1.
 int register_parameter_index_X20(const compiler::Am* am);

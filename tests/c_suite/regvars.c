@@ -65,6 +65,59 @@ u16 mask(i8 p_i8, u8 p_u8, i16 p_i16, u16 p_u16, i32 p_i32, u32 p_u32, u8 k)
   return (u16)0x100 & (u16)(p_i8 * s.m_u16);
 }
 
+/* Parameters that stay in the register they arrive in (DE, E and BC),
+   with calls and a structure copy while they are live. */
+struct node { struct node *next; int v; char tag; };
+struct node n3 = {0, 30, 'c'}, n2 = {&n3, 20, 'b'}, n1 = {&n2, 10, 'a'}, spare;
+int visits;
+void visit(struct node *q) { visits += q->v; }
+int walk(struct node *p)
+{
+  int t = 0;
+  spare = *p;
+  while (p) {
+    visit(p);
+    t += p->v + spare.v;
+    p = p->next;
+  }
+  return t;
+}
+int above(unsigned char limit, const unsigned char *v)
+{
+  int n = 0;
+  unsigned char i;
+  for (i = 0; i < 8; i++)
+    if (v[i] > limit) n++;
+  return n;
+}
+
+/* A function of its own module's bank whose last act is a call into
+   another bank. */
+int counter;
+void step(void) { counter = counter * 3 + 1; }
+static void twice_step(void) { step(); step(); }
+void steps(void) { twice_step(); step(); }
+
+/* A local in DE pushed aside for the last call of one branch, while the
+   other branch pushes it aside too: the two POPs end alike. */
+struct rr { struct rr *next; char d; char e; int x; int y; };
+struct rr ra, rb;
+struct rr *rglob = &ra, *rglob2 = &ra;
+void radd(int v, int w, int *p) { *p = v + w; }
+void shared_pop(void)
+{
+  struct rr *p = rglob2;
+  struct rr *n = p->next;
+  n->x = 1;
+  p->x = 3;
+  if (n->d == 0) {
+    n->x = 6;
+    n->next = rglob->next;
+    radd(n->x, 10, &n->x);
+  } else
+    *p = *p->next;
+}
+
 int main(void)
 {
   colour c = red;
@@ -79,5 +132,14 @@ int main(void)
   for (k = 0; k < 8; k++)
     showu("mask", mask(a_i8[k], a_u8[(k + 1) & 7], a_i16[(k + 2) & 7], a_u16[(k + 3) & 7], a_i32[(k + 4) & 7],
                        a_u32[(k + 5) & 7], (u8)(7 - k)));
+  show("walk", walk(&n1));
+  show("visits", visits);
+  show("above", above(100, a_u8));
+  show("above", above(0, a_u8));
+  steps();
+  show("steps", counter);
+  ra.next = &rb;
+  shared_pop();
+  show("shared pop", rb.x);
   return 0;
 }

@@ -127,6 +127,12 @@ class OptimizerRegvars : public ModelTest {
       return static_cast<int>(d->regno);
     };
     r.cost_table = kCosts;
+    r.find_reg = [](RegDesc** out, int number) {
+      *out = nullptr;
+      for (RegDesc& d : regs().descs)
+        if (d.regno == number) *out = &d;
+      return *out != nullptr ? number : 0;
+    };
     profiles.clear();
     info = {};
     letters("Bcr");
@@ -293,6 +299,67 @@ TEST_F(OptimizerRegvars, RegisterParametersComeFirstThenAscendingFrameOffsets) {
   EXPECT_EQ(compiler::address_record(first)->word, 1);
   EXPECT_EQ(compiler::address_record(first)->reg_count, 1);
   EXPECT_NE(compiler::address_record(first)->kind & compiler::kAddressParameter, 0u);
+}
+
+// A register parameter keeps the register it arrives in (20) when that
+// one is free: the local with the larger saving, chosen first, gets the
+// other word although get_reg would give it 20. When 20 is held the local
+// gets 10 and the parameter stays in memory.
+TEST_F(OptimizerRegvars, ARegisterParameterKeepsItsArrivalRegister) {
+  for (const bool arrival_held : {false, true}) {
+    SetUp();
+    Am* b = variable(&int_type, {2, {0, -30}});
+    Am* p = variable(&int_type, {2, {0, -5}}, -2);
+    compiler::RegParamDesc desc = {1u << 20, 1, {0, -2, 0, 0, 0, 0, 0}, p};
+    compiler::regvar_X00().reg_param_desc = &desc;
+    compiler::regvar_X00().reg_param_desc_count = 1;
+    regs().held[3] = arrival_held;
+    line(1);
+    discard(write(b, read(p)));
+    distribute();
+    EXPECT_EQ(dump_reg_var_list(&info),
+              (arrival_held ? "" : seq(p) + " reg 20 weight 1 param\n") + seq(b) + " reg 10 weight 1\n")
+        << arrival_held;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(regs().held[i], arrival_held && i == 3) << i;
+    TearDown();
+  }
+}
+
+// The parameter choice (a function's or a call's parameters, costs from
+// the code generator's hook): largest saving first, each parameter record
+// that gets a register marked; a positive cost, an empty mask and a byte
+// that finds no free half stay on the stack. The registers are given back.
+// With one word held elsewhere only the largest saving gets a register.
+TEST_F(OptimizerRegvars, ParameterChoiceMarksTheParametersThatTravelInRegisters) {
+  const ParamCandidate candidates[] = {
+      {nullptr, 0, 2, {0, -4}}, {nullptr, 1, 1, {-3, 0}}, {nullptr, 2, 2, {0, -6}},
+      {nullptr, 3, 2, {0, 5}},  {nullptr, 4, 0, {-9, -9}},
+  };
+  auto choose = [&] {
+    info.params = nullptr;
+    CvmRecord* tail = nullptr;
+    for (const ParamCandidate& c : candidates) {
+      CvmRecord* p = address(object());
+      p->op = compiler::kOpArgument;
+      p->aux = c.argument;
+      (tail != nullptr ? tail->next : info.params) = p;
+      tail = p;
+    }
+    assign_parameter_registers_X20(&info, candidates, 5);
+    std::vector<std::string> marks;
+    for (const CvmRecord* p = info.params; p != nullptr; p = p->next) {
+      const AddressRecord* a = compiler::address_record(p);
+      marks.push_back((a->kind & compiler::kAddressInRegister) != 0
+                          ? std::to_string(a->reg_number) + "/" + std::to_string(a->reg_count)
+                          : "stack");
+    }
+    return marks;
+  };
+  EXPECT_EQ(choose(), (std::vector<std::string>{"10/1", "stack", "20/1", "stack", "stack"}));
+  EXPECT_NE(info.assignments, nullptr);
+  for (bool h : regs().held) EXPECT_FALSE(h);
+  regs().held[3] = true;
+  EXPECT_EQ(choose(), (std::vector<std::string>{"stack", "stack", "10/1", "stack", "stack"}));
 }
 
 // Two bytes that went to halves of different words are packed into one
