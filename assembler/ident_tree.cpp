@@ -115,15 +115,20 @@ ShortNameEntry short_name_slots[1u << 16];  // zero: matches no generation
 void heads_removed() { ++short_names.removals; }
 void heads_entered() { ++short_names.entries; }
 
-IdentNode** head_slot(const char* name) {
-  if (name[0] == '\0' || (name[1] != '\0' && name[2] != '\0')) return find_head_slot(name);
-  ShortNameCache& cache = short_names;
+// The slot of a name of one or two characters.
+IdentNode** short_head_slot(const char* name) {
+  const ShortNameCache& cache = short_names;
   const auto key = static_cast<std::size_t>(static_cast<unsigned char>(name[0]) |
                                             static_cast<unsigned char>(name[1]) << 8);
   ShortNameEntry& e = short_name_slots[key];
   if (e.removals == cache.removals && (e.slot != nullptr || e.entries == cache.entries)) return e.slot;
   e = ShortNameEntry{cache.removals, cache.entries, find_head_slot(name)};
   return e.slot;
+}
+
+IdentNode** head_slot(const char* name) {
+  if (name[0] == '\0' || (name[1] != '\0' && name[2] != '\0')) return find_head_slot(name);
+  return short_head_slot(name);
 }
 
 // Entries and index entries come and go together. A name already entered
@@ -429,6 +434,18 @@ int add_ident_kind_A07(int kind) {
 }
 
 int find_ident_A07(const char* name, int kind) { return check_ident(name, kind, nullptr); }
+
+int find_spelling_A07(const char* name, int kind) {
+  // Such a name has no upper-case twin: check_ident takes it as written.
+  // An empty tree is the look-up's internal error.
+  const char c = name[0];
+  if (c == '\0' || name[1] != '\0' || (c >= 'a' && c <= 'z')) return check_ident(name, kind, nullptr);
+  IdentNode** slot = short_head_slot(name);
+  IdentNode* head = slot == nullptr ? nullptr : *slot;
+  if (head == nullptr ? tree_empty() : head->next != nullptr) return check_ident(name, kind, nullptr);
+  make_current(head, nullptr);
+  return head == nullptr ? kNotFound : kFoundAsWritten;
+}
 
 int lookup_ident_A05(const char* name) {
   tree.last_result = check_ident(name, tree.search_kind, nullptr);

@@ -65,7 +65,7 @@ int classify(int length) {
 }  // namespace
 
 int registered_kind(const char* spelling) {
-  if (find_ident_A07(spelling, search_kind()) == kNotFound) return -1;
+  if (find_spelling_A07(spelling, search_kind()) == kNotFound) return -1;
   return current_kind();
 }
 

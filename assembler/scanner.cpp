@@ -306,7 +306,7 @@ int Lexer::colon() {
     if (next >= 0) {
       char follower[2] = {static_cast<char>(next), '\0'};
       int kind = search_kind() == 4 ? 12 : search_kind();
-      if (find_ident_A07(follower, kind) != kNotFound && current_ident()->am != nullptr &&
+      if (find_spelling_A07(follower, kind) != kNotFound && current_ident()->am != nullptr &&
           current_ident()->am->kind == kSuffixKind)
         s_.suffix = true;
     }

@@ -41,7 +41,7 @@ ScannerHooks default_scanner_hooks() {
 }
 
 int look_up_spelling(const char* spelling, int fixed_code) {
-  if (find_ident_A07(spelling, search_kind()) == kNotFound) return fixed_code;
+  if (find_spelling_A07(spelling, search_kind()) == kNotFound) return fixed_code;
   IdentNode* node = current_ident();
   return node != nullptr && node->am != nullptr ? node->am->kind : fixed_code;
 }

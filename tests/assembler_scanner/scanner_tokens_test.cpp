@@ -123,4 +123,24 @@ TEST(ScannerTokens, RegisteredSpellingsArriveAsTheirKind) {
   EXPECT_EQ(describe(h.scan()), "81:(\nname:A\n27\n81: \n81:\n\n");
 }
 
+// A character scanned while nothing gave it a meaning arrives as its kind
+// once it is registered, and as its plain code again once the run ends.
+TEST(ScannerTokens, ASpellingRegisteredLaterArrivesAsItsKind) {
+  const std::string plain = "26\nname:A\n27\n58\n59\n";
+  {
+    Harness h;
+    h.open("(A) \n(A) \n");
+    prepare(kPlain);
+    EXPECT_EQ(describe(h.scan()), plain);
+    assembler::init_delimiter_A07("(", 26);
+    assembler::init_delimiter_A07(" ", 58);
+    assembler::init_delimiter_A07("\n", 59);
+    EXPECT_EQ(describe(h.scan()), "81:(\nname:A\n27\n81: \n81:\n\n");
+  }
+  Harness next;
+  next.open("(A) \n");
+  prepare(kPlain);
+  EXPECT_EQ(describe(next.scan()), plain);
+}
+
 }  // namespace
