@@ -1,0 +1,18 @@
+/* More wrong-code and internal-error faults that random programs found,
+   one small function each. */
+#include "print.h"
+
+/* A byte comparison while every byte register holds a part of the
+   expression: the halves of IX and IY may serve only with undocumented
+   instructions. */
+unsigned char crowd_g = 7;
+int crowded_compare(signed char a, unsigned char b, unsigned u)
+{
+  return (a == ((b == crowd_g) - (long)b)) % ((((u % ((b & 15) + 1)) >= b) & 15) + 1);
+}
+
+int main(void)
+{
+  show("crowded_compare", crowded_compare(-6, 7, 7) + 2 * crowded_compare(0, 0, 9) + 4 * crowded_compare(-3, 3, 65000));
+  return 0;
+}
