@@ -15,12 +15,14 @@ for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no 
 # board: command file, start-up, library, compiler and simulator options,
 # levels. The Z80 large board runs every level at which a pass of the code
 # generator comes in (peephole at 6, branches at 7, register contents and
-# liveness at 8 and 9), the restart-vector entries and the debug records
-# (-r, whose types the linker checks); the others the levels of the road,
+# liveness at 8 and 9), the restart-vector entries, the debug records
+# (-r, whose types the linker checks) and the autos in one static area
+# (-d; the recursive functions of the suite keep their values in
+# parameters, which stay in the frame); the others the levels of the road,
 # and the banked 64180 board also its restart vectors and debug records.
 board=${1:?usage: run.sh BOARD}
 case $board in
-  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r" ;;
+  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r -z3_-d" ;;
   lnkz80b) startup=cstartup library=clz80b cc=(-mb) sim=() levels="-z3 -z9 -s9" ;;
   lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9" ;;
   lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur -s9_-r" ;;
