@@ -49,6 +49,21 @@ int uchar_by_char(unsigned char l, signed char c)
   return l;
 }
 
+/* The object of a compound assignment through a computed address is read
+   before a computed value that needs its registers. */
+signed char held_a[4] = {100, -100, 77, -1};
+int held_b[4] = {7, -3, 30, 2};
+int held_quotients(void)
+{
+  unsigned char k;
+  int s = 0;
+  for (k = 0; k < 4; k++) {
+    held_a[k] /= held_b[k];
+    s = s * 10 + held_a[k];
+  }
+  return s;
+}
+
 int main(void)
 {
   show("crowded_compare", crowded_compare(-6, 7, 7) + 2 * crowded_compare(0, 0, 9) + 4 * crowded_compare(-3, 3, 65000));
@@ -58,5 +73,6 @@ int main(void)
   show("char_remainder", char_remainder(-1, 2) * 100 + char_remainder(-100, 4));
   show("char_quotient", char_quotient(-1, 2));
   show("uchar_by_char", uchar_by_char(200, -1));
+  show("held_quotients", held_quotients());
   return 0;
 }
