@@ -1,4 +1,5 @@
 #include "compiler/codegen/binop.h"
+#include "compiler/codegen/compound_asg.h"
 
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
@@ -72,6 +73,10 @@ bool reads_register_copy(const Cvm* c, const Pref& p, bool is_address) {
 int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const Pref& rp, bool left_is_address) {
   if (only_stack(lp)) return 1;
   if (only_stack(rp)) return 0;
+  // The object of a compound assignment waits in its registers only until
+  // it is read: a computed other operand may need them and spill it.
+  if (left && left->op == kHeldOperandOp && !is_leaf(right)) return 1;
+  if (right && right->op == kHeldOperandOp && !is_leaf(left)) return 0;
   if (allows_stack(lp) != allows_stack(rp)) return allows_stack(lp) ? 1 : 0;
   const bool overlap = (with_parts(group_regs(lp.group) & kRegistersProper) &
                         with_parts(group_regs(rp.group) & kRegistersProper)) != 0;

@@ -96,13 +96,16 @@ static_assert(std::size(kGroups) == kConstGroups);
 
 void init_reg_groups_P20() {
   const bool alternates = (encoder_state().z80_ext_flags & EXT_ALTERNATE) != 0;
+  // The halves of IX and IY can be encoded only with undocumented
+  // instructions: without them no group offers them to a temporary.
+  const LocMask halves = (encoder_state().z80_ext_flags & EXT_UNDOCUMENTED) ? 0 : kIYH | kIYL | kIXH | kIXL;
   for (const GroupRow& row : kGroups) {
     RegGroup& g = codegen_state().registers.const_groups[row.id];
     g = {};
     const bool own = alternates && row.with_alternates[0] != 0;
     const std::array<LocMask, 3>& alts = own ? row.with_alternates : row.alts;
     for (int i = 0; i < 3; ++i) {
-      g.alt[i] = alts[i];
+      g.alt[i] = alts[i] & ~halves;
       if (alts[i]) g.count = i + 1;
     }
   }

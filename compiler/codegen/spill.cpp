@@ -291,8 +291,8 @@ bool lies_in_hl(const Voper* v) {
 // The registers a pushed part may come back into, by its old register.
 LocMask choices_for(int r) {
   switch (r) {
-    case R_B: case R_D: case R_H: case R_A: return bit(R_B) | bit(R_D) | bit(R_H) | bit(R_A);
-    case R_C: case R_E: case R_L: return bit(R_C) | bit(R_E) | bit(R_L);
+    case R_B: case R_D: case R_H: case R_A: case R_IYH: case R_IXH: return bit(R_B) | bit(R_D) | bit(R_H) | bit(R_A);
+    case R_C: case R_E: case R_L: case R_IYL: case R_IXL: return bit(R_C) | bit(R_E) | bit(R_L);
     case R_HL: case R_BC: case R_DE: return bit(R_HL) | bit(R_BC) | bit(R_DE);
     default: fail("restore_spilled_voper_stack_P21", "bad reg size", r);
   }
@@ -301,6 +301,14 @@ LocMask choices_for(int r) {
 // A part comes back by a POP of its whole pair: it clashes with the other
 // operand when either half of that pair does.
 bool clashes(int r, LocMask avoided) { return (affected_registers_P20(bit(r)) & avoided) != 0; }
+
+// A register variable that no restart can move (one in IX or its halves)
+// holds the part's register: the part comes back into another one.
+bool held_for_good(int r) {
+  return (codegen_state().alloc.regvar_mask & affected_registers_P20(bit(r))) != 0 && !possible_to_get_reg_P20(r);
+}
+
+bool must_move(int r, LocMask avoided) { return clashes(r, avoided) || held_for_good(r); }
 
 // The registers of choices_for(r) whose pair keeps clear of avoided.
 LocMask clear_choices(int r, LocMask avoided) {
@@ -318,7 +326,7 @@ bool spilled_parts_fit_P21(const Voper* v, const Voper* other) {
   LocMask busy = voper_reg_mask_P20(v) & kRegistersProper;
   for (int i = 0; i < v->parts; ++i) {
     const asm_rec* part = v->loc[i];
-    if (!(part->flags2 & 0x2) || !clashes(part->reg, avoided)) continue;
+    if (!(part->flags2 & 0x2) || !must_move(part->reg, avoided)) continue;
     const LocMask choice = clear_choices(part->reg, avoided) & ~busy;
     const int16_t r = find_free_reg_P20(choice, kTempLevel, false);
     if (r == R_NONE) {
@@ -367,7 +375,7 @@ void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, V
   for (int i = 0; i < v->parts; ++i) {
     asm_rec* part = v->loc[i];
     if (!(part->flags2 & 0x2)) continue;
-    if (clashes(part->reg, avoided)) {
+    if (must_move(part->reg, avoided)) {
       const LocMask choice = clear_choices(part->reg, avoided) & ~busy;
       int16_t r = find_free_reg_P20(choice, kTempLevel, false);
       if (r == R_NONE && (choice & (bit(R_DE) | bit(R_D) | bit(R_E))) &&
@@ -397,6 +405,10 @@ int16_t push_reg_name_P21(int r) {
     case R_B: case R_C: return R_BC;
     case R_D: case R_E: return R_DE;
     case R_H: case R_L: return R_HL;
+    // A half of IX or IY (undocumented instructions) is pushed with its
+    // index register, the high half as the high byte.
+    case R_IYH: case R_IYL: return R_IY;
+    case R_IXH: case R_IXL: return R_IX;
     case R_A: return R_AF;
     case R_BCHL: case R_DEHL: case R_BCDE: fail("push_reg_name - P21", "double reg", r);
     default: fail("reg_to_push_P21", "illegal reg", r);

@@ -35,6 +35,7 @@ enum CvmOp : std::int32_t {
 
 inline constexpr int kSegments = 86;
 inline constexpr int kIntvecSegment = 5;
+inline constexpr int kTempSegment = 7;  // the static area of the autos with -d
 inline constexpr int kFrameSegment = 35;
 inline constexpr int kFirstUserSegment = 36;
 inline constexpr int kSegmentTypes = 32;

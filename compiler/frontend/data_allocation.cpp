@@ -21,7 +21,7 @@ int next() { return scan_M07(); }
 CfeData& cfe() { return run().cfe; }
 ModuleState& ms() { return run().module; }
 
-enum Token : int { kAssignToken = 31, kConstSegment = 4, kZvectSegment = 3, kTempSegment = 7 };
+enum Token : int { kAssignToken = 31, kConstSegment = 4, kZvectSegment = 3 };
 
 constexpr int kUdata = 10, kIdata = 11, kCdata = 12;
 

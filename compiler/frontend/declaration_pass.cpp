@@ -12,6 +12,7 @@
 #include "compiler/frontend/host.h"
 #include "compiler/frontend/object_writer.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/frontend/statements.h"
 #include "runtime/soft_float.h"
 #include "runtime/toolshared/record_tags.h"
 
@@ -311,8 +312,11 @@ const char* get_am_name_M23(const Am* am) {
   const bool label = am->scope_level == -2;
   const bool local_static = am->scope_level > 0 && am->storage_class == kStatic;
   if (!label && !local_static && am->name != nullptr) return am->name->name;
+  // An auto of the static area of -d is named by the area's own label.
+  const Am* area = statements().static_temp_area;
+  const Am* named = am->segment == kTempSegment && area != nullptr ? area : am;
   static char text[16];
-  std::snprintf(text, sizeof text, "%c%04d", cfe().lsymprefix, am->label_number);
+  std::snprintf(text, sizeof text, "%c%04d", cfe().lsymprefix, named->label_number);
   return text;
 }
 

@@ -75,7 +75,9 @@ Type* wanted_type(const Operator* consumer, const Element* e) {
     case kNegateOp: case kComplementOp: case kMulOp: case kDivOp: case kRemOp: case kAndOp: case kXorOp: case kOrOp:
     case kArgumentOp: case kReturnOp:
       return result;
-    case 32: case 33: case 34: case 39: case 40: case 41:
+    case 33: case 34:
+      return consumer->left == e && !divides_in_own_type(consumer) ? result : nullptr;
+    case 32: case 39: case 40: case 41:
       return consumer->left == e ? result : nullptr;
     case kAddOp: case kSubOp:
       if (!is_pointer_result(consumer)) return result;

@@ -75,6 +75,13 @@ void narrow(Operator* consumer, Element* operand, Type* type) {
 
 }  // namespace
 
+bool divides_in_own_type(const Operator* o) {
+  if ((o->op != 33 && o->op != 34) || o->left == nullptr || o->result == nullptr) return false;
+  const int value = parst_of(o->left->type);
+  const int result = parst_of(o->result->type);
+  return is_integral_parst(value) && is_integral_parst(result) && value != result;
+}
+
 void integral_adjust() {
   ExpressionState& s = es();
   for (Operator* o = s.last; o != nullptr && o != s.anchor; o = o->prev) {
@@ -86,7 +93,7 @@ void integral_adjust() {
         break;
       case kNegateOp: case kComplementOp: case kAssignOp: case 32: case 33: case 34: case 39: case 40: case 41:
       case kArgumentOp: case kReturnOp:
-        narrow(o, o->left, result);
+        if (!divides_in_own_type(o)) narrow(o, o->left, result);
         break;
       case kMulOp: case kDivOp: case kRemOp: case kAndOp: case kXorOp: case kOrOp:
         narrow(o, o->left, result);

@@ -1216,7 +1216,17 @@ int assignment_expr() {
         value->type = simple_type(kUChar);
       } else {
         if (op >= 32 && op <= 36 && (cfe().feature_bits & 0x1) != 0) value_parst = parst_of(value->type);
-        if (op >= 32 && op <= 36 && constant_changes_in(value, tp)) {
+        // A quotient or remainder of an integer variable by a computed
+        // integer is taken in the two operands' common type: the value keeps
+        // its own type, and the tree builder converts what the operation
+        // needs. (A target reached through a computed address still takes
+        // the value in its own type.)
+        const bool own_type = (op == 33 || op == 34) && value_parst != 0 && is_integral_parst(tp) &&
+                              is_integral_parst(value_parst) && !is_constant(value) &&
+                              target->kind != kIndirectElement && unqualified_type(target_type)->kind != kBitField;
+        if (own_type) {
+          // converted by the tree builder
+        } else if (op >= 32 && op <= 36 && constant_changes_in(value, tp)) {
           // The operation is done in the value's own type: the back end
           // sees the conversion of the constant and folds what it can.
           Element* converted = push_element(kComputedElement, target_type);

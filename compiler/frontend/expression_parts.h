@@ -113,6 +113,9 @@ int unary_expr();
 int postfix_expr();
 int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, int operand_typed);
 
+// An integer /= or %= whose value keeps its own integer type: the tree
+// builder computes it in the two operands' common type.
+bool divides_in_own_type(const Operator* o);
 // Computes values in the narrower types their consumers use.
 void integral_adjust();
 // The CVM of a finished expression.

@@ -464,7 +464,7 @@ void function_begin(Am* function) {
   s.loop_weight = 1;
   s.user_labels.clear();
   if (cfe().static_autos) {
-    s.auto_offset = run().module.segments[kFrameSegment].size;
+    s.auto_offset = run().module.segments[kTempSegment].size;
   } else {
     s.auto_offset = kAutoBase;
   }
@@ -513,7 +513,7 @@ void function_end() {
     s.reachable = 1;
   }
   if (cfe().static_autos) {
-    run().module.segments[kFrameSegment].size = s.auto_maximum;
+    run().module.segments[kTempSegment].size = s.auto_maximum;
     s.descriptor->auto_size = 0;
   } else {
     std::int32_t maximum = s.auto_maximum;

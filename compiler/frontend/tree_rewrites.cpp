@@ -527,9 +527,9 @@ std::int64_t largest_magnitude(int p) {
 }
 
 // x op= v becomes x = (T)((D)x op v): the operation in its own parst D.
-void expand_compound_assignment(CvmRecord* r, CvmRecord* conversion, int d) {
+bool expand_compound_assignment(CvmRecord* r, CvmRecord* conversion, int d) {
   CvmRecord* address = copy_simple_expr_M26(left_of(r));
-  if (address == nullptr) return;
+  if (address == nullptr) return false;
   static constexpr std::int32_t kPlain[] = {-153, -152, -151, -150, -149};  // -159 .. -155
   const int destination = r->parst;
   CvmRecord* load = new_tree_record(kOpLoadIndirect, destination, 0, 0);
@@ -549,6 +549,34 @@ void expand_compound_assignment(CvmRecord* r, CvmRecord* conversion, int d) {
   r->op = kOpStore;
   r->aux = 0;
   r->value = 0;
+  return true;
+}
+
+// The parst in which C computes an operation of two integer parsts: both
+// promoted to int, then the wider, unsigned at equal width.
+int common_integer_parst(int a, int b) {
+  a = a < 3 ? 3 : a;
+  b = b < 3 ? 3 : b;
+  if (a == 6 || b == 6) return 6;
+  if (a == 5 || b == 5) return 5;
+  return a == 4 || b == 4 ? 4 : 3;
+}
+
+// x /= v or x %= v with an integer value of its own parst (the front end
+// leaves it unconverted): x = (T)((D)x op (D)v) when the common parst D is
+// not the destination's and x can be read again; else v is converted to
+// the destination's parst, as any converted value is.
+void divide_in_common_parst(CvmRecord* r) {
+  CvmRecord* value = right_of(r);
+  const int destination = r->parst;
+  const int d = common_integer_parst(destination, value->parst);
+  CvmRecord* conversion = insert_conversion(value, destination);
+  if (d != destination && expand_compound_assignment(r, conversion, d)) {
+    conversion->aux = d;
+    if (value->parst != d) insert_conversion(value, d);
+    return;
+  }
+  opt_cast_add_etc(conversion);
 }
 
 }  // namespace
@@ -557,6 +585,11 @@ void fold_compound_assignment(CvmRecord* r) {
   if (r->op < -159 || r->op > -155 || r->parst == 14 || r->parst == 15 || r->value == 0) return;
   int d = reduce_parst_M30(static_cast<int>(r->value));
   r->value = d;
+  if ((r->op == -158 || r->op == -159) && is_integer_parst(r->parst) && right_of(r) != nullptr &&
+      right_of(r)->op != kOpConversion && right_of(r)->parst != r->parst && is_integer_parst(right_of(r)->parst)) {
+    divide_in_common_parst(r);
+    return;
+  }
   CvmRecord* conversion = right_of(r);
   if (conversion == nullptr || conversion->op != kOpConversion) return;
   const int destination = r->parst;

@@ -359,6 +359,15 @@ void visit_chain(ScanRecord* s, CvmRecord* first, bool chain, std::uint32_t* fla
     if (e->op != kLabel) *flags |= scan_cvm_X04(s, e);
 }
 
+// A local of an inner block: its place in the frame, or in the static area
+// of the autos with -d, may hold another block's local after its block ends.
+bool is_inner_block_local(const CvmRecord* cvm) {
+  if (cvm->op != kFrameAddress && cvm->op != kStaticAddress) return false;
+  const AddressRecord* a = address_of(cvm);
+  if (a == nullptr || a->am->scope_level < 3) return false;
+  return cvm->op == kFrameAddress || a->am->segment == compiler::kTempSegment;
+}
+
 void act_on(ScanRecord* s, CvmRecord* cvm) {
   const std::uint32_t lo = s->mode & 0xff;
   // A recording keeps 0x800 to say the alias list was updated; only a
@@ -373,7 +382,7 @@ void act_on(ScanRecord* s, CvmRecord* cvm) {
       const CvmRecord* p = operand_parent(cvm);
       if ((cvm->op == kConstant && p != nullptr && p->left == cvm && accesses_memory(p, true)) ||
           is_volatile_address_load(cvm) ||
-          (cvm->op == kFrameAddress && address_of(cvm) != nullptr && address_of(cvm)->am->scope_level >= 3) ||
+          is_inner_block_local(cvm) ||
           (cvm->op == kIntrinsic && intrinsic_side_effect_X05(cvm, 1)))
         s->result = 1;
     } else if (hi & kStatNoQuery) {

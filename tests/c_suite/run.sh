@@ -15,12 +15,15 @@ for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no 
 # board: command file, start-up, library, compiler and simulator options,
 # levels. The Z80 large board runs every level at which a pass of the code
 # generator comes in (peephole at 6, branches at 7, register contents and
-# liveness at 8 and 9), the restart-vector entries and the debug records
-# (-r, whose types the linker checks); the others the levels of the road,
-# and the banked 64180 board also its restart vectors and debug records.
+# liveness at 8 and 9), the restart-vector entries, the debug records
+# (-r, whose types the linker checks), the autos in one static area (-d;
+# the suite's recursive functions keep their values in parameters, which
+# stay in the frame) and the undocumented halves of IX and IY (-uu, which
+# the simulator is then told of); the others the levels of the road, and
+# the banked 64180 board also its restart vectors and debug records.
 board=${1:?usage: run.sh BOARD}
 case $board in
-  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r" ;;
+  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r -z9_-d -s9_-uu" ;;
   lnkz80b) startup=cstartup library=clz80b cc=(-mb) sim=() levels="-z3 -z9 -s9" ;;
   lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9" ;;
   lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur -s9_-r" ;;
@@ -66,7 +69,10 @@ for level in $levels; do
       -rt -o "$name" > link.out 2>&1 || { fail "$what: link: $(cat link.out)"; continue; }
     # Host mode prints the program's output, then DE, where exit leaves
     # main's result; its status is 0 only when the run ended at ?C_EXIT.
-    run=$(timeout 120 "$bin/rimz80-run" --host --timeout 60 --go --reg DE "$name.d01" "${sim[@]}" 2>run.err </dev/null)
+    undocumented=()
+    [[ " ${options[*]} " == *" -uu "* ]] && undocumented=(-uu)
+    run=$(timeout 120 "$bin/rimz80-run" --host --timeout 60 --go --reg DE "$name.d01" "${sim[@]}" "${undocumented[@]}" \
+      2>run.err </dev/null)
     status=$?
     [ "$status" = 0 ] || { fail "$what: rimz80-run exit $status: $(cat run.err)"; continue; }
     de=${run##*DE=}

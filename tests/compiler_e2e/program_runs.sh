@@ -48,10 +48,10 @@ MODELS
 
 # The assembler output of each program, assembled and linked, gives the
 # bytes of the compiler's own object: each label once and where the jumps
-# to it lead.
+# to it lead, and with -d the autos at their places in the static area.
 mkdir -p asm
 for program in calls compare switch add regvars; do
-  for options in "" -s9 -z9; do
+  for options in "" -s9 -z9 "-d -w"; do
     rm -f $program.r01 asm/$program.r01
     "$ucxz80" $options -a asm/$program.s01 $program.c > /dev/null 2>&1 || { fail "$program.c $options -a: exit $?"; continue; }
     (cd asm && "$bin/qelz80" $program.s01 > qelz80.out 2>&1) ||
