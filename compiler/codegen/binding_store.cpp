@@ -80,6 +80,10 @@ Voper* load_var_voper_P20(const void* variable, const Cvm* cvm) {
     if (!had_uses) v->uses_left = address->load_count;
     if (!(had_uses && v->uses_left_2 != 0)) v->uses_left_2 = static_cast<int16_t>(address->word);
   }
+  // Every reference held is given back once, and each one takes a use:
+  // a count left over from earlier statements may be smaller than the
+  // references that this statement holds at once (x = x).
+  if (v->uses_left < v->refs) v->uses_left = v->refs;
   return v;
 }
 
