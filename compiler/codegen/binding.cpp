@@ -137,12 +137,18 @@ void point_home(Voper* v) {
   if (v->home_ref) v->loc_ref[0] = clone_reg_ref_P20(v->home_ref);
 }
 
+void spill_other_references_P20(Voper* v, const char* function) {
+  if (v->refs <= 1) return;
+  // Each logged record gives its reference back when it is spilled: the
+  // count to check is the one before.
+  const int refs = v->refs;
+  const int records = spill_voper_logged_in_P21(v);
+  if (records != refs - 1) fail(function, "bad spill count", refs, records);
+}
+
 void uncache_voper_P20(Voper* v) {
   if (!v->home[0] || !holds_register(v->loc[0])) return;
-  if (v->refs > 1) {
-    const int records = spill_voper_logged_in_P21(v);
-    if (records != v->refs - 1) fail("uncache_voper_P20", "bad spill count", v->refs, records);
-  }
+  spill_other_references_P20(v, "uncache_voper_P20");
   release_vop_regs_P20(v);
   point_home(v);
 }

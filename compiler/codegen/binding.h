@@ -28,6 +28,9 @@ uint32_t voper_priority_P20(const Voper* v);
 void set_register_priority_P20(Voper* v, uint32_t priority);
 void release_voper_P20(Voper* v);
 void uncache_voper_P20(Voper* v);
+// Before a variable's voper leaves its registers: the references that its
+// logged spill records hold (every one but the caller's) are spilled.
+void spill_other_references_P20(Voper* v, const char* function);
 void point_home(Voper* v);
 void leave_operand_P20();
 LocMask voper_reg_mask_P20(const Voper* v);

@@ -80,6 +80,10 @@ Voper* load_var_voper_P20(const void* variable, const Cvm* cvm) {
     if (!had_uses) v->uses_left = address->load_count;
     if (!(had_uses && v->uses_left_2 != 0)) v->uses_left_2 = static_cast<int16_t>(address->word);
   }
+  // Every reference held is given back once, and each one takes a use:
+  // a count left over from earlier statements may be smaller than the
+  // references that this statement holds at once (x = x).
+  if (v->uses_left < v->refs) v->uses_left = v->refs;
   return v;
 }
 
@@ -120,10 +124,7 @@ Voper* store_to_voper_P20(Voper* v, RegRef* ref0, RegRef* ref1, int16_t parst) {
     release_voper_P20(v);
     return ref0 ? make_reg_voper_P20(ref0, ref1, parst) : nullptr;
   }
-  if (v->refs > 1) {
-    const int records = spill_voper_logged_in_P21(v);
-    if (records != v->refs - 1) fail("store_to_voper_P20", "bad spill count", v->refs, records);
-  }
+  spill_other_references_P20(v, "store_to_voper_P20");
   release_vop_regs_P20(v);
   if (!ref0) {
     point_home(v);

@@ -106,10 +106,7 @@ void uncache_vopers_P20(const Voper* except) {
 
 void invalidate_voper_P20(Voper* v) {
   if (v->home[0]) {
-    if (v->refs > 1) {
-      const int records = spill_voper_logged_in_P21(v);
-      if (records != v->refs - 1) fail("invalidate_voper_P20", "bad spill count", v->refs, records);
-    }
+    spill_other_references_P20(v, "invalidate_voper_P20");
     release_vop_regs_P20(v);
     point_home(v);
     return;

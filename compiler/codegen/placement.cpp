@@ -583,11 +583,14 @@ uint64_t registers_of_size(int bits) {
 
 void install_placement_P19() { set_move_to_pref_hook(hook); }
 
+// The voper of a register variable is its place wherever its value is
+// read from just now: in its own register, or in a copy that an operand
+// computed first asked for.
 bool is_register_variable_place(const Voper* v, const Pref* pref) {
   if (!(pref->flags & 2) || pref->usage != 1 || !pref->group || !group_has_bit_P20(BIT_REGVAR, pref->group)) return false;
   const asm_rec* home = v->home[0];
   return v->home_ref && home && home->kind == AK_REG && (codegen_state().alloc.regvar_mask & bit(home->reg)) &&
-         v->loc[0]->kind == AK_REG && v->loc[0]->reg == home->reg;
+         v->loc[0]->kind == AK_REG;
 }
 
 const AddressRecord* register_variable_record(const Cvm* address) {

@@ -263,10 +263,7 @@ Voper* store_register_variable(Cvm* cvm, const Pref& pref) {
     // x = x: nothing moves.
     release_voper_P20(destination);
   } else {
-    if (destination->refs > 1) {
-      const int records = spill_voper_logged_in_P21(destination);
-      if (records != destination->refs - 1) fail(kStore, "bad spill count", destination->refs, records);
-    }
+    spill_other_references_P20(destination, kStore);
     release_vop_regs_P20(destination);
     if (s->kind == AK_IMMEDIATE) {
       const bool alternate = is_alternate_reg(reg);

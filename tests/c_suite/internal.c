@@ -1,0 +1,69 @@
+/* Functions that once stopped the code generator with an internal error:
+   a register parameter read twice by an expression while a copy of it
+   waits to be used, a register variable's compound assignment that reads
+   the variable itself, and a value used after a call in a condition. */
+#include "print.h"
+
+int g0, g1, g2;
+
+int read_twice(int e)
+{
+  int l2;
+  e = 3 - g1;
+  l2 = e;
+  return e * 7 + e;
+}
+
+int copy_beside(int e)
+{
+  int l = 3;
+  l = (e = (l - g1));
+  return l * 7 + e;
+}
+
+int add_to_itself(int e)
+{
+  int l2 = 3;
+  if (g1) l2 += 15 - l2;
+  return l2 + e;
+}
+
+int sum_with_itself(int e)
+{
+  int l2 = e;
+  if (g1) l2 = (15 - l2) + l2;
+  return l2;
+}
+
+int h(int x) { return x + 100; }
+
+int after_call(int e)
+{
+  int l0 = 0, l1 = 3, l2 = 6;
+  l2 = ((l0 & 0x7f) - l1);
+  if (23) l1 = (l1 = (l2 - l1));
+  if ((l1 + (g1 = g0))) g2 = h(e);
+  l2 = l2;
+  return l0 + l1 * 3 + l2 * 7 + e;
+}
+
+int main(void)
+{
+  int k;
+  for (k = 0; k < 3; k++) {
+    g1 = k * 5 - 4;
+    show("read_twice", read_twice(k));
+    show("copy_beside", copy_beside(k));
+    show("add_to_itself", add_to_itself(k));
+    show("sum_with_itself", sum_with_itself(k + 20));
+  }
+  g0 = 6;
+  g2 = 0;
+  show("after_call", after_call(9));
+  show("g2", g2);
+  g0 = 0;
+  g2 = 0;
+  show("after_call", after_call(-2));
+  show("g2", g2);
+  return g1;
+}
