@@ -26,10 +26,35 @@ std::vector<std::string> long_setup(std::uint32_t left, std::uint32_t right) {
           "        PUSH    HL", "        LD      BC," + word(left >> 16), "        LD      HL," + word(left)};
 }
 
+// Two strings at 0C000H and 0C040H (the pointers in HL and DE), ready for
+// a copy or a compare.
+std::vector<std::string> string_setup(const std::string& first, const std::string& second) {
+  std::vector<std::string> lines;
+  auto put = [&](unsigned address, const std::string& s) {
+    for (std::size_t k = 0; k <= s.size(); ++k) {
+      lines.push_back("        LD      A," + std::to_string(k < s.size() ? static_cast<unsigned char>(s[k]) : 0));
+      lines.push_back("        LD      (" + std::to_string(address + k) + "),A");
+    }
+  };
+  put(0xC000, first);
+  put(0xC040, second);
+  lines.push_back("        LD      HL,0C000H");
+  lines.push_back("        LD      DE,0C040H");
+  return lines;
+}
+
 TEST(RoutineCycles, PrintedForTypicalOperands) {
   const Measured measured[] = {
       {"?S_MUL_L02", "1234 * 567", {"        LD      DE,1234", "        LD      BC,567"}},
+      {"?S_MUL_L02", "8 * 100", {"        LD      DE,8", "        LD      BC,100"}},
+      {"?S_MUL_L02", "100 * 8", {"        LD      DE,100", "        LD      BC,8"}},
+      {"?S_MUL_L02", "1000 * 10", {"        LD      DE,1000", "        LD      BC,10"}},
       {"?SS_DIV_L02", "-30000 / 123", {"        LD      DE," + word(static_cast<unsigned>(-30000)), "        LD      BC,123"}},
+      {"?SS_DIV_L02", "91 / 7", {"        LD      DE,91", "        LD      BC,7"}},
+      {"?SS_DIV_L02", "-91 / 7", {"        LD      DE," + word(static_cast<unsigned>(-91)), "        LD      BC,7"}},
+      {"?US_DIV_L02", "40000 / 3", {"        LD      DE,40000", "        LD      BC,3"}},
+      {"?STRCPY_L11", "30 characters", string_setup("", "DHRYSTONE PROGRAM, SOME STRING")},
+      {"?STRCMP_L11", "apart at 19", string_setup("DHRYSTONE PROGRAM, 1'ST STRING", "DHRYSTONE PROGRAM, 2'ND STRING")},
       {"?L_MUL_L03", "123456 * 789", long_setup(123456, 789)},
       {"?SL_DIV_L03", "-1000000 / 37", long_setup(static_cast<std::uint32_t>(-1000000), 37)},
       {"?F_ADD_L04", "3.14159 + 2.71828", long_setup(0x40490FD0, 0x402DF84D)},
@@ -37,6 +62,7 @@ TEST(RoutineCycles, PrintedForTypicalOperands) {
       {"?F_DIV_L04", "3.14159 / 2.71828", long_setup(0x40490FD0, 0x402DF84D)},
   };
   const Variant& v = kVariants[0];
+  int n = 0;
   for (const Measured& m : measured) {
     std::vector<std::string> lines = {std::string("        EXTERN  ") + m.routine};
     lines.insert(lines.end(), m.setup.begin(), m.setup.end());
@@ -47,7 +73,7 @@ TEST(RoutineCycles, PrintedForTypicalOperands) {
     ASSERT_GT(without, 0) << log;
     ASSERT_GT(with, without) << log;
     std::printf("%-14s %-20s %6lld T-states\n", m.routine, m.operands, with - without);
-    RecordProperty(m.routine, std::to_string(with - without));
+    RecordProperty(std::string(m.routine) + "_" + std::to_string(++n), std::to_string(with - without));
   }
 }
 

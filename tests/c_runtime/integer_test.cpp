@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -170,6 +171,14 @@ std::vector<Checked> short_cases() {
   pairs.push_back({40000, 3});  // 40000u / 3u
   pairs.push_back({0x00FF, 0x1234});
   pairs.push_back({0x1234, 0x00FF});
+  // The byte division (dividend below 256, divisor below 128) and its
+  // edges, and each choice of multiplier: E, C when smaller, C under a wide
+  // DE, DE with both operands wide, and the leading-zero scans at 0 and 1.
+  const std::pair<std::uint16_t, std::uint16_t> paths[] = {
+      {255, 127}, {255, 128}, {127, 127}, {126, 127}, {1, 1},     {0, 1},       {254, 1},      {8, 100},
+      {100, 8},   {255, 255}, {300, 100}, {100, 300}, {1, 0xFFFF}, {0xFFFF, 1}, {0x8000, 3},   {3, 0x8000},
+      {0, 0},     {0, 300},   {300, 0},   {0x1234, 0x5678},      {0xFFFF, 0xFFFF}, {0x0100, 0x0101}};
+  pairs.insert(pairs.end(), std::begin(paths), std::end(paths));
   for (const Op& op : ops)
     for (const auto& [a, b] : pairs) {
       Checked c = make(op.name, ++k);
