@@ -30,6 +30,12 @@ bool has_arc(FlowNode** array, uint32_t count, FlowNode* n) {
   return false;
 }
 
+// Points the node's jump at `am`; the index of jumps by target learns it.
+void set_destination(FlowNode* n, const void* am) {
+  settings().hook_set_destination(code_info(n)->instr, am);
+  note_jump_target_P61(code_info(n));
+}
+
 bool is_local_label(const void* am) { return front_end().label_info(am).kind == -2; }
 
 FlowNode* target_label(FlowGraph* graph, FlowNode* transfer) {
@@ -57,8 +63,7 @@ void fold_label(FlowGraph* graph, FlowNode* into, FlowNode* from) {
     if (p == into) continue;
     add_flow_P61(graph, p, into);
     if (p->kind == CODE_NODE) {
-      instr_rec* r = code_info(p)->instr;
-      if (jumps_to_label(r)) settings().hook_set_destination(r, into_am);
+      if (jumps_to_label(code_info(p)->instr)) set_destination(p, into_am);
     } else if (p->kind == SWITCH_NODE) {
       auto* s = static_cast<SwitchNodeInfo*>(p->payload);
       bool found = false;
@@ -123,7 +128,7 @@ bool thread_jump(FlowGraph* graph, FlowNode* n) {
     return false;
   remove_flow_P61(graph, n, t);
   if (!has_arc(n->succ, n->succ_count, d)) add_flow_P61(graph, n, d);
-  settings().hook_set_destination(code_info(n)->instr, am_of(d));
+  set_destination(n, am_of(d));
   return true;
 }
 
@@ -168,7 +173,7 @@ bool invert_over_jump(FlowGraph* graph, FlowNode* n) {
   if (!l || l->kind != LABEL_NODE || am_of(l) != destination_P53(r)) return false;
   if (!has_arc(n->succ, n->succ_count, l)) return false;
   if (!settings().hook_invert_conditional(r)) return false;
-  settings().hook_set_destination(r, destination_P53(code_info(j)->instr));
+  set_destination(n, destination_P53(code_info(j)->instr));
   if (j->succ_count != 1)
     internal_error_M30("remove_unneeded_branches_P63", "bad count uncond jump", static_cast<int32_t>(j->succ_count), 0);
   FlowNode* s = j->succ[0];
@@ -365,16 +370,29 @@ int hoisting_P63(FlowGraph* graph) {
   return changed;
 }
 
+// Only the jumps indexed under the old label can name it; an entry that no
+// longer does (another target, a discarded node) is dropped, and one of a
+// graph not yet queued is kept for a later fold.
 int retarget_shared_jumps_P63(const void* old_am, const void* new_am) {
+  auto& index = codegen_state().graphs.jumps_by_target;
+  auto found = index.find(old_am);
+  if (found == index.end()) return 0;
+  std::vector<CodeNodeInfo*> named;
+  named.swap(found->second);
+  std::vector<CodeNodeInfo*> kept;
   int changed = 0;
-  for (FlowGraph* g = codegen_state().graphs.queue_head; g; g = g->next_queued)
-    for (FlowNode* n = g->head.next; n != root(g); n = n->next) {
-      if (n->kind != CODE_NODE || !leaves(n)) continue;
-      instr_rec* r = code_info(n)->instr;
-      if (r->count < 1 || destination_P53(r) != old_am) continue;
-      settings().hook_set_destination(r, new_am);
-      changed = 1;
+  for (CodeNodeInfo* c : named) {
+    if (!c->graph || !has_destination_P53(c->instr) || destination_P53(c->instr) != old_am) continue;
+    if (!(c->code_flags & CF_LEAVES_GRAPH) || c->instr->count < 1 || !is_queued_P61(c->graph)) {
+      kept.push_back(c);
+      continue;
     }
+    settings().hook_set_destination(c->instr, new_am);
+    note_jump_target_P61(c);
+    changed = 1;
+  }
+  std::vector<CodeNodeInfo*>& slot = index[old_am];
+  slot.insert(slot.end(), kept.begin(), kept.end());
   return changed;
 }
 

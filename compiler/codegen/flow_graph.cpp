@@ -400,6 +400,7 @@ FlowNode* new_code_node_P61(FlowGraph* graph, instr_rec* instr) {
   auto* c = take<CodeNodeInfo>(module().free_code);
   c->instr = instr;
   c->graph = graph;
+  note_jump_target_P61(c);
   n->payload = c;
   n->succ = c->fixed_succ;
   n->pred = c->fixed_pred;
@@ -503,9 +504,17 @@ void modify_code_node_P61(FlowNode* node, instr_rec* instr) {
   if (c->seminfo) fail("modify_code_node_P61", "seminfo exists");
   free_instr_rec_P51(c->instr);
   c->instr = instr;
+  note_jump_target_P61(c);
   c->bytes = static_cast<int16_t>(get_byte_count_P61(node));
   if (c->graph) invalidate(c->graph);
 }
+
+void note_jump_target_P61(CodeNodeInfo* code) {
+  if (code->instr && has_destination_P53(code->instr))
+    module().jumps_by_target[destination_P53(code->instr)].push_back(code);
+}
+
+bool is_queued_P61(const FlowGraph* graph) { return graph->next_queued || module().queue_tail == graph; }
 
 FlowNode* latest_node_P61(FlowGraph* graph) { return graph->latest; }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "compiler/encoder/instr_rec.h"
 
@@ -237,11 +239,17 @@ struct GraphModuleState {
   MemoryBlock* blocks = nullptr;
   MemoryBlock* current_block = nullptr;
   GraphSettings settings = {};
+  // Each code node under the jump target it was given, for the folds of
+  // shared entries; an entry may since name another target or belong to a
+  // discarded node.
+  std::unordered_map<const void*, std::vector<CodeNodeInfo*>> jumps_by_target;
 };
 
 // --- graph life ------------------------------------------------------------------------
 
 void init_P60();
+void note_jump_target_P61(CodeNodeInfo* code);
+bool is_queued_P61(const FlowGraph* graph);
 FlowGraph* new_graph_P61();
 void graph_done_P60(FlowGraph* graph);
 void build_flow_P61(FlowGraph* graph);

@@ -67,6 +67,8 @@ int fcn_return_P53(FlowNode* node, bool unconditional_only) {
 
 int is_call_P53(const instr_rec* instr) { return instr->opcode == op::CALL || instr->opcode == op::RST_CALL; }
 
+bool has_destination_P53(const instr_rec* instr) { return has_target(instr->opcode); }
+
 const void* destination_P53(const instr_rec* instr) {
   if (!has_target(instr->opcode)) {
     internal_error_M30("destination_P53", "not a jump", instr->opcode, 0);

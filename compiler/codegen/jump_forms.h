@@ -10,6 +10,7 @@ namespace codegen {
 
 int fcn_return_P53(FlowNode* node, bool unconditional_only);
 int is_call_P53(const instr_rec* instr);
+bool has_destination_P53(const instr_rec* instr);
 const void* destination_P53(const instr_rec* instr);
 void set_destination_P53(instr_rec* instr, const void* label);
 instr_rec* make_jump_P53(const void* label, int library);

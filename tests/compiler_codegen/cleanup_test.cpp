@@ -7,6 +7,7 @@
 #include "codegen_fixture.h"
 #include "compiler/codegen/branch_passes.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/jump_forms.h"
 #include "compiler/codegen/peephole.h"
 
 namespace {
@@ -113,6 +114,47 @@ TEST_F(CodegenBranches, SharedEntryKeepsTheCodeAfterItAlive) {
     EXPECT_EQ(remove_dead_code_P63(g), shared ? 0 : 1);
     EXPECT_EQ(count_of(g, op::LD), shared ? 1 : 0) << shared;
   }
+}
+
+// A shared entry folded into the label before it: the jumps of the other,
+// queued functions that entered there follow it, each time it moves; a
+// function not yet queued keeps its jump.
+TEST_F(CodegenBranches, FoldedSharedEntryRetargetsTheJumpsOfQueuedGraphs) {
+  FlowGraph* b = graph(9, {"NOP", "K:", "NOP", "M:", "N:", "RET"});
+  ASSERT_NE(graph_settings_P60().pass_flags & PF_MODULE_END, 0u);
+  auto am = [&](const char* name) { return label_info_of(label_named(b, name))->am; };
+  const void* k = am("K");
+  const void* m = am("M");
+  const void* n = am("N");
+  label_info_of(label_named(b, "N"))->label_flags |= LF_SHARED_ENTRY;
+  auto leaving_jump = [](FlowGraph* g, const void* to) {
+    FlowNode* x = g->head.next;
+    code_info(x)->code_flags |= CF_LEAVES_GRAPH;
+    modify_code_node_P61(x, make_jump_P53(to, 1));
+    return code_info(x)->instr;
+  };
+  FlowGraph* queued = new_graph_P61();
+  ASSERT_EQ(harness::append_lines(queued, {"NOP", "RET"}), -1);
+  graph_done_P60(queued);
+  instr_rec* entering = leaving_jump(queued, n);
+  generate_code_P61(queued);
+  FlowGraph* later = new_graph_P61();
+  ASSERT_EQ(harness::append_lines(later, {"NOP", "RET"}), -1);
+  instr_rec* waiting = leaving_jump(later, n);
+
+  EXPECT_EQ(remove_labels_P63(b), 1);
+  EXPECT_EQ(destination_P53(entering), m);
+  EXPECT_EQ(destination_P53(waiting), n);
+  // M, now shared, goes into K when the NOP between them is gone.
+  for (FlowNode* x = label_named(b, "K")->next; x->kind == CODE_NODE;) {
+    FlowNode* following = x->next;
+    discard_node_P61(b, x, true);
+    x = following;
+  }
+  remove_labels_P63(b);
+  EXPECT_EQ(label_named(b, "M"), nullptr);
+  EXPECT_EQ(destination_P53(entering), k);
+  graph_done_P60(later);
 }
 
 TEST_F(CodegenBranches, LabelsFoldIntoTheFirstAndFallThroughLabelsGo) {
