@@ -755,8 +755,12 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
     emit(op::POP, popped_into(lo, *p0));
     emit(op::POP, popped_into(hi, *p1));
   } else if (!p1 && p0->kind == AK_INDIRECT && (p0->reg == R_HL || p0->reg == R_BC || p0->reg == R_DE)) {
-    // A 32-bit value through a pointer pair, lowest byte first.
+    // A 32-bit value through a pointer pair, lowest byte first. HL, which
+    // steps, is taken from its holder first (another operand's address may
+    // lie there) unless the pointer is there already.
+    ScratchRegister hl;
     if (p0->reg != R_HL) {
+      hl.take(R_HL);
       if (p0->reg == R_DE) emit(op::EX, kOpDE, kOpHL);
       else emit(op::LD, kOpHL, static_reg(p0->reg));
     }
@@ -786,6 +790,7 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
       emit(op::INC, kOpHL);
       emit(op::LD, static_reg(high_P50(high)), at);
     }
+    if (hl.ref || hl.pushed) hl.give_back();
     if (word != low) {
       if (word == R_DE) emit(op::EX, kOpDE, kOpHL);
       else emit(op::LD, kOpHL, static_reg(word));

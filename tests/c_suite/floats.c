@@ -33,6 +33,64 @@ void fcmp(const char *name, float x, float y)
   putchar('\n');
 }
 
+/* Compound assignments whose right operand is read through the same
+   pointer as the target's address. */
+struct fpair { float a; float b; };
+
+float through_pointer(struct fpair *p, int op)
+{
+  switch (op) {
+  case 0: p->b += p->a; break;
+  case 1: p->b -= p->a; break;
+  case 2: p->b *= p->a; break;
+  default: p->b /= p->a; break;
+  }
+  return p->b;
+}
+
+float through_handle(struct fpair **pp, int op)
+{
+  switch (op) {
+  case 0: (*pp)->b += (*pp)->a; break;
+  case 1: (*pp)->b -= (*pp)->a; break;
+  case 2: (*pp)->b *= (*pp)->a; break;
+  default: (*pp)->b /= (*pp)->a; break;
+  }
+  return (*pp)->b;
+}
+
+float in_array(float *v, int i, int j, int op)
+{
+  switch (op) {
+  case 0: v[i] += v[j]; break;
+  case 1: v[i] -= v[j]; break;
+  case 2: v[i] *= v[j]; break;
+  default: v[i] /= v[j]; break;
+  }
+  return v[i];
+}
+
+void compound_through(void)
+{
+  static const char *const names[4] = {"p->b+=p->a", "p->b-=p->a", "p->b*=p->a", "p->b/=p->a"};
+  static const char *const cells[4] = {"v[2]+=v[1]", "v[2]-=v[1]", "v[2]*=v[1]", "v[2]/=v[1]"};
+  int op;
+  for (op = 0; op < 4; ++op) {
+    struct fpair r, s, *q = &s;
+    float v[3];
+    r.a = f15;
+    r.b = f225;
+    v[0] = f3;
+    v[1] = fm275;
+    v[2] = f10;
+    s = r;
+    bits(names[op], through_pointer(&r, op));
+    bits("(*pp)->b", through_handle(&q, op));
+    bits(cells[op], in_array(v, 2, 1, op));
+    bits("v[1]", v[1]);
+  }
+}
+
 int main(void)
 {
   float p = f15 * f225;
@@ -65,5 +123,6 @@ int main(void)
   fcmp("-0.5:-0.5", mhalf, mhalf);
   fcmp("-1.5:-0.5", -f15, mhalf);
   fcmp("0:0*-1", zero, zero * (float)im1);
+  compound_through();
   return (int)(f1e9 / (float)i1000 / (float)i1000);
 }
