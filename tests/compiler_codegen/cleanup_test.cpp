@@ -120,7 +120,7 @@ TEST_F(CodegenBranches, SharedEntryKeepsTheCodeAfterItAlive) {
 // queued functions that entered there follow it, each time it moves; a
 // function not yet queued keeps its jump.
 TEST_F(CodegenBranches, FoldedSharedEntryRetargetsTheJumpsOfQueuedGraphs) {
-  FlowGraph* b = graph(9, {"NOP", "K:", "NOP", "M:", "N:", "RET"});
+  FlowGraph* b = graph(9, {"JP Z,K", "NOP", "K:", "NOP", "M:", "N:", "RET"});
   ASSERT_NE(graph_settings_P60().pass_flags & PF_MODULE_END, 0u);
   auto am = [&](const char* name) { return label_info_of(label_named(b, name))->am; };
   const void* k = am("K");
