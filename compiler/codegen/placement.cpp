@@ -86,6 +86,15 @@ asm_rec sp_offset_of(const asm_rec& frame_address) {
                       kSizeSpOffset | static_cast<int>(frame_address.flags2 & 0x18));
 }
 
+// DE and HL are exchanged to move a value from one to the other only when
+// nothing else reads the source register afterwards: not a register
+// variable, not a voper with a home, and not while a copy is made of a
+// voper that another reader still holds (the exchange would move the
+// original too).
+bool may_exchange(int16_t reg, const Voper* v) {
+  return !(codegen_state().alloc.regvar_mask & bit(reg)) && !v->home[0] && !codegen_state().exchanges_barred;
+}
+
 void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
   const asm_rec d = static_reg(dest);
   if (src.kind == AK_FRAME_ADDR) {
@@ -100,7 +109,7 @@ void move_word(int16_t dest, const asm_rec& src, const Voper* v) {
     return;
   }
   if (src.kind == AK_REG && ((src.reg == R_DE && dest == R_HL) || (src.reg == R_HL && dest == R_DE)) &&
-      !(codegen_state().alloc.regvar_mask & bit(src.reg)) && !v->home[0] && !codegen_state().exchanges_barred) {
+      may_exchange(src.reg, v)) {
     emit(op::EX, kOpDE, kOpHL);
     return;
   }
@@ -694,7 +703,8 @@ Voper* move_to_data(Pref* pref, Voper* v) {
     if (src->kind != AK_INDIRECT) fail("move_to_data - p19", "ind <-- not ind", src->kind);
     const int16_t to = indreg_to_reg_P20(dest, true);
     if (src->reg != to) {
-      if ((src->reg == R_DE && to == R_HL) || (src->reg == R_HL && to == R_DE)) emit(op::EX, kOpDE, kOpHL);
+      if (((src->reg == R_DE && to == R_HL) || (src->reg == R_HL && to == R_DE)) && may_exchange(src->reg, v))
+        emit(op::EX, kOpDE, kOpHL);
       else emit(op::LD, static_reg(to), static_reg(src->reg));
       src->reg = to;
     }

@@ -164,6 +164,35 @@ TEST_F(CodegenPlacement, MovesIntoRegisterGroups) {
   EXPECT_EQ(code_text(), "\tLD\tA,(v)\n\tLD\tC,A\n\tLD\tDE,5\n\tEX\tDE,HL\n");
 }
 
+TEST_F(CodegenPlacement, APointerMovedWhileItsOriginalIsHeldIsCopied) {
+  // A byte through DE that must be reached through HL: the pointer moves
+  // by an exchange, except while a copy is made of a voper whose registers
+  // another reader still holds; then DE keeps the original's pointer.
+  for (const int barred : {0, 1}) {
+    start(3);
+    TestFunction f(0);
+    f.enter();
+    f.finish();
+    gen_target_code_P00(f.cvms.first(), f.cvms.first(), nullptr, 0);
+    Pref into_de;
+    init_pref_P20(&into_de, const_group(grp_DE), 1, 3);
+    Voper* w = execute_cvm_P20(f.constant(3, 5), into_de);
+    ASSERT_EQ(w->loc[0]->reg, R_DE);
+    w->loc[0]->kind = AK_INDIRECT;
+    w->parst = 1;
+    Pref into_ihl;
+    init_pref_P20(&into_ihl, const_group(grp_iHL), 1, 1);
+    codegen_state().exchanges_barred = barred;
+    w = move_to_pref_P19(&into_ihl, w);
+    codegen_state().exchanges_barred = 0;
+    EXPECT_EQ(w->loc[0]->kind, AK_INDIRECT);
+    EXPECT_EQ(w->loc[0]->reg, R_HL);
+    graph_done_P60(codegen_state().current_graph);
+    generate_code_P61(codegen_state().current_graph);
+    EXPECT_EQ(code_text(), barred ? "\tLD\tDE,5\n\tLD\tH,D\n\tLD\tL,E\n" : "\tLD\tDE,5\n\tEX\tDE,HL\n") << barred;
+  }
+}
+
 TEST_F(CodegenPlacement, ZeroTestsLeaveTheAnswerInTheFlags) {
   TestFunction f(0);
   f.enter();
