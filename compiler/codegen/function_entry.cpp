@@ -178,14 +178,10 @@ constexpr uint32_t kLargeFrame = 110;
 
 // A parameter that arrives in reg: the distribution starts it from the
 // costs of a variable at a positive frame offset, less the push of the
-// inline prologue that keeping it in its own class saves. The register is
-// named only while the parameter's value is still in it (the entry
-// routine's prologue may have taken it).
+// inline prologue that keeping it in its own class saves.
 compiler::RegParamDesc register_parameter_desc(int reg, const void* am) {
   compiler::RegParamDesc d = {};
-  const Voper* v = find_voper_of_var_P30(am);
-  const bool still_there = v && v->parts == 1 && v->loc[0]->kind == AK_REG && v->loc[0]->reg == reg;
-  d.register_kind = still_there ? static_cast<uint32_t>(bit(reg)) : 0;
+  d.register_kind = static_cast<uint32_t>(bit(reg));
   d.register_count = 1;
   const int own_class = reg == R_DE ? 1 : reg == R_E ? 0 : -1;
   for (int k = 0; k < 7; ++k)
@@ -342,6 +338,32 @@ void set_regvar_profits(const Cvm* list) {
   }
 }
 
+// The register parameters still in a register-variable register where
+// they arrived: while the distribution chooses, that register is free, so
+// the parameter may keep it (or another variable may have it).
+struct ArrivalHold {
+  Voper* voper;
+  int16_t reg;
+};
+
+int free_arrival_registers(const RegvarHooks& h, ArrivalHold* held) {
+  int n = 0;
+  for (int k = 0; k < h.reg_param_count; ++k) {
+    Voper* v = find_voper_of_var_P30(h.reg_param_desc[k].am);
+    if (!v || v->parts != 1 || v->loc[0]->kind != AK_REG || !v->loc_ref[0]) continue;
+    const int16_t reg = v->loc[0]->reg;
+    if (!is_register_variable_register(reg)) continue;
+    release_reg_P32(v->loc_ref[0]);
+    v->loc_ref[0] = nullptr;
+    held[n++] = {v, reg};
+  }
+  return n;
+}
+
+void retake_arrival_registers(const ArrivalHold* held, int n) {
+  for (int k = 0; k < n; ++k) get_this_reg_P32(find_reg_P32(held[k].reg), kCachedLevel, &held[k].voper->loc_ref[0]);
+}
+
 // Above level 5: the distribution of the register variables, the layout
 // of the locals that stay in the frame, and the register variables' vopers.
 void enter_register_variables(Cvm* cvm) {
@@ -353,8 +375,11 @@ void enter_register_variables(Cvm* cvm) {
   describe_register_parameters(*h);
   set_regvar_classes_P20();
   if (front_end().distribute_registers) {
+    ArrivalHold held[2];
+    const int n = free_arrival_registers(*h, held);
     const int32_t F = front_end().distribute_registers(cvm, !(f.info->flags & FI_NO_LAYOUT),
                                                        static_cast<uint32_t>(f.facts.frame_size) > kLargeFrame);
+    retake_arrival_registers(held, n);
     // An entry made without a frame has no place to allocate one: the
     // function is started again with the frame the layout needs.
     if (F > 0 && (f.fn_kind == 0 || f.fn_kind == 1)) throw CodegenRestart{kFrameLayoutRestart};

@@ -138,7 +138,7 @@ struct GlobalHooks {
 // One parameter that arrives in a register, as the function entry
 // describes it in regvar_X00.reg_param_desc for the register distribution.
 struct RegParamDesc {
-  std::uint32_t register_kind;  // bit n: the parameter's value is in register n (0: no longer)
+  std::uint32_t register_kind;  // bit n: the parameter arrives in register n
   std::uint16_t register_count;
   std::int16_t costs[7];        // the initial cost per register class
   Am* am;                       // the parameter

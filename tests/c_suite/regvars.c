@@ -118,6 +118,19 @@ void shared_pop(void)
     *p = *p->next;
 }
 
+/* A local pointer kept in DE while HL carries other pointers between its
+   accesses: each access reaches the local's own object. */
+i8 r1 = 5, r2 = 9, *rp = &r1, *rq = &r2;
+void between(void)
+{
+  i8 *p = rp;
+  ++*p;
+  r2 = *rq;
+  ++*p;
+  r2 += *rq;
+  --*p;
+}
+
 int main(void)
 {
   colour c = red;
@@ -141,5 +154,8 @@ int main(void)
   ra.next = &rb;
   shared_pop();
   show("shared pop", rb.x);
+  between();
+  show("between r1", r1);
+  show("between r2", r2);
   return 0;
 }
