@@ -1,7 +1,8 @@
 #!/bin/bash
-# Differential run of random expression programs, for a developer
-# to run by hand (no part of the tests): COUNT programs written by
-# tests/compiler_e2e/random_expressions.py from seeds FIRST, FIRST+1, ...,
+# Differential run of random programs, for a developer to run by hand
+# (no part of the tests): COUNT programs written by
+# tests/compiler_e2e/random_expressions.py (or random_statements.py, see
+# GENERATOR) from seeds FIRST, FIRST+1, ...,
 # their values computed by the host's C compiler, each compiled by ucxz80
 # at every level named, linked with the run-time library and run in the
 # simulator, and the output compared. Prints one line for each program and
@@ -12,11 +13,14 @@
 #   BUILD   the build directory (with bin/ucxz80, bin/tovik, bin/rimz80-run)
 #   COUNT   programs (default 50), FIRST the first seed (default 1000)
 #   LEVELS  the options to compile with (default "-s3 -s8 -s9 -z8 -z9")
-# Environment: TYPES (integers, the default, or empty for float operands
-# too), HOSTCC (default cc), EXPRESSIONS (functions in a program,
-# default 40), JOBS (programs at once, default 4), KEEP (a directory that
-# keeps the failing programs), BOARD (lnkz80, the default, lnkz80b, lnk64
-# or lnk64b: the board linked for, with its start-up, library variant and
+# Environment: GENERATOR (expressions, the default, or statements: the
+# programs of compound assignments, increments and loops written by
+# random_statements.py), TYPES (integers, the default, or empty for float
+# operands too; expressions only), HOSTCC (default cc), EXPRESSIONS
+# (functions in a program, default 40), JOBS (programs at once, default
+# 4), KEEP (a directory that keeps the failing programs), BOARD (lnkz80,
+# the default, lnkz80b, lnk64 or lnk64b: the board linked for, with its
+# start-up, library variant and
 # processor). TURN_OFF_X31 is passed on to the compiler.
 set -u
 build=$(cd "${1:?build directory}" && pwd) || exit 1
@@ -24,7 +28,10 @@ count=${2:-50}
 first=${3:-1000}
 levels=${4:--s3 -s8 -s9 -z8 -z9}
 here=$(cd "$(dirname "$0")/../.." && pwd)
-generator="$here/tests/compiler_e2e/random_expressions.py"
+case ${GENERATOR:=expressions} in
+  expressions|statements) generator="$here/tests/compiler_e2e/random_$GENERATOR.py" ;;
+  *) echo "unknown generator $GENERATOR"; exit 2 ;;
+esac
 for tool in ucxz80 tovik rimz80-run; do [ -x "$build/bin/$tool" ] || { echo "no $build/bin/$tool"; exit 2; }; done
 case ${BOARD:=lnkz80} in
   lnkz80) board="lnkz80 cstartup clz80l" ;;

@@ -1219,10 +1219,15 @@ int assignment_expr() {
         // A quotient or remainder of an integer variable by a computed
         // integer is taken in the two operands' common type: the value keeps
         // its own type, and the tree builder converts what the operation
-        // needs. (A target reached through a computed address still takes
-        // the value in its own type.)
+        // needs. A constant does so only where that type is unsigned and the
+        // variable's signed (int %= 16u): elsewhere the constant in the
+        // variable's type gives the same value. (A target reached through a
+        // computed address still takes the value in its own type.)
+        const bool unsigned_constant = is_constant(value) && !is_unsigned_parst(tp) &&
+                                       is_unsigned_parst(value_parst) &&
+                                       parst_size(value_parst) >= std::max(2, parst_size(tp));
         const bool own_type = (op == 33 || op == 34) && value_parst != 0 && is_integral_parst(tp) &&
-                              is_integral_parst(value_parst) && !is_constant(value) &&
+                              is_integral_parst(value_parst) && (!is_constant(value) || unsigned_constant) &&
                               target->kind != kIndirectElement && unqualified_type(target_type)->kind != kBitField;
         if (own_type) {
           // converted by the tree builder

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes a C program of random statements for the target (16-bit int)
+and, with -DHOST, for the host: compound assignments (every operator),
+++ and --, plain assignments and short loops, on locals, parameters,
+statics, array elements and members (of a static and through a pointer).
+The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
+target's C rules give the operation, so that the host's wider int
+computes the target's values. Divisors stay in 1..16, shift counts below
+the width. Every function returns the sum of its locals and parameters
+and the caller prints it with the sum of the statics, for eight calls.
+
+random_statements.py SEED COUNT [ignored] > program.c
+"""
+import random, sys
+TYPES = ["i8", "u8", "i16", "u16", "i32", "u32"]
+BITS = {"i8": 8, "u8": 8, "i16": 16, "u16": 16, "i32": 32, "u32": 32}
+PROMOTED = {"i8": "i16", "u8": "i16", "i16": "i16", "u16": "u16", "i32": "i32", "u32": "u32"}
+VALUES = {
+    "i8": [0, 1, -1, 7, 127, -128, -100, 85], "u8": [0, 1, 2, 0x7F, 0x80, 0xFF, 0xAA, 13],
+    "i16": [0, 1, -1, 255, 256, 32767, -32768, -12345], "u16": [0, 1, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF, 0x1234],
+    "i32": [0, 1, -1, 65535, 65536, 0x7FFFFFFF, -0x7FFFFFFF - 1, -123456789],
+    "u32": [0, 1, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x12345678]}
+def common(a, b):
+    a, b = PROMOTED[a], PROMOTED[b]
+    for t in ("u32", "i32", "u16"):
+        if t in (a, b): return t
+    return "i16"
+def lit(t, v): return "((%s)%s)" % (t, hex(v) if v >= 0 else "(-%s)" % hex(-v))
+PRE = r"""#ifdef HOST
+#include <stdio.h>
+#include <stdint.h>
+typedef int8_t i8; typedef uint8_t u8; typedef int16_t i16; typedef uint16_t u16;
+typedef int32_t i32; typedef uint32_t u32;
+#define CA(TX, T, x, o, y) ((x) = (TX)((T)(x) o (T)(y)))
+#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))
+#else
+int putchar(int c);
+typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;
+typedef long i32; typedef unsigned long u32;
+#define CA(TX, T, x, o, y) ((x) o##= (y))
+#define M2(T, a, o, b) ((a) o (b))
+#endif
+void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); }
+void ph16(u16 v) { ph8(v >> 8); ph8(v); }
+void ph32(u32 v) { ph16(v >> 16); ph16(v); }
+"""
+class G:
+    def __init__(s, rng): s.r = rng
+    def lv(s):
+        t = s.r.choice(TYPES); k = s.r.random()
+        if k < 0.3: return "l_%s" % t, t
+        if k < 0.45: return "p_%s" % t, t
+        if k < 0.6: return "g_%s" % t, t
+        if k < 0.75: return "a_%s[(k + %d) & 7]" % (t, s.r.randint(0, 7)), t
+        if k < 0.9: return "q->m_%s" % t, t
+        return "s.m_%s" % t, t
+    def rv(s, depth=1):
+        k = s.r.random()
+        if k < 0.25: t = s.r.choice(TYPES); return lit(t, s.r.choice(VALUES[t])), t
+        if depth > 0 and k < 0.45:
+            a, ta = s.rv(depth - 1); b, tb = s.rv(depth - 1); o = s.r.choice("+-&|^")
+            return "M2(%s, %s, %s, %s)" % (common(ta, tb), a, o, b), common(ta, tb)
+        return s.lv()
+    def stmt(s):
+        k = s.r.random()
+        x, tx = s.lv()
+        if k < 0.7:
+            y, ty = s.rv()
+            o = s.r.choice(["+", "-", "*", "&", "|", "^", "<<", ">>", "/", "%"])
+            if o in ("<<", ">>"):
+                if PROMOTED[tx] in ("i32", "u32"): return "CA(%s, %s, %s, %s, ((%s) & 31));" % (tx, PROMOTED[tx], x, o, y)
+                return "CA(%s, %s, %s, %s, ((%s) & 15));" % (tx, PROMOTED[tx], x, o, y)
+            if o in ("/", "%"):
+                y = "(((%s) & 15) + 1)" % y; ty = common(ty, "i16")
+            return "CA(%s, %s, %s, %s, %s);" % (tx, common(tx, ty), x, o, y)
+        if k < 0.85: return "%s%s;" % (x, s.r.choice(["++", "--"]))
+        y, ty = s.rv()
+        return "%s = %s;" % (x, y)
+def main():
+    seed, count = int(sys.argv[1]), int(sys.argv[2])
+    r = random.Random(seed); g = G(r); out = [PRE]
+    for t in TYPES:
+        out.append("%s a_%s[8] = {%s};" % (t, t, ", ".join(lit(t, v) for v in VALUES[t])))
+        out.append("%s g_%s = %s;" % (t, t, lit(t, VALUES[t][3])))
+    out.append("struct rec { u8 pad; %s } s = {5, %s};" % (" ".join("%s m_%s;" % (t, t) for t in TYPES), ", ".join(lit(t, VALUES[t][6]) for t in TYPES)))
+    params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
+    for n in range(count):
+        body = []
+        for _ in range(r.randint(2, 6)):
+            if r.random() < 0.2:
+                inner = " ".join(g.stmt() for _ in range(r.randint(1, 3)))
+                body.append("for (j = 0; j < 3; j++) { %s }" % inner)
+            else:
+                body.append(g.stmt())
+        sums = " + ".join("(u32)l_%s + (u32)p_%s" % (t, t) for t in TYPES)
+        locs = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t, t, t) for t in TYPES)
+        out.append("u32 e%d(%s, u8 k) { struct rec *q = &s; u8 j; %s %s return %s; }" % (n, params, locs, " ".join(body), sums))
+        args = ", ".join("a_%s[(i + %d) & 7]" % (t, j) for j, t in enumerate(TYPES))
+        glob = " + ".join("(u32)g_%s + (u32)s.m_%s + (u32)a_%s[i & 7]" % (t, t, t) for t in TYPES)
+        out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); for (i = 0; i < 8; i++) { ph32(e%d(%s, (u8)(7 - i))); putchar(' '); ph32(%s); putchar(' '); } putchar(10); }" % (n, n, n, args, glob))
+    out.append("int main(void) {")
+    for n in range(count): out.append("  t%d();" % n)
+    out.append("  return 0;\n}")
+    print("\n".join(out))
+main()
