@@ -253,6 +253,9 @@ void spill_reg_P20(RegRef* ref) {
     bool on = false;
     for (int i = 0; i < v->parts; ++i) on = on || (is_on_reg(v, i, reg) && !is_pushed(v->loc[i]));
     if (!on) continue;
+    // A voper that gave its register up (the one being moved into it) and
+    // has no logged record neither holds the register nor has a copy to push.
+    if (v->refs > 0 && !v->loc_ref[0] && !v->loc_ref[1] && spill_count_P21(v) == 0) continue;
     spilled = true;
     if (v->refs > 0) {
       spill_P21(v, reg);

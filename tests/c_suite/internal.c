@@ -1,10 +1,12 @@
 /* Functions that once stopped the code generator with an internal error:
    a register parameter read twice by an expression while a copy of it
    waits to be used, a register variable's compound assignment that reads
-   the variable itself, and a value used after a call in a condition. */
+   the variable itself, a value used after a call in a condition, and a
+   store through a pointer between two conditional stores. */
 #include "print.h"
 
 int g0, g1, g2;
+int *gp;
 
 int read_twice(int e)
 {
@@ -47,6 +49,15 @@ int after_call(int e)
   return l0 + l1 * 3 + l2 * 7 + e;
 }
 
+int store_between(int e)
+{
+  int l0 = 5, l1 = 2, l2 = 4;
+  if (-5) g1 = (6 ? (e & 0x7f) : (25 ? g1 : g2));
+  *gp = l2;
+  if (((g1 + l0) + (l0 + l1))) g0 = ((g2 & 0x7f) ? (e + e) : (g1 + e));
+  return l0 + l1 * 3 + l2 * 7 + e;
+}
+
 int main(void)
 {
   int k;
@@ -65,5 +76,15 @@ int main(void)
   g2 = 0;
   show("after_call", after_call(-2));
   show("g2", g2);
+  gp = &g2;
+  g2 = 0;
+  show("store_between", store_between(-3));
+  show("g0", g0);
+  show("g1", g1);
+  gp = &g0;
+  g2 = 0;
+  show("store_between", store_between(200));
+  show("g0", g0);
+  show("g1", g1);
   return g1;
 }
