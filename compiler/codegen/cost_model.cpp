@@ -144,8 +144,13 @@ Answer answer_for(const Cvm* parent, bool word, bool word_variable) {
     case -193: {
       const int32_t k = parent->aux;
       // The offset forms follow a 16-bit variable; a byte variable read
-      // is costed as any other load.
-      if (word_variable && !cvm_right(parent) && k >= -109 && k <= 110) return {offset_load(k), kWordClasses, true};
+      // is costed as any other load. So is a read of the variable whose
+      // value is not followed as an address: (IX+0) does not apply there,
+      // and a value in IX/IY costs PUSH IX; POP HL where DE costs one EX.
+      const Cvm* user = parent->prev;
+      const bool followed = user && (user->op == -193 || user->op == -194) && user->left == parent;
+      if (word_variable && !cvm_right(parent) && k >= -109 && k <= 110 && (followed || k != 0))
+        return {offset_load(k), kWordClasses, true};
       return {{-2, -1, 0, -4, -3, -2, -2}, kAllClasses};
     }
     case -169: case -168: case -167:

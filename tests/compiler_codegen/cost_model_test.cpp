@@ -12,7 +12,8 @@ using codegen_test::CodegenRun;
 
 class CodegenCost : public CodegenRun {
  protected:
-  // A use of a variable of parst `var_parst` as the left operand of `op`.
+  // A use of a variable of parst `var_parst` as the left operand of `op`;
+  // with `followed` the result of `op` is read through (an address).
   RegvarUse use(int32_t op, int16_t var_parst, int16_t op_parst, Cvm* right = nullptr, int32_t value = 0) {
     harness::FakeAm* am = harness::symbol("v" + std::to_string(var_parst));
     am->object.parst = var_parst;
@@ -26,7 +27,7 @@ class CodegenCost : public CodegenRun {
     set_cvm_pointer(load, &address);
     Cvm* parent = cvms.tree(op, load, right, value);
     parent->parst = op_parst;
-    statement = cvms.tree(-190, parent);
+    statement = cvms.tree(-190, followed ? cvms.tree(-193, parent) : parent);
     RegvarUse u = {load, 0xFFFF, {}};
     for (int16_t& c : u.cost) c = 77;
     harness::recorder().regvar.update_cost(&u);
@@ -46,6 +47,7 @@ class CodegenCost : public CodegenRun {
   harness::CvmList cvms;
   AddressRecord address = {};
   Cvm* statement = nullptr;
+  bool followed = false;
 };
 
 TEST_F(CodegenCost, NoClassForLongsLabelsAndOtherOperands) {
@@ -60,6 +62,7 @@ TEST_F(CodegenCost, NoClassForLongsLabelsAndOtherOperands) {
 }
 
 TEST_F(CodegenCost, LoadThroughAPointer) {
+  followed = true;
   RegvarUse u = use(-193, 3, 1, nullptr, 0);
   EXPECT_EQ(u.class_mask, 2u | 8u);  // DE and IX/IY: the pointer counts as 16 bits
   EXPECT_EQ(u.cost[1], -5);
@@ -71,6 +74,17 @@ TEST_F(CodegenCost, LoadThroughAPointer) {
   RegvarUse far = use(-193, 3, 3, nullptr, 111);
   EXPECT_EQ(far.class_mask, 2u | 8u);
   EXPECT_EQ(far.cost[1], -4);
+}
+
+// A word read as a value, not followed: no (IX+0) form, so IX/IY saves less
+// than DE (PUSH IX; POP HL against EX DE,HL).
+TEST_F(CodegenCost, ValueReadIsAPlainLoad) {
+  RegvarUse value = use(-193, 3, 3, nullptr, 0);
+  EXPECT_EQ(value.class_mask, 2u | 8u);
+  EXPECT_EQ(value.cost[1], -4);
+  EXPECT_EQ(value.cost[3], -3);
+  followed = true;
+  EXPECT_EQ(use(-193, 3, 3, nullptr, 0).cost[3], -5);
 }
 
 // A register holds the whole variable: a byte variable never gets a word
