@@ -111,6 +111,48 @@ TEST_F(OptimizerTreeUtils, AQmarkWithAConstantConditionBecomesItsArm) {
   EXPECT_EQ(chosen->next, nullptr);
 }
 
+TEST_F(OptimizerTreeUtils, AJumpOnATruthValueJumpsOnItsCondition) {
+  struct Case {
+    std::int32_t qmark_op, first, second, jump_op, expected;
+  } const cases[] = {
+      {kQmark, 1, 0, kJumpFalse, kJumpFalse},         {kQmark, 1, 0, kJumpTrue, kJumpTrue},
+      {kQmarkInverted, 1, 0, kJumpFalse, kJumpTrue},  {kQmark, 0, 1, kJumpTrue, kJumpFalse},
+      {kQmarkInverted, 0, 3, kJumpFalse, kJumpFalse},
+  };
+  for (const Case& c : cases) {
+    Am* a = object();
+    Am* target = label(19);
+    line(1);
+    CvmRecord* condition = load(a);
+    CvmRecord* q = qmark(condition, constant(c.first), constant(c.second));
+    q->op = c.qmark_op;
+    Am* own = value_as<Am>(q);
+    CvmRecord* j = jump(target, c.jump_op, q);
+    place(target);
+    end();
+    shrink_qmarks_X03(enter()->next);
+    EXPECT_EQ(j->op, c.expected) << c.qmark_op << " " << c.first << " " << c.jump_op;
+    EXPECT_EQ(left_of(j), condition);
+    EXPECT_EQ(condition->prev, j);
+    EXPECT_EQ(label_refs(own), 0);
+    EXPECT_EQ(label_refs(target), 1);
+  }
+}
+
+TEST_F(OptimizerTreeUtils, AJumpOnATruthValueStaysWhenOthersJumpToItsLabels) {
+  Am* a = object();
+  Am* target = label(19);
+  line(1);
+  CvmRecord* q = qmark(load(a), constant(1), constant(0));
+  CvmRecord* j = jump(target, kJumpFalse, q);
+  jump(label_of(right_of(q)->next->next), kJump);  // another way into the first arm
+  place(target);
+  end();
+  shrink_qmarks_X03(enter()->next);
+  EXPECT_EQ(left_of(j), q);
+  EXPECT_EQ(j->op, kJumpFalse);
+}
+
 TEST_F(OptimizerTreeUtils, ACopiedQmarkNamesItsCopiedLabel) {
   Am* c = object();
   CvmRecord* q = qmark(load(c), constant(1), constant(0));
