@@ -1,5 +1,7 @@
 // The statement clean-ups that run without blocks: dummy statements and
 // cost sums.
+#include <vector>
+
 #include "compiler/optimizer/tree_utils.h"
 #include "compiler/optimizer/optimizer_init.h"
 #include "runtime/soft_float.h"
@@ -119,23 +121,29 @@ TEST_F(OptimizerTreeUtils, AJumpOnATruthValueJumpsOnItsCondition) {
       {kQmarkInverted, 1, 0, kJumpFalse, kJumpTrue},  {kQmark, 0, 1, kJumpTrue, kJumpFalse},
       {kQmarkInverted, 0, 3, kJumpFalse, kJumpFalse},
   };
+  struct Built {
+    CvmRecord *jump, *condition;
+    Am *own, *target;
+  };
+  std::vector<Built> built;
+  line(1);
   for (const Case& c : cases) {
-    Am* a = object();
     Am* target = label(19);
-    line(1);
-    CvmRecord* condition = load(a);
+    CvmRecord* condition = load(object());
     CvmRecord* q = qmark(condition, constant(c.first), constant(c.second));
     q->op = c.qmark_op;
-    Am* own = value_as<Am>(q);
-    CvmRecord* j = jump(target, c.jump_op, q);
+    built.push_back({jump(target, c.jump_op, q), condition, value_as<Am>(q), target});
     place(target);
-    end();
-    shrink_qmarks_X03(enter()->next);
-    EXPECT_EQ(j->op, c.expected) << c.qmark_op << " " << c.first << " " << c.jump_op;
-    EXPECT_EQ(left_of(j), condition);
-    EXPECT_EQ(condition->prev, j);
-    EXPECT_EQ(label_refs(own), 0);
-    EXPECT_EQ(label_refs(target), 1);
+  }
+  end();
+  shrink_qmarks_X03(enter()->next);
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const Built& b = built[i];
+    EXPECT_EQ(b.jump->op, cases[i].expected) << i;
+    EXPECT_EQ(left_of(b.jump), b.condition) << i;
+    EXPECT_EQ(b.condition->prev, b.jump) << i;
+    EXPECT_EQ(label_refs(b.own), 0) << i;
+    EXPECT_EQ(label_refs(b.target), 1) << i;
   }
 }
 
