@@ -151,6 +151,34 @@ void shrink_operators(CvmRecord* q) {
   }
 }
 
+// A conditional jump on a truth value c ? 1 : 0 (or its inverse) jumps on c
+// itself. Only a ?: whose labels nothing else jumps to is taken apart here.
+bool fold_jump_on_truth_value(CvmRecord* q) {
+  CvmRecord* condition = left_of(q);
+  CvmRecord* first = right_of(q);
+  if (condition == nullptr || !is_const(first) || !is_const(first->next)) return false;
+  CvmRecord* second = first->next;
+  if (is_float_parst(first->parst) || is_float_parst(second->parst) || (first->value == 0) == (second->value == 0))
+    return false;
+  CvmRecord* parent = operand_parent(q);
+  if (parent == nullptr || parent->left != q || !is_conditional_jump(parent->op)) return false;
+  CvmRecord* l1 = second->next;
+  CvmRecord* l2 = l1 != nullptr ? l1->next : nullptr;
+  CvmRecord* l3 = l2 != nullptr ? l2->next : nullptr;
+  if (l1 == nullptr || l2 == nullptr || l3 == nullptr || l3->next != nullptr || l1->op != kLabel ||
+      l2->op != kLabel || l3->op != kLabel)
+    return false;
+  Am* own = q->value != 0 ? value_as<Am>(q) : nullptr;
+  const auto others = [own](CvmRecord* label) { return label_refs(label_of(label)) - (label_of(label) == own ? 1 : 0); };
+  if (others(l1) != 0 || others(l2) != 0 || others(l3) != 0) return false;
+  // c ? k : 0 is true exactly when c is; for the inverted ?: and for
+  // c ? 0 : k the jump is inverted.
+  if ((q->op == kQmark) != (first->value != 0)) parent->op = parent->op == kJumpTrue ? kJumpFalse : kJumpTrue;
+  if (own != nullptr && label_refs(own) > 0) delete_connection_X03(q, own);
+  replace_record(condition, q);
+  return true;
+}
+
 }  // namespace
 
 void shrink_qmarks_X03(CvmRecord* first) {
@@ -165,6 +193,7 @@ void shrink_qmarks_X03(CvmRecord* first) {
     CvmRecord* q = *it;
     if (fold_constant_qmark(q)) continue;
     shrink_operators(q);
+    fold_jump_on_truth_value(q);
   }
 }
 

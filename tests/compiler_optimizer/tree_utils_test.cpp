@@ -1,5 +1,7 @@
 // The statement clean-ups that run without blocks: dummy statements and
 // cost sums.
+#include <vector>
+
 #include "compiler/optimizer/tree_utils.h"
 #include "compiler/optimizer/optimizer_init.h"
 #include "runtime/soft_float.h"
@@ -109,6 +111,54 @@ TEST_F(OptimizerTreeUtils, AQmarkWithAConstantConditionBecomesItsArm) {
   EXPECT_EQ(right_of(left_of(s)), chosen);
   EXPECT_EQ(chosen->prev, left_of(s));
   EXPECT_EQ(chosen->next, nullptr);
+}
+
+TEST_F(OptimizerTreeUtils, AJumpOnATruthValueJumpsOnItsCondition) {
+  struct Case {
+    std::int32_t qmark_op, first, second, jump_op, expected;
+  } const cases[] = {
+      {kQmark, 1, 0, kJumpFalse, kJumpFalse},         {kQmark, 1, 0, kJumpTrue, kJumpTrue},
+      {kQmarkInverted, 1, 0, kJumpFalse, kJumpTrue},  {kQmark, 0, 1, kJumpTrue, kJumpFalse},
+      {kQmarkInverted, 0, 3, kJumpFalse, kJumpFalse},
+  };
+  struct Built {
+    CvmRecord *jump, *condition;
+    Am *own, *target;
+  };
+  std::vector<Built> built;
+  line(1);
+  for (const Case& c : cases) {
+    Am* target = label(19);
+    CvmRecord* condition = load(object());
+    CvmRecord* q = qmark(condition, constant(c.first), constant(c.second));
+    q->op = c.qmark_op;
+    built.push_back({jump(target, c.jump_op, q), condition, value_as<Am>(q), target});
+    place(target);
+  }
+  end();
+  shrink_qmarks_X03(enter()->next);
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const Built& b = built[i];
+    EXPECT_EQ(b.jump->op, cases[i].expected) << i;
+    EXPECT_EQ(left_of(b.jump), b.condition) << i;
+    EXPECT_EQ(b.condition->prev, b.jump) << i;
+    EXPECT_EQ(label_refs(b.own), 0) << i;
+    EXPECT_EQ(label_refs(b.target), 1) << i;
+  }
+}
+
+TEST_F(OptimizerTreeUtils, AJumpOnATruthValueStaysWhenOthersJumpToItsLabels) {
+  Am* a = object();
+  Am* target = label(19);
+  line(1);
+  CvmRecord* q = qmark(load(a), constant(1), constant(0));
+  CvmRecord* j = jump(target, kJumpFalse, q);
+  jump(label_of(right_of(q)->next->next), kJump);  // another way into the first arm
+  place(target);
+  end();
+  shrink_qmarks_X03(enter()->next);
+  EXPECT_EQ(left_of(j), q);
+  EXPECT_EQ(j->op, kJumpFalse);
 }
 
 TEST_F(OptimizerTreeUtils, ACopiedQmarkNamesItsCopiedLabel) {
