@@ -208,6 +208,7 @@ class TestChain {
         front = cursor_;
       }
     }
+    link_in_code_order();
     header_->tests = tests_;
   }
 
@@ -232,13 +233,27 @@ class TestChain {
     auto* node = make<CaseNode>();
     node->target = target;
     node->header = header_;
-    node->previous_test = last_test_;
-    if (last_test_ != nullptr) reinterpret_cast<CaseNode*>(last_test_->value)->next_test = r;
     r->parst = parst_;
     r->aux = value;
     r->value = reinterpret_cast<std::intptr_t>(node);
-    last_test_ = r;
     ++tests_;
+  }
+
+  // The tests of a group with fall-in stand in front of tests placed
+  // before them, so the chain is linked only once all tests stand: in the
+  // order they run, its head (which takes the selector) the first of them.
+  // The tests lie between the selector's place and the end of the body;
+  // those of nested switches belong to other headers.
+  void link_in_code_order() {
+    CvmRecord* previous = nullptr;
+    for (CvmRecord* r = start_->next; r != nullptr; r = r->next) {
+      if (r->op < -143 || r->op > -140) continue;
+      auto* node = reinterpret_cast<CaseNode*>(r->value);
+      if (node->header != header_) continue;
+      node->previous_test = previous;
+      if (previous != nullptr) reinterpret_cast<CaseNode*>(previous->value)->next_test = r;
+      previous = r;
+    }
   }
 
   void close_pending() {
@@ -294,7 +309,6 @@ class TestChain {
   Bounds bounds_{};
   CvmRecord* cursor_ = nullptr;
   Am* pending_ = nullptr;
-  CvmRecord* last_test_ = nullptr;
   std::int32_t tests_ = 0;
 };
 
