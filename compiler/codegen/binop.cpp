@@ -68,6 +68,13 @@ bool reads_register_copy(const Cvm* c, const Pref& p, bool is_address) {
   return parst_bits(v->parst) == parst_bits(p.parst);
 }
 
+// The object of a compound assignment, read as it is or converted.
+bool reads_held_operand(const Cvm* c) {
+  constexpr int32_t kConversion = -170;
+  if (c && c->op == kConversion) c = cvm_left(c);
+  return c && c->op == kHeldOperandOp;
+}
+
 }  // namespace
 
 int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const Pref& rp, bool left_is_address) {
@@ -75,8 +82,8 @@ int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const P
   if (only_stack(rp)) return 0;
   // The object of a compound assignment waits in its registers only until
   // it is read: a computed other operand may need them and spill it.
-  if (left && left->op == kHeldOperandOp && !is_leaf(right)) return 1;
-  if (right && right->op == kHeldOperandOp && !is_leaf(left)) return 0;
+  if (reads_held_operand(left) && !is_leaf(right)) return 1;
+  if (reads_held_operand(right) && !is_leaf(left)) return 0;
   if (allows_stack(lp) != allows_stack(rp)) return allows_stack(lp) ? 1 : 0;
   const bool overlap = (with_parts(group_regs(lp.group) & kRegistersProper) &
                         with_parts(group_regs(rp.group) & kRegistersProper)) != 0;

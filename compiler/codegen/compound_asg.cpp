@@ -26,7 +26,7 @@ constexpr const char* kCommutative = "gen_CVM_asg_commutative_P01";
 constexpr const char* kNonCommutative = "gen_CVM_asg_non_commutative_P01";
 constexpr const char* kShiftAsg = "gen_CVM_shift_asg_P01";
 constexpr const char* kNotNegAsg = "gen_CVM_notneg_asg_P01";
-constexpr int32_t kLoadConst = -178, kLoadDirAddr = -179;
+constexpr int32_t kLoadConst = -178, kLoadDirAddr = -179, kConversionOp = -170;
 
 
 
@@ -161,6 +161,24 @@ namespace {
 
 void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
+// x /= v or x %= v whose value the front end left in the common parst of
+// x and v, when that is not x's own.
+// (Integer parsts: 1, 2 the chars, 3, 4 int and unsigned, 5, 6 the longs.)
+bool in_common_parst(const Cvm* cvm) {
+  const Cvm* value = cvm_right(cvm);
+  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 4) return false;
+  const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
+  const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
+  return v == common && v <= 4 && v != cvm->parst;
+}
+
+// The value of `from` converted to the parst `to`.
+Cvm* conversion_node(Cvm* from, int16_t to) {
+  Cvm* c = operator_node(kConversionOp, from, nullptr, to);
+  c->aux = from->parst;
+  return c;
+}
+
 // The general form: the object is evaluated once; its value, read through
 // a held operand, and the operand go to the plain operator; the result is
 // written back where the object lives and is the value of the expression.
@@ -172,8 +190,14 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   init_pref_P20(&op, places, 5, parst);
   op.flags = 2 | (bits > 8 ? 1u : 0u);
   Target t = locate(cvm_left(cvm), parst, places, op.flags);
-  Cvm* combined = operator_node(plain, held_operand(t.v, parst), cvm_right(cvm), parst);
+  // A quotient or remainder whose value comes in the common parst of the
+  // two operands is taken there and converted back to the object's.
+  const auto common = static_cast<int16_t>(in_common_parst(cvm) ? cvm_right(cvm)->parst : parst);
+  Cvm* object = held_operand(t.v, parst);
+  if (common != parst) object = conversion_node(object, common);
+  Cvm* combined = operator_node(plain, object, cvm_right(cvm), common);
   combined->aux = cvm->aux;
+  if (common != parst) combined = conversion_node(combined, parst);
   RegGroup* values = new_group_P20();
   values->alt[0] = registers_of_size(bits);
   values->count = 1;
@@ -831,6 +855,7 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   const int bits = parst_size_bits(parst);
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) internal_error_P20(routine, "bad parst", parst, 0);
   Cvm* address = cvm_left(cvm);
+  if (in_common_parst(cvm)) return through_operator(cvm, pref, plain);
   if (bits == 32) {
     const int code = long_routine(cvm->op, parst);
     if (code == 0) internal_error_P20(routine, parst == 8 ? "bad float cvm" : "bad cvm", cvm->op, 0);

@@ -576,6 +576,18 @@ void divide_in_common_parst(CvmRecord* r) {
     if (value->parst != d) insert_conversion(value, d);
     return;
   }
+  if (d != destination && d <= 4) {
+    // x is reached through an address computed once: the code generator
+    // takes the operation in D, given v there.
+    if (value->parst == d) {
+      replace_CVM_M26(conversion, value);
+      free_CVM_M26(conversion);
+    } else {
+      conversion->parst = d;
+      opt_cast_add_etc(conversion);
+    }
+    return;
+  }
   opt_cast_add_etc(conversion);
 }
 

@@ -32,6 +32,21 @@ long long_by_signed(long p)
   return p;
 }
 
+/* The same through an address computed once (a member reached through a
+   pointer, an array element, a static member): the object is read once,
+   the operation taken in the common type. */
+struct cell { signed char m; int w; };
+struct cell cells[3];
+static struct cell one;
+long through_address(struct cell *q, unsigned u, int k)
+{
+  q->m %= (u & 15) + 1;
+  cells[k].w /= u;
+  one.m %= (u & 15) + 1;
+  cells[k + 1].m /= u;
+  return q->m * 1000000L + cells[k].w * 10L + one.m * 10000000L + cells[k + 1].m;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -39,5 +54,10 @@ int main(void)
   show("long_quot_unsigned", long_quot_unsigned(-1L));
   show("char_rem_unsigned", char_rem_unsigned(-1) * 100 + char_rem_unsigned(-128));
   show("long_by_signed", long_by_signed(-100L));
+  cells[0].m = -1;
+  cells[1].w = -8;
+  cells[2].m = -128;
+  one.m = -3;
+  show("through_address", through_address(&cells[0], 4, 1));
   return 0;
 }
