@@ -115,26 +115,27 @@ KEPT = [
 ]
 
 
-PRELUDE = r"""#ifdef HOST
-#include <stdio.h>
-#include <stdint.h>
-typedef int8_t i8; typedef uint8_t u8; typedef int16_t i16; typedef uint16_t u16;
-typedef int32_t i32; typedef uint32_t u32;
-#define M1(T, o, a) ((T)(o(T)(a)))
-#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))
-#else
-int putchar(int c);
-typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;
-typedef long i32; typedef unsigned long u32;
-#define M1(T, o, a) (o(a))
-#define M2(T, a, o, b) ((a) o (b))
-#endif
-void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); }
-void ph16(u16 v) { ph8(v >> 8); ph8(v); }
-void ph32(u32 v) { ph16(v >> 16); ph16(v); }
-typedef float f32;
-void phf(f32 f) { union { f32 f; u32 u; } x; x.f = f; if (x.u == 0x80000000u) x.u = 0; ph32(x.u); }
-"""
+def prelude(host_macros, target_macros):
+    """The head of a generated program: the sized integer types and the
+    host's or the target's form of the given macros, then the hex printers
+    every program reports its values with."""
+    return ("#ifdef HOST\n#include <stdio.h>\n#include <stdint.h>\n"
+            "typedef int8_t i8; typedef uint8_t u8; typedef int16_t i16; typedef uint16_t u16;\n"
+            "typedef int32_t i32; typedef uint32_t u32;\n" + host_macros +
+            "#else\nint putchar(int c);\n"
+            "typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;\n"
+            "typedef long i32; typedef unsigned long u32;\n" + target_macros +
+            "#endif\n"
+            "void ph8(u8 v) { putchar(\"0123456789ABCDEF\"[v >> 4]); putchar(\"0123456789ABCDEF\"[v & 15]); }\n"
+            "void ph16(u16 v) { ph8(v >> 8); ph8(v); }\n"
+            "void ph32(u32 v) { ph16(v >> 16); ph16(v); }\n")
+
+
+PRELUDE = prelude(
+    "#define M1(T, o, a) ((T)(o(T)(a)))\n#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))\n",
+    "#define M1(T, o, a) (o(a))\n#define M2(T, a, o, b) ((a) o (b))\n") + (
+    "typedef float f32;\n"
+    "void phf(f32 f) { union { f32 f; u32 u; } x; x.f = f; if (x.u == 0x80000000u) x.u = 0; ph32(x.u); }\n")
 
 
 def main():
@@ -167,4 +168,5 @@ def main():
     print("\n".join(out))
 
 
-main()
+if __name__ == "__main__":
+    main()

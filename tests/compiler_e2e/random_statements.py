@@ -12,6 +12,8 @@ and the caller prints it with the sum of the statics, for eight calls.
 random_statements.py SEED COUNT [ignored] > program.c
 """
 import random, sys
+sys.dont_write_bytecode = True  # no cache files beside the sources
+from random_expressions import prelude
 TYPES = ["i8", "u8", "i16", "u16", "i32", "u32"]
 BITS = {"i8": 8, "u8": 8, "i16": 16, "u16": 16, "i32": 32, "u32": 32}
 PROMOTED = {"i8": "i16", "u8": "i16", "i16": "i16", "u16": "u16", "i32": "i32", "u32": "u32"}
@@ -26,24 +28,9 @@ def common(a, b):
         if t in (a, b): return t
     return "i16"
 def lit(t, v): return "((%s)%s)" % (t, hex(v) if v >= 0 else "(-%s)" % hex(-v))
-PRE = r"""#ifdef HOST
-#include <stdio.h>
-#include <stdint.h>
-typedef int8_t i8; typedef uint8_t u8; typedef int16_t i16; typedef uint16_t u16;
-typedef int32_t i32; typedef uint32_t u32;
-#define CA(TX, T, x, o, y) ((x) = (TX)((T)(x) o (T)(y)))
-#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))
-#else
-int putchar(int c);
-typedef signed char i8; typedef unsigned char u8; typedef int i16; typedef unsigned u16;
-typedef long i32; typedef unsigned long u32;
-#define CA(TX, T, x, o, y) ((x) o##= (y))
-#define M2(T, a, o, b) ((a) o (b))
-#endif
-void ph8(u8 v) { putchar("0123456789ABCDEF"[v >> 4]); putchar("0123456789ABCDEF"[v & 15]); }
-void ph16(u16 v) { ph8(v >> 8); ph8(v); }
-void ph32(u32 v) { ph16(v >> 16); ph16(v); }
-"""
+PRE = prelude(
+    "#define CA(TX, T, x, o, y) ((x) = (TX)((T)(x) o (T)(y)))\n#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))\n",
+    "#define CA(TX, T, x, o, y) ((x) o##= (y))\n#define M2(T, a, o, b) ((a) o (b))\n")
 class G:
     def __init__(s, rng): s.r = rng
     def lv(s):
