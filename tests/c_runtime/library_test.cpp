@@ -95,43 +95,6 @@ std::vector<Checked> string_cases() {
     c.e.memory = {{'a', 'b', 'c', 0, 'x', 'x'}};
     cases.push_back(c);
   }
-  // The copy and the compare at the ends of their four-character rounds,
-  // empty, and 255 characters long (apart by 0200H).
-  const std::string long_text(255, 'q'), long_other = std::string(254, 'q') + 'r';
-  for (const std::string& s : {std::string(), std::string("a"), std::string("abcd"), std::string("abcde"), long_text}) {
-    const std::uint16_t from = 0xC200;
-    std::vector<std::string> lines = put_bytes(a, std::vector<std::uint8_t>(s.size() + 3, 'x'));
-    const std::vector<std::string> source = put_bytes(from, std::vector<std::uint8_t>(s.begin(), s.end() + 1));
-    lines.insert(lines.end(), source.begin(), source.end());
-    Checked c = string_case("?STRCPY_L11", ++k, lines);
-    c.c.in.hl = a;
-    c.c.in.de = from;
-    std::vector<std::uint8_t> expected(s.begin(), s.end());
-    expected.insert(expected.end(), {0, 'x', 'x'});
-    for (std::size_t at = 0; at < expected.size(); at += 128) {  // a dump holds at most 255 bytes
-      const std::size_t n = std::min<std::size_t>(128, expected.size() - at);
-      c.c.memory.push_back({static_cast<std::uint16_t>(a + at), static_cast<int>(n)});
-      c.e.memory.emplace_back(expected.begin() + at, expected.begin() + at + n);
-    }
-    c.e.values = {{"HL", a}};
-    cases.push_back(c);
-  }
-  const std::pair<std::string, std::string> ordered[] = {
-      {"", ""},     {"", "a"},           {"a", ""},           {"a", "b"},
-      {"abcd", "abcd"}, {"abcd", "abcde"}, {"abcde", "abcd"}, {long_text, long_text},
-      {long_text, long_other}, {long_other, long_text}, {"abc\xFF", "abc\x01"}};
-  for (const auto& [x, y] : ordered) {
-    const std::uint16_t second = 0xC200;
-    std::vector<std::string> lines = put_bytes(a, std::vector<std::uint8_t>(x.begin(), x.end() + 1));
-    const std::vector<std::string> other = put_bytes(second, std::vector<std::uint8_t>(y.begin(), y.end() + 1));
-    lines.insert(lines.end(), other.begin(), other.end());
-    Checked c = string_case("?STRCMP_L11", ++k, lines);
-    c.c.in.de = a;
-    c.c.in.hl = second;
-    const int d = std::strcmp(x.c_str(), y.c_str());  // unsigned char order
-    c.e.values = {{"HL", d < 0 ? 0xFFFFu : d > 0 ? 1u : 0u}};
-    cases.push_back(c);
-  }
   for (const char* s : {"", "a", "hello, world"}) {
     Checked c = string_case("?STRLEN_L11", ++k, put_bytes(a, text(s, 16)));
     c.c.in.hl = a;
@@ -188,6 +151,57 @@ std::vector<Checked> string_cases() {
     c.c.in.hl = a;
     c.c.in.de = static_cast<std::uint16_t>((c.c.in.de & 0xFF00) | static_cast<unsigned char>(ch));
     c.e.values = {{"HL", at < 0 ? 0u : a + at}};
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// The copy at the ends of its sixteen-character rounds and the compare at
+// the ends of its eight-character ones, empty, and 255 characters long
+// (apart by 0200H). A driver of their own: the long strings fill much of
+// the banked boards' common area.
+std::vector<Checked> round_cases() {
+  std::vector<Checked> cases;
+  int k = 300;
+  const std::uint16_t a = 0xC000;
+  const std::string long_text(255, 'q'), long_other = std::string(254, 'q') + 'r';
+  const std::string fifteen = "abcdefghijklmno", sixteen = fifteen + "p", seventeen = sixteen + "q";
+  const std::string seven = "abcdefg", eight = seven + "h", nine = eight + "i";
+  for (const std::string& s : {std::string(), std::string("a"), std::string("abcd"), std::string("abcde"), fifteen,
+                               sixteen, seventeen, long_text}) {
+    const std::uint16_t from = 0xC200;
+    std::vector<std::string> lines = put_bytes(a, std::vector<std::uint8_t>(s.size() + 3, 'x'));
+    const std::vector<std::string> source = put_bytes(from, std::vector<std::uint8_t>(s.begin(), s.end() + 1));
+    lines.insert(lines.end(), source.begin(), source.end());
+    Checked c = string_case("?STRCPY_L11", ++k, lines);
+    c.c.in.hl = a;
+    c.c.in.de = from;
+    std::vector<std::uint8_t> expected(s.begin(), s.end());
+    expected.insert(expected.end(), {0, 'x', 'x'});
+    for (std::size_t at = 0; at < expected.size(); at += 128) {  // a dump holds at most 255 bytes
+      const std::size_t n = std::min<std::size_t>(128, expected.size() - at);
+      c.c.memory.push_back({static_cast<std::uint16_t>(a + at), static_cast<int>(n)});
+      c.e.memory.emplace_back(expected.begin() + at, expected.begin() + at + n);
+    }
+    c.e.values = {{"HL", a}};
+    cases.push_back(c);
+  }
+  const std::pair<std::string, std::string> ordered[] = {
+      {"", ""},     {"", "a"},           {"a", ""},           {"a", "b"},
+      {"abcd", "abcd"}, {"abcd", "abcde"}, {"abcde", "abcd"}, {long_text, long_text},
+      {long_text, long_other}, {long_other, long_text}, {"abc\xFF", "abc\x01"},
+      {seven, seven},   {seven, eight},  {eight, seven},     {eight, eight}, {eight, nine}, {nine, eight},
+      {nine, nine},     {"abcdefgX", eight}, {"abcdefghX", nine}};
+  for (const auto& [x, y] : ordered) {
+    const std::uint16_t second = 0xC200;
+    std::vector<std::string> lines = put_bytes(a, std::vector<std::uint8_t>(x.begin(), x.end() + 1));
+    const std::vector<std::string> other = put_bytes(second, std::vector<std::uint8_t>(y.begin(), y.end() + 1));
+    lines.insert(lines.end(), other.begin(), other.end());
+    Checked c = string_case("?STRCMP_L11", ++k, lines);
+    c.c.in.de = a;
+    c.c.in.hl = second;
+    const int d = std::strcmp(x.c_str(), y.c_str());  // unsigned char order
+    c.e.values = {{"HL", d < 0 ? 0xFFFFu : d > 0 ? 1u : 0u}};
     cases.push_back(c);
   }
   return cases;
@@ -305,6 +319,7 @@ std::vector<Checked> c_function_cases() {
 }
 
 TEST_P(Library, StringRoutinesFollowTheirIntrinsics) { run_and_check(string_cases(), kVariants[GetParam()]); }
+TEST_P(Library, CopyAndCompareEndOnTheirRounds) { run_and_check(round_cases(), kVariants[GetParam()]); }
 TEST_P(Library, DaddexpScalesByThePowerOfTwo) { run_and_check(daddexp_cases(), kVariants[GetParam()]); }
 TEST_P(Library, CFunctionsTakeTheCompilersArguments) { run_and_check(c_function_cases(), kVariants[GetParam()]); }
 
