@@ -181,15 +181,17 @@ std::vector<Checked> short_cases() {
   pairs.insert(pairs.end(), std::begin(paths), std::end(paths));
   // The division's paths by the divisor (below 128: short steps from the
   // dividend's first 1 bit; 128 to 255: all word steps; 256 and more: word
-  // steps over the low byte) and the dividend around each boundary: below
-  // and above 256, its first 1 at bit 8 and at bit 15, below the divisor.
+  // steps over the low byte; 32768 and more: a quotient of 0 or 1) and the
+  // dividend around each boundary: below and above 256, its first 1 at
+  // bit 8 and at bit 15, below the divisor.
   const std::pair<std::uint16_t, std::uint16_t> division_paths[] = {
       {255, 7},     {256, 7},      {257, 7},      {0x01FF, 3},    {0x8000, 1},    {0xFFFF, 127},  {0xFFFF, 128},
       {0xFFFF, 255}, {0xFFFF, 256}, {255, 256},   {300, 301},     {0x7FFF, 0x8000}, {0xFFFE, 0xFFFF}, {9, 7},
       {12345, 10},  {40000, 300},  {0x0100, 127}, {0x0100, 128},  {0xFF00, 0x00FF}, {static_cast<std::uint16_t>(-256), 7},
       {static_cast<std::uint16_t>(-255), 7}, {32767, static_cast<std::uint16_t>(-127)},
       {static_cast<std::uint16_t>(-32768), 127}, {static_cast<std::uint16_t>(-32768), 128},
-      {static_cast<std::uint16_t>(-32767), static_cast<std::uint16_t>(-256)}};
+      {static_cast<std::uint16_t>(-32767), static_cast<std::uint16_t>(-256)},
+      {0xFFFF, 0x7FFF}, {0xFFFF, 0x8000}, {0x8000, 0x8000}, {0x7FFF, 0x7FFF}, {0xFFFF, 0x0181}, {0xFE01, 0x00FF}};
   pairs.insert(pairs.end(), std::begin(division_paths), std::end(division_paths));
   for (const Op& op : ops)
     for (const auto& [a, b] : pairs) {
