@@ -19,6 +19,7 @@ struct Measured {
   const char* routine;
   const char* operands;
   std::vector<std::string> setup;  // the registers and the stacked operand
+  int variant = 0;                  // in kVariants
 };
 
 std::vector<std::string> long_setup(std::uint32_t left, std::uint32_t right) {
@@ -52,6 +53,8 @@ TEST(RoutineCycles, PrintedForTypicalOperands) {
       {"?S_MUL_L02", "100 * 28", {"        LD      DE,100", "        LD      BC,28"}},
       {"?S_MUL_L02", "3 * 3", {"        LD      DE,3", "        LD      BC,3"}},
       {"?S_MUL_L02", "2 * 7", {"        LD      DE,2", "        LD      BC,7"}},
+      {"?S_MUL_L02", "1234 * 567, 64180", {"        LD      DE,1234", "        LD      BC,567"}, 2},
+      {"?S_MUL_L02", "100 * 8, 64180", {"        LD      DE,100", "        LD      BC,8"}, 2},
       {"?SS_DIV_L02", "-30000 / 123", {"        LD      DE," + word(static_cast<unsigned>(-30000)), "        LD      BC,123"}},
       {"?SS_DIV_L02", "91 / 7", {"        LD      DE,91", "        LD      BC,7"}},
       {"?SS_DIV_L02", "-91 / 7", {"        LD      DE," + word(static_cast<unsigned>(-91)), "        LD      BC,7"}},
@@ -69,9 +72,9 @@ TEST(RoutineCycles, PrintedForTypicalOperands) {
       {"?F_MUL_L04", "3.14159 * 2.71828", long_setup(0x40490FD0, 0x402DF84D)},
       {"?F_DIV_L04", "3.14159 / 2.71828", long_setup(0x40490FD0, 0x402DF84D)},
   };
-  const Variant& v = kVariants[0];
   int n = 0;
   for (const Measured& m : measured) {
+    const Variant& v = kVariants[m.variant];
     std::vector<std::string> lines = {std::string("        EXTERN  ") + m.routine};
     lines.insert(lines.end(), m.setup.begin(), m.setup.end());
     std::string log;
