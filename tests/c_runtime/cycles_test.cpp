@@ -29,7 +29,8 @@ std::vector<std::string> long_setup(std::uint32_t left, std::uint32_t right) {
 
 // Two strings at 0C000H and 0C040H (the pointers in HL and DE), ready for
 // a copy or a compare.
-std::vector<std::string> string_setup(const std::string& first, const std::string& second) {
+std::vector<std::string> string_setup(const std::string& first, const std::string& second,
+                                      const std::vector<std::string>& more = {}) {
   std::vector<std::string> lines;
   auto put = [&](unsigned address, const std::string& s) {
     for (std::size_t k = 0; k <= s.size(); ++k) {
@@ -41,6 +42,7 @@ std::vector<std::string> string_setup(const std::string& first, const std::strin
   put(0xC040, second);
   lines.push_back("        LD      HL,0C000H");
   lines.push_back("        LD      DE,0C040H");
+  lines.insert(lines.end(), more.begin(), more.end());
   return lines;
 }
 
@@ -66,6 +68,10 @@ TEST(RoutineCycles, PrintedForTypicalOperands) {
       {"?US_MOD_L02", "12345 % 10", {"        LD      DE,12345", "        LD      BC,10"}},
       {"?STRCPY_L11", "30 characters", string_setup("", "DHRYSTONE PROGRAM, SOME STRING")},
       {"?STRCMP_L11", "apart at 19", string_setup("DHRYSTONE PROGRAM, 1'ST STRING", "DHRYSTONE PROGRAM, 2'ND STRING")},
+      {"?STRCAT_L11", "30 + 3 characters", string_setup("DHRYSTONE PROGRAM, SOME STRING", "abc")},
+      {"?STRCHR_L11", "the end of 30", string_setup("DHRYSTONE PROGRAM, SOME STRING", "", {"        LD      E,0"})},
+      {"?MEMCMP_L11", "16 equal bytes",
+       string_setup("DHRYSTONE PROGRA", "DHRYSTONE PROGRA", {"        LD      BC,16"})},
       {"?L_MUL_L03", "123456 * 789", long_setup(123456, 789)},
       {"?SL_DIV_L03", "-1000000 / 37", long_setup(static_cast<std::uint32_t>(-1000000), 37)},
       {"?F_ADD_L04", "3.14159 + 2.71828", long_setup(0x40490FD0, 0x402DF84D)},

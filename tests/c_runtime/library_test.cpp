@@ -101,13 +101,13 @@ std::vector<Checked> string_cases() {
     c.e.values = {{"HL", static_cast<unsigned>(std::strlen(s))}};
     cases.push_back(c);
   }
-  {
-    Checked c = string_case("?STRCAT_L11", ++k, both("ab", "cde"));
+  for (const auto& [x, y] : std::vector<std::pair<const char*, const char*>>{{"ab", "cde"}, {"", "cde"}, {"ab", ""}}) {
+    Checked c = string_case("?STRCAT_L11", ++k, both(x, y));
     c.c.in.hl = a;
     c.c.in.de = b;
     c.c.memory = {{a, 7}};
     c.e.values = {{"HL", a}};
-    c.e.memory = {{'a', 'b', 'c', 'd', 'e', 0, 0}};
+    c.e.memory = {text((std::string(x) + y).c_str(), 7)};
     cases.push_back(c);
   }
   for (unsigned n : {0u, 1u, 5u}) {
@@ -125,7 +125,9 @@ std::vector<Checked> string_cases() {
   const struct {
     const char *x, *y;
     unsigned n;
-  } compares[] = {{"abc", "abd", 3}, {"abd", "abc", 3}, {"abc", "abc", 4}, {"ab\xF0", "ab\x10", 3}, {"abc", "abd", 2}};
+  } compares[] = {{"abc", "abd", 3}, {"abd", "abc", 3}, {"abc", "abc", 4},  {"ab\xF0", "ab\x10", 3}, {"abc", "abd", 2},
+                  {"abc", "xyz", 0}, {"b", "a", 1},     {"a", "b", 1},       {"\x01", "\xFF", 1},    {"abcdefghijklmno", "abcdefghijklmnp", 15},
+                  {"abcdefghijklmno", "abcdefghijklmno", 16}};
   for (const auto& t : compares) {
     Checked c = string_case("?MEMCMP_L11", ++k, both(t.x, t.y));
     c.c.in.de = a;
@@ -146,11 +148,19 @@ std::vector<Checked> string_cases() {
     s.e.values = {{"HL", sign < 0 ? 0xFFFFu : sign > 0 ? 1u : 0u}};
     cases.push_back(s);
   }
-  for (const auto& [ch, at] : std::vector<std::pair<char, int>>{{'l', 2}, {'z', -1}, {'\0', 5}}) {
-    Checked c = string_case("?STRCHR_L11", ++k, put_bytes(a, text("hello", 8)));
+  // strchr over its four-character rounds: the first character, the end
+  // of a round, the start of the next, the terminator, no match.
+  const struct {
+    const char* s;
+    char ch;
+    int at;
+  } searches[] = {{"hello", 'h', 0}, {"hello", 'l', 2}, {"helgo", 'g', 3}, {"hello", 'o', 4},
+                  {"hello", '\0', 5}, {"hello", 'z', -1}};
+  for (const auto& t : searches) {
+    Checked c = string_case("?STRCHR_L11", ++k, put_bytes(a, text(t.s, 8)));
     c.c.in.hl = a;
-    c.c.in.de = static_cast<std::uint16_t>((c.c.in.de & 0xFF00) | static_cast<unsigned char>(ch));
-    c.e.values = {{"HL", at < 0 ? 0u : a + at}};
+    c.c.in.de = static_cast<std::uint16_t>((c.c.in.de & 0xFF00) | static_cast<unsigned char>(t.ch));
+    c.e.values = {{"HL", t.at < 0 ? 0u : a + t.at}};
     cases.push_back(c);
   }
   return cases;
