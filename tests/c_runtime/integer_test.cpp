@@ -179,9 +179,10 @@ std::vector<Checked> short_cases() {
       {100, 8},   {255, 255}, {300, 100}, {100, 300}, {1, 0xFFFF}, {0xFFFF, 1}, {0x8000, 3},   {3, 0x8000},
       {0, 0},     {0, 300},   {300, 0},   {0x1234, 0x5678},      {0xFFFF, 0xFFFF}, {0x0100, 0x0101}};
   pairs.insert(pairs.end(), std::begin(paths), std::end(paths));
-  // The division's paths by the divisor (below 128: short steps from the
-  // dividend's first 1 bit; 128 to 255: all word steps; 256 and more: word
-  // steps over the low byte; 32768 and more: a quotient of 0 or 1) and the
+  // The division's paths by the divisor (below 256: short steps from the
+  // dividend's first 1 bit, from 128 on with a remainder that may pass 8
+  // bits; 256 and more: word steps over the low byte; 32768 and more: a
+  // quotient of 0 or 1) and the
   // dividend around each boundary: below and above 256, its first 1 at
   // bit 8 and at bit 15, below the divisor.
   const std::pair<std::uint16_t, std::uint16_t> division_paths[] = {
@@ -191,7 +192,9 @@ std::vector<Checked> short_cases() {
       {static_cast<std::uint16_t>(-255), 7}, {32767, static_cast<std::uint16_t>(-127)},
       {static_cast<std::uint16_t>(-32768), 127}, {static_cast<std::uint16_t>(-32768), 128},
       {static_cast<std::uint16_t>(-32767), static_cast<std::uint16_t>(-256)},
-      {0xFFFF, 0x7FFF}, {0xFFFF, 0x8000}, {0x8000, 0x8000}, {0x7FFF, 0x7FFF}, {0xFFFF, 0x0181}, {0xFE01, 0x00FF}};
+      {0xFFFF, 0x7FFF}, {0xFFFF, 0x8000}, {0x8000, 0x8000}, {0x7FFF, 0x7FFF}, {0xFFFF, 0x0181}, {0xFE01, 0x00FF},
+      {0xFFFF, 129},    {0xFFFE, 255},    {0x8000, 0xC1},   {0x01FF, 255},    {255, 200},      {254, 255},
+      {40000, 200}};
   pairs.insert(pairs.end(), std::begin(division_paths), std::end(division_paths));
   for (const Op& op : ops)
     for (const auto& [a, b] : pairs) {
