@@ -57,6 +57,8 @@ TEST(RoutineCycles, PrintedForTypicalOperands) {
       {"?S_MUL_L02", "2 * 7", {"        LD      DE,2", "        LD      BC,7"}},
       {"?S_MUL_L02", "1234 * 567, 64180", {"        LD      DE,1234", "        LD      BC,567"}, 2},
       {"?S_MUL_L02", "100 * 8, 64180", {"        LD      DE,100", "        LD      BC,8"}, 2},
+      {"?SS_CMP_L02", "-5 < 3", {"        LD      HL," + word(static_cast<unsigned>(-5)), "        LD      BC,3"}},
+      {"?SS_CMP_L02", "3 < -5", {"        LD      HL,3", "        LD      BC," + word(static_cast<unsigned>(-5))}},
       {"?SS_DIV_L02", "-30000 / 123", {"        LD      DE," + word(static_cast<unsigned>(-30000)), "        LD      BC,123"}},
       {"?SS_DIV_L02", "91 / 7", {"        LD      DE,91", "        LD      BC,7"}},
       {"?SS_DIV_L02", "-91 / 7", {"        LD      DE," + word(static_cast<unsigned>(-91)), "        LD      BC,7"}},
