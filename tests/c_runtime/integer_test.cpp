@@ -194,7 +194,9 @@ std::vector<Checked> short_cases() {
       {static_cast<std::uint16_t>(-32767), static_cast<std::uint16_t>(-256)},
       {0xFFFF, 0x7FFF}, {0xFFFF, 0x8000}, {0x8000, 0x8000}, {0x7FFF, 0x7FFF}, {0xFFFF, 0x0181}, {0xFE01, 0x00FF},
       {0xFFFF, 129},    {0xFFFE, 255},    {0x8000, 0xC1},   {0x01FF, 255},    {255, 200},      {254, 255},
-      {40000, 200}};
+      {40000, 200},
+      // the multiplication's byte paths against the wide one, at 255 and 256
+      {255, 256},       {256, 255},       {256, 256},       {0xFFFF, 0x0100}, {0x0100, 0xFFFF}};
   pairs.insert(pairs.end(), std::begin(division_paths), std::end(division_paths));
   for (const Op& op : ops)
     for (const auto& [a, b] : pairs) {
