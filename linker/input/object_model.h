@@ -272,16 +272,18 @@ inline function_info_record* entry_function(const entry_record& entry) {
   return entry.debug != nullptr ? entry.debug->function_info : nullptr;
 }
 
-// The narrow fields last, as in an entry.
+// The number and the flags sit in the tail padding of the type and of the
+// attributes: every reference to another module's name has one of these.
 struct external_record {
   scoped_name* name = nullptr;
-  type_ref type;
-  location_range* ranges = nullptr;
-  object_attributes attributes;
-  external_record* next_of_name = nullptr;
+  [[no_unique_address]] type_ref type;
   std::int32_t number = -1;
+  location_range* ranges = nullptr;
+  [[no_unique_address]] object_attributes attributes;
   std::uint8_t flags = 0;  // bit 0 referenced
+  external_record* next_of_name = nullptr;
 };
+static_assert(sizeof(void*) != 8 || sizeof(external_record) == 56, "no holes but the last");
 
 struct program_entry {
   program_entry* next = nullptr;

@@ -106,16 +106,15 @@ struct scoped_reference {
   std::uint32_t block_number = 0;  // kind 3
 };
 
-// The byte fields are packed behind the hash item: every global name is
-// one of these.
+// Every global name is one of these: the byte fields sit in the hash
+// item's tail padding, so that a name takes six words.
 struct scoped_name {
-  HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
+  [[no_unique_address]] HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
   bool marked : 1 = false;
   bool in_table : 1 = false;
-  std::uint8_t flags = 0;    // kind 1
-  std::uint32_t number = 0;  // index in the module's name table
+  std::uint8_t flags = 0;  // kind 1
   // Kind 1.
   const char* text = nullptr;  // interned
   name_ref parent;
@@ -129,6 +128,8 @@ struct scoped_name {
   };
   property_array* properties = nullptr;
 };
+static_assert(offsetof(scoped_name, hash_item) == 0, "the table's item begins the name");
+static_assert(sizeof(void*) != 8 || sizeof(scoped_name) == 48, "the byte fields fill the item's padding");
 
 struct parameter_node {
   parameter_node* next = nullptr;

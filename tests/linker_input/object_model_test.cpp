@@ -76,7 +76,10 @@ TEST_F(ObjectModelTest, PropertyArraySlots) {
   EXPECT_EQ(linker::set_property_slot(3, array, &three), 0u);
   EXPECT_EQ(linker::get_property_slot(array, 2), nullptr);
   EXPECT_EQ(linker::get_property_slot(array, 3), &three);
+  // The definition (slot 2) of a name with externals fits the array they made.
+  const linker::property_array* first = array;
   EXPECT_EQ(linker::set_property_slot(2, array, &two), 1u);
+  EXPECT_EQ(array, first);
   EXPECT_EQ(linker::get_property_slot(array, 2), &two);
   EXPECT_EQ(linker::get_property_slot(array, 3), &three);
   EXPECT_EQ(linker::set_property_slot(2, array, &two_again), 1u);

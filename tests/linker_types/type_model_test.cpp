@@ -70,7 +70,7 @@ TEST_F(TypeModelTest, OldStructTextsAreNameTableEntries) {
   EXPECT_STREQ(types.names[0]->text, "S");
   EXPECT_STREQ(types.names[1]->text, "a");
   EXPECT_STREQ(types.names[2]->text, "b");
-  EXPECT_EQ(types.names[3]->number, 3u);
+  EXPECT_STREQ(types.names[3]->text, "next");
   const type_record& s = *types.slots[100].record;
   EXPECT_EQ(s.kind(), linker::kTypeStructUnion);
   EXPECT_EQ(s.class_word, 1u);
