@@ -213,7 +213,14 @@ TEST_F(ObjectModelTest, SecondPlacementDeclarationIsInternalError) {
 TEST_F(ObjectModelTest, EntriesAndExternals) {
   linker::entry_record* entry =
       linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x10), nullptr, true, 3, nullptr);
-  EXPECT_EQ(entry->debug, nullptr);  // no ranges, attributes, function or source range block
+  EXPECT_EQ(linker::entry_debug_if_any(*entry), nullptr);  // no ranges, attributes, function or source range block
+  linker::entry_record* other =
+      linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x20), nullptr, false, 0, nullptr);
+  linker::entry_debug_data& block = linker::entry_debug(*other);
+  EXPECT_EQ(&linker::entry_debug(*other), &block);  // made once
+  EXPECT_EQ(linker::entry_debug_if_any(*other), &block);
+  EXPECT_NE(&linker::entry_debug(*entry), &block);
+  EXPECT_EQ(linker::entry_debug_if_any(*other), &block);
   EXPECT_EQ(entry->part_and_mark, 0x80000003u);
   EXPECT_EQ(entry->value.area, linker::VoArea::FromKind(1));
   entry->flags = 0xFF;
