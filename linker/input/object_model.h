@@ -144,11 +144,9 @@ struct segment_record {
   segment_record* next_in_module = nullptr;
   CheckedInt64 size;
   AreaAddress address;
-  std::uintptr_t placement_words_a[2] = {};
   module_record* module = nullptr;
   AreaRange range;
   segment_name_node* name_node = nullptr;
-  std::uintptr_t placement_words_b[3] = {};
   std::uint8_t flag_byte = 0;
   std::uint8_t type_copy = 0;
   std::uint8_t alignment = 0;

@@ -277,7 +277,7 @@ class type_slots {
   bool empty() const { return stored_.empty(); }
   // A slot below size(); one below the lowest made is an absent slot.
   type_slot& operator[](std::size_t index) {
-    if (index < base_) return absent_ = type_slot{};
+    if (index < base_) return absent_slot() = type_slot{};
     return stored_[index - base_];
   }
   const type_slot& operator[](std::size_t index) const {
@@ -299,9 +299,15 @@ class type_slots {
   void shrink_to_fit() { stored_.shrink_to_fit(); }
 
  private:
+  // What a slot below the lowest reads as: one for every module, emptied
+  // on each use, so that a write to it is forgotten.
+  static type_slot& absent_slot() {
+    static type_slot absent;
+    return absent;
+  }
+
   std::size_t base_ = 0;
   std::vector<type_slot> stored_;
-  type_slot absent_;
 };
 
 // One for every module with types: the narrow fields come last.
