@@ -72,14 +72,6 @@ void make_present_up_to(const unsigned char* used) {
   block_present = end;
 }
 
-char* pool_copy(const char* text) {
-  const std::size_t size = text != nullptr ? std::strlen(text) : 0;
-  auto* copy = static_cast<char*>(pool_alloc(size + 1));
-  if (size != 0) std::memcpy(copy, text, size);
-  copy[size] = '\0';
-  return copy;
-}
-
 }  // namespace
 
 void keep_run_record(void* record, void (*destroy)(void*)) {
@@ -138,7 +130,7 @@ pointer_array* alloc_pointer_array(std::uint32_t n) {
 input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
                                             std::uint32_t option_flags) {
   auto* record = new (pool_alloc(sizeof(input_file_record))) input_file_record{};
-  record->name = pool_copy(name);
+  record->name = pool_copy(name != nullptr ? name : "");
   record->load_mode = load_mode;
   record->option_flags = option_flags;
   record->sequence = ++file_sequence;
