@@ -1,7 +1,6 @@
 #include "linker/driver/argument_list.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -12,17 +11,6 @@
 #include "linker/driver/option_table.h"
 
 namespace linker {
-namespace {
-
-const char* pool_copy(const char* text) {
-  std::size_t size = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(pool_alloc(size));
-  std::memcpy(copy, text, size);
-  return copy;
-}
-
-}  // namespace
-
 ArgumentWord* insert_argument_word(ArgumentWord* after, const char* text) {
   auto* word = new (pool_alloc(sizeof(ArgumentWord))) ArgumentWord{};
   word->text = pool_copy(text);

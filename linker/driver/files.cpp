@@ -301,7 +301,7 @@ void resolve_input_files() {
     heap_path path;
     resolve_default_dir_path(path, request.name.c_str(), state.object_extension.c_str(), true,
                              read_input_if_there);
-    request.resolved_name = path_to_string(path);
+    request.resolved_name = pool_copy(path_to_string(path));
   }
 }
 

@@ -9,9 +9,12 @@
 
 namespace linker {
 
+// The member initialisers are not only defaults: an owner that holds its
+// item as a [[no_unique_address]] member may place its own small fields in
+// the item's four bytes of tail padding (see scoped_name).
 struct HashItem {
-  HashItem* next;
-  std::uint32_t hash;
+  HashItem* next = nullptr;
+  std::uint32_t hash = 0;
 };
 
 struct HashTable {

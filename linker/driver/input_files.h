@@ -28,8 +28,9 @@ struct InputFileRequest {
   int load_mode = 1;            // 1 plain, 2 forced load, 3 conditional load
   std::uint32_t properties = 0; // kInputEmptyLoad, kInputForcedRoot
   // The full name the file was found under (the name as given when it was
-  // not found); set after parsing (resolve_input_files, files.h).
-  std::string resolved_name;
+  // not found), in permanent memory; set after parsing (resolve_input_files,
+  // files.h), null before.
+  const char* resolved_name = nullptr;
   // The file's record (load mode and properties kept in step with the
   // fields above; its path is for the Loader to set from resolved_name).
   input_file_record* record = nullptr;

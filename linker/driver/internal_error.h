@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace linker {
 
@@ -33,6 +34,8 @@ class InputFaultScope {
 
 // Permanent memory for linker records, never freed one by one.
 void* pool_alloc(std::size_t size);
+// A copy of the text with a terminating 0 in permanent memory.
+const char* pool_copy(std::string_view text);
 // One counted heap block; the out-of-memory report on failure.
 void* heap_alloc_counted(std::size_t size);
 // Prints the out-of-memory report and ends the run.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "linker/driver/internal_error.h"
@@ -87,6 +88,13 @@ void* pool_alloc(std::size_t size) {
   void* result = pool_block + pool_used;
   pool_used += size;
   return result;
+}
+
+const char* pool_copy(std::string_view text) {
+  auto* copy = static_cast<char*>(pool_alloc(text.size() + 1));
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
 }
 
 }  // namespace linker

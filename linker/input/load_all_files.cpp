@@ -232,11 +232,8 @@ input_file_record* input_file_list() {
       record = create_input_file_record(request.name.c_str(), request.load_mode,
                                         request.properties);
     }
-    const std::string& path = request.resolved_name.empty() ? request.name : request.resolved_name;
-    char* copy = static_cast<char*>(pool_alloc(path.size() + 1));
-    path.copy(copy, path.size());
-    copy[path.size()] = '\0';
-    record->path = copy;
+    const bool resolved = request.resolved_name != nullptr && request.resolved_name[0] != '\0';
+    record->path = resolved ? request.resolved_name : pool_copy(request.name);
     record->next = nullptr;
     *link = record;
     link = &record->next;

@@ -144,11 +144,9 @@ struct segment_record {
   segment_record* next_in_module = nullptr;
   CheckedInt64 size;
   AreaAddress address;
-  std::uintptr_t placement_words_a[2] = {};
   module_record* module = nullptr;
   AreaRange range;
   segment_name_node* name_node = nullptr;
-  std::uintptr_t placement_words_b[3] = {};
   std::uint8_t flag_byte = 0;
   std::uint8_t type_copy = 0;
   std::uint8_t alignment = 0;
@@ -252,36 +250,43 @@ struct entry_debug_data {
 };
 
 // Entries and local symbols (a local leaves the function record and flags
-// unset). The narrow fields come last: every public name has one of these,
-// and the order leaves no holes.
+// unset). Every public name has one of these: the part number sits in the
+// type's tail padding, and the debugging block is found by a number, not a
+// pointer, so that the record has no holes but the last.
 struct entry_record {
   scoped_name* name = nullptr;
-  type_ref type;
+  [[no_unique_address]] type_ref type;
+  std::uint32_t part_and_mark = 0;
   AreaAddress value;
   entry_record* next = nullptr;
   module_record* module = nullptr;
-  entry_debug_data* debug = nullptr;  // null until the entry has any of it
-  std::uint32_t part_and_mark = 0;
+  std::uint32_t debug_block = 0;  // 0 until the entry has any debugging data
   std::uint8_t flags = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(entry_record) == 64, "no holes but the last");
 
 // The entry's debugging block, made on first use.
 entry_debug_data& entry_debug(entry_record& entry);
+// The entry's debugging block, or null while it has none.
+entry_debug_data* entry_debug_if_any(const entry_record& entry);
 // The entry's function record, or null.
 inline function_info_record* entry_function(const entry_record& entry) {
-  return entry.debug != nullptr ? entry.debug->function_info : nullptr;
+  const entry_debug_data* debug = entry_debug_if_any(entry);
+  return debug != nullptr ? debug->function_info : nullptr;
 }
 
-// The narrow fields last, as in an entry.
+// The number and the flags sit in the tail padding of the type and of the
+// attributes: every reference to another module's name has one of these.
 struct external_record {
   scoped_name* name = nullptr;
-  type_ref type;
-  location_range* ranges = nullptr;
-  object_attributes attributes;
-  external_record* next_of_name = nullptr;
+  [[no_unique_address]] type_ref type;
   std::int32_t number = -1;
+  location_range* ranges = nullptr;
+  [[no_unique_address]] object_attributes attributes;
   std::uint8_t flags = 0;  // bit 0 referenced
+  external_record* next_of_name = nullptr;
 };
+static_assert(sizeof(void*) != 8 || sizeof(external_record) == 56, "no holes but the last");
 
 struct program_entry {
   program_entry* next = nullptr;

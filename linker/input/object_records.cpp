@@ -40,6 +40,8 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
 #endif
 std::vector<void*>& record_blocks = *new std::vector<void*>;
+// The entries' debugging blocks: block n is entry_debug_blocks[n - 1].
+std::vector<entry_debug_data*>& entry_debug_blocks = *new std::vector<entry_debug_data*>;
 unsigned char* block_next = nullptr;
 std::size_t block_left = 0;
 std::uintptr_t block_present = 0;  // pages below it are present
@@ -68,14 +70,6 @@ void make_present_up_to(const unsigned char* used) {
   const std::uintptr_t end = std::min(block_end, (reached + kPresentStretch - 1) & ~(kPresentStretch - 1));
   make_present(block_present, end);
   block_present = end;
-}
-
-char* pool_copy(const char* text) {
-  const std::size_t size = text != nullptr ? std::strlen(text) : 0;
-  auto* copy = static_cast<char*>(pool_alloc(size + 1));
-  if (size != 0) std::memcpy(copy, text, size);
-  copy[size] = '\0';
-  return copy;
 }
 
 }  // namespace
@@ -115,6 +109,7 @@ void release_run_records() {
   }
   for (void* block : record_blocks) std::free(block);
   record_blocks.clear();
+  entry_debug_blocks.clear();
   block_next = nullptr;
   block_left = 0;
   block_present = 0;
@@ -135,7 +130,7 @@ pointer_array* alloc_pointer_array(std::uint32_t n) {
 input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
                                             std::uint32_t option_flags) {
   auto* record = new (pool_alloc(sizeof(input_file_record))) input_file_record{};
-  record->name = pool_copy(name);
+  record->name = pool_copy(name != nullptr ? name : "");
   record->load_mode = load_mode;
   record->option_flags = option_flags;
   record->sequence = ++file_sequence;
@@ -195,7 +190,7 @@ segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* 
 void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_record* module,
                        bool relative, std::uint32_t part_number, scoped_name* name) {
   entry.name = name;
-  if (entry.debug != nullptr) entry.debug->number = -1;
+  if (entry_debug_data* debug = entry_debug_if_any(entry)) debug->number = -1;
   entry.type = type_ref{};
   entry.value = AreaAddress(value, VoArea::FromKind(1));
   entry.part_and_mark = (part_number & ~kEntryRelativeMark) | (relative ? kEntryRelativeMark : 0);
@@ -212,8 +207,16 @@ entry_record* create_entry_record(const CheckedInt64& value, module_record* modu
 
 entry_debug_data& entry_debug(entry_record& entry) {
   static_assert(std::is_trivially_destructible_v<entry_debug_data>);
-  if (entry.debug == nullptr) entry.debug = new_run_record<entry_debug_data>();
-  return *entry.debug;
+  if (entry.debug_block == 0) {
+    if (entry_debug_blocks.size() >= 0xFFFFFFFFu) out_of_memory();
+    entry_debug_blocks.push_back(new_run_record<entry_debug_data>());
+    entry.debug_block = static_cast<std::uint32_t>(entry_debug_blocks.size());
+  }
+  return *entry_debug_blocks[entry.debug_block - 1];
+}
+
+entry_debug_data* entry_debug_if_any(const entry_record& entry) {
+  return entry.debug_block != 0 ? entry_debug_blocks[entry.debug_block - 1] : nullptr;
 }
 
 external_record* create_external_record(scoped_name* name, property_array*& name_properties) {

@@ -185,8 +185,9 @@ bool range_dropped(const module_record& module, const entry_record& entry,
 
 void prune_ranges(module_record& module) {
   for (entry_record* e = module.entries; e != nullptr; e = e->next) {
-    if (e->debug == nullptr) continue;
-    location_range** link = &e->debug->ranges;
+    entry_debug_data* debug = entry_debug_if_any(*e);
+    if (debug == nullptr) continue;
+    location_range** link = &debug->ranges;
     while (*link != nullptr) {
       if (range_dropped(module, *e, **link)) {
         *link = (*link)->next;

@@ -9,9 +9,12 @@
 
 namespace linker {
 
-// The header word, then the pointers; one block.
+// The header words, then the pointers; one block. An array holds room for
+// `capacity` pointers, `count` of them present.
 struct property_array {
   std::uint32_t positions;
+  std::uint8_t count;
+  std::uint8_t capacity;
   void* slots[1];
 };
 
@@ -44,22 +47,19 @@ std::uint32_t position_of(const property_array* array, int slot) {
   return (array->positions >> (4 * slot)) & 0xF;
 }
 
-std::uint32_t present_count(const property_array* array) {
-  std::uint32_t count = 0;
-  for (int slot = 0; slot < kPropertySlots; ++slot) count += position_of(array, slot) != kAbsent;
-  return count;
-}
-
 void check_slot(int slot) {
   if (slot < 0 || slot >= kPropertySlots) internal_error("set_property_slot", "bad slot", slot, 0);
 }
 
-// The array of `count` + 1 pointers with the holder's present slots.
-property_array* grown_array(const property_array* holder, std::uint32_t count) {
-  const std::size_t size = offsetof(property_array, slots) + (count + 1) * sizeof(void*);
+// An array with the holder's present slots and room for `room` more.
+property_array* grown_array(const property_array* holder, std::uint32_t room) {
+  const std::uint32_t count = holder == nullptr ? 0 : is_single(holder) ? 1 : holder->count;
+  const std::size_t size = offsetof(property_array, slots) + (count + room) * sizeof(void*);
   // Run memory: an array lives as long as its holder, a run record.
   auto* grown = static_cast<property_array*>(run_record_memory(size, alignof(property_array)));
   grown->positions = 0xFFFFFFFFu;
+  grown->count = static_cast<std::uint8_t>(count);
+  grown->capacity = static_cast<std::uint8_t>(count + room);
   if (holder == nullptr) return grown;
   if (is_single(holder)) {
     grown->positions &= ~(0xFu << (4 * kPropertyDefinition));
@@ -71,6 +71,15 @@ property_array* grown_array(const property_array* holder, std::uint32_t count) {
   return grown;
 }
 
+// Room for one more pointer; and, while the definition slot is absent, for
+// the definition too: a name that is referred to before it is defined (an
+// external read first) then keeps its first array.
+std::uint32_t room_to_make(const property_array* holder, int slot) {
+  const bool definition_to_come =
+      slot != kPropertyDefinition && position_of(holder, kPropertyDefinition) == kAbsent;
+  return definition_to_come ? 2 : 1;
+}
+
 }  // namespace
 
 std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer) {
@@ -79,7 +88,10 @@ std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer
     holder = single_of(pointer);
     return 0;
   }
-  if (is_single(holder)) holder = grown_array(holder, 0);
+  if (is_single(holder)) {
+    const bool adds = position_of(holder, slot) == kAbsent && pointer != nullptr;
+    holder = grown_array(holder, adds ? 1 : 0);
+  }
   const std::uint32_t position = position_of(holder, slot);
   if (position != kAbsent) {
     holder->slots[position] = pointer;
@@ -90,11 +102,12 @@ std::uint32_t set_property_slot(int slot, property_array*& holder, void* pointer
     holder = single_of(pointer);
     return 0;
   }
-  const std::uint32_t count = present_count(holder);
-  property_array* grown = grown_array(holder, count);
-  grown->positions = (grown->positions & ~(0xFu << (4 * slot))) | (count << (4 * slot));
-  grown->slots[count] = pointer;
-  holder = grown;
+  if (holder == nullptr || holder->count == holder->capacity) {
+    holder = grown_array(holder, room_to_make(holder, slot));
+  }
+  const std::uint32_t count = holder->count++;
+  holder->positions = (holder->positions & ~(0xFu << (4 * slot))) | (count << (4 * slot));
+  holder->slots[count] = pointer;
   return count;
 }
 

@@ -106,16 +106,15 @@ struct scoped_reference {
   std::uint32_t block_number = 0;  // kind 3
 };
 
-// The byte fields are packed behind the hash item: every global name is
-// one of these.
+// Every global name is one of these: the byte fields sit in the hash
+// item's tail padding, so that a name takes six words.
 struct scoped_name {
-  HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
+  [[no_unique_address]] HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
   bool marked : 1 = false;
   bool in_table : 1 = false;
-  std::uint8_t flags = 0;    // kind 1
-  std::uint32_t number = 0;  // index in the module's name table
+  std::uint8_t flags = 0;  // kind 1
   // Kind 1.
   const char* text = nullptr;  // interned
   name_ref parent;
@@ -129,6 +128,8 @@ struct scoped_name {
   };
   property_array* properties = nullptr;
 };
+static_assert(offsetof(scoped_name, hash_item) == 0, "the table's item begins the name");
+static_assert(sizeof(void*) != 8 || sizeof(scoped_name) == 48, "the byte fields fill the item's padding");
 
 struct parameter_node {
   parameter_node* next = nullptr;
@@ -276,7 +277,7 @@ class type_slots {
   bool empty() const { return stored_.empty(); }
   // A slot below size(); one below the lowest made is an absent slot.
   type_slot& operator[](std::size_t index) {
-    if (index < base_) return absent_ = type_slot{};
+    if (index < base_) return absent_slot() = type_slot{};
     return stored_[index - base_];
   }
   const type_slot& operator[](std::size_t index) const {
@@ -298,9 +299,15 @@ class type_slots {
   void shrink_to_fit() { stored_.shrink_to_fit(); }
 
  private:
+  // What a slot below the lowest reads as: one for every module, emptied
+  // on each use, so that a write to it is forgotten.
+  static type_slot& absent_slot() {
+    static type_slot absent;
+    return absent;
+  }
+
   std::size_t base_ = 0;
   std::vector<type_slot> stored_;
-  type_slot absent_;
 };
 
 // One for every module with types: the narrow fields come last.

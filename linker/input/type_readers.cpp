@@ -316,7 +316,6 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
   if (kind < 1 || kind > 7) corrupt_input_file("Unknown scoped-name sub-tag");
   scoped_name* name = new_scoped_name();
   name->kind = kind;
-  name->number = static_cast<std::uint32_t>(types.names.size());
   switch (kind) {
     case kScopedName: {
       const std::uint32_t length = u32(in);

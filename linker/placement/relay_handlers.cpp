@@ -221,10 +221,9 @@ AreaAddress RelayStackHandler::PlacedAddress(const segment_record& target, std::
     if (forwarding == nullptr || forwarding->replacing == nullptr) break;
     part = forwarding->replacing;
   }
-  const bool packed = part->name_node != nullptr && part->name_node->packed_name;
-  const bool same = part->name_node == from_part_.name_node &&
-                    part->placement_words_b[2] == from_part_.placement_words_b[2] &&
-                    (!packed || part->placement_words_a[0] == from_part_.placement_words_a[0]);
+  // Placement keeps no words of its own in a part that could tell two parts
+  // of one segment name apart, so the name decides.
+  const bool same = part->name_node == from_part_.name_node;
   const CheckedInt64 a = CheckedInt64::FromSigned32(offset);
   if (part->address < from_address) {
     const AreaAddress base = mapped_part_address(*part, map_);

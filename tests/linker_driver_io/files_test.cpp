@@ -135,7 +135,7 @@ TEST_F(FilesTest, InputFilesAreResolvedWithTheObjectExtension) {
   const auto& files = linker::registered_input_files();
   EXPECT_EQ(files[0].resolved_name, dir.path() + "/lib/a.r01");
   EXPECT_EQ(files[1].resolved_name, dir.path() + "/b.r01");
-  EXPECT_EQ(files[2].resolved_name, "missing");
+  EXPECT_STREQ(files[2].resolved_name, "missing");
 }
 
 TEST_F(FilesTest, OneFileUnderTwoSpellingsIsError62) {

@@ -76,7 +76,10 @@ TEST_F(ObjectModelTest, PropertyArraySlots) {
   EXPECT_EQ(linker::set_property_slot(3, array, &three), 0u);
   EXPECT_EQ(linker::get_property_slot(array, 2), nullptr);
   EXPECT_EQ(linker::get_property_slot(array, 3), &three);
+  // The definition (slot 2) of a name with externals fits the array they made.
+  const linker::property_array* first = array;
   EXPECT_EQ(linker::set_property_slot(2, array, &two), 1u);
+  EXPECT_EQ(array, first);
   EXPECT_EQ(linker::get_property_slot(array, 2), &two);
   EXPECT_EQ(linker::get_property_slot(array, 3), &three);
   EXPECT_EQ(linker::set_property_slot(2, array, &two_again), 1u);
@@ -210,7 +213,14 @@ TEST_F(ObjectModelTest, SecondPlacementDeclarationIsInternalError) {
 TEST_F(ObjectModelTest, EntriesAndExternals) {
   linker::entry_record* entry =
       linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x10), nullptr, true, 3, nullptr);
-  EXPECT_EQ(entry->debug, nullptr);  // no ranges, attributes, function or source range block
+  EXPECT_EQ(linker::entry_debug_if_any(*entry), nullptr);  // no ranges, attributes, function or source range block
+  linker::entry_record* other =
+      linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x20), nullptr, false, 0, nullptr);
+  linker::entry_debug_data& block = linker::entry_debug(*other);
+  EXPECT_EQ(&linker::entry_debug(*other), &block);  // made once
+  EXPECT_EQ(linker::entry_debug_if_any(*other), &block);
+  EXPECT_NE(&linker::entry_debug(*entry), &block);
+  EXPECT_EQ(linker::entry_debug_if_any(*other), &block);
   EXPECT_EQ(entry->part_and_mark, 0x80000003u);
   EXPECT_EQ(entry->value.area, linker::VoArea::FromKind(1));
   entry->flags = 0xFF;

@@ -297,8 +297,8 @@ TEST_F(RecordLoopTest, CallSitesAddTheirTwoFrameSizeSets) {
   EXPECT_EQ(module.function_table->slots[0], nullptr);
   auto* record = static_cast<linker::function_info_record*>(module.function_table->slots[1]);
   ASSERT_NE(record, nullptr);
-  ASSERT_NE(module.entries->debug, nullptr);
-  EXPECT_EQ(module.entries->debug->function_info, record);
+  ASSERT_NE(linker::entry_debug_if_any(*module.entries), nullptr);
+  EXPECT_EQ(linker::entry_debug_if_any(*module.entries)->function_info, record);
   ASSERT_NE(record->stack_calls, nullptr);
   EXPECT_EQ(record->stack_calls->callee, 2u);
   // {0: 4} and {0: 2, 1: 1}: OVR is frame segment 0, OVR2 frame segment 1.

@@ -70,7 +70,7 @@ TEST_F(TypeModelTest, OldStructTextsAreNameTableEntries) {
   EXPECT_STREQ(types.names[0]->text, "S");
   EXPECT_STREQ(types.names[1]->text, "a");
   EXPECT_STREQ(types.names[2]->text, "b");
-  EXPECT_EQ(types.names[3]->number, 3u);
+  EXPECT_STREQ(types.names[3]->text, "next");
   const type_record& s = *types.slots[100].record;
   EXPECT_EQ(s.kind(), linker::kTypeStructUnion);
   EXPECT_EQ(s.class_word, 1u);
@@ -497,6 +497,13 @@ TEST_F(TypeModelTest, NameLookUpsTakeAtMostTwoComparesOnAverage) {
   EXPECT_EQ(scope.names.found - found, texts.size());
   EXPECT_LE(average, 2.0);
   std::printf("compares per successful look-up: %.3f\n", average);
+  // A name's byte fields share the last word of its table item: the table's
+  // insertions and its moves when it grows leave them as they were.
+  for (const linker::scoped_name* name : made) {
+    ASSERT_EQ(name->kind, linker::kScopedName);
+    ASSERT_TRUE(name->in_table);
+    ASSERT_EQ(name->state, 0);
+  }
   // The walk over the table follows the order the names were made in.
   std::vector<linker::scoped_name*> walked;
   linker::for_each_global_name([&](linker::scoped_name* name) { walked.push_back(name); });
