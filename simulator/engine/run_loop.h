@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "simulator/engine/alu.h"
+#include "simulator/engine/block_memory.h"
 #include "simulator/engine/decode_tables.h"
 #include "simulator/engine/engine.h"
 #include "simulator/engine/handler_support.h"
@@ -279,6 +280,15 @@ constexpr uint16_t kPollInterval = 16384;
 #define RIMZ80_THREADED(hi, lo)                                                    \
   op_##hi##lo:                                                                     \
   exec_main<M, 0x##hi##lo>(e, h);                                                  \
+  if constexpr (M::kPlain && 0x##hi##lo == 0xED) {                                 \
+    if (repeats_block<M>(e, h.pc)) {                                               \
+      const Repeated r = repeat_block<M>(e, Repeated{h.pc, countdown, h.cycles, start}); \
+      h.pc = r.pc;                                                                 \
+      h.cycles = r.cycles;                                                         \
+      countdown = r.countdown;                                                     \
+      start = r.start;                                                             \
+    }                                                                              \
+  }                                                                                \
   if (!run.attention && countdown != 0) [[likely]] {                               \
     if (e.simulated_interrupts) {                                                  \
       if (h.cycles >= e.interrupt_due || h.cycles < start) [[unlikely]]            \
