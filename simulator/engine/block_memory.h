@@ -64,9 +64,13 @@ struct Repeated {
 // Whether the instruction at `a` is LDIR, CPIR, LDDR or CPDR, fetched
 // before with nothing but its executed marks on its two bytes: the steps
 // below may run it.
+// Behind the MMU it looks only at pages that have their memory already, so
+// that it never gets one the run would not have got.
 template <class M>
 Z80_HOT_INLINE inline bool repeats_block(Engine& e, uint16_t a) {
   const uint16_t a1 = static_cast<uint16_t>(a + 1);
+  if constexpr (M::kMmu)
+    if (!e.mem.map_data[a >> 12] || !e.mem.map_data[a1 >> 12]) return false;
   // 0xB0 LDIR, 0xB1 CPIR, 0xB8 LDDR, 0xB9 CPDR
   return M::read(e, a) == 0xED && (M::read(e, a1) & 0xF6) == 0xB0 &&
          M::attribute_at(e, a) == kAttrExecuted && M::attribute_at(e, a1) == kAttrExecuted;
