@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "simulator/engine/alu.h"
+#include "simulator/engine/block_memory.h"
 #include "simulator/engine/decode_tables.h"
 #include "simulator/engine/handler_support.h"
 
@@ -26,37 +27,9 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
   using B = Bus<M>;
   CpuState& c = e.cpu;
   uint8_t* r = c.r;
-  if constexpr (op == Op::ldi || op == Op::ldd || op == Op::ldir || op == Op::lddr) {
-    constexpr int step = (op == Op::ldi || op == Op::ldir) ? 1 : -1;
-    constexpr bool repeat = op == Op::ldir || op == Op::lddr;
-    const uint16_t hl = c.hl(), de = c.de();
-    B::write(e, de, B::read(e, hl));
-    c.set_pair(kH, static_cast<uint16_t>(hl + step));
-    c.set_pair(kD, static_cast<uint16_t>(de + step));
-    const uint16_t bc = static_cast<uint16_t>(c.bc() - 1);
-    c.set_pair(kB, bc);
-    c.fh = c.fn = 0;
-    c.fpv = bc != 0;
-    const bool again = repeat && bc != 0;
-    if (again) h.pc = static_cast<uint16_t>(h.pc - 2);
-    charge<G::ed, OP>(e, h, again);
-  } else if constexpr (op == Op::cpi || op == Op::cpd || op == Op::cpir || op == Op::cpdr) {
-    constexpr int step = (op == Op::cpi || op == Op::cpir) ? 1 : -1;
-    constexpr bool repeat = op == Op::cpir || op == Op::cpdr;
-    const uint16_t hl = c.hl();
-    const uint8_t v = B::read(e, hl), a = r[kA];
-    const uint8_t res = static_cast<uint8_t>(a - v);
-    c.fs = res & 0x80;
-    c.fz = a == v;
-    c.fh = (a & 15) < (v & 15);
-    c.fn = 1;
-    c.set_pair(kH, static_cast<uint16_t>(hl + step));
-    const uint16_t bc = static_cast<uint16_t>(c.bc() - 1);
-    c.set_pair(kB, bc);
-    c.fpv = bc != 0;
-    const bool again = repeat && bc != 0 && !c.fz;
-    if (again) h.pc = static_cast<uint16_t>(h.pc - 2);
-    charge<G::ed, OP>(e, h, again);
+  if constexpr (op == Op::ldi || op == Op::ldd || op == Op::ldir || op == Op::lddr ||
+                op == Op::cpi || op == Op::cpd || op == Op::cpir || op == Op::cpdr) {
+    block_memory_step<M, OP>(e, h);
   } else if constexpr (op == Op::ini || op == Op::ind || op == Op::inir || op == Op::indr) {
     constexpr int step = (op == Op::ini || op == Op::inir) ? 1 : -1;
     constexpr bool repeat = op == Op::inir || op == Op::indr;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "simulator/engine/alu.h"
+#include "simulator/engine/block_memory.h"
 #include "simulator/engine/decode_tables.h"
 #include "simulator/engine/engine.h"
 #include "simulator/engine/handler_support.h"
@@ -266,7 +267,10 @@ constexpr uint16_t kPollInterval = 16384;
 // quiet end of instruction (no tick due, no poll, no attention), its own
 // opcode fetch and its own jump to the next handler, so the processor
 // predicts each jump from the handler it leaves. Anything else goes to the
-// full end of instruction. The labels are named by the opcode in hex.
+// full end of instruction. The labels are named by the opcode in hex. In a
+// loop without data checks the ED handler first runs the further steps of a
+// repeating block instruction at PC (block_memory.h); the test that follows
+// is then the one for the end of its last step.
 #define RIMZ80_HEX16(X, hi)                                                          \
   X(hi, 0) X(hi, 1) X(hi, 2) X(hi, 3) X(hi, 4) X(hi, 5) X(hi, 6) X(hi, 7) X(hi, 8) \
       X(hi, 9) X(hi, A) X(hi, B) X(hi, C) X(hi, D) X(hi, E) X(hi, F)
@@ -279,6 +283,15 @@ constexpr uint16_t kPollInterval = 16384;
 #define RIMZ80_THREADED(hi, lo)                                                    \
   op_##hi##lo:                                                                     \
   exec_main<M, 0x##hi##lo>(e, h);                                                  \
+  if constexpr (M::kPlain && 0x##hi##lo == 0xED) {                                 \
+    if (repeats_block<M>(e, h.pc)) {                                               \
+      const Repeated r = repeat_block<M>(e, Repeated{h.pc, countdown, h.cycles, start}); \
+      h.pc = r.pc;                                                                 \
+      h.cycles = r.cycles;                                                         \
+      countdown = r.countdown;                                                     \
+      start = r.start;                                                             \
+    }                                                                              \
+  }                                                                                \
   if (!run.attention && countdown != 0) [[likely]] {                               \
     if (e.simulated_interrupts) {                                                  \
       if (h.cycles >= e.interrupt_due || h.cycles < start) [[unlikely]]            \

@@ -107,6 +107,99 @@ TEST_P(engineTiming, CounterWrapsWithoutReport) {
 INSTANTIATE_TEST_SUITE_P(Modes, engineTiming, ::testing::Values(kZ80, kHd),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A go over memory without data checks runs the repeating block
+// instructions step after step without the run loop's dispatch; a write
+// break far from the program makes the same go take the loop that checks
+// every access and dispatches every step. Both must leave the same state.
+struct BlockCase {
+  const char* what;
+  std::vector<uint8_t> code;  // at 0100H
+  uint16_t hl, de, bc;
+  uint8_t a;
+  uint32_t due;  // simulated interrupts on, next tick due here; 0: off
+};
+
+const BlockCase kBlockCases[] = {
+    // LDIR; HALT: 40000 steps, across two polls of the host
+    {"LDIR across polls", {0xED, 0xB0, 0x76}, 0x1000, 0x6000, 40000, 0, 0},
+    {"LDDR", {0xED, 0xB8, 0x76}, 0x8FFF, 0xEFFF, 3000, 0, 0},
+    {"CPIR finds the byte", {0xED, 0xB1, 0x76}, 0x4000, 0, 0x2000, 0x5A, 0},
+    {"CPDR runs out of count", {0xED, 0xB9, 0x76}, 0x4FFF, 0, 300, 0xA4, 0},
+    // the copy reaches the LDIR and puts two NOPs in its place
+    {"LDIR overwrites itself", {0xED, 0xB0, 0x76}, 0x5F00, 0x00F0, 0x20, 0, 0},
+    {"LDIR meets a due tick", {0xED, 0xB0, 0x76}, 0x1000, 0x9000, 500, 0, 4000},
+    // steps end at multiples of 21 (Z80) or 14 (HD64180) cycles: one ends at the due cycle
+    {"LDIR ends a step at the due tick", {0xED, 0xB0, 0x76}, 0x1000, 0x9000, 500, 0, 420},
+    {"CPDR meets a due tick", {0xED, 0xB9, 0x76}, 0x4FFF, 0, 400, 0xA4, 701},
+};
+
+struct BlockState {
+  std::vector<uint32_t> registers;
+  uint32_t memory_sum = 0;
+  uint8_t r_counter = 0;
+  long ticks = 0, polls = 0;
+  bool tick_skipped = false;
+  uint32_t skipped_tick_start = 0;
+};
+
+class engineBlockRepeat : public EngineFixture, public ::testing::WithParamInterface<Mode> {
+ protected:
+  BlockState run_case(const BlockCase& c, bool far_write_break) {
+    fake::reset();
+    start(GetParam().options);
+    if (far_write_break) {
+      const rimz80::BreakEvent far{0x0800, 1, rimz80::kAttrWrite, nullptr};
+      e().set_break_attributes_E00(&far, 1);
+    }
+    // odd bytes but one 5AH at 4800H
+    for (uint32_t a = 0x4000; a < 0x6000; ++a)
+      poke(a, {static_cast<uint8_t>(a == 0x4800 ? 0x5A : (a * 7 + 3) | 1)});
+    for (uint32_t a = 0x5F00; a < 0x5F20; ++a) poke(a, {0x00});
+    for (size_t k = 0; k < c.code.size(); ++k) poke(0x100 + static_cast<uint32_t>(k), {c.code[k]});
+    set_reg(30, 0x100);
+    set_reg(12, c.hl);
+    set_reg(11, c.de);
+    set_reg(10, c.bc);
+    set_reg(7, c.a);
+    if (c.due != 0) {
+      e().simulated_interrupts = true;
+      e().interrupt_due = c.due;
+    }
+    EXPECT_EQ(go().error, -1);  // the HALT
+    BlockState s;
+    for (int n = 1; n <= 40; ++n)
+      if (n < 31 || n > 34) s.registers.push_back(reg(n));  // 31 to 34: the MMU's own
+    for (uint32_t a = 0; a < 0x10000; ++a) s.memory_sum = s.memory_sum * 31 + peek(a);
+    s.r_counter = e().cpu.r_counter;
+    s.ticks = fake::kernel().ticks;
+    s.polls = fake::kernel().polls;
+    s.tick_skipped = e().tick_skipped;
+    s.skipped_tick_start = e().skipped_tick_start;
+    return s;
+  }
+};
+
+TEST_P(engineBlockRepeat, SameStateAsTheCheckedLoop) {
+  for (const BlockCase& c : kBlockCases) {
+    SCOPED_TRACE(c.what);
+    const BlockState plain = run_case(c, false);
+    const BlockState checked = run_case(c, true);
+    EXPECT_EQ(plain.registers, checked.registers);
+    EXPECT_EQ(plain.memory_sum, checked.memory_sum);
+    EXPECT_EQ(plain.r_counter, checked.r_counter);
+    EXPECT_EQ(plain.ticks, checked.ticks);
+    EXPECT_EQ(plain.polls, checked.polls);
+    EXPECT_EQ(plain.tick_skipped, checked.tick_skipped);
+    EXPECT_EQ(plain.skipped_tick_start, checked.skipped_tick_start);
+    EXPECT_EQ(plain.registers[29], 0x102u);  // PC: stopped at the HALT
+    EXPECT_NE(plain.r_counter, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, engineBlockRepeat,
+                         ::testing::Values(kZ80, kHd, Mode{"HD64180MMU", {"-v1"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 using engineLoops = EngineFixture;
 
 TEST_F(engineLoops, DjnzLoopOf256Passes) {
