@@ -68,12 +68,14 @@ bool refill(SourceBlock& s) {
   return !s.ended;
 }
 
-// The next byte of the current file, or -1 at its end.
-int next_byte() {
-  SourceBlock& s = current_block();
+// The next byte of the file of the block, or -1 at its end.
+int next_byte_of(SourceBlock& s) {
   if (s.next == s.length && !refill(s)) return -1;
   return s.bytes[s.next++];
 }
+
+// The next byte of the current file, or -1 at its end.
+int next_byte() { return next_byte_of(current_block()); }
 
 enum class LineEnd { finished, end_of_input };
 
@@ -172,8 +174,9 @@ LineEnd read_line(LineBuffer& b) {
   b.text[0] = '\0';
   int tab = options().tab_spacing > 0 ? options().tab_spacing : 8;
   for (;;) {
-    copy_plain_bytes(b, current_block());
-    int c = next_byte();
+    SourceBlock& block = current_block();
+    copy_plain_bytes(b, block);
+    int c = next_byte_of(block);
     LineEnd end;
     if (c == -1) {
       if (end_of_file(b, &end)) {
