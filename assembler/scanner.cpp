@@ -85,20 +85,22 @@ class Lexer {
  private:
   int dispatch();
   int name_or_number_start();
-  int dollar();
-  int percent();
-  int at_sign();
-  int point();
-  int colon();
-  int less();
-  int greater();
-  int bang();
-  int slash();
   int blanks();
-  int hash();
-  int preprocessor_line();
-  int end_of_input();
-  int other(int c);
+  // The characters that start few tokens are taken apart from the dispatch,
+  // which every token passes, so that it stays small.
+  [[gnu::noinline]] int dollar();
+  [[gnu::noinline]] int percent();
+  [[gnu::noinline]] int at_sign();
+  [[gnu::noinline]] int point();
+  [[gnu::noinline]] int colon();
+  [[gnu::noinline]] int less();
+  [[gnu::noinline]] int greater();
+  [[gnu::noinline]] int bang();
+  [[gnu::noinline]] int slash();
+  [[gnu::noinline]] int hash();
+  [[gnu::noinline]] int preprocessor_line();
+  [[gnu::noinline]] int end_of_input();
+  [[gnu::noinline]] int other(int c);
   void include_line();
 
   // The scanner's state and flags are reached through their accessors,
