@@ -156,15 +156,15 @@ void copy_plain_bytes(LineBuffer& b, SourceBlock& s) {
   std::size_t n = s.length - s.next;
   const std::size_t room = static_cast<std::size_t>(kLineBufferSize - 1 - b.length);
   if (n > room) n = room;
-  std::size_t i = 0;
-  char* to = b.text + b.length;
-  while (i < n && from[i] != '\n' && from[i] != '\t') {
-    to[i] = static_cast<char>(from[i]);
-    ++i;
-  }
-  b.length += static_cast<int>(i);
+  const auto before = [from](const void* found) {
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(found) - from);
+  };
+  if (const void* end = std::memchr(from, '\n', n)) n = before(end);
+  if (const void* tab = std::memchr(from, '\t', n)) n = before(tab);
+  std::memcpy(b.text + b.length, from, n);
+  b.length += static_cast<int>(n);
   b.text[b.length] = '\0';
-  s.next += i;
+  s.next += n;
 }
 
 // Reads one physical line into the buffer.
