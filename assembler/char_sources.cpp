@@ -22,7 +22,8 @@ struct SourceState {
   CharSource source = eof_getch;
   std::vector<CharSource> saved;
   InputLevel levels[kInputLevels];
-  int level = 0;
+  // The level in use: every character asks it for a pushed-back one first.
+  InputLevel* top = &levels[0];
   MacroCharHooks macro{no_pending, no_record};
   bool macro_hooks = false;  // hooks other than the ones that do nothing
   CharTap tap = nullptr;
@@ -41,7 +42,7 @@ int level_of(CharSource source) {
 // Steps of get_char_A05 without the hand-over to the recorders: sources
 // that end go on through this to the source below them.
 int take_char() {
-  InputLevel& level = s.levels[s.level];
+  InputLevel& level = *s.top;
   if (level.count > 0) {
     s.served_pushed_back = true;
     return level.chars[--level.count];
@@ -67,7 +68,7 @@ int get_char_A05() {
   s.previous = s.current;
   if (!s.recorded) {
     // Nothing records the character: the pushed-back one or the source's.
-    InputLevel& level = s.levels[s.level];
+    InputLevel& level = *s.top;
     if (level.count > 0) return level.chars[--level.count];
     return s.source();
   }
@@ -93,7 +94,7 @@ int peek_char() {
 }
 
 void unget_char_A05(int c) {
-  InputLevel& level = s.levels[s.level];
+  InputLevel& level = *s.top;
   if (level.count == kPushBackLimit) input_limit_failure("unget_char_A05", "buffer full", c, kPushBackLimit);
   level.chars[level.count++] = c;
 }
@@ -101,11 +102,11 @@ void unget_char_A05(int c) {
 void unget_current_char() { unget_char_A05(s.current); }
 
 int pop_saved_char_A05() {
-  InputLevel& level = s.levels[s.level];
+  InputLevel& level = *s.top;
   return level.count > 0 ? level.chars[--level.count] : 0;
 }
 
-int pushed_back_count() { return s.levels[s.level].count; }
+int pushed_back_count() { return s.top->count; }
 
 void redirect_input_A05(CharSource source) {
   int slot = level_of(source);
@@ -116,7 +117,7 @@ void redirect_input_A05(CharSource source) {
     s.levels[slot].source = source;
     s.levels[slot].count = 0;
   }
-  s.level = slot;
+  s.top = &s.levels[slot];
 }
 
 void handle_save_getch(CharSource source, int mode) {
@@ -131,7 +132,7 @@ void handle_save_getch(CharSource source, int mode) {
       s.saved.pop_back();
       int slot = level_of(s.source);
       if (slot < 0) input_limit_failure("A10:handle_save_getch", "no func saved", 0, 0);
-      s.level = slot;
+      s.top = &s.levels[slot];
       return;
     }
     case 3:
@@ -151,7 +152,7 @@ void clear_input_levels_A05() {
     level.count = 0;
   }
   s.levels[0].source = s.source;
-  s.level = 0;
+  s.top = &s.levels[0];
 }
 
 CharSource current_source() { return s.source; }

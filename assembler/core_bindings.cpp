@@ -64,9 +64,11 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
   StatementRecord* current = current_statement_A08();
   StatementRecord* r = nullptr;
   // "$" stands for the start of its statement: its label goes in front of
-  // an instruction already recorded, not behind it.
-  const bool location =
-      label_flag_value != 0 && current != nullptr && (current->kind == kInstruction || current->kind == kStorage);
+  // an instruction, storage or alignment already recorded, not behind it.
+  // Behind it, the label's record would become the current one and take
+  // what the directive still attaches to its own (an alignment's fill).
+  const bool location = label_flag_value != 0 && current != nullptr &&
+                        (current->kind == kInstruction || current->kind == kStorage || current->kind == kAlignment);
   if (current != nullptr && (current->kind == kUnclassified || location)) {
     r = insert_avm_struct_A08(current);
     r->kind = kLabelAlone;

@@ -219,10 +219,40 @@ void take_single_item_A08(ExpressionNode* node) {
   }
 }
 
+namespace {
+
+// A node whose list is one constant (most operands): it has no labels to
+// gather from, enter or walk into, and nothing to fold.
+bool lone_constant(const ExpressionNode* node) {
+  const PostfixItem* item = first_item(node);
+  return item != nullptr && item->kind == kConstantItem && (item->next == nullptr || item->next->kind == kEndItem);
+}
+
+// The steps of an evaluation for a lone constant: typed as an offset,
+// solved as its item.
+void settle_lone_constant(ExpressionNode* node) {
+  const PostfixItem* item = first_item(node);
+  if (node->type == kUntyped) {
+    node->type = kOffsetType;
+    node->label_count = 0;
+    node->postfix->first_label = nullptr;
+  }
+  node->postfix->undefined = nullptr;
+  node->state = item->relocation != 0 ? kRelative : kAbsolute;
+  take_single_item_A08(node);
+  if (node->limit != kNoLimit) limit_ok_A08(node);
+}
+
+}  // namespace
+
 int evaluate_one_A08(ExpressionNode* node, int final_flag) {
   if (node->state == kAbsolute || node->state == kRelative) return 0;
   if ((node->state == kOpen || node->state == kProvisional) && node->postfix == nullptr) return 0;
   if (node->postfix == nullptr) return 0;
+  if (lone_constant(node)) {
+    settle_lone_constant(node);
+    return 0;
+  }
   gather_attributes(node);
   if (node->type == kUntyped) {
     set_expression_type_A08(node);
@@ -319,6 +349,9 @@ class WalkStack {
 
 int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
   if (!descend_into(node, final_flag)) return evaluate_one_A08(node, final_flag);
+  // Outside a round a walk starts a generation of its own, which no node
+  // has yet, so a lone constant, which references nothing, needs none.
+  if (round_generation == 0 && lone_constant(node)) return evaluate_one_A08(node, final_flag);
   const std::uint32_t generation = round_generation != 0 ? round_generation : ++walk_generation;
   // Reached already in this round as a referenced label: evaluated then,
   // and nothing it uses has changed since.

@@ -436,15 +436,20 @@ int add_ident_kind_A07(int kind) {
 int find_ident_A07(const char* name, int kind) { return check_ident(name, kind, nullptr); }
 
 int find_spelling_A07(const char* name, int kind) {
-  // Such a name has no upper-case twin: check_ident takes it as written.
-  // An empty tree is the look-up's internal error.
+  // Such a name has no upper-case twin: check_ident takes it as written,
+  // choosing among its definitions by the search kind. An empty tree is
+  // the look-up's internal error.
   const char c = name[0];
   if (c == '\0' || name[1] != '\0' || (c >= 'a' && c <= 'z')) return check_ident(name, kind, nullptr);
   IdentNode** slot = short_head_slot(name);
   IdentNode* head = slot == nullptr ? nullptr : *slot;
-  if (head == nullptr ? tree_empty() : head->next != nullptr) return check_ident(name, kind, nullptr);
-  make_current(head, nullptr);
-  return head == nullptr ? kNotFound : kFoundAsWritten;
+  if (head == nullptr) {
+    if (tree_empty()) return check_ident(name, kind, nullptr);
+    make_current(nullptr, nullptr);
+    return kNotFound;
+  }
+  select_if_duplicates(head, kind);
+  return kFoundAsWritten;
 }
 
 int lookup_ident_A05(const char* name) {

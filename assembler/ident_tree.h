@@ -84,8 +84,8 @@ int add_ident_kind_A07(int kind);
 int find_ident_A07(const char* name, int search_kind);
 // find_ident_A07 for the scanner's own spellings (punctuation, blank, new
 // line, end of input): the same result and current node, and a spelling of
-// one character other than a lower-case letter with at most one definition
-// straight from its remembered slot.
+// one character other than a lower-case letter straight from its
+// remembered slot.
 int find_spelling_A07(const char* name, int search_kind);
 int lookup_ident_A05(const char* name);
 int lookup_token_ident_A05();

@@ -166,6 +166,12 @@ int word_length(const char* p) {
 // The characters between two breaks go to the file as one run.
 void print_text(const char* text, int column, int indent) {
   const int width = options().list_width;
+  // A text without tabs that ends before the last ten columns has no break.
+  const std::size_t length = std::strcspn(text, "\n");
+  if (column + static_cast<long>(length) <= width - 10 && std::memchr(text, '\t', length) == nullptr) {
+    list_bytes(text, length);
+    return;
+  }
   const char* run = text;
   for (const char* p = text; *p != '\0' && *p != '\n'; ++p) {
     bool wrap = column >= width;

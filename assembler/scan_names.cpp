@@ -16,8 +16,10 @@ bool at_is_name_char() {
   return false;
 }
 
-bool is_name_char(int c, bool at_allowed) {
-  return is_letter(c) || is_digit(c) || c == '_' || c == '?' || c == '$' || (c == '@' && at_allowed);
+// '@' counts only where the back end made it part of identifiers; that
+// is asked only when an '@' is met.
+bool is_name_char(int c) {
+  return is_letter(c) || is_digit(c) || c == '_' || c == '?' || c == '$' || (c == '@' && at_is_name_char());
 }
 
 int prefix_radix(char letter) {
@@ -74,11 +76,10 @@ int scan_name(int prefix_length) {
   const ScannerFlags& f = scanner_flags();
   char* text = s.token_text;
   int length = prefix_length;
-  bool at_allowed = at_is_name_char();
   // The first character is a name start; the loop stores it too.
   for (bool first = true;; first = false) {
     int c = current_char();
-    if (!(first && prefix_length == 0) && !is_name_char(c, at_allowed)) break;
+    if (!(first && prefix_length == 0) && !is_name_char(c)) break;
     if (length < kMaxNameLength) text[length++] = static_cast<char>(c);
     advance_char();
     if (current_char() == ':' && f.macro_call) {

@@ -85,25 +85,28 @@ class Lexer {
  private:
   int dispatch();
   int name_or_number_start();
-  int dollar();
-  int percent();
-  int at_sign();
-  int point();
-  int colon();
-  int less();
-  int greater();
-  int bang();
-  int slash();
   int blanks();
-  int hash();
-  int preprocessor_line();
-  int end_of_input();
-  int other(int c);
+  // The characters that start few tokens are taken apart from the dispatch,
+  // which every token passes, so that it stays small.
+  [[gnu::noinline]] int dollar();
+  [[gnu::noinline]] int percent();
+  [[gnu::noinline]] int at_sign();
+  [[gnu::noinline]] int point();
+  [[gnu::noinline]] int colon();
+  [[gnu::noinline]] int less();
+  [[gnu::noinline]] int greater();
+  [[gnu::noinline]] int bang();
+  [[gnu::noinline]] int slash();
+  [[gnu::noinline]] int hash();
+  [[gnu::noinline]] int preprocessor_line();
+  [[gnu::noinline]] int end_of_input();
+  [[gnu::noinline]] int other(int c);
   void include_line();
 
+  // The scanner's state and flags are reached through their accessors,
+  // each one fixed place; references kept here would be loaded through the
+  // object on every use, on the path of every token.
   int prefix_ = 0;
-  ScannerState& s_ = scanner();
-  ScannerFlags& f_ = scanner_flags();
 };
 
 void new_line_steps() {
@@ -117,19 +120,19 @@ void new_line_steps() {
 }
 
 int Lexer::run() {
-  if (!s_.new_line_pending) {
-    if (!f_.keep_line_start) s_.line_start = false;
-    f_.keep_line_start = false;
+  if (!scanner().new_line_pending) {
+    if (!scanner_flags().keep_line_start) scanner().line_start = false;
+    scanner_flags().keep_line_start = false;
   }
   for (;;) {
-    if (s_.new_line_pending) new_line_steps();
+    if (scanner().new_line_pending) new_line_steps();
     if (current_input().comment_depth != 0) {
       skip_comment_body();
       scanner_hooks().list_line();
       scanner_hooks().new_statement();
       continue;
     }
-    int state = f_.conditional_state;
+    int state = scanner_flags().conditional_state;
     if (state == 1 || state == 4 || state == 5) scanner_hooks().skip_inactive_block();
     int code = dispatch();
     if (code != kContinue) return code;
@@ -138,7 +141,7 @@ int Lexer::run() {
 
 int Lexer::dispatch() {
   int c = current_char();
-  if (prefix_ == 0) s_.token_column = line_buffer()->read - pushed_back_count();
+  if (prefix_ == 0) scanner().token_column = line_buffer()->read - pushed_back_count();
   if (prefix_ > 0) return scan_name(prefix_);
   if (is_letter(c) || c == '_' || c == '?' || c == 1) return scan_name(0);
   if (is_digit(c)) return scan_number();
@@ -158,7 +161,7 @@ int Lexer::dispatch() {
       if (next != '\'' && next != '\\') return consume_and_look_up("\\", kBackslashToken);
       advance_char();
       advance_char();
-      s_.token_value = next;
+      scanner().token_value = next;
       return kCharToken;
     }
     case '.': return point();
@@ -179,7 +182,7 @@ int Lexer::dispatch() {
     case '\t':
     case '\f': return blanks();
     case '\n':
-      s_.new_line_pending = true;
+      scanner().new_line_pending = true;
       return look_up_spelling(kNewLineSpelling, kEndOfLineToken);
     case '#': return hash();
     case -1: return end_of_input();
@@ -190,14 +193,14 @@ int Lexer::dispatch() {
 void Lexer::include_line() {
   advance_char();
   while (current_char() == ' ' || current_char() == '\t') advance_char();
-  char* name = s_.token_text;
+  char* name = scanner().token_text;
   int length = 0;
   for (int c = current_char(); c != ' ' && c != '\t' && c != '\n' && c != -1; c = current_char()) {
     if (length < kIncludeNameLimit) name[length++] = static_cast<char>(c);
     advance_char();
   }
   name[length] = '\0';
-  if (f_.macro_expansion) {
+  if (scanner_flags().macro_expansion) {
     user_error_A01(99, nullptr);
     return;
   }
@@ -205,7 +208,7 @@ void Lexer::include_line() {
 }
 
 int Lexer::dollar() {
-  if (s_.line_start) {
+  if (scanner().line_start) {
     include_line();
     return kContinue;
   }
@@ -217,8 +220,8 @@ int Lexer::dollar() {
 int Lexer::percent() {
   advance_char();
   bool digit = is_digit(current_char());
-  if (f_.macro_name || (f_.operation_field && !digit)) {
-    s_.token_text[0] = '%';
+  if (scanner_flags().macro_name || (scanner_flags().operation_field && !digit)) {
+    scanner().token_text[0] = '%';
     prefix_ = 1;
     return kContinue;
   }
@@ -238,8 +241,9 @@ int Lexer::at_sign() {
 int Lexer::point() {
   int before = previous_char();
   int kind = -1;
-  if (f_.directive || f_.label_field || !dot_registered(&kind)) return consume_and_look_up(".", kPointToken);
-  if (s_.mnemonic_field) {
+  if (scanner_flags().directive || scanner_flags().label_field || !dot_registered(&kind))
+    return consume_and_look_up(".", kPointToken);
+  if (scanner().mnemonic_field) {
     advance_char();
     return kPointToken;
   }
@@ -257,7 +261,7 @@ int Lexer::point() {
     return scan_number();
   }
   if (is_letter(next)) {
-    s_.token_text[0] = '.';
+    scanner().token_text[0] = '.';
     prefix_ = 1;
     return kContinue;
   }
@@ -294,11 +298,11 @@ int hex_byte_string() {
 }
 
 int Lexer::colon() {
-  if (!f_.directive && !f_.macro_recording) {
-    if (!f_.segment_name && is_registered_with_kind(":", kPartOfIdentifierKind)) {
+  if (!scanner_flags().directive && !scanner_flags().macro_recording) {
+    if (!scanner_flags().segment_name && is_registered_with_kind(":", kPartOfIdentifierKind)) {
       advance_char();
       if (!is_letter(current_char())) return kColonToken;
-      s_.token_text[0] = ':';
+      scanner().token_text[0] = ':';
       prefix_ = 1;
       return kContinue;
     }
@@ -308,7 +312,7 @@ int Lexer::colon() {
       int kind = search_kind() == 4 ? 12 : search_kind();
       if (find_spelling_A07(follower, kind) != kNotFound && current_ident()->am != nullptr &&
           current_ident()->am->kind == kSuffixKind)
-        s_.suffix = true;
+        scanner().suffix = true;
     }
   }
   advance_char();
@@ -368,13 +372,13 @@ int Lexer::slash() {
 }
 
 int Lexer::blanks() {
-  s_.mnemonic_field = false;
+  scanner().mnemonic_field = false;
   while (is_blank(current_char())) advance_char();
-  if (current_char() == '#' && s_.line_start) {
+  if (current_char() == '#' && scanner().line_start) {
     advance_char();
     return preprocessor_line();
   }
-  if (!f_.define_body && is_comment_char(current_char(), s_.line_start)) {
+  if (!scanner_flags().define_body && is_comment_char(current_char(), scanner().line_start)) {
     while (current_char() != '\n' && current_char() != -1) {
       if (continuation_mark()) scanner_hooks().list_line();
       advance_char();
@@ -389,19 +393,19 @@ int Lexer::hash() {
     advance_char();
     return kHashHashToken;
   }
-  if (!s_.line_start || f_.macro_recording)
-    return f_.define_body ? kHashToken : look_up_spelling("#", kHashToken);
+  if (!scanner().line_start || scanner_flags().macro_recording)
+    return scanner_flags().define_body ? kHashToken : look_up_spelling("#", kHashToken);
   return preprocessor_line();
 }
 
 int Lexer::preprocessor_line() {
   int saved = search_kind();
   set_search_kind(6);
-  f_.directive = true;
+  scanner_flags().directive = true;
   scanner_hooks().run_directive();
-  f_.directive = false;
+  scanner_flags().directive = false;
   set_search_kind(saved);
-  f_.label_field = true;
+  scanner_flags().label_field = true;
   return kContinue;
 }
 
@@ -430,7 +434,7 @@ int Lexer::other(int c) {
     }
   }
   advance_char();
-  if (f_.preprocessor_line) return kColonToken;
+  if (scanner_flags().preprocessor_line) return kColonToken;
   if (c >= 128) return kContinue;
   user_error_A01(15, toolshared::char_text(c));
   return kContinue;

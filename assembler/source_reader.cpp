@@ -68,12 +68,14 @@ bool refill(SourceBlock& s) {
   return !s.ended;
 }
 
-// The next byte of the current file, or -1 at its end.
-int next_byte() {
-  SourceBlock& s = current_block();
+// The next byte of the file of the block, or -1 at its end.
+int next_byte_of(SourceBlock& s) {
   if (s.next == s.length && !refill(s)) return -1;
   return s.bytes[s.next++];
 }
+
+// The next byte of the current file, or -1 at its end.
+int next_byte() { return next_byte_of(current_block()); }
 
 enum class LineEnd { finished, end_of_input };
 
@@ -154,15 +156,15 @@ void copy_plain_bytes(LineBuffer& b, SourceBlock& s) {
   std::size_t n = s.length - s.next;
   const std::size_t room = static_cast<std::size_t>(kLineBufferSize - 1 - b.length);
   if (n > room) n = room;
-  std::size_t i = 0;
-  char* to = b.text + b.length;
-  while (i < n && from[i] != '\n' && from[i] != '\t') {
-    to[i] = static_cast<char>(from[i]);
-    ++i;
-  }
-  b.length += static_cast<int>(i);
+  const auto before = [from](const void* found) {
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(found) - from);
+  };
+  if (const void* end = std::memchr(from, '\n', n)) n = before(end);
+  if (const void* tab = std::memchr(from, '\t', n)) n = before(tab);
+  std::memcpy(b.text + b.length, from, n);
+  b.length += static_cast<int>(n);
   b.text[b.length] = '\0';
-  s.next += i;
+  s.next += n;
 }
 
 // Reads one physical line into the buffer.
@@ -172,8 +174,9 @@ LineEnd read_line(LineBuffer& b) {
   b.text[0] = '\0';
   int tab = options().tab_spacing > 0 ? options().tab_spacing : 8;
   for (;;) {
-    copy_plain_bytes(b, current_block());
-    int c = next_byte();
+    SourceBlock& block = current_block();
+    copy_plain_bytes(b, block);
+    int c = next_byte_of(block);
     LineEnd end;
     if (c == -1) {
       if (end_of_file(b, &end)) {

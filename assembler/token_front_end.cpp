@@ -56,11 +56,20 @@ DefineRecord* define_of(IdentNode* node) {
   return head != nullptr ? head->define : nullptr;
 }
 
+// The code a delimiter or operator token carries in its definition; any
+// other token's code as it is.
+int carried_code_of(const IdentNode* node, int code) {
+  if (code != kDelimiterKind && code != kOperatorKind) return code;
+  if (node == nullptr || node->am == nullptr || node->am->kind != code) return code;
+  if (code == kDelimiterKind) return static_cast<int>(node->am->value);
+  return am_pointer<OperatorRecord>(node->am)->code;
+}
+
 void take_position() {
   if (expanding_defines()) return;
   if (fe.tokens_in_line > 0) fe.previous = fe.current;
   LineBuffer* line = line_buffer();
-  fe.current = TokenPosition{line->text, scanner().token_column, position_file(), position_line()};
+  fe.current = TokenPosition{line->text, position_file(), scanner().token_column, position_line()};
   ++fe.tokens_in_line;
 }
 
@@ -94,7 +103,7 @@ int front_token() {
       }
       code = classify_name(node);
     }
-    int carried = carried_code(code);
+    int carried = carried_code_of(current_ident(), code);
     if (carried == kEndOfInputToken) user_error_A01(4, nullptr);
     if (carried == kEndOfLineToken) clear_token_flag(0);
     take_position();
@@ -104,13 +113,7 @@ int front_token() {
 
 }  // namespace
 
-int carried_code(int code) {
-  IdentNode* node = current_ident();
-  if (node == nullptr || node->am == nullptr) return code;
-  if (code == kDelimiterKind && node->am->kind == kDelimiterKind) return static_cast<int>(node->am->value);
-  if (code == kOperatorKind && node->am->kind == kOperatorKind) return am_pointer<OperatorRecord>(node->am)->code;
-  return code;
-}
+int carried_code(int code) { return carried_code_of(current_ident(), code); }
 
 namespace {
 

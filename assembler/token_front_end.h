@@ -11,8 +11,8 @@ struct IdentNode;
 
 struct TokenPosition {
   const char* line = "";
-  int column = 0;
   const char* file = "";
+  int column = 0;
   std::int32_t line_number = 0;
 };
 

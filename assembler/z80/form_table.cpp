@@ -302,6 +302,20 @@ constexpr std::array<std::int16_t, kMnemonicCount> first_rows() {
 
 constexpr auto kFirstRows = first_rows();
 
+// For each form, the most operands that it or a later form of its
+// mnemonic takes.
+constexpr std::array<std::uint8_t, kFormCount> largest_counts() {
+  std::array<std::uint8_t, kFormCount> largest{};
+  for (std::size_t i = kForms.size(); i-- > 0;) {
+    const bool last = (kForms[i].flags & kLastForm) != 0;
+    const int later = last ? 0 : largest[i + 1];
+    largest[i] = static_cast<std::uint8_t>(kForms[i].operand_count > later ? kForms[i].operand_count : later);
+  }
+  return largest;
+}
+
+constexpr auto kLargestCounts = largest_counts();
+
 constexpr bool every_mnemonic_has_forms() {
   for (auto f : kFirstRows)
     if (f < 0) return false;
@@ -320,6 +334,15 @@ const InstructionForm* first_form(int mnemonic) {
 
 std::size_t form_index(const InstructionForm* form) {
   return static_cast<std::size_t>(form - kForms.data());
+}
+
+int largest_operand_count(const InstructionForm* first) {
+  if (first >= kForms.data() && first < kForms.data() + kForms.size()) return kLargestCounts[form_index(first)];
+  int count = 0;
+  for (const InstructionForm* f = first;; ++f) {
+    if (f->operand_count > count) count = f->operand_count;
+    if (f->flags & kLastForm) return count;
+  }
 }
 
 }  // namespace assembler::z80

@@ -68,4 +68,8 @@ const InstructionForm* first_form(int mnemonic);
 // The position of a form in the table.
 std::size_t form_index(const InstructionForm* form);
 
+// The most operands that a form from first to the last form of its
+// mnemonic takes.
+int largest_operand_count(const InstructionForm* first);
+
 }  // namespace assembler::z80

@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kInvalidConditionForJR = 433;
 
-int largest_operand_count(const InstructionForm* first) {
-  int count = 0;
-  for (const InstructionForm* f = first;; ++f) {
-    if (f->operand_count > count) count = f->operand_count;
-    if (f->flags & kLastForm) return count;
-  }
-}
-
 // The operands are parsed into slots for as many as any form of the
 // mnemonic takes, and at least two, so that one operand too many is parsed
 // and reported as the forms report it. Two slots are at hand here; more

@@ -145,6 +145,27 @@ TEST(ObjectModule, FilledAlignmentAndAsegOrigins) {
   EXPECT_EQ(r01::hex(r01::code_bytes(file)), "01 02 03 04 05 FF FF FF 00");
 }
 
+// "$" in an alignment is the statement's start, and the alignment keeps
+// its fill: the object holds the fill bytes and the list file shows them.
+TEST(ObjectModule, AlignmentOnTheLocationCounterKeepsItsFill) {
+  struct Case {
+    const char* line;
+    const char* bytes;
+    const char* listed;
+  };
+  for (const Case& c : {Case{" ALIGN $", "00 00 00", "      2    000001 00        ALIGN $"},
+                        Case{" ALIGN $,0FFH", "00 FF 00", "      2    000001 FF        ALIGN $,0FFH"},
+                        Case{" EVEN $", "00 01 00", "      2    000001 01        EVEN $"},
+                        Case{" ALIGN 2,$", "00 01 01 01 00", "      2    000001 010101    ALIGN 2,$"}}) {
+    const auto run = assemble({"L: NOP", c.line, " NOP", " END"}, "-S -c# -N -l t.lst");
+    ASSERT_EQ(run.status, 0) << c.line << run.console;
+    const r01::File file = object_of(run);
+    ASSERT_TRUE(file.ok()) << file.error;
+    EXPECT_EQ(r01::hex(r01::code_bytes(file)), c.bytes) << c.line;
+    EXPECT_TRUE(contains_line(read_file(run.dir + "/t.lst"), c.listed)) << c.line;
+  }
+}
+
 TEST(ObjectModule, PublicLabelsAndEntryAddress) {
   const auto run = assemble({" PUBLIC L1, VA", " RSEG CODE", "L1 NOP", "VA EQU 7", " END L1"}, "-S -c#");
   ASSERT_EQ(run.status, 0) << run.console;
