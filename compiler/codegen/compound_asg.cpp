@@ -143,11 +143,11 @@ void move_into_regvar_P01(int16_t dst, int16_t src, int bits) {
     return;
   }
   if (dst == src) return;
-  if (is_alt(dst) || is_index(dst) || is_index(src)) {
+  if (is_alt(dst)) {
     emit_reg(op::PUSH, src);
-    if (is_alt(dst)) exx();
-    emit_reg(op::POP, is_alt(dst) ? unprim_reg_P20(dst) : dst);
-    if (is_alt(dst)) exx();
+    exx();
+    emit_reg(op::POP, unprim_reg_P20(dst));
+    exx();
     return;
   }
   if ((dst == R_DE && src == R_HL) || (dst == R_HL && src == R_DE)) {
