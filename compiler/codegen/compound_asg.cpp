@@ -124,7 +124,9 @@ Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
 }  // namespace
 
 // The new value (in registers) written into a register variable: a pair
-// of the alternate set or an index register is reached through the stack.
+// of the alternate set is reached through the stack; a move into or out of
+// IX or IY stays one register-move record, which the clean-up passes
+// follow (the expansion makes it PUSH and POP).
 void move_into_regvar_P01(int16_t dst, int16_t src, int bits) {
   if (bits == 8) {
     if (is_alt(dst)) {
