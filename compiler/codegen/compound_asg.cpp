@@ -124,7 +124,9 @@ Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
 }  // namespace
 
 // The new value (in registers) written into a register variable: a pair
-// of the alternate set or an index register is reached through the stack.
+// of the alternate set is reached through the stack; a move into or out of
+// IX or IY stays one register-move record, which the clean-up passes
+// follow (the expansion makes it PUSH and POP).
 void move_into_regvar_P01(int16_t dst, int16_t src, int bits) {
   if (bits == 8) {
     if (is_alt(dst)) {
@@ -143,11 +145,11 @@ void move_into_regvar_P01(int16_t dst, int16_t src, int bits) {
     return;
   }
   if (dst == src) return;
-  if (is_alt(dst) || is_index(dst) || is_index(src)) {
+  if (is_alt(dst)) {
     emit_reg(op::PUSH, src);
-    if (is_alt(dst)) exx();
-    emit_reg(op::POP, is_alt(dst) ? unprim_reg_P20(dst) : dst);
-    if (is_alt(dst)) exx();
+    exx();
+    emit_reg(op::POP, unprim_reg_P20(dst));
+    exx();
     return;
   }
   if ((dst == R_DE && src == R_HL) || (dst == R_HL && src == R_DE)) {

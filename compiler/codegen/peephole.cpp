@@ -4,6 +4,9 @@
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/jump_forms.h"
+#include "compiler/codegen/library_table.h"
+#include "compiler/codegen/live_dead.h"
+#include "compiler/codegen/liveness.h"
 #include "compiler/codegen/registers.h"
 #include "compiler/encoder/front_end_output.h"
 
@@ -74,9 +77,12 @@ Carry carry_effect(const instr_rec* r) {
   }
 }
 
-// Whether the carry after `n` is set again before anything can read it,
-// following the straight code and unconditional local jumps; a return
-// leaves it unread, as no caller takes a result in the carry.
+}  // namespace
+
+// No caller takes a result in the carry, so a return leaves it unread. A
+// call of a C function or of a run-time routine reads and changes the
+// carry as the liveness model says: a C function neither takes nor keeps
+// it, a routine by its masks.
 bool carry_dead_after(FlowGraph* graph, FlowNode* n) {
   FlowNode* m = n->next;
   for (int steps = 0; steps < 64 && m && m != root(graph); ++steps) {
@@ -90,7 +96,19 @@ bool carry_dead_after(FlowGraph* graph, FlowNode* n) {
       m = find_label_P61(graph, destination_P53(instr_of(m)));
       continue;
     }
-    if (is_local_transfer(m) || is_call_P53(instr_of(m)) || (code_info(m)->code_flags & CF_LEAVES_GRAPH)) return false;
+    if (is_local_transfer(m) || (code_info(m)->code_flags & CF_LEAVES_GRAPH)) return false;
+    if (is_call_P53(instr_of(m))) {
+      const instr_rec* r = instr_of(m);
+      const asm_rec& target = r->op[r->count - 1];
+      // A conditional call changes nothing on the path that skips it.
+      if (r->count != 1 || (target.extra == -1 && (target.reg <= 0 || target.reg > kLastLibraryCode))) return false;
+      LiveSet def = 0, use = 0;
+      create_use_P54(graph, m, &def, &use);
+      if (use & live_bit(R_CY)) return false;
+      if (def & live_bit(R_CY)) return true;
+      m = m->next;
+      continue;
+    }
     switch (carry_effect(instr_of(m))) {
       case Carry::kSets: return true;
       case Carry::kKeeps: m = m->next; continue;
@@ -99,6 +117,8 @@ bool carry_dead_after(FlowGraph* graph, FlowNode* n) {
   }
   return false;
 }
+
+namespace {
 
 // --- the patterns ----------------------------------------------------------------------
 

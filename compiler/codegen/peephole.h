@@ -11,4 +11,9 @@ namespace codegen {
 // AND/OR/XOR A,x into its one-operand form and report that alone.
 int peephole_P55(FlowGraph* graph);
 
+// Whether the carry after `n` is set again before anything can read it,
+// along the straight code and unconditional local jumps; a return leaves it
+// unread.
+bool carry_dead_after(FlowGraph* graph, FlowNode* n);
+
 }  // namespace codegen

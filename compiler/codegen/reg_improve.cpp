@@ -4,6 +4,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/front_end.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/peephole.h"
 #include "compiler/codegen/reg_tracking.h"
 #include "compiler/codegen/target_hooks.h"
 #include "compiler/codegen/variables.h"
@@ -91,34 +92,6 @@ void emit_reg_steps_P52(FlowGraph* graph, FlowNode* node, int d, int q, int32_t 
   for (int32_t i = 0; i < (k > 0 ? k : -k); ++i) emit(k > 0 ? op::DEC : op::INC, dr);
 }
 
-// Whether the carry that `n` produces is set again before anything reads
-// it on the straight path after it; a return leaves it unread.
-bool carry_dead_after(FlowNode* n) {
-  for (FlowNode* m = n->next; m->kind != ROOT_NODE; m = m->next) {
-    if (m->kind == LABEL_NODE || m->kind == CVM_NODE) continue;
-    if (m->kind != CODE_NODE) return false;
-    const instr_rec* r = code_info(m)->instr;
-    switch (r->opcode) {
-      case op::ADC: case op::SBC: case op::RL: case op::RLA: case op::RR: case op::RRA: case op::CCF: case op::DAA:
-        return false;
-      case op::ADD: case op::SUB: case op::CP: case op::AND: case op::OR: case op::XOR: case op::NEG: case op::SCF:
-      case op::RLC: case op::RRC: case op::RLCA: case op::RRCA: case op::SLA: case op::SRA: case op::SRL:
-      case op::CLEAR_CARRY:
-        return true;
-      case op::RET:
-        if (r->count == 0) return true;
-        if (r->op[0].reg == CC_C || r->op[0].reg == CC_NC) return false;
-        continue;
-      case op::LD: case op::INC: case op::DEC: case op::EX: case op::EXX: case op::NOP: case op::CPL:
-      case op::BIT: case op::SET: case op::RES: case op::DEFINE: case op::DISCARDED:
-        if (r->opcode == op::EX && r->count == 2 && is_reg(r->op[0], R_AF)) return false;
-        continue;
-      default: return false;
-    }
-  }
-  return false;
-}
-
 struct Improve {
   FlowGraph* graph;
   FlowNode* node;
@@ -142,7 +115,7 @@ int Improve::load_constant(int d, const asm_rec& n) {
     FlowNode* next = node->next->kind == CODE_NODE ? node->next : nullptr;
     const instr_rec* a = next ? code_info(next)->instr : nullptr;
     if (a && a->opcode == op::ADD && a->count == 2 && is_reg(a->op[0], R_HL) && a->op[1].kind == AK_REG &&
-        carry_dead_after(next)) {
+        carry_dead_after(graph, next)) {
       const int rr = a->op[1].reg;
       int32_t t = 0;
       if (rr == R_SP) {

@@ -1,8 +1,10 @@
 // Letter Q: a ?: whose arms are constants takes a shift, a negation or a
-// complement above it into its arms, and a ?: with a constant condition
-// becomes its chosen arm.
+// complement above it into its arms, a ?: with a constant condition
+// becomes its chosen arm, and a jump on a truth value jumps on its
+// condition.
 #include <vector>
 
+#include "compiler/frontend/statements.h"
 #include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -151,8 +153,59 @@ void shrink_operators(CvmRecord* q) {
   }
 }
 
+// The statement that decides on the ?:'s value: a conditional jump whose
+// condition is the ?: or an embedded control expression (`owner`) whose
+// result the ?: is.
+CvmRecord* deciding_jump(CvmRecord* q, CvmRecord*& owner) {
+  CvmRecord* result = q;
+  CvmRecord* parent = operand_parent(q);
+  owner = nullptr;
+  if (parent != nullptr && parent->op == kControlExpression && parent->left == q) {
+    owner = parent;
+    result = owner;
+    parent = operand_parent(owner);
+  }
+  // A jump of another expression's chain is left for when that chain has
+  // become statements of its own.
+  if (parent == nullptr || parent->left != result || !is_conditional_jump(parent->op) || parent->info != 0 ||
+      parent->prev == nullptr || parent->prev->next != parent)
+    return nullptr;
+  return parent;
+}
+
+// The owner's chain (the && and || operands' jumps, their labels, discarded
+// values) becomes statements before the jump, each generated on its own,
+// and the owner gives way to its result.
+void chain_to_statements(CvmRecord* owner, CvmRecord* jump) {
+  CvmRecord* e = right_of(owner);
+  owner->right = nullptr;
+  while (e != nullptr) {
+    CvmRecord* next = e->next;
+    e->next = e->prev = nullptr;
+    e->info = 0;
+    link_statement_after(e, jump->prev);
+    e = next;
+  }
+  replace_record(left_of(owner), owner);
+}
+
+// The label the jump falls through to: a label that directly follows it
+// (across records that run no code), else a new one placed after it.
+Am* fall_through_label(CvmRecord* jump) {
+  CvmRecord* r = jump->next;
+  while (r != nullptr && r->op != kLabel && is_passive(r)) r = r->next;
+  if (r != nullptr && is_real_label(r)) return label_of(r);
+  CvmRecord* l = services().new_label_cvm(compiler::kThenLabel);
+  l->word = 0;
+  link_statement_after(l, jump);
+  return label_of(l);
+}
+
 // A conditional jump on a truth value c ? 1 : 0 (or its inverse) jumps on c
-// itself. Only a ?: whose labels nothing else jumps to is taken apart here.
+// itself. The jumps of && and || operands that lead into the ?:'s arms
+// (from the chain of the embedded control expression owning it) go where
+// the jump would have gone on the arm's value: to the jump's target, or to
+// the point after it; they become statements before the jump.
 bool fold_jump_on_truth_value(CvmRecord* q) {
   CvmRecord* condition = left_of(q);
   CvmRecord* first = right_of(q);
@@ -160,8 +213,9 @@ bool fold_jump_on_truth_value(CvmRecord* q) {
   CvmRecord* second = first->next;
   if (is_float_parst(first->parst) || is_float_parst(second->parst) || (first->value == 0) == (second->value == 0))
     return false;
-  CvmRecord* parent = operand_parent(q);
-  if (parent == nullptr || parent->left != q || !is_conditional_jump(parent->op)) return false;
+  CvmRecord* owner = nullptr;
+  CvmRecord* parent = deciding_jump(q, owner);
+  if (parent == nullptr) return false;
   CvmRecord* l1 = second->next;
   CvmRecord* l2 = l1 != nullptr ? l1->next : nullptr;
   CvmRecord* l3 = l2 != nullptr ? l2->next : nullptr;
@@ -169,32 +223,64 @@ bool fold_jump_on_truth_value(CvmRecord* q) {
       l2->op != kLabel || l3->op != kLabel)
     return false;
   Am* own = q->value != 0 ? value_as<Am>(q) : nullptr;
-  const auto others = [own](CvmRecord* label) { return label_refs(label_of(label)) - (label_of(label) == own ? 1 : 0); };
-  if (others(l1) != 0 || others(l2) != 0 || others(l3) != 0) return false;
+  // Every other reference must be a jump of the owner's own chain.
+  const auto others_ok = [&](CvmRecord* label) {
+    for (const ReferenceLink* r = references_of(label); r != nullptr; r = r->next) {
+      const CvmRecord* j = r->record;
+      if (j == q && label_of(label) == own) continue;
+      if (owner == nullptr || !is_jump_op(j->op) || j->info != reinterpret_cast<std::uintptr_t>(owner)) return false;
+    }
+    return true;
+  };
+  if (!others_ok(l1) || !others_ok(l2) || label_refs(label_of(l3)) != 0) return false;
+  Am* target = jump_target(parent);
+  Am* after = nullptr;
+  const bool jumps_on_true = parent->op == kJumpTrue;
+  for (CvmRecord* label : {l1, l2}) {
+    const bool taken = jumps_on_true == ((label == l1 ? first : second)->value != 0);
+    Am* from = label_of(label);
+    for (ReferenceLink* r = references_of(label); r != nullptr;) {
+      CvmRecord* j = r->record;
+      r = r->next;
+      if (j == q) continue;
+      if (!taken && after == nullptr) after = fall_through_label(parent);
+      retarget(j, from, taken ? target : after);
+    }
+  }
   // c ? k : 0 is true exactly when c is; for the inverted ?: and for
   // c ? 0 : k the jump is inverted.
-  if ((q->op == kQmark) != (first->value != 0)) parent->op = parent->op == kJumpTrue ? kJumpFalse : kJumpTrue;
+  if ((q->op == kQmark) != (first->value != 0)) parent->op = jumps_on_true ? kJumpFalse : kJumpTrue;
   if (own != nullptr && label_refs(own) > 0) delete_connection_X03(q, own);
+  if (owner != nullptr) chain_to_statements(owner, parent);
   replace_record(condition, q);
   return true;
 }
 
-}  // namespace
-
-void shrink_qmarks_X03(CvmRecord* first) {
+std::vector<CvmRecord*> qmarks_of(CvmRecord* first) {
   std::vector<CvmRecord*> qmarks;
   for (CvmRecord* s = first; s != nullptr && s->op != kFunctionEnd; s = s->next) {
     if (s->op == kLabel || !is_operator(s)) continue;
     collect_qmarks(left_of(s), qmarks);
     collect_qmarks(right_of(s), qmarks);
   }
-  // Innermost last: a folded outer ?: never frees one still to be visited.
+  return qmarks;
+}
+
+}  // namespace
+
+void shrink_qmarks_X03(CvmRecord* first) {
+  // Innermost first: a folded outer ?: never frees one still to be visited.
+  const std::vector<CvmRecord*> qmarks = qmarks_of(first);
   for (auto it = qmarks.rbegin(); it != qmarks.rend(); ++it) {
     CvmRecord* q = *it;
     if (fold_constant_qmark(q)) continue;
     shrink_operators(q);
-    fold_jump_on_truth_value(q);
   }
+  // Outermost first: a truth value that is the condition of another one,
+  // or under a jump of its chain, comes under a statement's jump once the
+  // outer one is folded. A fold frees only the ?: and its constant arms,
+  // never another ?:.
+  for (CvmRecord* q : qmarks_of(first)) fold_jump_on_truth_value(q);
 }
 
 }  // namespace optimizer

@@ -171,6 +171,28 @@ TEST_F(CodegenRegInfo, LoopsConvergeInRoundsOfTheirNesting) {
   EXPECT_LE(reg_info_state().propagation_rounds, 3u);
 }
 
+// LD HL,n; ADD HL,SP with HL already holding SP plus a near offset becomes
+// INC or DEC steps, but only where nothing reads the ADD's carry: a C call
+// sets it anew, a routine that keeps the flags passes it on.
+TEST_F(CodegenRegInfo, AFrameAddressStepsFromTheOneHeldWhenItsCarryDies) {
+  struct Case {
+    const char* callee;
+    std::vector<std::string> after;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"CALL f", {"RET"}, "\tINC\tHL\n\tINC\tHL\n\tLD\t(HL),2\n\tCALL\tf\n\tRET\n"},
+      {"CALL ?S_MUL_L02", {"ADC A,0", "RET"},
+       "\tLD\tHL,2\n\tADD\tHL,SP\n\tLD\t(HL),2\n\tCALL\t?S_MUL_L02\n\tADC\tA,0\n\tRET\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = {"LD HL,0", "ADD HL,SP", "LD (HL),1", "LD HL,2", "ADD HL,SP", "LD (HL),2", c.callee};
+    lines.insert(lines.end(), c.after.begin(), c.after.end());
+    FlowGraph* g = graph(9, lines, 1u << R_A);
+    EXPECT_EQ(optimized(g), std::string("\tLD\tHL,0\n\tADD\tHL,SP\n\tLD\t(HL),1\n") + c.expected) << c.callee;
+  }
+}
+
 TEST_F(CodegenRegInfo, SoundRewrites) {
   struct Case {
     std::vector<std::string> lines;

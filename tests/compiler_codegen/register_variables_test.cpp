@@ -449,6 +449,31 @@ TEST_F(CodegenRegisterVariables, WordInDeChangesInPlace) {
   }
 }
 
+// A value computed in HL and stored into a variable in IX or IY is a
+// register move the clean-up passes follow: HL still holds it afterwards,
+// so it is not read back from the index register, and a move nobody reads
+// goes.
+TEST_F(CodegenRegisterVariables, AValueStoredInAnIndexRegisterStaysWhereItWas) {
+  for (int16_t reg : {R_IX, R_IY}) {
+    options(9, true);
+    TestFunction f(3);
+    harness::FakeAm* i = f.local(3, 2);
+    f.enter();
+    Cvm* sum = f.cvms.tree(-149, f.read(-179, f.global("g", 3, 2), 3), f.read(-179, f.global("h", 3, 2), 3));
+    sum->parst = 3;
+    f.statement(-194, f.address(-182, i), sum, 3);
+    f.statement(-194, f.address(-179, f.global("k", 3, 2)), f.read(-182, i, 3), 3);
+    f.returns(f.read(-182, i, 3), 3);
+    f.finish();
+    ASSERT_EQ(failure_of(f, {{i, reg}}), "no error") << reg;
+    // The index register is saved and restored, and nothing else: the
+    // move into it is dead, as HL gives both values.
+    const std::string code = code_text(), pop = reg == R_IX ? "POP\tIX\n" : "POP\tIY\n";
+    EXPECT_EQ(code.find(pop), code.rfind(pop)) << code;
+    EXPECT_EQ(code.find("PUSH\tHL"), std::string::npos) << code;
+  }
+}
+
 // Every change of a register variable in every kind of register, its value
 // used and not: no internal error. With REGVAR_RUN_DIR set, each function
 // is written there as a module with the value it must return, for the

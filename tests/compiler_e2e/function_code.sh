@@ -62,7 +62,9 @@ lines "$p" '\tCALL\t?ENT_PARM_DIRECT_L09\n\tLD\tL,E\n\tLD\tH,D\n\tJP\t?LEAVE_DIR
 lines "$p" '\tRST\t8H\n\tLD\tL,E\n\tLD\tH,D\n\tRST\t20H' -ur
 bytes "$p" 'cf 6b 62 e7' -ur
 lines "$p" '\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tPUSH\tDE\n\tLD\tL,E\n\tLD\tH,D\n\tLD\tSP,IX\n\tPOP\tIX\n\tRET' -s3
-compile 'int q(int a){int x[4]; x[1]=a; return x[1];}' -z9
+# With two elements written and read, the entry routine stays the smaller
+# of the two frame forms.
+compile 'int q(int a){int x[4]; x[1]=a; x[3]=a; return x[1]+x[3];}' -z9
 [ "$(head -2 <<<"$code")" = "$(printf '\tCALL\t?ENT_AUTO_DIRECT_L09\n\tDEFW\t-8')" ] ||
   fail "a size-optimised frame with a local begins: $code"
 

@@ -161,6 +161,63 @@ TEST_F(OptimizerTreeUtils, AJumpOnATruthValueStaysWhenOthersJumpToItsLabels) {
   EXPECT_EQ(j->op, kJumpFalse);
 }
 
+// if (a && b), if (a || b) and do ... while (a && b): the jumps of the
+// earlier operands lead into the ?:'s arms from the chain of the embedded
+// control expression; they become statements that go where the deciding
+// jump goes on that arm's value, its target or the point after it.
+TEST_F(OptimizerTreeUtils, OperandJumpsIntoATruthValueGoWhereTheJumpWouldGo) {
+  struct Case {
+    const char* name;
+    std::int32_t qmark_op, first, second, operand_jump, jump_op;
+    bool label_after, to_target;
+  } const cases[] = {
+      {"if (a && b)", kQmark, 1, 0, kJumpFalse, kJumpFalse, true, true},
+      {"if (a || b)", kQmarkInverted, 0, 1, kJumpTrue, kJumpFalse, true, false},
+      {"if (a || b), no label after the jump", kQmarkInverted, 0, 1, kJumpTrue, kJumpFalse, false, false},
+      {"do ... while (a && b)", kQmark, 1, 0, kJumpFalse, kJumpTrue, true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Am* target = label(4);
+    Am* then = label(3);
+    line(1);
+    CvmRecord* a = load(object());
+    CvmRecord* b = load(object());
+    CvmRecord* q = qmark(b, constant(c.first), constant(c.second));
+    q->op = c.qmark_op;
+    Am* arm_label = label_of(right_of(q)->next->next->next);
+    CvmRecord* owner = binary(kControlExpression, q, record(c.operand_jump));
+    CvmRecord* operand = right_of(owner);
+    operand->left = a;
+    a->prev = operand;
+    operand->value = reinterpret_cast<std::intptr_t>(arm_label);
+    operand->info = reinterpret_cast<std::uintptr_t>(owner);
+    setup_label_X00(operand, arm_label);
+    CvmRecord* j = jump(target, c.jump_op, owner);
+    if (c.label_after) place(then);
+    discard(call(load(object())));
+    place(target);
+    end();
+    shrink_qmarks_X03(enter()->next);
+    EXPECT_EQ(j->op, c.jump_op) << c.name;
+    EXPECT_EQ(left_of(j), b) << c.name;
+    EXPECT_EQ(b->prev, j) << c.name;
+    // The operand's jump is a statement of its own, right before the jump.
+    EXPECT_EQ(j->prev, operand) << c.name;
+    EXPECT_EQ(operand->next, j) << c.name;
+    EXPECT_EQ(operand->info, 0u) << c.name;
+    ASSERT_EQ(j->next->op, kLabel) << c.name;
+    Am* after = label_of(j->next);
+    EXPECT_EQ(jump_target(operand), c.to_target ? target : after) << c.name;
+    EXPECT_EQ(label_refs(target), c.to_target ? 2 : 1) << c.name;
+    EXPECT_EQ(label_refs(after), c.to_target ? 0 : 1) << c.name;
+    EXPECT_EQ(label_refs(arm_label), 0) << c.name;
+    if (c.label_after) {
+      EXPECT_EQ(after, then) << c.name;
+    }
+  }
+}
+
 TEST_F(OptimizerTreeUtils, ACopiedQmarkNamesItsCopiedLabel) {
   Am* c = object();
   CvmRecord* q = qmark(load(c), constant(1), constant(0));
