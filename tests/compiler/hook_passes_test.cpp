@@ -15,20 +15,43 @@ namespace {
 std::int16_t accept_all(compiler::CvmRecord*) { return 1; }
 std::int16_t accept_none(compiler::CvmRecord*) { return 0; }
 
-// The trees after the passes with `accepts_cvm` installed for the run.
-std::string expanded(const std::string& source, std::int16_t (*accepts)(compiler::CvmRecord*) = accept_all,
-                     const std::vector<std::string>& options = {"-s3"}) {
-  static std::int16_t (*hook)(compiler::CvmRecord*) = nullptr;
-  hook = accepts;
-  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().accepts_cvm = hook; });
+// The code generator's hooks for one run: `accepts_cvm` and the
+// `target_options` bits.
+struct Hooks {
+  std::int16_t (*accepts)(compiler::CvmRecord*) = nullptr;
+  std::uint16_t options = 0;
+};
+
+// The run after the passes with the hooks installed; the Z80's are put
+// back afterwards.
+TreeRun hooked_run(const std::string& source, Hooks hooks, const std::vector<std::string>& options) {
+  static Hooks installed;
+  installed = hooks;
+  set_tree_preparation([](compiler::CvmRecord*) {
+    compiler::regvar_X00().accepts_cvm = installed.accepts;
+    compiler::regvar_X00().target_options = installed.options;
+  });
   TreeRun r = compile_trees(source, TreeStop::kAfterPasses, options);
   set_tree_preparation(nullptr);
   compiler::regvar_X00().accepts_cvm = nullptr;
+  compiler::regvar_X00().target_options = 0;
+  return r;
+}
+
+// The trees of a run without line markers and the information lines.
+std::string hooked(const std::string& source, Hooks hooks, const char* level = "-s3") {
+  TreeRun r = hooked_run(source, hooks, {level});
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << source << "\n" << r.console;
   std::vector<std::string> body;
   for (const std::string& line : r.lines)
-    if (line.rfind("-126 ", 0) != 0 && line != "-145 0 0 -" && line.rfind("info ", 0) != 0) body.push_back(line);
+    if (line.rfind("-126 ", 0) != 0 && line.rfind("info ", 0) != 0 && line.rfind("function ", 0) != 0) body.push_back(line);
   return joined(body);
+}
+
+// The trees after the passes with `accepts_cvm` installed for the run.
+std::string expanded(const std::string& source, std::int16_t (*accepts)(compiler::CvmRecord*) = accept_all,
+                     std::uint16_t options = 0) {
+  return hooked(source, {accepts, options});
 }
 
 const std::string kSource = "int x, y, *q, **pp; unsigned u;\nvoid t(void) { ";
@@ -72,13 +95,29 @@ TEST(OptimizerHookPasses, UnsignedTestsAgainstZeroJumpOnTheValue) {
   EXPECT_NE(signed_value.find("-171 3 0 0"), std::string::npos) << signed_value;
 }
 
-// What stays: an address that cannot be evaluated twice, records the hook
-// refuses, and every record without the hook (the Z80 code generator).
+// An address that cannot be evaluated twice is computed once, as a held
+// value: without a temporary (-237) or, with `target_options` 0x0001, in
+// one (-233).
+TEST(OptimizerHookPasses, AddressesThatCannotBeCopiedAreHeld) {
+  EXPECT_NE(expanded(kSource + "*q += 3; }").find("  l -194 3 0 0\n    l -237 16 0 H1/2\n      l -193 16 0 0\n"
+                                                  "        l -179 16 0 q\n    r -149 3 0 0\n      l -193 3 0 0\n"
+                                                  "        l -237 16 0 H1/2\n      r -178 3 0 3\n"),
+            std::string::npos)
+      << expanded(kSource + "*q += 3; }");
+  const std::string temporary = expanded(kSource + "(*pp)++; }", accept_all, compiler::kTargetWidensCompound);
+  EXPECT_NE(temporary.find("  l -194 16 0 0\n    l -233 16 0 H1/2\n      l -182 16 100000000 ?X0000\n"
+                           "      r -193 16 0 0\n        l -179 16 0 pp\n    r -204 16 3 0\n      l -193 16 0 0\n"
+                           "        l -233 16 0 H1/2\n          l -182 16 100000000 ?X0000\n"),
+            std::string::npos)
+      << temporary;
+}
+
+// What stays: records the hook refuses, and every record without the hook
+// (the Z80 code generator).
 TEST(OptimizerHookPasses, WhatStaysAsItIs) {
-  const std::string through = expanded(kSource + "*q += 3; }");
-  EXPECT_NE(through.find("-155 3 "), std::string::npos) << through;
-  const std::string refused = expanded(kSource + "x += 3; }", accept_none);
+  const std::string refused = expanded(kSource + "x += 3; *q += 3; }", accept_none);
   EXPECT_NE(refused.find("-155 3 "), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("-237 "), std::string::npos) << refused;
   const std::string z80 = joined(compile_trees(kSource + "x += 3; }", TreeStop::kAfterPasses, {"-s9"}).lines);
   EXPECT_NE(z80.find("-155 3 "), std::string::npos) << z80;
 }
@@ -104,25 +143,26 @@ TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
   EXPECT_NE(tree("f.b = 5;").find(other_bits + "      r -178 4 0 40\n"), std::string::npos) << tree("f.b = 5;");
   EXPECT_NE(tree("f.b = y;").find(other_bits + "      r -161 4 0 0\n        l -164 4 0 0\n"), std::string::npos)
       << tree("f.b = y;");
-  // Kept: a store whose value is used, and every field without the hook.
-  EXPECT_NE(tree("y = (f.b = y);").find("    r -180 4 4100 3\n"), std::string::npos);
+  // A store whose value is used: the store with the value held, then the
+  // field's new value from the held value, masked (and extended).
+  EXPECT_NE(tree("y = (f.b = y);").find("    r -234 4 0 0\n      l -164 4 0 0\n        l -237 4 0 H1/2\n"
+                                        "        r -178 4 0 15\n      r -190 4 0 0\n        l -194 4 0 0\n"),
+            std::string::npos)
+      << tree("y = (f.b = y);");
+  EXPECT_NE(tree("y = (f.s = y);").find("    r -234 3 0 0\n      l -238 3 2 0\n        l -164 4 0 0\n"
+                                        "          l -170 4 3 0\n            l -237 3 0 H1/2\n"),
+            std::string::npos)
+      << tree("y = (f.s = y);");
+  // 7 in a signed 3-bit field is -1.
+  EXPECT_NE(tree("y = (f.s = 7);").find("    r -234 3 0 0\n      l -178 3 0 -1\n"), std::string::npos)
+      << tree("y = (f.s = 7);");
+  // Kept: every field without the hook.
   EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
 }
 
-// The trees after the passes, without line markers, with `target_options`
-// set for the run.
+// The trees after the passes with `target_options` set for the run.
 std::string with_options(const std::string& source, std::uint16_t options, const char* level) {
-  static std::uint16_t bits = 0;
-  bits = options;
-  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = bits; });
-  TreeRun r = compile_trees(source, TreeStop::kAfterPasses, {level});
-  set_tree_preparation(nullptr);
-  compiler::regvar_X00().target_options = 0;
-  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
-  std::vector<std::string> body;
-  for (const std::string& line : r.lines)
-    if (line.rfind("-126 ", 0) != 0 && line.rfind("info ", 0) != 0 && line.rfind("function ", 0) != 0) body.push_back(line);
-  return joined(body);
+  return hooked(source, {nullptr, options}, level);
 }
 
 // With `target_options` 0x0004 a ?: stored into a variable becomes a jump
@@ -151,9 +191,48 @@ TEST(OptimizerHookPasses, StoredQmarksBecomeJumpsAndStores) {
   EXPECT_EQ(count("-136 0 0 "), 2u) << nested;
   EXPECT_EQ(count("-135 0 0 "), 2u) << nested;
   EXPECT_EQ(count("  l -194 3 0 0\n    l -179 16 0 x\n"), 3u) << nested;
-  // Kept: a ?: whose value is not stored as it is would need a temporary.
-  for (const char* kept : {"x = (a ? y : b) + 1;", "x = a ? (b ? 1 : 2) : 3;", "y = x = a ? y : b;"})
-    EXPECT_NE(trees(kept, "-s3").find(" -229 "), std::string::npos) << kept;
+}
+
+// Any other ?: that its statement always evaluates is stored into a
+// temporary by the statements before it, and its place reads the
+// temporary. Two ?: of one line need two temporaries; a later line uses
+// the first again.
+TEST(OptimizerHookPasses, OtherQmarksGoThroughATemporary) {
+  const std::string source = "int x, y, a, b;\nvoid t(void) { int l; ";
+  auto trees = [&](const std::string& statements) {
+    return with_options(source + statements + " }", compiler::kTargetRebuildsQmark, "-s3");
+  };
+  auto into = [](const char* temporary, const char* arm) {
+    return std::string("-190 3 0 0\n  l -194 3 0 0\n    l -182 16 ") + temporary + "\n    r -193 3 0 0\n      l -179 16 0 " +
+           arm + "\n";
+  };
+  const std::string plus_one =
+      "-136 0 0 L1\n  l -193 3 0 0\n    l -179 16 0 a\n-3 0 0 L2:3\n" + into("100000002 ?X0000", "y") +
+      "-135 0 0 L3\n-3 0 0 L1:4\n" + into("100000002 ?X0000", "b") +
+      "-3 0 0 L3:5\n-190 3 0 0\n  l -194 3 0 0\n    l -179 16 0 x\n    r -149 3 0 0\n      l -193 3 0 0\n"
+      "        l -182 16 100000002 ?X0000\n      r -178 3 0 1\n-145 0 0 -\n";
+  EXPECT_EQ(trees("x = (a ? y : b) + 1;"), plus_one);
+  // The temporary's room is at the end of the frame.
+  const TreeRun run = hooked_run(source + "x = (a ? y : b) + 1; }", {nullptr, compiler::kTargetRebuildsQmark}, {"-s3"});
+  EXPECT_NE(joined(run.lines).find(" frame 4\n"), std::string::npos) << joined(run.lines);
+  const std::string lines = trees("x = (a ? y : b) + (b ? x : a);\n y = (b ? a : x) - 1;");
+  EXPECT_NE(lines.find("-190 3 0 0\n  l -194 3 0 0\n    l -179 16 0 x\n    r -149 3 0 0\n      l -193 3 0 0\n"
+                       "        l -182 16 100000002 ?X0000\n      r -193 3 0 0\n        l -182 16 100000004 ?X0001\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find(into("100000002 ?X0000", "a") + "-135 0 0 L9\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("?X0002"), std::string::npos) << lines;
+  // A conditional jump on a ?:, a ?: in a stored ?:'s arm, a store that is
+  // not its statement's own.
+  EXPECT_NE(trees("if (a ? x : y) b = 1;").find("-136 0 0 L4\n  l -193 3 0 0\n    l -182 16 100000002 ?X0000\n"),
+            std::string::npos);
+  for (const char* statement : {"if (a ? x : y) b = 1;", "x = a ? (b ? 1 : 2) : 3;", "y = x = a ? y : b;",
+                                "x = (a ? 1 : 2) + (b ? (y ? 3 : 4) : 5);"})
+    EXPECT_EQ(trees(statement).find(" -229 "), std::string::npos) << statement << "\n" << trees(statement);
+  // Kept: a ?: that runs on some paths of its statement only, and every
+  // ?: without the option bit.
+  EXPECT_NE(trees("x = a && (b ? 1 : 2);").find(" -229 "), std::string::npos);
+  EXPECT_NE(with_options(source + "x = (a ? y : b) + 1; }", 0, "-s3").find(" -229 "), std::string::npos);
 }
 
 // The front end already gives a compound assignment wider than its target
@@ -166,6 +245,28 @@ TEST(OptimizerHookPasses, TheFrontEndsCompoundAssignmentsNeedNoWidening) {
   };
   for (const char* statement : {"i /= l;", "i += f;", "c -= f;", "c /= 3;", "c += i;", "l /= i;"})
     EXPECT_EQ(trees(statement, compiler::kTargetWidensCompound), trees(statement, 0)) << statement;
+}
+
+// A function gets at most 10000 temporaries: 10001 ?: that need one on a
+// single line (one macro expansion) end the compile with the internal
+// error; 10000 do not.
+TEST(OptimizerHookPasses, TheTenThousandAndFirstTemporaryIsRefused) {
+  auto on_one_line = [](int count) {
+    std::string source = "int x, a;\n#define Q x = (a ? 1 : 2) + 1;\n#define Q10 Q Q Q Q Q Q Q Q Q Q\n"
+                         "#define Q100 Q10 Q10 Q10 Q10 Q10 Q10 Q10 Q10 Q10 Q10\n"
+                         "#define Q1000 Q100 Q100 Q100 Q100 Q100 Q100 Q100 Q100 Q100 Q100\nvoid t(void) { ";
+    for (int i = 0; i < count / 1000; ++i) source += "Q1000 ";
+    for (int i = 0; i < count % 1000; ++i) source += "Q ";
+    return hooked_run(source + "}", {nullptr, compiler::kTargetRebuildsQmark}, {"-s3"});
+  };
+  const TreeRun fits = on_one_line(10000);
+  EXPECT_EQ(fits.console.find("Internal Error"), std::string::npos) << fits.console;
+  EXPECT_NE(joined(fits.lines).find("?X9999"), std::string::npos);
+  const TreeRun over = on_one_line(10001);
+  EXPECT_EQ(over.status, 3);
+  EXPECT_NE(over.console.find("create_name - X30"), std::string::npos) << over.console;
+  EXPECT_NE(over.console.find("Can't create more than 10000 local variables in a function"), std::string::npos)
+      << over.console;
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "compiler/optimizer/temporaries.h"
+
+#include <array>
+#include <cstdio>
+
+#include "compiler/frontend/arena.h"
+#include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/run_context.h"
+#include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/tree_utils.h"
+
+namespace optimizer {
+namespace {
+
+constexpr int kFirstPointer = 16;
+constexpr int kPointerKinds = 16;
+constexpr long kMaxTemporaries = 10000;
+
+std::array<compiler::Type*, kPointerKinds> g_void_pointers{};
+std::int32_t g_held_values = 0;
+
+}  // namespace
+
+void start_temporaries_X30() {
+  g_held_values = 0;
+  compiler::Type* pointee = compiler::get_simple_type_ptr_M30(compiler::kVoid);
+  for (int i = 0; i < kPointerKinds; ++i) {
+    auto* t = static_cast<compiler::Type*>(compiler::arena_alloc_M00(sizeof(compiler::Type)));
+    *t = *compiler::get_simple_type_ptr_M30(kFirstPointer + i);
+    t->next = pointee;
+    g_void_pointers[static_cast<std::size_t>(i)] = t;
+  }
+}
+
+compiler::Type* temporary_type_X30(int parst) {
+  if (parst >= kFirstPointer && parst < kFirstPointer + kPointerKinds && g_void_pointers[0] != nullptr)
+    return g_void_pointers[static_cast<std::size_t>(parst - kFirstPointer)];
+  return compiler::get_simple_type_ptr_M30(parst);
+}
+
+std::string create_name(FuncInfo* info) {
+  const long n = info->temp_count;
+  if (n >= kMaxTemporaries)
+    compiler::internal_error_M30("create_name - X30", "Can't create more than 10000 local variables in a function",
+                                 static_cast<int>(n), 0);
+  ++info->temp_count;
+  char name[16];
+  std::snprintf(name, sizeof name, "?X%04ld", n);
+  return name;
+}
+
+Am* create_temporary_X30(int parst) {
+  FuncInfo* info = compiler::regvar_X00().current_function;
+  if (info == nullptr) compiler::internal_error_M30("create_temporary_X30", "No function", parst, 0);
+  const std::string name = create_name(info);
+  return compiler::create_variable_M30(name.c_str(), temporary_type_X30(parst), &info->frame_size, &info->frame_list,
+                                       compiler::run().cfe.debug_flags != 0, &info->max_scope);
+}
+
+CvmRecord* temporary_address_X30(Am* temporary) {
+  CvmRecord* load = make_unary_X02(kFrameAddress, 0, nullptr, nullptr);
+  load->value = reinterpret_cast<std::intptr_t>(temporary);
+  load->aux = temporary->value;
+  load->parst = compiler::address_parst_of(load);
+  compiler::add_info_rec(load);
+  return load;
+}
+
+std::int32_t statement_line_X30(const CvmRecord* marker) {
+  compiler::set_current_line_M26(marker);
+  return compiler::run().cfe.current_line;
+}
+
+CvmRecord* hold_value_X30(CvmRecord* expression, bool in_temporary) {
+  auto* shared = static_cast<HeldValue*>(compiler::arena_alloc_M00(sizeof(HeldValue)));
+  *shared = HeldValue{1, ++g_held_values};
+  const int parst = expression->parst;
+  CvmRecord* first = in_temporary
+                         ? make_binary_X02(kHeldValue, parst, nullptr,
+                                           temporary_address_X30(create_temporary_X30(parst)), expression)
+                         : make_unary_X02(kKeptValue, parst, nullptr, expression);
+  first->value = reinterpret_cast<std::intptr_t>(shared);
+  return first;
+}
+
+CvmRecord* held_again_X30(CvmRecord* first) {
+  auto* shared = value_as<HeldValue>(first);
+  ++shared->use_count;
+  CvmRecord* again = make_unary_X02(first->op, first->parst, nullptr,
+                                    first->op == kHeldValue ? copy_tree_X01(optimizer::left_of(first)) : nullptr);
+  again->value = first->value;
+  return again;
+}
+
+}  // namespace optimizer
