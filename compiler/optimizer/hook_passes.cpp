@@ -50,16 +50,19 @@ bool held_in_temporary() {
 }
 
 // A second evaluation of the address that `p` stores through, for a load
-// of the same place: a copy when the address may be evaluated twice, else
-// the address becomes a held value and this its later reading.
+// of the same place in the stored value: a copy when the address may be
+// evaluated twice, else the address becomes a held value. The value is
+// evaluated before the address it is stored to, so the load computes the
+// held address and the store reads it again.
 CvmRecord* address_again(CvmRecord* p) {
   CvmRecord* address = optimizer::left_of(p);
   if (copyable_address(address)) return copy_tree_X01(address);
   detach_from_parent(address);
   CvmRecord* first = hold_value_X30(address, held_in_temporary());
-  p->left = first;
-  first->prev = p;
-  return held_again_X30(first);
+  CvmRecord* again = held_again_X30(first);
+  p->left = again;
+  again->prev = p;
+  return first;
 }
 
 // The load of the place that `p` stores through.

@@ -42,6 +42,15 @@ void expand_bit_fields_X30(CvmRecord* first);
 // control flow of its own) stays until the ?: around it is rebuilt.
 void rebuild_qmark_X30(CvmRecord* first);
 
+// For a code generator that installs `profit_hook` (letter e): within each
+// block, an expression computed several times with one value, for which
+// the hook answers a profit, is computed once into a temporary and read
+// from it afterwards; by descending profit, an expression inside a more
+// profitable one left out. An expression that runs on some paths of its
+// statement only stays. At level 8 the hook's count is shifted left by
+// the block's loop depth with letter S.
+void expression_temporaries_X30(CvmRecord* first);
+
 // For a code generator that sets `target_options` 0x0001: a remainder-,
 // divide-, multiply-, subtract- or add-assign whose value type is wider
 // than its target computes in (a short or long quotient or remainder

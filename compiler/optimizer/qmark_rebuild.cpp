@@ -10,6 +10,7 @@
 #include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
 namespace {
@@ -58,37 +59,17 @@ bool chain_of(CvmRecord* q, CvmRecord* (&chain)[5]) {
   return value_as<Am>(q) == label_of(chain[3]);
 }
 
-// The record whose operand the record is (an operand chain's later
-// elements hang on the element before them).
-CvmRecord* parent_of(CvmRecord* r) {
-  CvmRecord* p = r->prev;
-  while (p != nullptr && p->next == r && p->left != r && p->right != r) {
-    r = p;
-    p = p->prev;
-  }
-  return p;
-}
-
-bool is_root(const CvmRecord* r) {
-  return r->op == kDiscard || r->op == kReturnStore || is_conditional_jump(r->op) || is_case_entry(r->op) ||
-         is_switch_op(r->op);
-}
-
 // The statement in the function's list whose tree evaluates the ?: every
 // time it runs, or null. A ?: in an arm of another ?:, under a sequence
 // or in an expression with control flow of its own runs only on some
 // paths, and statements before the root would run it on all of them.
 CvmRecord* unconditional_root(CvmRecord* q) {
-  for (CvmRecord* r = parent_of(q); r != nullptr; r = parent_of(r)) {
+  for (CvmRecord* r = operand_parent(q); r != nullptr; r = operand_parent(r)) {
     if (r->op == kSequence || r->op == kControlExpression || is_qmark(r->op)) return nullptr;
-    if (is_root(r)) return r->info == 0 ? r : nullptr;
+    if (is_statement_top(r)) return r->info == 0 ? r : nullptr;
     if (r->op == kFunctionEnter) return nullptr;
   }
   return nullptr;
-}
-
-bool has_temporary_type(int parst) {
-  return (parst >= 1 && parst <= 6) || is_float_parst(parst) || is_data_pointer_parst(parst);
 }
 
 // The temporaries of ?: values, by type, with the source lines whose
@@ -149,7 +130,7 @@ void rebuild(CvmRecord* q, std::int32_t line, std::vector<QmarkTemporary>& tempo
     return;
   }
   CvmRecord* root = unconditional_root(q);
-  if (root == nullptr || !has_temporary_type(q->parst)) return;
+  if (root == nullptr || !fits_a_temporary(q->parst)) return;
   CvmRecord* target = temporary_address_X30(temporary_for(temporaries, q->parst, line));
   convert_q_mark(q, chain, target, root);
   CvmRecord* load = make_unary_X02(kLoad, q->parst, nullptr, target);

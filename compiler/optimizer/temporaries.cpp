@@ -32,6 +32,10 @@ void start_temporaries_X30() {
   }
 }
 
+bool fits_a_temporary(int parst) {
+  return (parst >= 1 && parst <= 6) || is_float_parst(parst) || is_data_pointer_parst(parst);
+}
+
 compiler::Type* temporary_type_X30(int parst) {
   if (parst >= kFirstPointer && parst < kFirstPointer + kPointerKinds && g_void_pointers[0] != nullptr)
     return g_void_pointers[static_cast<std::size_t>(parst - kFirstPointer)];
@@ -71,15 +75,27 @@ std::int32_t statement_line_X30(const CvmRecord* marker) {
   return compiler::run().cfe.current_line;
 }
 
-CvmRecord* hold_value_X30(CvmRecord* expression, bool in_temporary) {
+namespace {
+
+HeldValue* new_held_value() {
   auto* shared = static_cast<HeldValue*>(compiler::arena_alloc_M00(sizeof(HeldValue)));
   *shared = HeldValue{1, ++g_held_values};
-  const int parst = expression->parst;
-  CvmRecord* first = in_temporary
-                         ? make_binary_X02(kHeldValue, parst, nullptr,
-                                           temporary_address_X30(create_temporary_X30(parst)), expression)
-                         : make_unary_X02(kKeptValue, parst, nullptr, expression);
-  first->value = reinterpret_cast<std::intptr_t>(shared);
+  return shared;
+}
+
+}  // namespace
+
+CvmRecord* hold_in_X30(CvmRecord* expression, Am* temporary) {
+  CvmRecord* first =
+      make_binary_X02(kHeldValue, expression->parst, nullptr, temporary_address_X30(temporary), expression);
+  first->value = reinterpret_cast<std::intptr_t>(new_held_value());
+  return first;
+}
+
+CvmRecord* hold_value_X30(CvmRecord* expression, bool in_temporary) {
+  if (in_temporary) return hold_in_X30(expression, create_temporary_X30(expression->parst));
+  CvmRecord* first = make_unary_X02(kKeptValue, expression->parst, nullptr, expression);
+  first->value = reinterpret_cast<std::intptr_t>(new_held_value());
   return first;
 }
 

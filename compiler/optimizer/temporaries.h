@@ -18,6 +18,9 @@ using compiler::FuncInfo;
 // simple pointer types 16 to 31 that point to void) and starts the
 // numbering of held values.
 void start_temporaries_X30();
+// A value of the parst can be kept in a temporary: an integer, a float or
+// a data pointer.
+bool fits_a_temporary(int parst);
 // The type of a temporary holding a value of the parst: the simple type,
 // for a pointer the entry of the table above.
 compiler::Type* temporary_type_X30(int parst);
@@ -44,8 +47,10 @@ struct HeldValue {
   std::int32_t use_count;
   std::int32_t number;
 };
-// The first CVM of a new pair over the (detached) expression.
+// The first CVM of a new pair over the (detached) expression; in a new
+// temporary or, with hold_in_X30, in the given one.
 CvmRecord* hold_value_X30(CvmRecord* expression, bool in_temporary);
+CvmRecord* hold_in_X30(CvmRecord* expression, Am* temporary);
 // A later CVM of the pair whose first CVM is given.
 CvmRecord* held_again_X30(CvmRecord* first);
 

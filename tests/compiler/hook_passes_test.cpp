@@ -3,6 +3,7 @@
 // none of them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,15 +100,17 @@ TEST(OptimizerHookPasses, UnsignedTestsAgainstZeroJumpOnTheValue) {
 // value: without a temporary (-237) or, with `target_options` 0x0001, in
 // one (-233).
 TEST(OptimizerHookPasses, AddressesThatCannotBeCopiedAreHeld) {
-  EXPECT_NE(expanded(kSource + "*q += 3; }").find("  l -194 3 0 0\n    l -237 16 0 H1/2\n      l -193 16 0 0\n"
-                                                  "        l -179 16 0 q\n    r -149 3 0 0\n      l -193 3 0 0\n"
-                                                  "        l -237 16 0 H1/2\n      r -178 3 0 3\n"),
+  // The stored value is evaluated first: its load computes the address.
+  EXPECT_NE(expanded(kSource + "*q += 3; }").find("  l -194 3 0 0\n    l -237 16 0 H1/2\n    r -149 3 0 0\n"
+                                                  "      l -193 3 0 0\n        l -237 16 0 H1/2\n"
+                                                  "          l -193 16 0 0\n            l -179 16 0 q\n"
+                                                  "      r -178 3 0 3\n"),
             std::string::npos)
       << expanded(kSource + "*q += 3; }");
   const std::string temporary = expanded(kSource + "(*pp)++; }", accept_all, compiler::kTargetWidensCompound);
   EXPECT_NE(temporary.find("  l -194 16 0 0\n    l -233 16 0 H1/2\n      l -182 16 100000000 ?X0000\n"
-                           "      r -193 16 0 0\n        l -179 16 0 pp\n    r -204 16 3 0\n      l -193 16 0 0\n"
-                           "        l -233 16 0 H1/2\n          l -182 16 100000000 ?X0000\n"),
+                           "    r -204 16 3 0\n      l -193 16 0 0\n        l -233 16 0 H1/2\n"
+                           "          l -182 16 100000000 ?X0000\n          r -193 16 0 0\n            l -179 16 0 pp\n"),
             std::string::npos)
       << temporary;
 }
@@ -267,6 +270,89 @@ TEST(OptimizerHookPasses, TheTenThousandAndFirstTemporaryIsRefused) {
   EXPECT_NE(over.console.find("create_name - X30"), std::string::npos) << over.console;
   EXPECT_NE(over.console.find("Can't create more than 10000 local variables in a function"), std::string::npos)
       << over.console;
+}
+
+// What the synthetic `profit_hook` was asked: the op of the first
+// occurrence and the count. It answers the count, or 0 when refusing.
+std::vector<std::string> g_asked;
+bool g_refuse = false;
+int count_as_profit(compiler::CvmRecord* occurrence, int count) {
+  g_asked.push_back(std::to_string(occurrence->op) + " x" + std::to_string(count));
+  return g_refuse ? 0 : count;
+}
+
+std::string with_profit(const std::string& statements, const char* level, bool refuse = false) {
+  g_asked.clear();
+  g_refuse = refuse;
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().profit_hook = count_as_profit; });
+  TreeRun r = compile_trees("int x, y, z, a, b, *p;\nvoid t(void) { " + statements + " }", TreeStop::kAfterPasses, {level});
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().profit_hook = nullptr;
+  EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
+  std::vector<std::string> body;
+  for (const std::string& line : r.lines)
+    if (line.rfind("-126 ", 0) != 0 && line.rfind("function ", 0) != 0) body.push_back(line);
+  return joined(body);
+}
+
+// With letter e and `profit_hook`, an expression computed several times
+// with one value is computed once into a temporary and read from it; the
+// hook is asked with the first occurrence and the count.
+TEST(OptimizerHookPasses, RepeatedExpressionsAreKeptInATemporary) {
+  for (const char* level : {"-s9e", "-s8e"}) {
+    const std::string trees = with_profit("x = a * b + 1; y = a * b - 1;", level);
+    EXPECT_NE(trees.find("    r -149 3 0 0\n      l -194 3 0 0\n        l -182 16 100000000 ?X0000\n"
+                         "        r -151 3 0 0\n"),
+              std::string::npos)
+        << level << "\n" << trees;
+    EXPECT_NE(trees.find("    r -149 3 0 0\n      l -193 3 0 0\n        l -182 16 100000000 ?X0000\n"
+                         "      r -178 3 0 -1\n"),
+              std::string::npos)
+        << level << "\n" << trees;
+    EXPECT_NE(trees.find(" frame 2"), std::string::npos) << trees;
+    EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), "-151 x2"), g_asked.end()) << level;
+  }
+  // Within one statement the readings share a held value in the temporary.
+  const std::string shared = with_profit("x = (a * b) / (a * b - 3);", "-s9e");
+  // The right operand is evaluated first: it computes, the left reads.
+  EXPECT_NE(shared.find("    r -152 3 0 0\n      l -233 3 0 H1/2\n        l -182 16 100000000 ?X0000\n"
+                        "      r -149 3 0 0\n        l -233 3 0 H1/2\n          l -182 16 100000000 ?X0000\n"
+                        "          r -151 3 0 0\n"),
+            std::string::npos)
+      << shared;
+}
+
+// At level 8 the count is shifted left by the loop depth when the goal is
+// speed (letter S); at other levels it is the count.
+TEST(OptimizerHookPasses, TheLevel8CountWeighsLoops) {
+  const char* loop = "while (x) { y = a * b + 1; z = a * b - 1; }";
+  with_profit(loop, "-s8e");
+  EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), "-151 x4"), g_asked.end());
+  with_profit(loop, "-z8e");
+  EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), "-151 x2"), g_asked.end());
+  with_profit(loop, "-s9e");
+  EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), "-151 x2"), g_asked.end());
+}
+
+// What stays: a refused expression, an occurrence that runs on some paths
+// only (the pass would compute *p where p may be null), comparisons, and
+// everything without letter e or without the hook.
+TEST(OptimizerHookPasses, ExpressionsStayWhereNoTemporaryIsSafeOrWanted) {
+  const std::string plain = with_profit("x = a * b + 1; y = a * b - 1;", "-s9");
+  EXPECT_EQ(plain.find("?X"), std::string::npos) << plain;
+  EXPECT_TRUE(g_asked.empty());
+  EXPECT_EQ(with_profit("x = a * b + 1; y = a * b - 1;", "-s9e", true).find("?X"), std::string::npos);
+  EXPECT_FALSE(g_asked.empty());
+  const std::string guarded = with_profit("x = p ? *p + a : 0; y = p ? *p + a : 1;", "-s9e");
+  EXPECT_EQ(guarded.find("?X"), std::string::npos) << guarded;
+  with_profit("x = (a < b) + 1; y = (a < b) - 1;", "-s9e");
+  for (const std::string& asked : g_asked)
+    for (const char* comparison : {"-171 ", "-172 ", "-173 ", "-174 ", "-175 ", "-176 "})
+      EXPECT_EQ(asked.rfind(comparison, 0), std::string::npos) << asked;
+  EXPECT_FALSE(g_asked.empty());
+  const std::string z80 = joined(compile_trees("int x, y, a, b;\nvoid t(void) { x = a * b + 1; y = a * b - 1; }",
+                                               TreeStop::kAfterPasses, {"-s9e"}).lines);
+  EXPECT_EQ(z80.find("?X"), std::string::npos) << z80;
 }
 
 }  // namespace
