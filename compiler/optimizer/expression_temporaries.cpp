@@ -20,6 +20,7 @@
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/cvm_scan.h"
 #include "compiler/optimizer/hook_passes.h"
+#include "compiler/optimizer/services.h"
 #include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -46,7 +47,7 @@ int loop_depth(const Block* block) {
 bool conditional_place(const CvmRecord* occurrence) {
   for (const CvmRecord* r = operand_parent(occurrence); ; r = operand_parent(r)) {
     if (r == nullptr || r->op == kFunctionEnter)
-      compiler::internal_error_M30("check_q_mark - X30", "Reached function enter!", occurrence->op, 0);
+      internal_error("check_q_mark - X30", "Reached function enter!", occurrence->op);
     if (r->op == kControlExpression || is_qmark(r->op)) return true;
     if (is_statement_top(r)) return (r->op == kDiscard || is_conditional_jump(r->op)) && r->info != 0;
   }

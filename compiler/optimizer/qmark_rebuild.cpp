@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/optimizer/hook_passes.h"
+#include "compiler/optimizer/services.h"
 #include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
@@ -148,7 +149,7 @@ void rebuild_qmark_X30(CvmRecord* first) {
   std::vector<CvmRecord*> found;
   std::int32_t line = 0;
   for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next) {
-    if (c->op == kLineMarker) line = statement_line_X30(c);
+    if (c->op == kLineMarker) line = marker_line(c);
     if (!is_operator(c)) continue;
     found.clear();
     collect_qmarks(left_of(c), found);

@@ -7,6 +7,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
 #include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/services.h"
 #include "compiler/optimizer/tree_utils.h"
 
 namespace optimizer {
@@ -45,8 +46,8 @@ compiler::Type* temporary_type_X30(int parst) {
 std::string create_name(FuncInfo* info) {
   const long n = info->temp_count;
   if (n >= kMaxTemporaries)
-    compiler::internal_error_M30("create_name - X30", "Can't create more than 10000 local variables in a function",
-                                 static_cast<int>(n), 0);
+    internal_error("create_name - X30", "Can't create more than 10000 local variables in a function",
+                   static_cast<int>(n));
   ++info->temp_count;
   char name[16];
   std::snprintf(name, sizeof name, "?X%04ld", n);
@@ -55,7 +56,7 @@ std::string create_name(FuncInfo* info) {
 
 Am* create_temporary_X30(int parst) {
   FuncInfo* info = compiler::regvar_X00().current_function;
-  if (info == nullptr) compiler::internal_error_M30("create_temporary_X30", "No function", parst, 0);
+  if (info == nullptr) internal_error("create_temporary_X30", "No function", parst);
   const std::string name = create_name(info);
   return compiler::create_variable_M30(name.c_str(), temporary_type_X30(parst), &info->frame_size, &info->frame_list,
                                        compiler::run().cfe.debug_flags != 0, &info->max_scope);
@@ -70,15 +71,10 @@ CvmRecord* temporary_address_X30(Am* temporary) {
   return load;
 }
 
-std::int32_t statement_line_X30(const CvmRecord* marker) {
-  compiler::set_current_line_M26(marker);
-  return compiler::run().cfe.current_line;
-}
-
 namespace {
 
 HeldValue* new_held_value() {
-  auto* shared = static_cast<HeldValue*>(compiler::arena_alloc_M00(sizeof(HeldValue)));
+  auto* shared = static_cast<HeldValue*>(services().allocate(sizeof(HeldValue)));
   *shared = HeldValue{1, ++g_held_values};
   return shared;
 }

@@ -29,9 +29,6 @@ compiler::Type* temporary_type_X30(int parst);
 std::string create_name(FuncInfo* info);
 // A new temporary of the parst in the function being compiled.
 Am* create_temporary_X30(int parst);
-// The source line of a line marker (-126), which becomes the diagnostic
-// position.
-std::int32_t statement_line_X30(const CvmRecord* marker);
 // A fresh frame-address load of the temporary.
 CvmRecord* temporary_address_X30(Am* temporary);
 
