@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "compiler/frontend/backend_services.h"
+#include "compiler/frontend/symbol_tree.h"
+#include "compiler/frontend/tree_builder.h"
+#include "compiler/frontend/types.h"
 #include "source_harness.h"
 
 namespace compiler_test {
@@ -353,6 +357,307 @@ TEST(OptimizerHookPasses, ExpressionsStayWhereNoTemporaryIsSafeOrWanted) {
   const std::string z80 = joined(compile_trees("int x, y, a, b;\nvoid t(void) { x = a * b + 1; y = a * b - 1; }",
                                                TreeStop::kAfterPasses, {"-s9e"}).lines);
   EXPECT_EQ(z80.find("?X"), std::string::npos) << z80;
+}
+
+// ---- Running the trees ----
+//
+// A small interpreter of the statement trees, so a rewrite can be shown to
+// keep what the function does: the function runs on given values of its
+// statics before and after the passes, and the statics must end the same.
+// Objects are byte arrays; an address is (object number << 8) + offset.
+class TreeRunner {
+ public:
+  // Statics start as the given values; a name in `pointers` holds the
+  // address of the static it names.
+  TreeRunner(const std::map<std::string, std::int64_t>& initial, const std::map<std::string, std::string>& pointers)
+      : initial_(initial), pointers_(pointers) {}
+
+  void run(compiler::CvmRecord* enter) {
+    for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd; c = c->next)
+      if (c->op == compiler::kCvmLabel) labels_[label_am(c)] = c;
+    int steps = 0;
+    for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd && ++steps < 100000;) {
+      c = statement(c);
+    }
+  }
+  // The statics with a name, as their bytes; pointers, whose values are
+  // this runner's numbering, left out.
+  std::map<std::string, std::vector<std::uint8_t>> statics() const {
+    std::map<std::string, std::vector<std::uint8_t>> out;
+    for (const auto& [am, number] : numbers_) {
+      const compiler::Type* t = compiler::unqualified_type(am->type);
+      if (am->segment == compiler::kFrameSegment || am->name == nullptr || (t != nullptr && t->kind >= 16 && t->kind <= 31))
+        continue;
+      out[am->name->name] = memory_.at(number);
+    }
+    return out;
+  }
+  std::string failure;
+
+ private:
+  using Cvm = compiler::CvmRecord;
+  static Cvm* L(const Cvm* r) { return static_cast<Cvm*>(r->left); }
+  static Cvm* R(const Cvm* r) { return static_cast<Cvm*>(r->right); }
+  static bool is_signed(int parst) { return parst == 1 || parst == 3 || parst == 5; }
+  static int size(int parst) { return parst >= 16 && parst <= 31 ? 2 : compiler::sizeof_type_M30(parst); }
+  static std::int64_t fit(std::int64_t v, int parst) {
+    const int bits = 8 * size(parst);
+    if (bits >= 64) return v;
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+    std::uint64_t u = static_cast<std::uint64_t>(v) & mask;
+    if (is_signed(parst) && ((u >> (bits - 1)) & 1) != 0) u |= ~mask;
+    return static_cast<std::int64_t>(u);
+  }
+
+  std::int64_t address_of(const compiler::Am* am) {
+    auto [at, fresh] = numbers_.emplace(am, static_cast<int>(numbers_.size()) + 1);
+    if (fresh) {
+      memory_[at->second].assign(64, 0);
+      std::int64_t v = 0;
+      if (am->name != nullptr) {
+        if (auto given = initial_.find(am->name->name); given != initial_.end()) v = given->second;
+        if (auto target = pointers_.find(am->name->name); target != pointers_.end())
+          v = address_of(compiler::find_global_symbol_M30(target->second.c_str()));
+      }
+      std::vector<std::uint8_t>& bytes = memory_[at->second];
+      for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    return std::int64_t{at->second} << 8;
+  }
+  std::uint8_t& byte(std::int64_t address, int i) {
+    auto object = memory_.find(static_cast<int>(address >> 8));
+    const std::int64_t offset = (address & 0xff) + i;
+    if (object == memory_.end() || offset >= 64) {
+      failure = "bad address";
+      static std::uint8_t junk;
+      return junk;
+    }
+    return object->second[static_cast<std::size_t>(offset)];
+  }
+  std::int64_t read(std::int64_t address, int parst) {
+    std::uint64_t v = 0;
+    for (int i = size(parst) - 1; i >= 0; --i) v = (v << 8) | byte(address, i);
+    return fit(static_cast<std::int64_t>(v), parst);
+  }
+  void write(std::int64_t address, int parst, std::int64_t v) {
+    for (int i = 0; i < size(parst); ++i) byte(address, i) = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+
+  Cvm* jump_to(const Cvm* jump) {
+    const auto at = labels_.find(compiler::label_of(jump));
+    if (at == labels_.end()) failure = "no label";
+    return at == labels_.end() ? nullptr : at->second;
+  }
+  // Runs one statement; gives the next.
+  Cvm* statement(Cvm* c) {
+    switch (c->op) {
+      case compiler::kOpJump: return jump_to(c);
+      case compiler::kOpJumpIfZero: return value(L(c)) == 0 ? jump_to(c) : c->next;
+      case compiler::kOpJumpIfNotZero: return value(L(c)) != 0 ? jump_to(c) : c->next;
+      case compiler::kOpReturn: return nullptr;
+      case compiler::kOpDiscard: case -189: value(L(c)); return c->next;
+      default:
+        if (c->op < -99 && c->op != compiler::kOpLineMarker && c->op != -123 && c->op != -124 && c->op != -125 &&
+            c->op != -209 && c->op != -210)
+          failure = "statement " + std::to_string(c->op);
+        return c->next;
+    }
+  }
+  std::int64_t compound(const Cvm* r, std::int32_t plain) {
+    const std::int64_t a = value(L(r));
+    const std::int64_t v = value(R(r));
+    const std::int64_t result = fit(binary(plain, r->parst, read(a, r->parst), v), r->parst);
+    write(a, r->parst, result);
+    return result;
+  }
+  std::int64_t binary(std::int32_t op, int parst, std::int64_t x, std::int64_t y) {
+    const bool u = !is_signed(parst);
+    const auto ux = static_cast<std::uint64_t>(fit(x, parst)) & ((std::uint64_t{1} << (8 * size(parst))) - 1);
+    const auto uy = static_cast<std::uint64_t>(fit(y, parst)) & ((std::uint64_t{1} << (8 * size(parst))) - 1);
+    switch (op) {
+      case -149: case -204: return x + y;
+      case -150: case -205: return x - y;
+      case -151: return x * y;
+      case -152: if (y == 0) { failure = "divide by 0"; return 0; } return u ? static_cast<std::int64_t>(ux / uy) : x / y;
+      case -153: if (y == 0) { failure = "divide by 0"; return 0; } return u ? static_cast<std::int64_t>(ux % uy) : x % y;
+      case -164: return x & y;
+      case -165: return x | y;
+      case -166: return x ^ y;
+      case -161: return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) << (y & 63));
+      case -160: return u ? static_cast<std::int64_t>(ux >> (y & 63)) : fit(x, parst) >> (y & 63);
+      case -171: return u ? ux > uy : x > y;
+      case -172: return u ? ux < uy : x < y;
+      case -173: return u ? ux >= uy : x >= y;
+      case -174: return u ? ux <= uy : x <= y;
+      case -175: return fit(x, parst) == fit(y, parst);
+      case -176: return fit(x, parst) != fit(y, parst);
+      default: failure = "op " + std::to_string(op); return 0;
+    }
+  }
+  std::int64_t value(Cvm* r) {
+    switch (r->op) {
+      case compiler::kOpConstant: return fit(r->value, r->parst);
+      case compiler::kOpStaticAddress: case compiler::kOpFrameAddress: return address_of(address_record(r)->am);
+      case -193: return read(value(L(r)), r->parst);
+      case compiler::kOpStore: {
+        const std::int64_t v = fit(value(R(r)), r->parst);
+        write(value(L(r)), r->parst, v);
+        return v;
+      }
+      case compiler::kOpConversion: return fit(fit(value(L(r)), r->aux), r->parst);
+      case -147: return fit(-value(L(r)), r->parst);
+      case -148: return fit(~value(L(r)), r->parst);
+      case -238: {
+        const std::int64_t v = value(L(r));
+        const int top = r->aux;
+        return fit(((v >> top) & 1) != 0 ? (v | ~((std::int64_t{2} << top) - 1)) : (v & ((std::int64_t{2} << top) - 1)),
+                   r->parst);
+      }
+      case compiler::kOpQmarkIfZero: case compiler::kOpQmarkIfNotZero: {
+        const bool first = (value(L(r)) != 0) == (r->op == compiler::kOpQmarkIfZero);
+        return fit(value(first ? R(r) : R(r)->next), r->parst);
+      }
+      case compiler::kOpSequence:
+        for (Cvm* c = R(r); c != nullptr; c = c->next) statement(c);
+        return value(L(r));
+      case -237: case -233: {
+        const auto key = r->value;
+        if (r->op == -237 ? r->left != nullptr : r->right != nullptr) {
+          const std::int64_t v = value(r->op == -237 ? L(r) : R(r));
+          if (r->op == -233) write(value(L(r)), r->parst, v);
+          held_[key] = v;
+          return v;
+        }
+        if (r->op == -233) return read(value(L(r)), r->parst);
+        return held_.at(key);
+      }
+      case -181: case -180: {
+        const int width = r->aux & 0xff;
+        const auto offset = static_cast<int>(r->value);
+        const int word = is_signed(r->parst) ? r->parst + 1 : r->parst;
+        const std::int64_t mask = (std::int64_t{1} << width) - 1;
+        std::int64_t stored = 0;
+        if (r->op == -180) stored = value(R(r));
+        const std::int64_t a = value(L(r));
+        std::int64_t bits = read(a, word);
+        if (r->op == -180) {
+          bits = (bits & ~(mask << offset)) | ((stored & mask) << offset);
+          write(a, word, bits);
+        }
+        std::int64_t field = (bits >> offset) & mask;
+        if (is_signed(r->parst) && ((field >> (width - 1)) & 1) != 0) field -= mask + 1;
+        return field;
+      }
+      case -155: return compound(r, -149);
+      case -156: return compound(r, -150);
+      case -157: return compound(r, -151);
+      case -158: return compound(r, -152);
+      case -159: return compound(r, -153);
+      case -167: return compound(r, -164);
+      case -168: return compound(r, -165);
+      case -169: return compound(r, -166);
+      case -162: return compound(r, -160);
+      case -163: return compound(r, -161);
+      case -195: case -196: case -197: case -198: {
+        const std::int64_t a = value(L(r));
+        const std::int64_t old = read(a, r->parst);
+        const std::int64_t updated = fit(r->op == -195 || r->op == -197 ? old + r->aux : old - r->aux, r->parst);
+        write(a, r->parst, updated);
+        return r->op == -195 || r->op == -196 ? old : updated;
+      }
+      default:
+        if (r->op >= -176 && r->op <= -171) return binary(r->op, r->parst, value(L(r)), value(R(r)));
+        return fit(binary(r->op, r->parst, value(L(r)), value(R(r))), r->parst);
+    }
+  }
+
+  std::map<std::string, std::int64_t> initial_;
+  std::map<std::string, std::string> pointers_;
+  std::map<const compiler::Am*, int> numbers_;
+  std::map<int, std::vector<std::uint8_t>> memory_;
+  std::map<const compiler::Am*, Cvm*> labels_;
+  std::map<std::intptr_t, std::int64_t> held_;
+};
+
+// The statics after function t ran on the given values, its trees taken
+// after the passes with the hooks installed (or with none).
+struct Ran {
+  std::map<std::string, std::vector<std::uint8_t>> statics;
+  std::string failure;
+};
+const std::map<std::string, std::string> kPointers = {{"q", "x"}, {"fp", "f"}, {"pp", "q"}};
+Ran run_t(const std::string& source, Hooks hooks, int (*profit)(compiler::CvmRecord*, int),
+          const std::map<std::string, std::int64_t>& initial, const char* level) {
+  static Hooks installed;
+  static int (*installed_profit)(compiler::CvmRecord*, int);
+  static const std::map<std::string, std::int64_t>* values;
+  static Ran result;
+  installed = hooks;
+  installed_profit = profit;
+  values = &initial;
+  result = {};
+  set_tree_preparation([](compiler::CvmRecord*) {
+    compiler::regvar_X00().accepts_cvm = installed.accepts;
+    compiler::regvar_X00().target_options = installed.options;
+    compiler::regvar_X00().profit_hook = installed_profit;
+  });
+  const TreeRun r = compile_trees(source, TreeStop::kAfterPasses, {level}, [](compiler::CvmRecord* enter) {
+    if (std::string(compiler::get_am_name_M30(compiler::function_info(enter)->function_am)) != "t") return;
+    TreeRunner runner(*values, kPointers);
+    runner.run(enter);
+    result.statics = runner.statics();
+    result.failure = runner.failure;
+  });
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().accepts_cvm = nullptr;
+  compiler::regvar_X00().target_options = 0;
+  compiler::regvar_X00().profit_hook = nullptr;
+  EXPECT_EQ(r.console.find("rror["), std::string::npos) << r.console;
+  return result;
+}
+
+// Each rewrite keeps what the function does: its statics end the same as
+// without the hooks, for every start.
+TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
+  const std::string globals =
+      "int x, y, z, a, b, *q, **pp; unsigned u; struct { unsigned a : 3; unsigned b : 4; int s : 3; } f, *fp;\n";
+  struct Case {
+    const char* body;
+    Hooks hooks;
+    int (*profit)(compiler::CvmRecord*, int);
+    const char* level;
+  };
+  const Case cases[] = {
+      {"x = (a ? y : b) + (b ? a : y); y = a ? (b ? 1 : 2) : 3; if (a ? b : 0) z = x + 1;",
+       {nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s3"},
+      {"x = (a ? y : b) + (b ? a : y); y = a ? (b ? 1 : 2) : 3; if (a ? b : 0) z = x + 1;",
+       {nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s9"},
+      {"y = (f.b = x) + (f.s = x); f.a = y; x = f.s + f.b; z = (fp->s = z) + (fp->a = 9);", {accept_all, 0}, nullptr,
+       "-s3"},
+      {"y = (f.b = x) + (f.s = x); f.a = y; x = f.s + f.b; z = (fp->s = z) + (fp->a = 9);",
+       {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
+      {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;", {accept_all, 0}, nullptr, "-s3"},
+      {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;",
+       {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
+      {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s9e"},
+      {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s8e"},
+  };
+  const std::map<std::string, std::int64_t> starts[] = {
+      {}, {{"a", 1}, {"b", 2}, {"x", 3}, {"y", -4}, {"z", 5}, {"u", 7}, {"f", 0x1234}},
+      {{"a", 0}, {"b", 7}, {"x", -1}, {"y", 100}, {"z", -3}, {"u", 0}, {"f", 0xffff}},
+      {{"a", -3}, {"b", 0}, {"x", 6}, {"y", 0}, {"z", 1}, {"u", 1}, {"f", 0x0f0f}},
+  };
+  for (const Case& c : cases) {
+    const std::string source = globals + "void t(void) { " + c.body + " }";
+    for (const auto& start : starts) {
+      const Ran plain = run_t(source, {}, nullptr, start, c.level);
+      const Ran hooked = run_t(source, c.hooks, c.profit, start, c.level);
+      EXPECT_EQ(plain.failure, "") << c.body;
+      EXPECT_EQ(hooked.failure, "") << c.body;
+      EXPECT_FALSE(plain.statics.empty());
+      EXPECT_EQ(hooked.statics, plain.statics) << c.body << " " << c.level << " " << c.hooks.options;
+    }
+  }
 }
 
 }  // namespace
