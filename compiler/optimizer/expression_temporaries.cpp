@@ -16,6 +16,7 @@
 
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/run_context.h"
+#include "compiler/optimizer/block_rewrites.h"
 #include "compiler/optimizer/blocks.h"
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/cvm_scan.h"
@@ -119,6 +120,21 @@ void collect(Block* block, bool level8, std::vector<Candidate>& list) {
   }
 }
 
+bool has_held_value(const CvmRecord* r) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kHeldValue || r->op == kKeptValue) return true;
+    if (r->op != kLabel && is_operator(r) && (has_held_value(optimizer::left_of(r)) || has_held_value(optimizer::right_of(r)))) return true;
+  }
+  return false;
+}
+
+bool holds_values(const Block* block) {
+  const CvmRecord* stop = block->last_cvm != nullptr ? block->last_cvm->next : nullptr;
+  for (const CvmRecord* c = block->first_cvm; c != nullptr && c != stop; c = c->next)
+    if (c->op != kLabel && is_operator(c) && (has_held_value(optimizer::left_of(c)) || has_held_value(optimizer::right_of(c)))) return true;
+  return false;
+}
+
 // The temporaries by type; those of one block are free again in the next.
 struct TemporaryPool {
   struct Kind {
@@ -167,12 +183,21 @@ void expression_temporaries_X30(CvmRecord* first) {
       compiler::regvar_X00().profit_hook == nullptr)
     return;
   const bool level8 = optimizer_flags().level == 8;
+  // The read-modify-write expansion before this pass rewrites trees
+  // without their records: each block is scanned again, except one with a
+  // held value, which the scan cannot take (a store through the later CVM
+  // of a pair has no target it could record); such a block stays.
+  const bool stale = compiler::regvar_X00().accepts_cvm != nullptr;
   TemporaryPool pool;
   std::vector<Candidate> list;
   // Candidates of one block never overlap those of another: each block is
   // collected, rewritten and scanned again in its turn.
   walk_nodes(m.root->next, [&](CtrlNode* n) {
     if (n->block == nullptr) return;
+    if (stale) {
+      if (holds_values(n->block)) return;
+      rescan_block(n->block);
+    }
     list.clear();
     collect(n->block, level8, list);
     if (list.empty()) return;

@@ -285,13 +285,20 @@ int count_as_profit(compiler::CvmRecord* occurrence, int count) {
   return g_refuse ? 0 : count;
 }
 
-std::string with_profit(const std::string& statements, const char* level, bool refuse = false) {
+std::string with_profit(const std::string& statements, const char* level, bool refuse = false,
+                        std::int16_t (*accepts)(compiler::CvmRecord*) = nullptr) {
+  static std::int16_t (*installed)(compiler::CvmRecord*);
+  installed = accepts;
   g_asked.clear();
   g_refuse = refuse;
-  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().profit_hook = count_as_profit; });
+  set_tree_preparation([](compiler::CvmRecord*) {
+    compiler::regvar_X00().profit_hook = count_as_profit;
+    compiler::regvar_X00().accepts_cvm = installed;
+  });
   TreeRun r = compile_trees("int x, y, z, a, b, *p;\nvoid t(void) { " + statements + " }", TreeStop::kAfterPasses, {level});
   set_tree_preparation(nullptr);
   compiler::regvar_X00().profit_hook = nullptr;
+  compiler::regvar_X00().accepts_cvm = nullptr;
   EXPECT_EQ(r.console.find("Error["), std::string::npos) << r.console;
   std::vector<std::string> body;
   for (const std::string& line : r.lines)
@@ -324,6 +331,12 @@ TEST(OptimizerHookPasses, RepeatedExpressionsAreKeptInATemporary) {
                         "          r -151 3 0 0\n"),
             std::string::npos)
       << shared;
+  // After the read-modify-write expansion the blocks are scanned again; a
+  // block with a held address is left as it is.
+  const std::string expanded_first = with_profit("x += a * b; y -= a * b;", "-s9e", false, accept_all);
+  EXPECT_NE(expanded_first.find("?X0000"), std::string::npos) << expanded_first;
+  const std::string held = with_profit("x += a * b; *p += a * b;", "-s9e", false, accept_all);
+  EXPECT_EQ(held.find("?X0000"), std::string::npos) << held;
 }
 
 // At level 8 the count is shifted left by the loop depth when the goal is
@@ -641,6 +654,10 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
       {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s9e"},
       {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s8e"},
+      // The expanded read-modify-write operators, then the temporaries (a
+      // block with a held address stays).
+      {"x += a * b; y -= a * b + x; z *= a * b;", {accept_all, 0}, count_as_profit, "-s9e"},
+      {"x += a * b; y -= a * b + x; *q += a * b;", {accept_all, 0}, count_as_profit, "-s9e"},
   };
   const std::map<std::string, std::int64_t> starts[] = {
       {}, {{"a", 1}, {"b", 2}, {"x", 3}, {"y", -4}, {"z", 5}, {"u", 7}, {"f", 0x1234}},
