@@ -254,6 +254,36 @@ TEST(OptimizerHookPasses, TheFrontEndsCompoundAssignmentsNeedNoWidening) {
     EXPECT_EQ(trees(statement, compiler::kTargetWidensCompound), trees(statement, 0)) << statement;
 }
 
+// A pointer temporary points to void: its type is the module's copy of
+// the simple pointer type whose pointee is void. With debug information
+// the temporary is numbered like the other locals.
+TEST(OptimizerHookPasses, PointerTemporariesPointToVoid) {
+  static std::string seen;
+  seen.clear();
+  set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().target_options = compiler::kTargetRebuildsQmark; });
+  const TreeRun r = compile_trees("int x, y, a, *q;\nvoid t(void) { x = *(a ? q : &y); }", TreeStop::kAfterPasses,
+                                  {"-s3", "-r"}, [](compiler::CvmRecord* enter) {
+                                    const compiler::FuncInfo* info = compiler::function_info(enter);
+                                    const auto* local = info->frame_list;
+                                    const auto* am = static_cast<const compiler::Am*>(local->object);
+                                    const compiler::Type* t = compiler::unqualified_type(am->type);
+                                    seen = std::string(am->name->name) + " kind " + std::to_string(t->kind) +
+                                           (t->next == compiler::get_simple_type_ptr_M30(compiler::kVoid) ? " void" : "") +
+                                           (t != compiler::get_simple_type_ptr_M30(t->kind) ? " copy" : "") +
+                                           " number " + std::to_string(local->number) + " of " +
+                                           std::to_string(info->max_scope);
+                                  });
+  set_tree_preparation(nullptr);
+  compiler::regvar_X00().target_options = 0;
+  EXPECT_EQ(r.console.find("rror["), std::string::npos) << r.console;
+  EXPECT_EQ(seen.substr(0, 20), "?X0000 kind 16 void ") << seen;
+  // The debug counter went up by one for it.
+  const std::size_t number = seen.find(" copy number ");
+  ASSERT_NE(number, std::string::npos) << seen;
+  const std::string counts = seen.substr(number + 13);
+  EXPECT_EQ(counts.substr(0, counts.find(' ')), counts.substr(counts.rfind(' ') + 1)) << seen;
+}
+
 // A function gets at most 10000 temporaries: 10001 ?: that need one on a
 // single line (one macro expansion) end the compile with the internal
 // error; 10000 do not.
