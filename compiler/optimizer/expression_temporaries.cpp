@@ -33,7 +33,7 @@ namespace {
 struct Candidate {
   int profit;
   UsageRecord* usage;
-  std::vector<CvmRecord*> occurrences;  // in evaluation order
+  std::vector<CvmRecord*> occurrences;    // in evaluation order
   std::vector<std::uint32_t> statements;  // the statement number of each
 };
 
@@ -46,7 +46,7 @@ int loop_depth(const Block* block) {
 
 // The occurrence runs on some paths of its statement only.
 bool conditional_place(const CvmRecord* occurrence) {
-  for (const CvmRecord* r = operand_parent(occurrence); ; r = operand_parent(r)) {
+  for (const CvmRecord* r = operand_parent(occurrence);; r = operand_parent(r)) {
     if (r == nullptr || r->op == kFunctionEnter)
       internal_error("check_q_mark - X30", "Reached function enter!", occurrence->op);
     if (r->op == kControlExpression || is_qmark(r->op)) return true;
@@ -90,8 +90,10 @@ bool contains(const UsageRecord* outer, const UsageRecord* inner) {
 void insert_by_profit(std::vector<Candidate>& list, Candidate c) {
   for (const Candidate& other : list)
     if (other.profit >= c.profit && contains(other.usage, c.usage)) return;
-  std::erase_if(list, [&c](const Candidate& other) { return other.profit <= c.profit && contains(c.usage, other.usage); });
-  const auto at = std::find_if(list.begin(), list.end(), [&c](const Candidate& other) { return other.profit < c.profit; });
+  std::erase_if(list,
+                [&c](const Candidate& other) { return other.profit <= c.profit && contains(c.usage, other.usage); });
+  const auto at =
+      std::find_if(list.begin(), list.end(), [&c](const Candidate& other) { return other.profit < c.profit; });
   list.insert(at, std::move(c));
 }
 
@@ -120,18 +122,23 @@ void collect(Block* block, bool level8, std::vector<Candidate>& list) {
   }
 }
 
+// The record or one of its operands, or one after it in its chain, is
+// a held value.
 bool has_held_value(const CvmRecord* r) {
   for (; r != nullptr; r = r->next) {
     if (r->op == kHeldValue || r->op == kKeptValue) return true;
-    if (r->op != kLabel && is_operator(r) && (has_held_value(optimizer::left_of(r)) || has_held_value(optimizer::right_of(r)))) return true;
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (has_held_value(optimizer::left_of(r)) || has_held_value(optimizer::right_of(r))) return true;
   }
   return false;
 }
 
 bool holds_values(const Block* block) {
   const CvmRecord* stop = block->last_cvm != nullptr ? block->last_cvm->next : nullptr;
-  for (const CvmRecord* c = block->first_cvm; c != nullptr && c != stop; c = c->next)
-    if (c->op != kLabel && is_operator(c) && (has_held_value(optimizer::left_of(c)) || has_held_value(optimizer::right_of(c)))) return true;
+  for (const CvmRecord* c = block->first_cvm; c != nullptr && c != stop; c = c->next) {
+    if (c->op == kLabel || !is_operator(c)) continue;
+    if (has_held_value(optimizer::left_of(c)) || has_held_value(optimizer::right_of(c))) return true;
+  }
   return false;
 }
 
