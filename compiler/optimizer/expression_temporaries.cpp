@@ -5,12 +5,22 @@
 // and their number. The first occurrence then computes the value into a
 // temporary and the later ones read it.
 //
+// Outside level 8, in a function of at most 160 blocks, a value that
+// enters a block unchanged (its first occurrence comes before any change
+// of it) continues the ranges of its predecessors when each of them
+// computes the same expression and keeps it to its end: those ranges form
+// one life in one temporary, computed where it starts and read in the
+// blocks it continues into. A predecessor that does not compute it gets
+// no copy: computing it at a predecessor's end would also compute it on
+// that block's other exits.
+//
 // An occurrence that runs on some paths only (in a ?:, in an expression
 // with control flow of its own, in a chain's statement) makes the
 // candidate stay as it is: computing it before its statement would also
 // compute it where the program does not, and it may fault there (a load
 // through a null pointer, a division by zero).
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,12 +40,26 @@
 namespace optimizer {
 namespace {
 
-struct Candidate {
-  int profit;
+// One range of one expression's value in one block: the occurrences of
+// one usage record with equal event2.
+struct Run {
+  Block* block;
   UsageRecord* usage;
   std::vector<CvmRecord*> occurrences;    // in evaluation order
   std::vector<std::uint32_t> statements;  // the statement number of each
+  bool from_entry;  // nothing before it in its record: the value entering the block
+  bool to_end;      // nothing after it: the value leaving the block
+  int life = -1;    // the life it belongs to, across blocks
+  bool continued = false;  // its value comes from its predecessors' runs
 };
+
+struct Candidate {
+  int profit;
+  const Run* run;
+};
+
+// Ranges are joined across blocks only in functions of at most this many.
+constexpr std::size_t kMaxJoinedBlocks = 160;
 
 int loop_depth(const Block* block) {
   int depth = 0;
@@ -89,37 +113,93 @@ bool contains(const UsageRecord* outer, const UsageRecord* inner) {
 // gone with the outer expression's.)
 void insert_by_profit(std::vector<Candidate>& list, Candidate c) {
   for (const Candidate& other : list)
-    if (other.profit >= c.profit && contains(other.usage, c.usage)) return;
-  std::erase_if(list,
-                [&c](const Candidate& other) { return other.profit <= c.profit && contains(c.usage, other.usage); });
+    if (other.profit >= c.profit && contains(other.run->usage, c.run->usage)) return;
+  std::erase_if(list, [&c](const Candidate& other) {
+    return other.profit <= c.profit && contains(c.run->usage, other.run->usage);
+  });
   const auto at =
       std::find_if(list.begin(), list.end(), [&c](const Candidate& other) { return other.profit < c.profit; });
-  list.insert(at, std::move(c));
+  list.insert(at, c);
 }
 
-// The candidates of one block: every run of real entries of one usage
-// record with equal event2, of two and more occurrences.
-void collect(Block* block, bool level8, std::vector<Candidate>& list) {
+// The ranges of one block whose expression a temporary may hold and whose
+// occurrences all run whenever their statements do.
+void collect_runs(Block* block, std::vector<Run>& runs) {
   if (block->expr_usages == nullptr) return;
-  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
-  const int shift = level8 && has_letter('S') ? loop_depth(block) : 0;
   for (UsageRecord* u : *block->expr_usages) {
     for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr;) {
-      Candidate c{0, u, {}, {}};
-      ClistEntry* run = e;
-      for (; run != nullptr && run->event2 == e->event2; run = next_real_entry(run->next)) {
-        c.occurrences.push_back(run->cvm);
-        c.statements.push_back(run->stat_no);
+      Run r{block, u, {}, {}, e == u->cvm_list, false};
+      ClistEntry* last = e;
+      ClistEntry* next = e;
+      for (; next != nullptr && next->event2 == e->event2; next = next_real_entry(next->next)) {
+        r.occurrences.push_back(next->cvm);
+        r.statements.push_back(next->stat_no);
+        last = next;
       }
-      e = run;
-      if (c.occurrences.size() < 2 || !worth_asking(c.occurrences[0])) continue;
-      if (std::any_of(c.occurrences.begin(), c.occurrences.end(), conditional_place)) continue;
-      const int count = static_cast<int>(c.occurrences.size()) << shift;
-      c.profit = hooks.profit_hook(c.occurrences[0], count);
-      if (c.profit == 0) continue;
-      insert_by_profit(list, std::move(c));
+      e = next;
+      r.to_end = last->next == nullptr;
+      if (!worth_asking(r.occurrences[0])) continue;
+      if (std::any_of(r.occurrences.begin(), r.occurrences.end(), conditional_place)) continue;
+      runs.push_back(std::move(r));
     }
   }
+}
+
+// One tree computes the same as the other: the same records, the same
+// constants and objects.
+bool same_tree(const CvmRecord* a, const CvmRecord* b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
+    if (a->op != b->op || a->parst != b->parst || a->aux != b->aux) return false;
+    if (a->op == kStaticAddress || a->op == kFrameAddress) {
+      if (address_of(a)->am != address_of(b)->am) return false;
+    } else if (a->op == kConstant) {
+      if (is_float_parst(a->parst) || a->value != b->value) return false;
+    } else if ((a->op == kBitLoad || a->op == kBitStore) && a->value != b->value) {
+      return false;
+    }
+    if (a->op == kLabel || !is_operator(a)) return false;
+    if (!same_tree(optimizer::left_of(a), optimizer::left_of(b)) ||
+        !same_tree(optimizer::right_of(a), optimizer::right_of(b)))
+      return false;
+  }
+  return a == b;
+}
+
+std::size_t find_life(std::vector<std::size_t>& parent, std::size_t x) {
+  while (parent[x] != x) x = parent[x] = parent[parent[x]];
+  return x;
+}
+
+// Joins each range that starts with the value entering its block to the
+// ranges its predecessors end with, when every predecessor ends with one.
+// The function's first block is also entered from the function's start,
+// which no connection shows.
+void join_ranges(std::vector<Run>& runs, const std::vector<std::vector<std::size_t>>& by_block,
+                 const std::unordered_map<const Block*, std::size_t>& block_index, const Block* first_block) {
+  std::vector<std::size_t> parent(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) parent[i] = i;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    Run& s = runs[i];
+    if (!s.from_entry || s.block == first_block || s.block->ctrl == nullptr || s.block->ctrl->entries == nullptr)
+      continue;
+    std::vector<std::size_t> ends;
+    bool all = true;
+    for (const ConnectionLink* l = s.block->ctrl->entries; l != nullptr && all; l = l->next) {
+      all = false;
+      const auto p = l->node != nullptr ? block_index.find(l->node->block) : block_index.end();
+      if (p == block_index.end()) break;
+      for (std::size_t j : by_block[p->second])
+        if (runs[j].to_end && same_tree(runs[j].occurrences[0], s.occurrences[0])) {
+          ends.push_back(j);
+          all = true;
+          break;
+        }
+    }
+    if (!all) continue;
+    s.continued = true;
+    for (std::size_t j : ends) parent[find_life(parent, j)] = find_life(parent, i);
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) runs[i].life = static_cast<int>(find_life(parent, i));
 }
 
 // The record or one of its operands, or one after it in its chain, is
@@ -163,56 +243,146 @@ struct TemporaryPool {
 };
 
 // The first occurrence computes the value into the temporary: a store
-// when the next reading is in another statement, else the first CVM of a
-// held value that the readings of its statement share. The later
-// occurrences read it.
-void apply(const Candidate& c, Am* temporary) {
-  const int parst = c.occurrences[0]->parst;
-  CvmRecord* first = c.occurrences[0];
-  CvmRecord* expression = split_off(first);
-  const bool shared = c.statements[1] == c.statements[0];
-  CvmRecord* computed = shared ? hold_in_X30(expression, temporary)
-                               : make_binary_X02(kStore, parst, nullptr, temporary_address_X30(temporary), expression);
-  replace_record(computed, first);
-  for (std::size_t i = 1; i < c.occurrences.size(); ++i) {
-    CvmRecord* reading = shared && c.statements[i] == c.statements[0]
+// when the next reading is in another statement (or there is none), else
+// the first CVM of a held value that the readings of its statement share.
+// The later occurrences read it. A continued range only reads.
+void apply(const Run& r, Am* temporary) {
+  const int parst = r.occurrences[0]->parst;
+  std::size_t from = 0;
+  CvmRecord* computed = nullptr;
+  bool shared = false;
+  if (!r.continued) {
+    CvmRecord* first = r.occurrences[0];
+    CvmRecord* expression = split_off(first);
+    shared = r.occurrences.size() > 1 && r.statements[1] == r.statements[0];
+    computed = shared ? hold_in_X30(expression, temporary)
+                      : make_binary_X02(kStore, parst, nullptr, temporary_address_X30(temporary), expression);
+    replace_record(computed, first);
+    from = 1;
+  }
+  for (std::size_t i = from; i < r.occurrences.size(); ++i) {
+    CvmRecord* reading = shared && r.statements[i] == r.statements[0]
                              ? held_again_X30(computed)
                              : make_unary_X02(kLoad, parst, nullptr, temporary_address_X30(temporary));
-    replace_record(reading, c.occurrences[i]);
+    replace_record(reading, r.occurrences[i]);
   }
+}
+
+// A life of ranges in several blocks, with its profit.
+struct Life {
+  int id;
+  int profit;
+  std::vector<const Run*> runs;
+};
+
+// The lives across blocks that start somewhere and that the hook finds
+// worth it, taken by descending profit, each unless a range of its blocks
+// that is rewritten as well overlaps one of its ranges (one containing
+// the other): a range of two and more occurrences, or one of a life
+// already taken.
+std::vector<Life> lives_worth_it(const std::vector<Run>& runs, const std::vector<std::vector<std::size_t>>& by_block,
+                                 const std::unordered_map<const Block*, std::size_t>& block_index) {
+  std::vector<Life> lives;
+  std::unordered_map<int, std::size_t> life_index;
+  for (const Run& r : runs) {
+    auto [at, fresh] = life_index.emplace(r.life, lives.size());
+    if (fresh) lives.push_back(Life{r.life, 0, {}});
+    lives[at->second].runs.push_back(&r);
+  }
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
+  std::vector<Life> asked;
+  for (Life& l : lives) {
+    const auto origin = std::find_if(l.runs.begin(), l.runs.end(), [](const Run* r) { return !r->continued; });
+    if (l.runs.size() < 2 || origin == l.runs.end()) continue;
+    int count = 0;
+    for (const Run* r : l.runs) count += static_cast<int>(r->occurrences.size());
+    l.profit = hooks.profit_hook((*origin)->occurrences[0], count);
+    if (l.profit != 0) asked.push_back(std::move(l));
+  }
+  std::stable_sort(asked.begin(), asked.end(), [](const Life& x, const Life& y) { return x.profit > y.profit; });
+  std::vector<Life> kept;
+  std::unordered_set<int> taken;
+  for (Life& l : asked) {
+    bool overlaps = false;
+    for (const Run* r : l.runs)
+      for (std::size_t j : by_block[block_index.at(r->block)]) {
+        const Run& other = runs[j];
+        if (other.life == l.id || (other.occurrences.size() < 2 && taken.count(other.life) == 0)) continue;
+        if (contains(other.usage, r->usage) || contains(r->usage, other.usage)) overlaps = true;
+      }
+    if (overlaps) continue;
+    taken.insert(l.id);
+    kept.push_back(std::move(l));
+  }
+  return kept;
 }
 
 }  // namespace
 
 void expression_temporaries_X30(CvmRecord* first) {
   FunctionModel& m = model();
+  const compiler::RegvarHooks& hooks = compiler::regvar_X00();
   if (first == nullptr || m.root == nullptr || m.enter != first->prev || !has_letter('b') ||
-      compiler::regvar_X00().profit_hook == nullptr)
+      hooks.profit_hook == nullptr)
     return;
   const bool level8 = optimizer_flags().level == 8;
   // The read-modify-write expansion before this pass rewrites trees
   // without their records: each block is scanned again, except one with a
   // held value, which the scan cannot take (a store through the later CVM
   // of a pair has no target it could record); such a block stays.
-  const bool stale = compiler::regvar_X00().accepts_cvm != nullptr;
+  const bool stale = hooks.accepts_cvm != nullptr;
+  std::vector<Block*> blocks;
+  std::unordered_map<const Block*, std::size_t> block_index;
+  walk_nodes(m.root->next, [&](CtrlNode* n) {
+    if (n->block == nullptr || (stale && holds_values(n->block))) return;
+    if (stale) rescan_block(n->block);
+    block_index.emplace(n->block, blocks.size());
+    blocks.push_back(n->block);
+  });
+  std::vector<Run> runs;
+  std::vector<std::vector<std::size_t>> by_block(blocks.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const std::size_t from = runs.size();
+    collect_runs(blocks[b], runs);
+    for (std::size_t i = from; i < runs.size(); ++i) by_block[b].push_back(i);
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) runs[i].life = static_cast<int>(i);
+  std::vector<Life> lives;
+  if (!level8 && has_letter('c') && blocks.size() <= kMaxJoinedBlocks) {
+    join_ranges(runs, by_block, block_index, m.blocks != nullptr ? m.blocks->next : nullptr);
+    lives = lives_worth_it(runs, by_block, block_index);
+  }
+  // A range outside the kept lives computes its own value.
+  std::vector<std::size_t> life_of(runs.size(), lives.size());
+  for (std::size_t l = 0; l < lives.size(); ++l)
+    for (const Run* r : lives[l].runs) life_of[static_cast<std::size_t>(r - runs.data())] = l;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    if (life_of[i] == lives.size()) runs[i].continued = false;
+  std::vector<Am*> life_temporaries;
+  for (const Life& l : lives) life_temporaries.push_back(create_temporary_X30(l.runs[0]->occurrences[0]->parst));
+  // Per block: the ranges of its lives, then its own candidates by profit;
+  // the block's records are cleared before and built again after.
   TemporaryPool pool;
   std::vector<Candidate> list;
-  // Candidates of one block never overlap those of another: each block is
-  // collected, rewritten and scanned again in its turn.
-  walk_nodes(m.root->next, [&](CtrlNode* n) {
-    if (n->block == nullptr) return;
-    if (stale) {
-      if (holds_values(n->block)) return;
-      rescan_block(n->block);
-    }
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
     list.clear();
-    collect(n->block, level8, list);
-    if (list.empty()) return;
-    clear_block_model(n->block);
+    bool touched = false;
+    const int shift = level8 && has_letter('S') ? loop_depth(blocks[b]) : 0;
+    for (std::size_t i : by_block[b]) {
+      const Run& r = runs[i];
+      touched = touched || life_of[i] != lives.size();
+      if (life_of[i] != lives.size() || r.occurrences.size() < 2) continue;
+      const int profit = hooks.profit_hook(r.occurrences[0], static_cast<int>(r.occurrences.size()) << shift);
+      if (profit != 0) insert_by_profit(list, Candidate{profit, &r});
+    }
+    if (!touched && list.empty()) continue;
+    clear_block_model(blocks[b]);
+    for (std::size_t i : by_block[b])
+      if (life_of[i] != lives.size()) apply(runs[i], life_temporaries[life_of[i]]);
     pool.next_block();
-    for (const Candidate& c : list) apply(c, pool.take(c.occurrences[0]->parst));
-    scan_block(n->block);
-  });
+    for (const Candidate& c : list) apply(*c.run, pool.take(c.run->occurrences[0]->parst));
+    scan_block(blocks[b]);
+  }
 }
 
 }  // namespace optimizer

@@ -307,12 +307,13 @@ TEST(OptimizerHookPasses, TheTenThousandAndFirstTemporaryIsRefused) {
 }
 
 // What the synthetic `profit_hook` was asked: the op of the first
-// occurrence and the count. It answers the count, or 0 when refusing.
+// occurrence and the count. It answers the count, 0 for a plain load, or
+// 0 when refusing.
 std::vector<std::string> g_asked;
 bool g_refuse = false;
 int count_as_profit(compiler::CvmRecord* occurrence, int count) {
   g_asked.push_back(std::to_string(occurrence->op) + " x" + std::to_string(count));
-  return g_refuse ? 0 : count;
+  return g_refuse || occurrence->op == -193 ? 0 : count;
 }
 
 std::string with_profit(const std::string& statements, const char* level, bool refuse = false,
@@ -419,7 +420,11 @@ class TreeRunner {
     for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd; c = c->next)
       if (c->op == compiler::kCvmLabel) labels_[label_am(c)] = c;
     int steps = 0;
-    for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd && ++steps < 100000;) {
+    for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd;) {
+      if (++steps > 100000) {
+        failure = "no end";
+        return;
+      }
       c = statement(c);
     }
   }
@@ -659,6 +664,34 @@ Ran run_t(const std::string& source, Hooks hooks, int (*profit)(compiler::CvmRec
   return result;
 }
 
+// Outside level 8 a value that enters a block unchanged continues the
+// ranges its predecessors end with, when every predecessor has one: one
+// temporary, stored where the value is computed and read in the block it
+// enters. Not at level 8, not where a predecessor lacks it, and not in a
+// function of more than 160 blocks.
+TEST(OptimizerHookPasses, RangesContinueAcrossBlocks) {
+  const char* diamond = "if (a) x = a * b + 1; else y = a * b - 1; z = a * b * 2;";
+  const std::string joined_trees = with_profit(diamond, "-s9e");
+  EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), "-151 x3"), g_asked.end());
+  auto count = [&joined_trees](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = joined_trees.find(what); at != std::string::npos; at = joined_trees.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("l -194 3 0 0\n        l -182 16 100000000 ?X0000\n        r -151 3 0 0\n"), 2u) << joined_trees;
+  EXPECT_EQ(count("l -193 3 0 0\n        l -182 16 100000000 ?X0000\n"), 1u) << joined_trees;
+  with_profit(diamond, "-s8e");
+  EXPECT_EQ(std::find(g_asked.begin(), g_asked.end(), "-151 x3"), g_asked.end());
+  with_profit("if (a) x = a * b + 1; z = a * b * 2;", "-s9e");
+  EXPECT_EQ(std::find(g_asked.begin(), g_asked.end(), "-151 x2"), g_asked.end());
+  std::string many;
+  for (int i = 0; i < 161; ++i) many += "if (a) y = y + 1; ";
+  with_profit(many + diamond, "-s9e");
+  EXPECT_EQ(std::find(g_asked.begin(), g_asked.end(), "-151 x3"), g_asked.end());
+  with_profit(many.substr(0, 40 * std::string("if (a) y = y + 1; ").size()) + diamond, "-s9e");
+  EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), "-151 x3"), g_asked.end());
+}
+
 // Each rewrite keeps what the function does: its statics end the same as
 // without the hooks, for every start.
 TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
@@ -684,6 +717,12 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
       {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s9e"},
       {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s8e"},
+      // Ranges joined across blocks, and ranges that cannot be.
+      {"if (a) x = a * b + 1; else y = a * b - 1; z = a * b * 2;", {}, count_as_profit, "-s9e"},
+      {"if (a) x = a * b + 1; z = a * b * 2; y = a * b;", {}, count_as_profit, "-s9e"},
+      {"x = a * b; while (z > 0) { y = y + a * b; z = z - 1; } b = a * b;", {}, count_as_profit, "-s9e"},
+      {"x = a * b; do { y = y + a * b; z = z - 1; } while (z > 0);", {}, count_as_profit, "-s9e"},
+      {"x = a * b; do { y = y + a * b; a = a + 1; } while (a < 3); z = a * b;", {}, count_as_profit, "-s9e"},
       // The expanded read-modify-write operators, then the temporaries (a
       // block with a held address stays).
       {"x += a * b; y -= a * b + x; z *= a * b;", {accept_all, 0}, count_as_profit, "-s9e"},
