@@ -47,10 +47,10 @@ struct Run {
   UsageRecord* usage;
   std::vector<CvmRecord*> occurrences;    // in evaluation order
   std::vector<std::uint32_t> statements;  // the statement number of each
-  bool from_entry;  // nothing before it in its record: the value entering the block
-  bool to_end;      // nothing after it: the value leaving the block
-  int life = -1;    // the life it belongs to, across blocks
-  bool continued = false;  // its value comes from its predecessors' runs
+  bool from_entry;                        // nothing before it in its record: the value entering the block
+  bool to_end;                            // nothing after it: the value leaving the block
+  int life = -1;                          // the life it belongs to, across blocks
+  bool continued = false;                 // its value comes from its predecessors' runs
 };
 
 struct Candidate {
@@ -122,13 +122,36 @@ void insert_by_profit(std::vector<Candidate>& list, Candidate c) {
   list.insert(at, c);
 }
 
+// Nothing in the block is evaluated before the occurrence that has an
+// effect: no earlier statement has one, and its own statement has none
+// but its root store.
+bool quiet_before(const Block* block, CvmRecord* occurrence) {
+  CvmRecord* top = get_top_cvm_X05(occurrence);
+  for (CvmRecord* c = block->first_cvm; c != nullptr && c != top; c = c->next) {
+    if (c == block->last_cvm) return false;
+    if (c->op != kLabel && is_operator(c) &&
+        (find_side_effect(optimizer::left_of(c)) != nullptr || find_side_effect(optimizer::right_of(c)) != nullptr))
+      return false;
+  }
+  CvmRecord* value = optimizer::left_of(top);
+  if (top->op == kDiscard && value != nullptr && value->op == kStore && value->next == nullptr)
+    return find_side_effect(optimizer::left_of(value)) == nullptr &&
+           find_side_effect(optimizer::right_of(value)) == nullptr;
+  return find_side_effect(value) == nullptr;
+}
+
 // The ranges of one block whose expression a temporary may hold and whose
 // occurrences all run whenever their statements do.
 void collect_runs(Block* block, std::vector<Run>& runs) {
   if (block->expr_usages == nullptr) return;
   for (UsageRecord* u : *block->expr_usages) {
     for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr;) {
-      Run r{block, u, {}, {}, e == u->cvm_list, false};
+      // Entering unchanged: the first entry of the record, with no change
+      // of an operand (event2) before it, and nothing before it in the
+      // block that could change memory (a change through an alias before
+      // the record exists leaves no event in it).
+      Run r{block, u, {}, {}, e == u->cvm_list && e->event == 0 && e->event2 == 0 && quiet_before(block, e->cvm),
+            false};
       ClistEntry* last = e;
       ClistEntry* next = e;
       for (; next != nullptr && next->event2 == e->event2; next = next_real_entry(next->next)) {

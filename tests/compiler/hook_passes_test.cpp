@@ -720,6 +720,10 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
       // Ranges joined across blocks, and ranges that cannot be.
       {"if (a) x = a * b + 1; else y = a * b - 1; z = a * b * 2;", {}, count_as_profit, "-s9e"},
       {"if (a) x = a * b + 1; z = a * b * 2; y = a * b;", {}, count_as_profit, "-s9e"},
+      {"if (a) x = a * b + 1; else y = a * b - 1; a = 5; z = a * b * 2;", {}, count_as_profit, "-s9e"},
+      {"if (a) y = x * b + 1; else z = x * b - 1; *q = 7; b = x * b * 2;", {}, count_as_profit, "-s9e"},
+      {"if (a) { y = x * b + 1; *q = 7; } else z = x * b - 1; b = x * b * 2;", {}, count_as_profit, "-s9e"},
+      {"if (a) { y = x * b + 1; x = 2; } else z = x * b - 1; b = x * b * 2;", {}, count_as_profit, "-s9e"},
       {"x = a * b; while (z > 0) { y = y + a * b; z = z - 1; } b = a * b;", {}, count_as_profit, "-s9e"},
       {"x = a * b; do { y = y + a * b; z = z - 1; } while (z > 0);", {}, count_as_profit, "-s9e"},
       {"x = a * b; do { y = y + a * b; a = a + 1; } while (a < 3); z = a * b;", {}, count_as_profit, "-s9e"},
