@@ -140,6 +140,34 @@ bool quiet_before(const Block* block, CvmRecord* occurrence) {
   return find_side_effect(value) == nullptr;
 }
 
+// The effects of the list and its operands are stores and assignments
+// straight to a variable, which the records follow; a call, a store
+// through a pointer or a volatile access might change the value unseen.
+bool only_direct_stores(CvmRecord* list) {
+  for (CvmRecord* r = list; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r)) continue;
+    const unsigned type = cvm_type(get_cvm_type_X05(r));
+    if (type == kStoreValue || type == kAssignValue) {
+      const CvmRecord* target = optimizer::left_of(r);
+      if (target == nullptr || (target->op != kStaticAddress && target->op != kFrameAddress)) return false;
+      if (!only_direct_stores(optimizer::right_of(r))) return false;
+      continue;
+    }
+    if (find_side_effect(r) == r) return false;
+    if (!only_direct_stores(optimizer::left_of(r)) || !only_direct_stores(optimizer::right_of(r))) return false;
+  }
+  return true;
+}
+
+// After the occurrence, to the block's end, the value can change only by
+// stores that its record follows.
+bool direct_stores_after(const Block* block, CvmRecord* occurrence) {
+  const CvmRecord* stop = block->last_cvm != nullptr ? block->last_cvm->next : nullptr;
+  for (CvmRecord* c = get_top_cvm_X05(occurrence); c != nullptr && c != stop; c = c->next)
+    if (c->op != kLabel && is_operator(c) && !only_direct_stores(optimizer::left_of(c))) return false;
+  return true;
+}
+
 // The ranges of one block whose expression a temporary may hold and whose
 // occurrences all run whenever their statements do.
 void collect_runs(Block* block, std::vector<Run>& runs) {
@@ -160,7 +188,7 @@ void collect_runs(Block* block, std::vector<Run>& runs) {
         last = next;
       }
       e = next;
-      r.to_end = last->next == nullptr;
+      r.to_end = last->next == nullptr && direct_stores_after(block, last->cvm);
       if (!worth_asking(r.occurrences[0])) continue;
       if (std::any_of(r.occurrences.begin(), r.occurrences.end(), conditional_place)) continue;
       runs.push_back(std::move(r));
