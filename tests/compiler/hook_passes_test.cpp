@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -747,6 +748,88 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
       EXPECT_FALSE(plain.statics.empty());
       EXPECT_EQ(hooked.statics, plain.statics) << c.body << " " << c.level << " " << c.hooks.options;
     }
+  }
+}
+
+// Random small programs of the shapes the passes rewrite (?:, fields,
+// compound assignments, repeated products, branches and loops) leave the
+// statics the same with each hook set as without: a fixed seed, so a
+// failure repeats.
+class ProgramMaker {
+ public:
+  explicit ProgramMaker(unsigned seed) : random_(seed) {}
+  std::string program() {
+    std::string body;
+    const int n = pick(3, 6);
+    for (int i = 0; i < n; ++i) body += statement(2);
+    return body;
+  }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::string variable() {
+    static const char* const names[] = {"x", "y", "z", "a", "b"};
+    return names[pick(0, 4)];
+  }
+  std::string expression(int depth) {
+    static const char* const leaves[] = {"x", "y", "a", "b", "*q", "f.s", "f.b", "a * b"};
+    static const char* const operators[] = {" + ", " - ", " * ", " & ", " | ", " ^ "};
+    if (depth == 0 || pick(0, 3) == 0) return pick(0, 4) == 0 ? std::to_string(pick(1, 9)) : leaves[pick(0, 7)];
+    switch (pick(0, 5)) {
+      case 0: return "(" + expression(depth - 1) + " ? " + expression(depth - 1) + " : " + expression(depth - 1) + ")";
+      case 1: return "(" + expression(depth - 1) + " < " + expression(depth - 1) + ")";
+      case 2: return "(" + expression(depth - 1) + (pick(0, 1) != 0 ? " << 1)" : " >> 2)");
+      default: return "(" + expression(depth - 1) + operators[pick(0, 5)] + expression(depth - 1) + ")";
+    }
+  }
+  std::string statement(int depth) {
+    switch (depth > 0 ? pick(0, 9) : pick(0, 6)) {
+      case 0: return "*q += " + expression(2) + "; ";
+      case 1: return variable() + " += " + expression(2) + "; ";
+      case 2: return "f.b = " + expression(2) + "; ";
+      case 3: return "y = (f.s = " + expression(1) + ") + 1; ";
+      case 4: return variable() + "++; ";
+      case 5: case 6: return variable() + " = " + expression(3) + "; ";
+      case 7: case 8:
+        return "if (" + expression(2) + ") { " + statement(depth - 1) + statement(depth - 1) + "} else { " +
+               statement(depth - 1) + "} ";
+      default: return "n = 3; while (n > 0) { " + statement(depth - 1) + statement(depth - 1) + "n = n - 1; } ";
+    }
+  }
+  std::mt19937 random_;
+};
+
+TEST(OptimizerHookPasses, RandomProgramsComputeTheSame) {
+  const std::string globals =
+      "int x, y, z, a, b, n, *q; struct { unsigned a : 3; unsigned b : 4; int s : 3; } f;\n";
+  struct Hooked {
+    Hooks hooks;
+    int (*profit)(compiler::CvmRecord*, int);
+    const char* level;
+  };
+  const Hooked variants[] = {
+      {{nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s9"},
+      {{accept_all, 0}, nullptr, "-s3"},
+      {{accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
+      {{}, count_as_profit, "-s9e"},
+      {{}, count_as_profit, "-z8e"},
+      {{accept_all, compiler::kTargetRebuildsQmark}, count_as_profit, "-s9e"},
+  };
+  const std::map<std::string, std::int64_t> starts[] = {
+      {{"a", 3}, {"b", -2}, {"x", 5}, {"y", 7}, {"z", -1}, {"f", 0x2a5}},
+      {{"a", 0}, {"b", 9}, {"x", -6}, {"y", 0}, {"z", 2}, {"f", 0x1c3}},
+  };
+  ProgramMaker maker(52);
+  for (int i = 0; i < 40; ++i) {
+    const std::string source = globals + "void t(void) { " + maker.program() + "}";
+    for (const Hooked& v : variants)
+      for (const auto& start : starts) {
+        const Ran plain = run_t(source, {}, nullptr, start, v.level);
+        const Ran hooked = run_t(source, v.hooks, v.profit, start, v.level);
+        ASSERT_EQ(plain.failure, "") << source;
+        ASSERT_EQ(hooked.failure, "") << source << " " << v.level;
+        ASSERT_EQ(hooked.statics, plain.statics) << source << " " << v.level << " " << v.hooks.options;
+      }
   }
 }
 
