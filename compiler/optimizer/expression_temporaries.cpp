@@ -78,6 +78,21 @@ bool conditional_place(const CvmRecord* occurrence) {
   }
 }
 
+// The expression reads memory other than a variable of its own name: a
+// store to a variable changes what a pointer may point to without an
+// event in the pointer load's record, so such a value is never kept.
+bool reads_through_pointer(const CvmRecord* e) {
+  for (; e != nullptr; e = e->next) {
+    if (e->op == kLabel || !is_operator(e)) continue;
+    if (e->op == kLoad || e->op == kBitLoad) {
+      const CvmRecord* address = optimizer::left_of(e);
+      if (address == nullptr || (address->op != kStaticAddress && address->op != kFrameAddress)) return true;
+    }
+    if (reads_through_pointer(optimizer::left_of(e)) || reads_through_pointer(optimizer::right_of(e))) return true;
+  }
+  return false;
+}
+
 // An expression whose value a temporary may hold: a plain value without
 // effects, no comparison (its value is a condition), no pointer into the
 // special-function registers while the one-bit rewrites are on.
@@ -88,7 +103,7 @@ bool worth_asking(CvmRecord* e) {
     return false;
   const compiler::CfeData& c = compiler::run().cfe;
   if (c.bit_rewrite != 0 && e->op == kPointerAdd && e->parst == c.sfr_ptr_type) return false;
-  return find_side_effect(e) == nullptr;
+  return find_side_effect(e) == nullptr && !reads_through_pointer(e);
 }
 
 // `outer` uses the value of `inner`, directly or through further operands.

@@ -420,6 +420,10 @@ class TreeRunner {
   void run(compiler::CvmRecord* enter) {
     for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd; c = c->next)
       if (c->op == compiler::kCvmLabel) labels_[label_am(c)] = c;
+    // Every static of the fixtures is compared, whether the trees touch
+    // it or not.
+    for (const char* name : {"x", "y", "z", "a", "b", "n", "u", "f"})
+      if (const compiler::Am* am = compiler::find_global_symbol_M30(name)) address_of(am);
     int steps = 0;
     for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd;) {
       if (++steps > 100000) {
@@ -718,6 +722,8 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
       {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s9e"},
       {"x = a * b + 1; y = a * b - x; z = (a * b) / (a * b - 1000);", {}, count_as_profit, "-s8e"},
+      // q points to x: a store to x changes *q with no event in its record.
+      {"x += ((*q << 1) & a * b); b = (*q << 1) + 1;", {}, count_as_profit, "-s9e"},
       // Ranges joined across blocks, and ranges that cannot be.
       {"if (a) x = a * b + 1; else y = a * b - 1; z = a * b * 2;", {}, count_as_profit, "-s9e"},
       {"if (a) x = a * b + 1; z = a * b * 2; y = a * b;", {}, count_as_profit, "-s9e"},
