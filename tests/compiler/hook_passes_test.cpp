@@ -820,6 +820,8 @@ TEST(OptimizerHookPasses, RandomProgramsComputeTheSame) {
       {{}, count_as_profit, "-s9e"},
       {{}, count_as_profit, "-z8e"},
       {{accept_all, compiler::kTargetRebuildsQmark}, count_as_profit, "-s9e"},
+      {{accept_all, compiler::kTargetRebuildsQmark | compiler::kTargetWidensCompound}, count_as_profit, "-s8e"},
+      {{}, count_as_profit, "-z9e"},
   };
   const std::map<std::string, std::int64_t> starts[] = {
       {{"a", 3}, {"b", -2}, {"x", 5}, {"y", 7}, {"z", -1}, {"f", 0x2a5}},
