@@ -123,6 +123,14 @@ int is_sfr_type_M30(const Type* type);
 // n for 2 to the power n - 1 (n = 1..32), else 0.
 int bit_number_M30(std::uint32_t value);
 int am_value_M30(const Am* am);
+// A new local object of a function whose declarations were all read (the
+// optimizer's temporaries): named `name`, of the type, at the end of the
+// frame, which grows by the object's size; a local record for it heads the
+// list. With `debug` its number is the incremented counter and its type is
+// entered for the debug records.
+struct LocalRecord;
+Am* create_variable_M30(const char* name, Type* type, std::int32_t* frame_size, LocalRecord** locals, bool debug,
+                        std::int32_t* counter);
 Am* find_global_symbol_M30(const char* name);
 
 // Messages; the counted ones stay silent while the code generator measures.

@@ -169,7 +169,9 @@ struct RegvarHooks {
   int (*optimizer_query)(FuncInfo* info, CvmRecord* argument, CvmRecord* before);
   std::int16_t (*accepts_cvm)(CvmRecord* cvm);
   int (*intrinsic_effects)(CvmRecord* call);
-  int (*profit_hook)(void* object, CvmRecord* cvm);
+  // What keeping the expression's value in a temporary is worth: given
+  // its first occurrence and the number of occurrences; 0 = not worth it.
+  int (*profit_hook)(CvmRecord* occurrence, int count);
   FuncInfo* current_function;
   void (*after_optimize)(CvmRecord* enter);
   int (*allow_narrowing)(CvmRecord* tree, void* ignored, std::int16_t size);

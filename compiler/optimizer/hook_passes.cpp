@@ -4,6 +4,7 @@
 
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/tree_builder.h"
+#include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
 
@@ -42,9 +43,30 @@ bool copyable_address(const CvmRecord* a) {
   return a != nullptr && (a->op == kConstant || a->op == kFrameAddress || a->op == kStaticAddress);
 }
 
-CvmRecord* load_of(const CvmRecord* address, int parst) {
-  return make_unary_X02(kLoad, parst, nullptr, copy_tree_X01(address));
+// Held values of these passes live in a temporary when the code generator
+// sets `target_options` 0x0001.
+bool held_in_temporary() {
+  return (compiler::regvar_X00().target_options & compiler::kTargetWidensCompound) != 0;
 }
+
+// A second evaluation of the address that `p` stores through, for a load
+// of the same place in the stored value: a copy when the address may be
+// evaluated twice, else the address becomes a held value. The value is
+// evaluated before the address it is stored to, so the load computes the
+// held address and the store reads it again.
+CvmRecord* address_again(CvmRecord* p) {
+  CvmRecord* address = optimizer::left_of(p);
+  if (copyable_address(address)) return copy_tree_X01(address);
+  detach_from_parent(address);
+  CvmRecord* first = hold_value_X30(address, held_in_temporary());
+  CvmRecord* again = held_again_X30(first);
+  p->left = again;
+  again->prev = p;
+  return first;
+}
+
+// The load of the place that `p` stores through.
+CvmRecord* load_again(CvmRecord* p, int parst) { return make_unary_X02(kLoad, parst, nullptr, address_again(p)); }
 
 // p becomes the store of `value` to its own address.
 void store_into(CvmRecord* p, int parst, CvmRecord* value) {
@@ -58,10 +80,9 @@ void store_into(CvmRecord* p, int parst, CvmRecord* value) {
   p->value = 0;
 }
 
-// The load of the address moved by the step: + or - of a constant, an
+// The load of the place moved by the step: + or - of a constant, an
 // integer or a pointer step.
-CvmRecord* stepped(const CvmRecord* address, int parst, bool up, std::int32_t step) {
-  CvmRecord* load = load_of(address, parst);
+CvmRecord* stepped(CvmRecord* load, int parst, bool up, std::int32_t step) {
   if (is_pointer_parst(parst)) {
     const int index = compiler::get_ptr_opr_size_M26(parst);
     CvmRecord* offset = make_constant_X02(nullptr, index, step);
@@ -101,13 +122,13 @@ void expand(CvmRecord* p) {
     return;
   }
   CvmRecord* address = optimizer::left_of(p);
-  if (address == nullptr || !copyable_address(address)) return;
+  if (address == nullptr || address->next != nullptr) return;
   if (const std::int32_t plain = plain_operator(op); plain != 0) {
     CvmRecord* value = optimizer::right_of(p);
     const bool shift = plain == kShiftLeft || plain == kShiftRight;
     if (value == nullptr || !is_integer_parst(parst) || (!shift && value->parst != parst)) return;
     detach_from_parent(value);
-    store_into(p, parst, make_binary_X02(plain, parst, nullptr, load_of(address, parst), value));
+    store_into(p, parst, make_binary_X02(plain, parst, nullptr, load_again(p, parst), value));
     return;
   }
   switch (op) {
@@ -116,7 +137,7 @@ void expand(CvmRecord* p) {
       if (value == nullptr || !is_pointer_parst(parst)) return;
       detach_from_parent(value);
       CvmRecord* r = make_binary_X02(op == kPointerAddAssign ? kPointerAdd : kPointerSubtract, parst, nullptr,
-                                     load_of(address, parst), value);
+                                     load_again(p, parst), value);
       r->aux = value->parst;
       store_into(p, parst, r);
       return;
@@ -124,7 +145,7 @@ void expand(CvmRecord* p) {
     case kComplementInPlace: case kNegateInPlace:
       if (!is_integer_parst(parst)) return;
       store_into(p, parst, make_unary_X02(op == kComplementInPlace ? kComplement : kNegate, parst, nullptr,
-                                          load_of(address, parst)));
+                                          load_again(p, parst)));
       return;
     case kPreIncrement: case kPreDecrement: case kPostIncrement: case kPostDecrement: {
       if (!is_integer_parst(parst) && !is_pointer_parst(parst)) return;
@@ -132,7 +153,7 @@ void expand(CvmRecord* p) {
       const bool up = op == kPreIncrement || op == kPostIncrement;
       const bool post = op == kPostIncrement || op == kPostDecrement;
       if (!post || value_unused(p)) {
-        store_into(p, parst, stepped(address, parst, up, step));
+        store_into(p, parst, stepped(load_again(p, parst), parst, up, step));
         return;
       }
       // The old value: the new one stepped back.
@@ -140,8 +161,10 @@ void expand(CvmRecord* p) {
         detach_from_parent(old);
         free_tree(old);
       }
+      CvmRecord* load = load_again(p, parst);
+      address = optimizer::left_of(p);
       detach_from_parent(address);
-      CvmRecord* store = make_binary_X02(kStore, parst, nullptr, address, stepped(address, parst, up, step));
+      CvmRecord* store = make_binary_X02(kStore, parst, nullptr, address, stepped(load, parst, up, step));
       CvmRecord* back;
       if (is_pointer_parst(parst)) {
         const int index = compiler::get_ptr_opr_size_M26(parst);
@@ -183,6 +206,29 @@ int field_width(const CvmRecord* p) {
   return width;
 }
 
+// The field's value from its bits, which stand at bit 0 of `bits` (in the
+// storage word's unsigned parst): masked to the width, a signed field
+// extended from its top bit. `reuse`, when given, becomes the result.
+CvmRecord* field_value(CvmRecord* bits, int parst, int width, CvmRecord* reuse) {
+  const int word = unsigned_parst(parst);
+  if (parst == word) {
+    CvmRecord* r = make_binary_X02(-164, word, reuse, bits, integer_constant(word, field_mask(width)));
+    r->aux = 0;
+    return r;
+  }
+  CvmRecord* masked = make_binary_X02(-164, word, nullptr, bits, integer_constant(word, field_mask(width)));
+  CvmRecord* r = make_unary_X02(kBitExtension, parst, reuse, masked);
+  r->aux = width - 1;
+  return r;
+}
+
+CvmRecord* as_word(CvmRecord* value, int word) {
+  if (value->parst == word) return value;
+  CvmRecord* converted = make_unary_X02(kConvert, word, nullptr, value);
+  converted->aux = value->parst;
+  return converted;
+}
+
 // A bit-field load becomes (word >> offset) & mask(width), in the
 // unsigned type of the word, with a signed field extended from its top
 // bit.
@@ -190,55 +236,73 @@ void expand_field_load(CvmRecord* p) {
   const int width = field_width(p);
   CvmRecord* address = optimizer::left_of(p);
   if (width == 0 || address == nullptr || address->next != nullptr) return;
-  const int parst = p->parst;
-  const int word = unsigned_parst(parst);
+  const int word = unsigned_parst(p->parst);
   const auto offset = static_cast<std::uint32_t>(p->value);
   detach_from_parent(address);
   CvmRecord* value = make_unary_X02(kLoad, word, nullptr, address);
   if (offset != 0) value = make_binary_X02(kShiftRight, word, nullptr, value, integer_constant(2, offset));
-  if (parst == word) {
-    make_binary_X02(-164, word, p, value, integer_constant(word, field_mask(width)));
-    p->aux = 0;
-  } else {
-    CvmRecord* masked = make_binary_X02(-164, word, nullptr, value, integer_constant(word, field_mask(width)));
-    make_unary_X02(kBitExtension, parst, p, masked);
-    p->aux = width - 1;
-  }
+  field_value(value, p->parst, width, p);
   p->value = 0;
 }
 
-// A bit-field store whose value is not used becomes the store into the
-// word of (word & ~field) | ((value & mask(width)) << offset); a constant
-// value is masked and shifted at once. A store whose value is used, or
-// whose address cannot be evaluated twice, stays.
+// A bit-field store becomes the store into the word of
+// (word & ~field) | ((value & mask(width)) << offset); a constant value is
+// masked and shifted at once. When the assignment's value is used, the
+// value is held and the record becomes a sequence: the store, then the
+// field's new value, read from the held value (a constant is the masked
+// constant).
 void expand_field_store(CvmRecord* p) {
   const int width = field_width(p);
   CvmRecord* address = optimizer::left_of(p);
   CvmRecord* value = optimizer::right_of(p);
-  if (width == 0 || address == nullptr || value == nullptr || value->next != nullptr || !value_unused(p) ||
-      !copyable_address(address) || !is_integer_parst(value->parst))
+  if (width == 0 || address == nullptr || address->next != nullptr || value == nullptr || value->next != nullptr ||
+      !is_integer_parst(value->parst))
     return;
-  const int word = unsigned_parst(p->parst);
+  const bool used = !value_unused(p);
+  const int parst = p->parst;
+  const int word = unsigned_parst(parst);
   const auto offset = static_cast<std::uint32_t>(p->value);
   const std::uint32_t mask = field_mask(width);
   const std::uint32_t field = mask << offset;
   detach_from_parent(value);
+  CvmRecord* load = load_again(p, word);
+  address = optimizer::left_of(p);
+  detach_from_parent(address);
   CvmRecord* bits;
+  CvmRecord* result = nullptr;
   if (value->op == kConstant) {
-    bits = integer_constant(word, (static_cast<std::uint32_t>(value->value) & mask) << offset);
+    const std::uint32_t v = static_cast<std::uint32_t>(value->value) & mask;
+    bits = integer_constant(word, v << offset);
+    if (used) {
+      // The constant as the field holds it, negative for a signed field
+      // with its top bit set.
+      std::int64_t held = v;
+      if (parst != word && width < 32 && ((v >> (width - 1)) & 1) != 0) held -= std::int64_t{1} << width;
+      result = make_constant_X02(nullptr, parst, static_cast<std::int32_t>(held));
+    }
     free_tree(value);
   } else {
-    if (value->parst != word) {
-      CvmRecord* converted = make_unary_X02(kConvert, word, nullptr, value);
-      converted->aux = value->parst;
-      value = converted;
+    if (used) {
+      value = hold_value_X30(value, held_in_temporary());
+      result = field_value(as_word(held_again_X30(value), word), parst, width, nullptr);
     }
-    bits = make_binary_X02(-164, word, nullptr, value, integer_constant(word, mask));
+    bits = make_binary_X02(-164, word, nullptr, as_word(value, word), integer_constant(word, mask));
     if (offset != 0) bits = make_binary_X02(kShiftLeft, word, nullptr, bits, integer_constant(2, offset));
   }
   const std::uint32_t all = field_mask(8 * compiler::sizeof_type_M30(word));
-  CvmRecord* kept = make_binary_X02(-164, word, nullptr, load_of(address, word), integer_constant(word, ~field & all));
-  store_into(p, word, make_binary_X02(-165, word, nullptr, kept, bits));
+  CvmRecord* kept = make_binary_X02(-164, word, nullptr, load, integer_constant(word, ~field & all));
+  CvmRecord* stored = make_binary_X02(-165, word, nullptr, kept, bits);
+  if (!used) {
+    make_binary_X02(kStore, word, p, address, stored);
+    p->aux = 0;
+    p->value = 0;
+    return;
+  }
+  CvmRecord* discard = make_unary_X02(kDiscard, word, nullptr, make_binary_X02(kStore, word, nullptr, address, stored));
+  make_binary_X02(kSequence, parst, p, result, discard);
+  discard->info = reinterpret_cast<std::uintptr_t>(p);
+  p->aux = 0;
+  p->value = 0;
 }
 
 bool is_float_value(int parst) { return parst >= 8 && parst <= 10; }
@@ -292,14 +356,14 @@ void widen_compound_assignment_X30(CvmRecord* a) {
   CvmRecord* address = optimizer::left_of(a);
   CvmRecord* conversion = optimizer::right_of(a);
   if (address == nullptr || conversion == nullptr || conversion->op != kConvert || conversion->next != nullptr ||
-      optimizer::left_of(conversion) == nullptr || !copyable_address(address) || !needs_widening(a, conversion))
+      optimizer::left_of(conversion) == nullptr || address->next != nullptr || !needs_widening(a, conversion))
     return;
   const int target = a->parst;
   const auto value_type = static_cast<int>(a->value);
   // target = (target type)((value type)target op operand)
   CvmRecord* operand = optimizer::left_of(conversion);
   detach_from_parent(operand);
-  CvmRecord* widened = make_unary_X02(kConvert, value_type, nullptr, load_of(address, target));
+  CvmRecord* widened = make_unary_X02(kConvert, value_type, nullptr, load_again(a, target));
   widened->aux = target;
   CvmRecord* op = make_binary_X02(plain, value_type, nullptr, widened, operand);
   conversion->left = op;

@@ -14,27 +14,42 @@ using compiler::CvmRecord;
 // the plain operation and a store: compound assignments, in-place
 // complement and negation, increments and decrements; a negation becomes
 // 0 - x; an unsigned or pointer x > 0 or x <= 0 under a conditional jump
-// or a condition as value becomes x (the condition inverted for <=). Only
-// operators whose address can be copied (a constant, a frame or static
-// address, through pointer-plus-constant steps) are expanded; the others
-// stay as they are.
+// or a condition as value becomes x (the condition inverted for <=). An
+// address that can be evaluated twice (a constant, a frame or static
+// address, through pointer-plus-constant steps) is copied; any other is
+// computed once as a held value (in a temporary with `target_options`
+// 0x0001).
 void expand_read_modify_write_X30(CvmRecord* first);
 
 // Bit-field loads and stores that `accepts_cvm` accepts work on their
 // storage word: a load becomes (word >> offset) & mask(width), a signed
-// field extended from its top bit (-238, aux = width - 1); a store whose
-// value is not used becomes the store into the word of
-// (word & ~field) | ((value & mask(width)) << offset). A store whose value
-// is used, or whose address cannot be copied, stays.
+// field extended from its top bit (-238, aux = width - 1); a store becomes
+// the store into the word of (word & ~field) | ((value & mask(width)) <<
+// offset), its address copied or held as above. A store whose value is
+// used becomes a sequence: that store with the value held, then the
+// field's new value.
 void expand_bit_fields_X30(CvmRecord* first);
 
-// For a code generator that sets `target_options` 0x0004: a ?: that is
-// the value of a statement's own store into a simple address becomes
-// statements: a jump on the condition to the ?:'s own label, the first
-// label, the store of the first value, a jump to the third label, the
-// second label, the store of the second value, the third label. A ?: whose
-// value goes elsewhere would need a temporary and stays.
+// For a code generator that sets `target_options` 0x0004: every ?: that
+// its statement evaluates each time it runs becomes statements before
+// that statement: a jump on the condition to the ?:'s own label, the
+// first label, the store of the first value, a jump to the third label,
+// the second label, the store of the second value, the third label. The
+// values go straight into the variable when the ?: is the value a
+// statement stores into a simple address, else into a temporary that the
+// ?:'s place then reads. A ?: that runs only on some paths of its
+// statement (in an arm of another ?:, in a sequence, in an expression with
+// control flow of its own) stays until the ?: around it is rebuilt.
 void rebuild_qmark_X30(CvmRecord* first);
+
+// For a code generator that installs `profit_hook` (letter e): within each
+// block, an expression computed several times with one value, for which
+// the hook answers a profit, is computed once into a temporary and read
+// from it afterwards; by descending profit, an expression inside a more
+// profitable one left out. An expression that runs on some paths of its
+// statement only stays. At level 8 the hook's count is shifted left by
+// the block's loop depth with letter S.
+void expression_temporaries_X30(CvmRecord* first);
 
 // For a code generator that sets `target_options` 0x0001: a remainder-,
 // divide-, multiply-, subtract- or add-assign whose value type is wider
@@ -42,7 +57,7 @@ void rebuild_qmark_X30(CvmRecord* first);
 // beside a narrower target, unless the operand is a constant the target
 // holds; a float beside an integer or a narrower float) becomes the store
 // of the conversion of the operation done in the value type:
-// c /= i is c = (char)((int)c / i). Only where the address can be copied.
+// c /= i is c = (char)((int)c / i); the address is copied or held.
 void widen_compound_assignment_X30(CvmRecord* assignment);
 
 }  // namespace optimizer

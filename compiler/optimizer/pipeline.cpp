@@ -33,7 +33,6 @@ struct PipelineRow {
   void (*pass)(CvmRecord* first);
 };
 
-// The condition rewriting is a row without a pass until that pass exists.
 constexpr PipelineRow kPipeline[] = {
     {1, kAlways, fix_float_parameters_X01},
     {2, kLetterI, remove_dummy_statements_X03},
@@ -44,7 +43,7 @@ constexpr PipelineRow kPipeline[] = {
     {7, kNarrowing, narrow_integers_mode1_X31},
     {8, kLetterB, block_passes_X06},
     {9, kAcceptsCvm, expand_read_modify_write_X30},
-    {10, kProfit, nullptr},       // condition rewriting and global profit
+    {10, kProfit, expression_temporaries_X30},
     {11, kAlways, count_address_loads_X07},
     {12, kAlways, sum_statement_costs_X01},
 };

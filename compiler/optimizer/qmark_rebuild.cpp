@@ -1,11 +1,17 @@
 // The ?: rebuild for a code generator that wants ?: spelled out as
 // statements (`target_options` 0x0004): x = c ? a : b becomes a jump on c,
-// the two stores into x and the ?:'s own labels.
+// the two stores into x and the ?:'s own labels. A ?: whose value goes
+// elsewhere is stored into a temporary the same way, before its statement,
+// and its place reads the temporary.
+#include <algorithm>
 #include <vector>
 
 #include "compiler/optimizer/hook_passes.h"
+#include "compiler/optimizer/services.h"
+#include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
 namespace {
@@ -54,12 +60,44 @@ bool chain_of(CvmRecord* q, CvmRecord* (&chain)[5]) {
   return value_as<Am>(q) == label_of(chain[3]);
 }
 
-void rebuild(CvmRecord* q) {
-  CvmRecord* top = stored_statement(q);
-  CvmRecord* chain[5];
-  if (top == nullptr || left_of(q) == nullptr || !chain_of(q, chain)) return;
-  CvmRecord* address = left_of(left_of(top));
-  const int parst = left_of(top)->parst;
+// The statement in the function's list whose tree evaluates the ?: every
+// time it runs, or null. A ?: in an arm of another ?:, under a sequence
+// or in an expression with control flow of its own runs only on some
+// paths, and statements before the root would run it on all of them.
+CvmRecord* unconditional_root(CvmRecord* q) {
+  for (CvmRecord* r = operand_parent(q); r != nullptr; r = operand_parent(r)) {
+    if (r->op == kSequence || r->op == kControlExpression || is_qmark(r->op)) return nullptr;
+    if (is_statement_top(r)) return r->info == 0 ? r : nullptr;
+    if (r->op == kFunctionEnter) return nullptr;
+  }
+  return nullptr;
+}
+
+// The temporaries of ?: values, by type, with the source lines whose
+// statements used each: two ?: of one statement need two of them, ?: of
+// different statements may share one.
+struct QmarkTemporary {
+  int parst;
+  Am* am;
+  std::vector<std::int32_t> lines;
+};
+
+Am* temporary_for(std::vector<QmarkTemporary>& temporaries, int parst, std::int32_t line) {
+  for (QmarkTemporary& t : temporaries) {
+    if (t.parst != parst || std::find(t.lines.begin(), t.lines.end(), line) != t.lines.end()) continue;
+    t.lines.push_back(line);
+    return t.am;
+  }
+  temporaries.push_back({parst, create_temporary_X30(parst), {line}});
+  return temporaries.back().am;
+}
+
+// The ?:'s chain becomes statements before `before`: a jump on the
+// condition to the ?:'s second label, the first label, the store of the
+// first value into the target, a jump to the third label, the second
+// label, the store of the second value, the third label. The ?: is left
+// without operands.
+void convert_q_mark(CvmRecord* q, CvmRecord* (&chain)[5], const CvmRecord* target, CvmRecord* before) {
   for (CvmRecord* c : chain) c->prev = c->next = nullptr;
   q->right = nullptr;
   CvmRecord* condition = left_of(q);
@@ -68,30 +106,57 @@ void rebuild(CvmRecord* q) {
   Am* end = label_of(chain[4]);
   // The ?:'s reference to its own label goes to the jump.
   delete_connection_X03(q, second);
-  std::vector<CvmRecord*> statements{
+  CvmRecord* const statements[] = {
       new_jump(q->op == kQmark ? kJumpFalse : kJumpTrue, condition, second),
       chain[2],
-      store_statement(address, chain[0], parst),
+      store_statement(target, chain[0], q->parst),
       new_jump(kJump, nullptr, end),
       chain[3],
-      store_statement(address, chain[1], parst),
+      store_statement(target, chain[1], q->parst),
       chain[4],
   };
-  CvmRecord* after = top;
+  CvmRecord* after = before->prev;
   for (CvmRecord* s : statements) {
     link_statement_after(s, after);
     after = s;
   }
-  delete_statement(top);
+}
+
+void rebuild(CvmRecord* q, std::int32_t line, std::vector<QmarkTemporary>& temporaries) {
+  CvmRecord* chain[5];
+  if (left_of(q) == nullptr || !chain_of(q, chain)) return;
+  if (CvmRecord* top = stored_statement(q)) {
+    convert_q_mark(q, chain, left_of(left_of(top)), top);
+    delete_statement(top);
+    return;
+  }
+  CvmRecord* root = unconditional_root(q);
+  if (root == nullptr || !fits_a_temporary(q->parst)) return;
+  CvmRecord* target = temporary_address_X30(temporary_for(temporaries, q->parst, line));
+  convert_q_mark(q, chain, target, root);
+  CvmRecord* load = make_unary_X02(kLoad, q->parst, nullptr, target);
+  replace_record(load, q);
 }
 
 }  // namespace
 
 void rebuild_qmark_X30(CvmRecord* first) {
-  std::vector<CvmRecord*> qmarks;
-  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
-    if (is_operator(c)) collect_qmarks(left_of(c), qmarks);
-  for (CvmRecord* q : qmarks) rebuild(q);
+  struct Found {
+    CvmRecord* qmark;
+    std::int32_t line;
+  };
+  std::vector<Found> qmarks;
+  std::vector<CvmRecord*> found;
+  std::int32_t line = 0;
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next) {
+    if (c->op == kLineMarker) line = marker_line(c);
+    if (!is_operator(c)) continue;
+    found.clear();
+    collect_qmarks(left_of(c), found);
+    for (CvmRecord* q : found) qmarks.push_back({q, line});
+  }
+  std::vector<QmarkTemporary> temporaries;
+  for (const Found& f : qmarks) rebuild(f.qmark, f.line, temporaries);
 }
 
 }  // namespace optimizer

@@ -17,6 +17,7 @@
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/tree_builder.h"
 #include "compiler/optimizer/optimizer_init.h"
+#include "compiler/optimizer/temporaries.h"
 #include "compiler_test_host.h"
 
 namespace compiler_test {
@@ -319,6 +320,11 @@ std::string tree_value(const compiler::CvmRecord* r, LabelNames& names) {
     }
     case kOpJump: case kOpJumpIfZero: case kOpJumpIfNotZero: case kOpQmarkIfZero: case kOpQmarkIfNotZero:
       return names(label_of(r));
+    case -233: case -237: {
+      // A held value: its number and use count.
+      const auto* held = reinterpret_cast<const optimizer::HeldValue*>(r->value);
+      return "H" + std::to_string(held->number) + "/" + std::to_string(held->use_count);
+    }
     case kOpCall: case -132: case kOpReturn: case kOpLineMarker: case kOpFunctionEnter: case kOpArgument:
     case kOpStructArgument:
       return "-";

@@ -64,10 +64,12 @@ TEST_F(OptimizerWidening, WiderValueTypesAreComputedInAndConvertedBack) {
   CvmRecord* large = assignment(-158, address(x, kStaticAddress), constant(100000, 5), 3, 5);
   widen_compound_assignment_X30(large);
   EXPECT_EQ(large->op, kStore);
-  // An address that cannot be evaluated twice stays.
+  // An address that cannot be evaluated twice is computed once, as a held
+  // value (-237): the widened load computes it, the store reads it again.
   CvmRecord* through = assignment(-158, load(x), unary(kLoad, address(l, kStaticAddress), 5), 3, 5);
   widen_compound_assignment_X30(through);
-  EXPECT_EQ(through->op, -158);
+  EXPECT_EQ(shape(through), "-194/3(-237/3 -170/3/5(-152/5(-170/5/3(-193/3(-237/3(-193/3(-182/16 -) -) -) -) "
+                            "-193/5(-179/16 -)) -))");
 }
 
 }  // namespace
