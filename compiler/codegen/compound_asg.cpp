@@ -162,14 +162,14 @@ namespace {
 void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
 // x /= v or x %= v whose value the front end left in the common parst of
-// x and v, when that is not x's own.
+// x and v, when that is not x's own: both at most a word, or both longs.
 // (Integer parsts: 1, 2 the chars, 3, 4 int and unsigned, 5, 6 the longs.)
 bool in_common_parst(const Cvm* cvm) {
   const Cvm* value = cvm_right(cvm);
-  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 4) return false;
+  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
   const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
   const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
-  return v == common && v <= 4 && v != cvm->parst;
+  return v == common && v != cvm->parst && (v <= 4) == (cvm->parst <= 4);
 }
 
 // The value of `from` converted to the parst `to`.
@@ -855,9 +855,12 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   const int bits = parst_size_bits(parst);
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) internal_error_P20(routine, "bad parst", parst, 0);
   Cvm* address = cvm_left(cvm);
-  if (in_common_parst(cvm)) return through_operator(cvm, pref, plain);
+  const bool common = in_common_parst(cvm);
+  if (common && bits < 32) return through_operator(cvm, pref, plain);
   if (bits == 32) {
-    const int code = long_routine(cvm->op, parst);
+    // A long divided by a long of the other signedness: the routine of
+    // their common parst gives the bits of the result.
+    const int code = long_routine(cvm->op, common ? cvm_right(cvm)->parst : parst);
     if (code == 0) internal_error_P20(routine, parst == 8 ? "bad float cvm" : "bad cvm", cvm->op, 0);
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }

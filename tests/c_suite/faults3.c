@@ -47,6 +47,15 @@ long through_address(struct cell *q, unsigned u, int k)
   return q->m * 1000000L + cells[k].w * 10L + one.m * 10000000L + cells[k + 1].m;
 }
 
+/* A long divided by an unsigned long through an address: unsigned. */
+long longs[3];
+void long_through_address(long *q, unsigned long ul, int k)
+{
+  *q %= ul;
+  longs[k] /= ul;
+  longs[k + 1] /= 16ul;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -59,5 +68,12 @@ int main(void)
   cells[2].m = -128;
   one.m = -3;
   show("through_address", through_address(&cells[0], 4, 1));
+  longs[0] = -100;
+  longs[1] = -1;
+  longs[2] = -16;
+  long_through_address(&longs[0], 16, 1);
+  show("long_through_address", longs[0]);
+  show("long_through_address", longs[1]);
+  show("long_through_address", longs[2]);
   return 0;
 }
