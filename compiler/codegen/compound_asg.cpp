@@ -68,8 +68,12 @@ int32_t plain_op_of(int32_t op) {
 
 // The object was written in its place. When it was reached through an
 // alias of a variable that is also held in a register, that register copy
-// is stale now, as after a plain store.
+// is stale now, as after a plain store. A register variable pushed aside
+// meanwhile is marked assigned, as a plain store marks it: the end of the
+// expression must not give it its old value back.
 void invalidate_target(Voper* v) {
+  if (v->variable)
+    if (Voper* own = find_voper_of_var_P30(v->variable)) own->flags |= VF_ASSIGNED;
   if (v->flags & VF_ALIAS)
     if (Voper* own = find_voper_of_var_P30(v->variable)) {
       if (own != v) uncache_voper_P20(own);
@@ -108,6 +112,9 @@ RegGroup* any_place_group() {
 // The second operand evaluated while the object waits in its registers:
 // logged for spilling, and brought back afterwards.
 Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
+  // A register variable's own register keeps its rank: whoever needs it
+  // pushes the variable aside, and the store marks it assigned.
+  if (t.m.kind == AK_REG) return execute_cvm_P20(cvm, *pref);
   set_register_priority_P20(t.v, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
   log_spill_voper_P21(t.v);
   Voper* second = execute_cvm_P20(cvm, *pref);

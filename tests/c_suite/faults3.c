@@ -56,6 +56,16 @@ void long_through_address(long *q, unsigned long ul, int k)
   longs[k + 1] /= 16ul;
 }
 
+/* A register variable divided by a value computed from itself: the
+   library call pushes the variable's register aside, and the new value
+   must stay in it. */
+int rem_by_itself(int k)
+{
+  int l = k + 3;
+  l %= (l & 15) + 1;
+  return l;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -75,5 +85,6 @@ int main(void)
   show("long_through_address", longs[0]);
   show("long_through_address", longs[1]);
   show("long_through_address", longs[2]);
+  show("rem_by_itself", rem_by_itself(20));
   return 0;
 }
