@@ -497,8 +497,9 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
       t.m = *t.v->loc[0];
     }
     asm_rec m = byte_at(t.m, i);
-    if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0) {
-      // Only a carry reaches the high byte.
+    if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0 &&
+        t.m.kind == AK_INDIRECT) {
+      // Only a carry reaches the high byte (INC has no direct address).
       const void* l = front_end().new_label(0, 0);
       jump_on(kOpNC, l);
       if (through_hl(t.m)) {

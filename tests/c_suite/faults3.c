@@ -66,6 +66,14 @@ int rem_by_itself(int k)
   return l;
 }
 
+/* A word member of a static structure plus a small constant: the carry
+   reaches the high byte by ADC, not by INC at a direct address. */
+struct carry { char pad; int m; } carried;
+void add_small(void)
+{
+  carried.m += 5;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -86,5 +94,8 @@ int main(void)
   show("long_through_address", longs[1]);
   show("long_through_address", longs[2]);
   show("rem_by_itself", rem_by_itself(20));
+  carried.m = 255;
+  add_small();
+  show("add_small", carried.m);
   return 0;
 }
