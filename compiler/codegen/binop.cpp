@@ -68,6 +68,12 @@ bool reads_register_copy(const Cvm* c, const Pref& p, bool is_address) {
   return parst_bits(v->parst) == parst_bits(p.parst);
 }
 
+bool is_own_register_place(const Voper* v, const Pref& p) {
+  const asm_rec* home = v->home[0];
+  return (p.flags & 2) && v->home_ref && home && home->kind == AK_REG && v->loc[0]->kind == AK_REG &&
+         v->loc[0]->reg == home->reg;
+}
+
 // The object of a compound assignment, read as it is or converted.
 bool reads_held_operand(const Cvm* c) {
   constexpr int32_t kConversion = -170;
@@ -120,11 +126,14 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
   else if (change_reg != R_NO_REG)
     p2.flags |= 1;
   if (required && (flags & kBinopTemporaries)) p2.flags |= 1;
-  // A first operand wholly on the stack has no register to keep.
+  // A first operand wholly on the stack has no register to keep; nor has
+  // a register variable given as the place to write: its register keeps
+  // its rank, and whoever needs it pushes the variable aside.
   bool on_stack = v1->parts > 0;
   for (int i = 0; i < v1->parts; ++i)
     if (!(v1->loc[i]->kind & AK_PUSHED_BIT)) on_stack = false;
-  if (!on_stack) {
+  const bool kept = !on_stack && !is_own_register_place(v1, p1);
+  if (kept) {
     set_register_priority_P20(v1, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
     log_spill_voper_P21(v1);
   }
@@ -134,7 +143,7 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
     if (narrowed) p2.group = narrowed;
   }
   Voper* v2 = execute_cvm_P20(c2, p2);
-  if (!on_stack) {
+  if (kept) {
     if (logout_spill_voper_P21(&v1)) {
       // A first operand that may stay on the stack goes there whole when
       // its pushed parts find no registers to come back into.
