@@ -74,11 +74,13 @@ bool is_own_register_place(const Voper* v, const Pref& p) {
          v->loc[0]->reg == home->reg;
 }
 
+// A value computed before, waiting in its registers or on the stack.
+bool is_held(const Cvm* c) { return c && c->op == kHeldOperandOp; }
+
 // The object of a compound assignment, read as it is or converted.
 bool reads_held_operand(const Cvm* c) {
   constexpr int32_t kConversion = -170;
-  if (c && c->op == kConversion) c = cvm_left(c);
-  return c && c->op == kHeldOperandOp;
+  return is_held(c && c->op == kConversion ? cvm_left(c) : c);
 }
 
 }  // namespace
@@ -88,8 +90,8 @@ int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const P
   if (only_stack(rp)) return 0;
   // The object of a compound assignment waits in its registers only until
   // it is read: a computed other operand may need them and spill it.
-  if (reads_held_operand(left) && !is_leaf(right)) return 1;
-  if (reads_held_operand(right) && !is_leaf(left)) return 0;
+  if (reads_held_operand(left) && !is_leaf(right) && !is_held(right)) return 1;
+  if (reads_held_operand(right) && !is_leaf(left) && !is_held(left)) return 0;
   if (allows_stack(lp) != allows_stack(rp)) return allows_stack(lp) ? 1 : 0;
   const bool overlap = (with_parts(group_regs(lp.group) & kRegistersProper) &
                         with_parts(group_regs(rp.group) & kRegistersProper)) != 0;

@@ -98,6 +98,16 @@ Target locate(Cvm* address, int16_t parst, RegGroup* group, uint32_t flags) {
   return t;
 }
 
+// The places of an object that the long routines leave alone: they take
+// the divisor on the stack and change BC and HL only.
+RegGroup* places_kept_by_long_routines() {
+  RegGroup* g = new_group_P20();
+  g->alt[0] = bit(BIT_DIRECT) | bit(BIT_IND_DE);
+  g->alt[1] = bit(BIT_IND_IX) | bit(BIT_IND_IY);
+  g->count = 2;
+  return g;
+}
+
 // Every place an object can be changed at.
 RegGroup* any_place_group() {
   RegGroup* g = new_group_P20();
@@ -169,14 +179,14 @@ namespace {
 void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
 // x /= v or x %= v whose value the front end left in the common parst of
-// x and v, when that is not x's own: both at most a word, or both longs.
+// x and v, when that is not x's own.
 // (Integer parsts: 1, 2 the chars, 3, 4 int and unsigned, 5, 6 the longs.)
 bool in_common_parst(const Cvm* cvm) {
   const Cvm* value = cvm_right(cvm);
   if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
   const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
   const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
-  return v == common && v != cvm->parst && (v <= 4) == (cvm->parst <= 4);
+  return v == common && v != cvm->parst;
 }
 
 // The value of `from` converted to the parst `to`.
@@ -192,17 +202,26 @@ Cvm* conversion_node(Cvm* from, int16_t to) {
 Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   const auto parst = static_cast<int16_t>(cvm->parst);
   const int bits = parst_size_bits(parst);
-  RegGroup* places = any_place_group();
+  // A quotient or remainder whose value comes in the common parst of the
+  // two operands is taken there and converted back to the object's. In a
+  // long, the divisor is pushed first, and the object waits in a place
+  // the routine keeps.
+  const auto common = static_cast<int16_t>(in_common_parst(cvm) ? cvm_right(cvm)->parst : parst);
+  const bool in_long = parst_size_bits(common) == 32;
+  Cvm* value = cvm_right(cvm);
+  Voper* divisor = nullptr;
+  if (in_long) {
+    divisor = execute_cvm_P20(value, operand_pref(const_group(grp_pushed), common, 1));
+    value = held_operand(divisor, common);
+  }
+  RegGroup* places = in_long ? places_kept_by_long_routines() : any_place_group();
   Pref op;
   init_pref_P20(&op, places, 5, parst);
   op.flags = 2 | (bits > 8 ? 1u : 0u);
   Target t = locate(cvm_left(cvm), parst, places, op.flags);
-  // A quotient or remainder whose value comes in the common parst of the
-  // two operands is taken there and converted back to the object's.
-  const auto common = static_cast<int16_t>(in_common_parst(cvm) ? cvm_right(cvm)->parst : parst);
   Cvm* object = held_operand(t.v, parst);
   if (common != parst) object = conversion_node(object, common);
-  Cvm* combined = operator_node(plain, object, cvm_right(cvm), common);
+  Cvm* combined = operator_node(plain, object, value, common);
   combined->aux = cvm->aux;
   if (common != parst) combined = conversion_node(combined, parst);
   RegGroup* values = new_group_P20();
@@ -212,6 +231,7 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   init_pref_P20(&vp, values, 1, parst);
   if (RegGroup* avoid = restricted_group_vop_P20(values, t.v, false)) vp.group = avoid;
   Voper* r = while_held(t, &op, combined, &vp);
+  if (divisor) release_voper_P20(divisor);
   Voper* result = nullptr;
   if (t.m.kind == AK_REG) {
     store_in_register(t.m, r, bits);
@@ -920,15 +940,27 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
   if (parst_size_bits(static_cast<int16_t>(cvm->parst)) == 16 && at.kind == AK_INDIRECT &&
       (at.reg == R_HL || at.reg == R_BC || at.reg == R_DE)) {
     // The pointer still addresses the object afterwards: it is stepped
-    // to the high byte and back.
+    // to the high byte and back. Through DE or BC each byte comes by A.
     const LocMask pairs = kWordPairs & ~bit(at.reg);
     RegRef* ref = nullptr;
     const int16_t rr = get_one_reg_of_P20(preferred_regs_P20(pairs, &pref, true), false, true, &ref, nullptr);
     asm_rec m = at;
-    emit2(op::LD, reg_op_P50(low_P50(rr)), m);
+    ScratchRegister a;
+    const bool by_a = at.reg != R_HL;
+    if (by_a) a.take(R_A);
+    auto load = [&](int16_t r) {
+      if (!by_a) {
+        emit2(op::LD, reg_op_P50(r), m);
+        return;
+      }
+      emit2(op::LD, kOpA, m);
+      emit_regs(op::LD, r, R_A);
+    };
+    load(low_P50(rr));
     inc_reg_P50(m, 1);
-    emit2(op::LD, reg_op_P50(high_P50(rr)), m);
+    load(high_P50(rr));
     inc_reg_P50(m, -1);
+    if (by_a) a.give_back();
     return move_or_release(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
   }
   Voper* c = new_temp_voper_P20();

@@ -47,7 +47,20 @@ long through_address(struct cell *q, unsigned u, int k)
   return q->m * 1000000L + cells[k].w * 10L + one.m * 10000000L + cells[k + 1].m;
 }
 
-/* A long divided by an unsigned long through an address: unsigned. */
+/* With a long on either side through an address: a byte or a word by a
+   long, a variable or a call (the divisor is pushed first, the object
+   waits in a place the long routine keeps), a long by an unsigned long
+   (taken unsigned). */
+struct wide { signed char b; unsigned char ub; int w; unsigned uw; };
+struct wide wides[2];
+long long_of(long x) { return x; }
+void by_long(struct wide *q, long l, unsigned long ul, int k)
+{
+  q->b /= l;
+  q->ub %= long_of(-7);
+  wides[k].w /= ul;
+  wides[k].uw /= long_of(-3);
+}
 long longs[3];
 void long_through_address(long *q, unsigned long ul, int k)
 {
@@ -86,6 +99,14 @@ int main(void)
   cells[2].m = -128;
   one.m = -3;
   show("through_address", through_address(&cells[0], 4, 1));
+  wides[0].b = -100;
+  wides[0].ub = 200;
+  wides[1].w = -1;
+  wides[1].uw = 60000u;
+  by_long(&wides[0], 258, 16, 1);
+  show("by_long", wides[0].b * 1000L + wides[0].ub);
+  show("by_long", wides[1].w);
+  showu("by_long", wides[1].uw);
   longs[0] = -100;
   longs[1] = -1;
   longs[2] = -16;
