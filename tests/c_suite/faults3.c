@@ -87,6 +87,21 @@ void add_small(void)
   carried.m += 5;
 }
 
+/* A variable or-ed with itself after a compound store through an
+   address: a copy of its value in DE is read by both operands, so the
+   first may not take it into HL by EX DE,HL. */
+unsigned sums[2];
+int words[2];
+unsigned char bytes[2];
+unsigned or_itself(int p, unsigned q, unsigned char k)
+{
+  int l = words[k];
+  unsigned char c = bytes[k];
+  sums[k] += l | c;
+  l |= l;
+  return c + l;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -118,5 +133,10 @@ int main(void)
   carried.m = 255;
   add_small();
   show("add_small", carried.m);
+  words[1] = 0x100;
+  bytes[1] = 0x80;
+  sums[1] = 1;
+  show("or_itself", or_itself(0, 0, 1));
+  show("or_itself", sums[1]);
   return 0;
 }
