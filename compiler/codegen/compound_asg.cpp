@@ -67,18 +67,18 @@ int32_t plain_op_of(int32_t op) {
 }
 
 // The object was written in its place. When it was reached through an
-// alias of a variable that is also held in a register, that register copy
-// is stale now, as after a plain store. A register variable pushed aside
-// meanwhile is marked assigned, as a plain store marks it: the end of the
-// expression must not give it its old value back.
+// alias or a copy of a variable whose value is also held in another
+// register, that register copy is stale now, as after a plain store. A
+// register variable pushed aside meanwhile is marked assigned, as a plain
+// store marks it: the end of the expression must not give it its old
+// value back.
 void invalidate_target(Voper* v) {
-  if (v->variable)
-    if (Voper* own = find_voper_of_var_P30(v->variable)) own->flags |= VF_ASSIGNED;
-  if (v->flags & VF_ALIAS)
-    if (Voper* own = find_voper_of_var_P30(v->variable)) {
-      if (own != v) uncache_voper_P20(own);
-      --own->alias_count;
-    }
+  Voper* own = v->variable ? find_voper_of_var_P30(v->variable) : nullptr;
+  if (own) {
+    own->flags |= VF_ASSIGNED;
+    if (own != v) uncache_voper_P20(own);
+  }
+  if ((v->flags & VF_ALIAS) && own) --own->alias_count;
   invalidate_voper_P20(v);
 }
 
@@ -138,7 +138,9 @@ Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
     restore_spilled_voper_stack_P21(t.v, object_pref, pref, &second);
   }
   set_register_priority_P20(t.v, kLockedLevel);
-  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  // A pointer may come back in another register; a register variable's
+  // place is its own register, whichever copy of its value came back.
+  if (t.m.kind != AK_REG) t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   return second;
 }
 

@@ -102,6 +102,21 @@ unsigned or_itself(int p, unsigned q, unsigned char k)
   return c + l;
 }
 
+/* A register variable multiplied while a copy of its value waits in
+   another register: the product goes into the variable's own register,
+   whichever copy came back from the spill. */
+struct narrow { unsigned char pad; unsigned char u; long l; } narrow;
+int factors[2];
+unsigned masks[2];
+unsigned mul_by_narrowed(unsigned char k)
+{
+  int a = factors[k];
+  unsigned b = masks[k];
+  b &= a;
+  a *= narrow.u | narrow.l;
+  return a + b;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -138,5 +153,10 @@ int main(void)
   sums[1] = 1;
   show("or_itself", or_itself(0, 0, 1));
   show("or_itself", sums[1]);
+  factors[1] = 7;
+  masks[1] = 0xF0F3;
+  narrow.u = 3;
+  narrow.l = 0x10004;
+  show("mul_by_narrowed", mul_by_narrowed(1));
   return 0;
 }
