@@ -4,7 +4,9 @@
    the variable itself, a value used after a call in a condition, a
    store through a pointer between two conditional stores, and a register
    variable added to itself (the place written is the variable's own
-   register, which the read of its value must leave alone). */
+   register, which the read of its value must leave alone), and one
+   multiplied by a parameter while a copy of it waits in a register the
+   library routine needs. */
 #include "print.h"
 
 int g0, g1, g2;
@@ -74,6 +76,18 @@ long assign_and_add(long k)
   return l2 + e;
 }
 
+int multiplied[2];
+unsigned masked[2];
+
+unsigned mul_by_parameter(unsigned char k, int c)
+{
+  int a = multiplied[k];
+  unsigned b = masked[k];
+  b &= a;
+  a *= c;
+  return a + b;
+}
+
 int main(void)
 {
   int k;
@@ -104,5 +118,9 @@ int main(void)
   show("g1", g1);
   show("doubled", doubled(20));
   show("assign_and_add", assign_and_add(20));
+  multiplied[1] = 7;
+  masked[1] = 0xF0F3;
+  showu("mul_by_parameter", mul_by_parameter(1, 9));
+  showu("mul_by_parameter", mul_by_parameter(1, -300));
   return g1;
 }
