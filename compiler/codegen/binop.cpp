@@ -68,11 +68,19 @@ bool reads_register_copy(const Cvm* c, const Pref& p, bool is_address) {
   return parst_bits(v->parst) == parst_bits(p.parst);
 }
 
+bool is_own_register_place(const Voper* v, const Pref& p) {
+  const asm_rec* home = v->home[0];
+  return (p.flags & 2) && v->home_ref && home && home->kind == AK_REG && v->loc[0]->kind == AK_REG &&
+         v->loc[0]->reg == home->reg;
+}
+
+// A value computed before, waiting in its registers or on the stack.
+bool is_held(const Cvm* c) { return c && c->op == kHeldOperandOp; }
+
 // The object of a compound assignment, read as it is or converted.
 bool reads_held_operand(const Cvm* c) {
   constexpr int32_t kConversion = -170;
-  if (c && c->op == kConversion) c = cvm_left(c);
-  return c && c->op == kHeldOperandOp;
+  return is_held(c && c->op == kConversion ? cvm_left(c) : c);
 }
 
 }  // namespace
@@ -82,8 +90,8 @@ int first_operand_P19(const Cvm* left, const Pref& lp, const Cvm* right, const P
   if (only_stack(rp)) return 0;
   // The object of a compound assignment waits in its registers only until
   // it is read: a computed other operand may need them and spill it.
-  if (reads_held_operand(left) && !is_leaf(right)) return 1;
-  if (reads_held_operand(right) && !is_leaf(left)) return 0;
+  if (reads_held_operand(left) && !is_leaf(right) && !is_held(right)) return 1;
+  if (reads_held_operand(right) && !is_leaf(left) && !is_held(left)) return 0;
   if (allows_stack(lp) != allows_stack(rp)) return allows_stack(lp) ? 1 : 0;
   const bool overlap = (with_parts(group_regs(lp.group) & kRegistersProper) &
                         with_parts(group_regs(rp.group) & kRegistersProper)) != 0;
@@ -120,11 +128,14 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
   else if (change_reg != R_NO_REG)
     p2.flags |= 1;
   if (required && (flags & kBinopTemporaries)) p2.flags |= 1;
-  // A first operand wholly on the stack has no register to keep.
+  // A first operand wholly on the stack has no register to keep; nor has
+  // a register variable given as the place to write: its register keeps
+  // its rank, and whoever needs it pushes the variable aside.
   bool on_stack = v1->parts > 0;
   for (int i = 0; i < v1->parts; ++i)
     if (!(v1->loc[i]->kind & AK_PUSHED_BIT)) on_stack = false;
-  if (!on_stack) {
+  const bool kept = !on_stack && !is_own_register_place(v1, p1);
+  if (kept) {
     set_register_priority_P20(v1, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
     log_spill_voper_P21(v1);
   }
@@ -134,7 +145,7 @@ void binop_P19(Cvm* left, Pref lp, Cvm* right, Pref rp, int flags, Voper** first
     if (narrowed) p2.group = narrowed;
   }
   Voper* v2 = execute_cvm_P20(c2, p2);
-  if (!on_stack) {
+  if (kept) {
     if (logout_spill_voper_P21(&v1)) {
       // A first operand that may stay on the stack goes there whole when
       // its pushed parts find no registers to come back into.

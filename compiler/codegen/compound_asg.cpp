@@ -67,14 +67,18 @@ int32_t plain_op_of(int32_t op) {
 }
 
 // The object was written in its place. When it was reached through an
-// alias of a variable that is also held in a register, that register copy
-// is stale now, as after a plain store.
+// alias or a copy of a variable whose value is also held in another
+// register, that register copy is stale now, as after a plain store. A
+// register variable pushed aside meanwhile is marked assigned, as a plain
+// store marks it: the end of the expression must not give it its old
+// value back.
 void invalidate_target(Voper* v) {
-  if (v->flags & VF_ALIAS)
-    if (Voper* own = find_voper_of_var_P30(v->variable)) {
-      if (own != v) uncache_voper_P20(own);
-      --own->alias_count;
-    }
+  Voper* own = v->variable ? find_voper_of_var_P30(v->variable) : nullptr;
+  if (own) {
+    own->flags |= VF_ASSIGNED;
+    if (own != v) uncache_voper_P20(own);
+  }
+  if ((v->flags & VF_ALIAS) && own) --own->alias_count;
   invalidate_voper_P20(v);
 }
 
@@ -94,6 +98,16 @@ Target locate(Cvm* address, int16_t parst, RegGroup* group, uint32_t flags) {
   return t;
 }
 
+// The places of an object that the long routines leave alone: they take
+// the divisor on the stack and change BC and HL only.
+RegGroup* places_kept_by_long_routines() {
+  RegGroup* g = new_group_P20();
+  g->alt[0] = bit(BIT_DIRECT) | bit(BIT_IND_DE);
+  g->alt[1] = bit(BIT_IND_IX) | bit(BIT_IND_IY);
+  g->count = 2;
+  return g;
+}
+
 // Every place an object can be changed at.
 RegGroup* any_place_group() {
   RegGroup* g = new_group_P20();
@@ -108,6 +122,13 @@ RegGroup* any_place_group() {
 // The second operand evaluated while the object waits in its registers:
 // logged for spilling, and brought back afterwards.
 Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
+  // A register variable read in its own IX or IY keeps its rank: no spill
+  // could bring the register back, and whoever needs it pushes the
+  // variable aside (the store marks it assigned). One in another pair, or
+  // read from a copy in another register, is spilled and restored.
+  const asm_rec* at = t.v->loc[0];
+  if (t.m.kind == AK_REG && is_index(t.m.reg) && at->kind == AK_REG && at->reg == t.m.reg)
+    return execute_cvm_P20(cvm, *pref);
   set_register_priority_P20(t.v, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
   log_spill_voper_P21(t.v);
   Voper* second = execute_cvm_P20(cvm, *pref);
@@ -117,7 +138,9 @@ Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
     restore_spilled_voper_stack_P21(t.v, object_pref, pref, &second);
   }
   set_register_priority_P20(t.v, kLockedLevel);
-  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  // A pointer may come back in another register; a register variable's
+  // place is its own register, whichever copy of its value came back.
+  if (t.m.kind != AK_REG) t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   return second;
 }
 
@@ -168,10 +191,10 @@ void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_reg
 // (Integer parsts: 1, 2 the chars, 3, 4 int and unsigned, 5, 6 the longs.)
 bool in_common_parst(const Cvm* cvm) {
   const Cvm* value = cvm_right(cvm);
-  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 4) return false;
+  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
   const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
   const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
-  return v == common && v <= 4 && v != cvm->parst;
+  return v == common && v != cvm->parst;
 }
 
 // The value of `from` converted to the parst `to`.
@@ -187,17 +210,26 @@ Cvm* conversion_node(Cvm* from, int16_t to) {
 Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   const auto parst = static_cast<int16_t>(cvm->parst);
   const int bits = parst_size_bits(parst);
-  RegGroup* places = any_place_group();
+  // A quotient or remainder whose value comes in the common parst of the
+  // two operands is taken there and converted back to the object's. In a
+  // long, the divisor is pushed first, and the object waits in a place
+  // the routine keeps.
+  const auto common = static_cast<int16_t>(in_common_parst(cvm) ? cvm_right(cvm)->parst : parst);
+  const bool in_long = parst_size_bits(common) == 32;
+  Cvm* value = cvm_right(cvm);
+  Voper* divisor = nullptr;
+  if (in_long) {
+    divisor = execute_cvm_P20(value, operand_pref(const_group(grp_pushed), common, 1));
+    value = held_operand(divisor, common);
+  }
+  RegGroup* places = in_long ? places_kept_by_long_routines() : any_place_group();
   Pref op;
   init_pref_P20(&op, places, 5, parst);
   op.flags = 2 | (bits > 8 ? 1u : 0u);
   Target t = locate(cvm_left(cvm), parst, places, op.flags);
-  // A quotient or remainder whose value comes in the common parst of the
-  // two operands is taken there and converted back to the object's.
-  const auto common = static_cast<int16_t>(in_common_parst(cvm) ? cvm_right(cvm)->parst : parst);
   Cvm* object = held_operand(t.v, parst);
   if (common != parst) object = conversion_node(object, common);
-  Cvm* combined = operator_node(plain, object, cvm_right(cvm), common);
+  Cvm* combined = operator_node(plain, object, value, common);
   combined->aux = cvm->aux;
   if (common != parst) combined = conversion_node(combined, parst);
   RegGroup* values = new_group_P20();
@@ -207,6 +239,7 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   init_pref_P20(&vp, values, 1, parst);
   if (RegGroup* avoid = restricted_group_vop_P20(values, t.v, false)) vp.group = avoid;
   Voper* r = while_held(t, &op, combined, &vp);
+  if (divisor) release_voper_P20(divisor);
   Voper* result = nullptr;
   if (t.m.kind == AK_REG) {
     store_in_register(t.m, r, bits);
@@ -492,8 +525,9 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
       t.m = *t.v->loc[0];
     }
     asm_rec m = byte_at(t.m, i);
-    if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0) {
-      // Only a carry reaches the high byte.
+    if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0 &&
+        t.m.kind == AK_INDIRECT) {
+      // Only a carry reaches the high byte (INC has no direct address).
       const void* l = front_end().new_label(0, 0);
       jump_on(kOpNC, l);
       if (through_hl(t.m)) {
@@ -857,9 +891,12 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   const int bits = parst_size_bits(parst);
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) internal_error_P20(routine, "bad parst", parst, 0);
   Cvm* address = cvm_left(cvm);
-  if (in_common_parst(cvm)) return through_operator(cvm, pref, plain);
+  const bool common = in_common_parst(cvm);
+  if (common && bits < 32) return through_operator(cvm, pref, plain);
   if (bits == 32) {
-    const int code = long_routine(cvm->op, parst);
+    // A long divided by a long of the other signedness: the routine of
+    // their common parst gives the bits of the result.
+    const int code = long_routine(cvm->op, common ? cvm_right(cvm)->parst : parst);
     if (code == 0) internal_error_P20(routine, parst == 8 ? "bad float cvm" : "bad cvm", cvm->op, 0);
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }
@@ -911,15 +948,27 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
   if (parst_size_bits(static_cast<int16_t>(cvm->parst)) == 16 && at.kind == AK_INDIRECT &&
       (at.reg == R_HL || at.reg == R_BC || at.reg == R_DE)) {
     // The pointer still addresses the object afterwards: it is stepped
-    // to the high byte and back.
+    // to the high byte and back. Through DE or BC each byte comes by A.
     const LocMask pairs = kWordPairs & ~bit(at.reg);
     RegRef* ref = nullptr;
     const int16_t rr = get_one_reg_of_P20(preferred_regs_P20(pairs, &pref, true), false, true, &ref, nullptr);
     asm_rec m = at;
-    emit2(op::LD, reg_op_P50(low_P50(rr)), m);
+    ScratchRegister a;
+    const bool by_a = at.reg != R_HL;
+    if (by_a) a.take(R_A);
+    auto load = [&](int16_t r) {
+      if (!by_a) {
+        emit2(op::LD, reg_op_P50(r), m);
+        return;
+      }
+      emit2(op::LD, kOpA, m);
+      emit_regs(op::LD, r, R_A);
+    };
+    load(low_P50(rr));
     inc_reg_P50(m, 1);
-    emit2(op::LD, reg_op_P50(high_P50(rr)), m);
+    load(high_P50(rr));
     inc_reg_P50(m, -1);
+    if (by_a) a.give_back();
     return move_or_release(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
   }
   Voper* c = new_temp_voper_P20();

@@ -88,11 +88,19 @@ asm_rec sp_offset_of(const asm_rec& frame_address) {
 
 // DE and HL are exchanged to move a value from one to the other only when
 // nothing else reads the source register afterwards: not a register
-// variable, not a voper with a home, and not while a copy is made of a
-// voper that another reader still holds (the exchange would move the
-// original too).
+// variable, not a voper with a home, not another voper that shares the
+// register (a copy of a variable's value that a second operand reads),
+// and not while a copy is made of a voper that another reader still holds
+// (the exchange would move the original too).
+bool shared_with_another(int16_t reg, const Voper* v) {
+  for (Voper* o = find_voper_with_reg_P20(reg, nullptr); o; o = find_voper_with_reg_P20(reg, o))
+    if (o != v && (o->refs > 0 || o->uses_left > 0)) return true;
+  return false;
+}
+
 bool may_exchange(int16_t reg, const Voper* v) {
-  return !(codegen_state().alloc.regvar_mask & bit(reg)) && !v->home[0] && !codegen_state().exchanges_barred;
+  return !(codegen_state().alloc.regvar_mask & bit(reg)) && !v->home[0] && !codegen_state().exchanges_barred &&
+         !shared_with_another(reg, v);
 }
 
 void move_word(int16_t dest, const asm_rec& src, const Voper* v) {

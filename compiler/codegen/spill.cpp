@@ -131,6 +131,21 @@ void spill_part_P21(SpillRec* record, int i) {
   record->spilled = true;
 }
 
+namespace {
+
+// A part of a logged voper spilled: the record no longer holds the voper's
+// reference, the copy it saved stands for it.
+void spill_logged_part(SpillRec* rec, int i) {
+  if (rec->held_voper) {
+    Voper* held = rec->held_voper;
+    rec->held_voper = nullptr;
+    release_voper_P20(held);
+  }
+  spill_part_P21(rec, i);
+}
+
+}  // namespace
+
 void spill_P21(Voper* v, int r) {
   bool found = false;
   for (SpillRec* rec = sp().stack; rec; rec = rec->next) {
@@ -144,12 +159,7 @@ void spill_P21(Voper* v, int r) {
       if (base_kind(saved) != AK_REG && base_kind(saved) != AK_INDIRECT) fail("spill_P21", "illegal ea", saved->kind);
       if (r != R_NO_REG && saved->reg != r) continue;
       if (!rec->saved_ref[i]) continue;
-      if (rec->held_voper) {
-        Voper* held = rec->held_voper;
-        rec->held_voper = nullptr;
-        release_voper_P20(held);
-      }
-      spill_part_P21(rec, i);
+      spill_logged_part(rec, i);
     }
   }
   if (!found) fail("spill_P21", "unable to spill voper");
@@ -164,12 +174,7 @@ int spill_voper_logged_in_P21(Voper* v) {
       if (!rec->saved_ref[i]) continue;
       if (base_kind(rec->saved[i]) != AK_REG && base_kind(rec->saved[i]) != AK_INDIRECT)
         fail("spill_voper_logged_in_P21", "spill_voper_logged_in", rec->saved[i]->kind);
-      if (rec->held_voper) {
-        Voper* held = rec->held_voper;
-        rec->held_voper = nullptr;
-        release_voper_P20(held);
-      }
-      spill_part_P21(rec, i);
+      spill_logged_part(rec, i);
     }
   }
   return records;
@@ -186,8 +191,7 @@ int spill_lock_P21(RegRef* ref) {
   for (SpillRec* rec = sp().stack; rec; rec = rec->next)
     for (int i = 0; i < 2; ++i)
       if (rec->saved_ref[i] == ref) {
-        if (rec->held_voper) fail("spill_lock_P21", "not good", ref->regno);
-        spill_part_P21(rec, i);
+        spill_logged_part(rec, i);
         return 1;
       }
   return 0;

@@ -183,17 +183,30 @@ void store_bytes(const asm_rec& d, const Voper* source, int bits, const Voper* d
     }
   }
   const int n = bits / 8;
-  const bool through_hl = d.kind == AK_INDIRECT && d.reg == R_HL;
+  // Through HL, DE or BC the pointer is stepped; DE and BC store from A.
+  const bool stepped = d.kind == AK_INDIRECT && (d.reg == R_HL || d.reg == R_DE || d.reg == R_BC);
+  const bool from_a = stepped && d.reg != R_HL;
+  ScratchRegister a;
+  const bool scratch = from_a && !(n == 1 && regs[0] == R_A);
+  if (scratch) a.take(R_A);
+  const asm_rec pointer = static_reg(d.reg);
   int steps = 0;
   for (int i = 0; i < n; ++i) {
-    emit(op::LD, through_hl ? stepped_byte_of(d, i) : byte_of(d, i), static_reg(regs[i]));
-    if (through_hl && i + 1 < n) {
-      emit(op::INC, kOpHL);
+    const asm_rec at = stepped ? stepped_byte_of(d, i) : byte_of(d, i);
+    if (from_a && regs[i] != R_A) {
+      emit(op::LD, kOpA, static_reg(regs[i]));
+      emit(op::LD, at, kOpA);
+    } else {
+      emit(op::LD, at, static_reg(regs[i]));
+    }
+    if (stepped && i + 1 < n) {
+      emit(op::INC, pointer);
       ++steps;
     }
   }
-  if (through_hl && destination && destination->refs > 1)
-    for (int i = 0; i < steps; ++i) emit(op::DEC, kOpHL);
+  if (stepped && destination && destination->refs > 1)
+    for (int i = 0; i < steps; ++i) emit(op::DEC, pointer);
+  if (scratch) a.give_back();
 }
 
 ConstGroup value_registers(int bits) {
@@ -402,7 +415,7 @@ Voper* store_P05(Voper* destination, Voper* source, const Pref& pref, int16_t pa
     switch (d.kind) {
       case AK_DIRECT: store_addr(d, source, bits); break;
       case AK_INDIRECT:
-        if (!memory_pointer) fail("store_P05", "bad reg ind", d.reg);
+        if (!memory_pointer && d.reg != R_DE && d.reg != R_BC) fail("store_P05", "bad reg ind", d.reg);
         store_bytes(d, source, bits, destination);
         break;
       case AK_PORT: {

@@ -1221,15 +1221,12 @@ int assignment_expr() {
         // its own type, and the tree builder converts what the operation
         // needs. A constant does so only where that type is unsigned and the
         // variable's signed (int %= 16u): elsewhere the constant in the
-        // variable's type gives the same value. (A target reached
-        // through an address does so only in int or unsigned; with a long
-        // on either side the value still takes the target's type.)
+        // variable's type gives the same value.
         const bool unsigned_constant = is_constant(value) && !is_unsigned_parst(tp) &&
                                        is_unsigned_parst(value_parst) &&
                                        parst_size(value_parst) >= std::max(2, parst_size(tp));
         const bool own_type = (op == 33 || op == 34) && value_parst != 0 && is_integral_parst(tp) &&
                               is_integral_parst(value_parst) && (!is_constant(value) || unsigned_constant) &&
-                              (target->kind != kIndirectElement || (parst_size(tp) <= 2 && parst_size(value_parst) <= 2)) &&
                               unqualified_type(target_type)->kind != kBitField;
         if (own_type) {
           // converted by the tree builder

@@ -576,7 +576,7 @@ void divide_in_common_parst(CvmRecord* r) {
     if (value->parst != d) insert_conversion(value, d);
     return;
   }
-  if (d != destination && d <= 4) {
+  if (d != destination) {
     // x is reached through an address computed once: the code generator
     // takes the operation in D, given v there.
     if (value->parst == d) {

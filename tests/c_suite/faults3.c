@@ -47,6 +47,76 @@ long through_address(struct cell *q, unsigned u, int k)
   return q->m * 1000000L + cells[k].w * 10L + one.m * 10000000L + cells[k + 1].m;
 }
 
+/* With a long on either side through an address: a byte or a word by a
+   long, a variable or a call (the divisor is pushed first, the object
+   waits in a place the long routine keeps), a long by an unsigned long
+   (taken unsigned). */
+struct wide { signed char b; unsigned char ub; int w; unsigned uw; };
+struct wide wides[2];
+long long_of(long x) { return x; }
+void by_long(struct wide *q, long l, unsigned long ul, int k)
+{
+  q->b /= l;
+  q->ub %= long_of(-7);
+  wides[k].w /= ul;
+  wides[k].uw /= long_of(-3);
+}
+long longs[3];
+void long_through_address(long *q, unsigned long ul, int k)
+{
+  *q %= ul;
+  longs[k] /= ul;
+  longs[k + 1] /= 16ul;
+}
+
+/* A register variable divided by a value computed from itself: the
+   library call pushes the variable's register aside, and the new value
+   must stay in it. */
+int rem_by_itself(int k)
+{
+  int l = k + 3;
+  l %= (l & 15) + 1;
+  return l;
+}
+
+/* A word member of a static structure plus a small constant: the carry
+   reaches the high byte by ADC, not by INC at a direct address. */
+struct carry { char pad; int m; } carried;
+void add_small(void)
+{
+  carried.m += 5;
+}
+
+/* A variable or-ed with itself after a compound store through an
+   address: a copy of its value in DE is read by both operands, so the
+   first may not take it into HL by EX DE,HL. */
+unsigned sums[2];
+int words[2];
+unsigned char bytes[2];
+unsigned or_itself(int p, unsigned q, unsigned char k)
+{
+  int l = words[k];
+  unsigned char c = bytes[k];
+  sums[k] += l | c;
+  l |= l;
+  return c + l;
+}
+
+/* A register variable multiplied while a copy of its value waits in
+   another register: the product goes into the variable's own register,
+   whichever copy came back from the spill. */
+struct narrow { unsigned char pad; unsigned char u; long l; } narrow;
+int factors[2];
+unsigned masks[2];
+unsigned mul_by_narrowed(unsigned char k)
+{
+  int a = factors[k];
+  unsigned b = masks[k];
+  b &= a;
+  a *= narrow.u | narrow.l;
+  return a + b;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -59,5 +129,34 @@ int main(void)
   cells[2].m = -128;
   one.m = -3;
   show("through_address", through_address(&cells[0], 4, 1));
+  wides[0].b = -100;
+  wides[0].ub = 200;
+  wides[1].w = -1;
+  wides[1].uw = 60000u;
+  by_long(&wides[0], 258, 16, 1);
+  show("by_long", wides[0].b * 1000L + wides[0].ub);
+  show("by_long", wides[1].w);
+  showu("by_long", wides[1].uw);
+  longs[0] = -100;
+  longs[1] = -1;
+  longs[2] = -16;
+  long_through_address(&longs[0], 16, 1);
+  show("long_through_address", longs[0]);
+  show("long_through_address", longs[1]);
+  show("long_through_address", longs[2]);
+  show("rem_by_itself", rem_by_itself(20));
+  carried.m = 255;
+  add_small();
+  show("add_small", carried.m);
+  words[1] = 0x100;
+  bytes[1] = 0x80;
+  sums[1] = 1;
+  show("or_itself", or_itself(0, 0, 1));
+  show("or_itself", sums[1]);
+  factors[1] = 7;
+  masks[1] = 0xF0F3;
+  narrow.u = 3;
+  narrow.l = 0x10004;
+  show("mul_by_narrowed", mul_by_narrowed(1));
   return 0;
 }

@@ -1,8 +1,12 @@
 /* Functions that once stopped the code generator with an internal error:
    a register parameter read twice by an expression while a copy of it
    waits to be used, a register variable's compound assignment that reads
-   the variable itself, a value used after a call in a condition, and a
-   store through a pointer between two conditional stores. */
+   the variable itself, a value used after a call in a condition, a
+   store through a pointer between two conditional stores, and a register
+   variable added to itself (the place written is the variable's own
+   register, which the read of its value must leave alone), and one
+   multiplied by a parameter while a copy of it waits in a register the
+   library routine needs. */
 #include "print.h"
 
 int g0, g1, g2;
@@ -58,6 +62,32 @@ int store_between(int e)
   return l0 + l1 * 3 + l2 * 7 + e;
 }
 
+unsigned doubled(unsigned k)
+{
+  unsigned l = k + 3;
+  l += l;
+  return l;
+}
+
+long assign_and_add(long k)
+{
+  long l2 = k + 3, e;
+  l2 = ((e = l2) + l2);
+  return l2 + e;
+}
+
+int multiplied[2];
+unsigned masked[2];
+
+unsigned mul_by_parameter(unsigned char k, int c)
+{
+  int a = multiplied[k];
+  unsigned b = masked[k];
+  b &= a;
+  a *= c;
+  return a + b;
+}
+
 int main(void)
 {
   int k;
@@ -86,5 +116,11 @@ int main(void)
   show("store_between", store_between(200));
   show("g0", g0);
   show("g1", g1);
+  show("doubled", doubled(20));
+  show("assign_and_add", assign_and_add(20));
+  multiplied[1] = 7;
+  masked[1] = 0xF0F3;
+  showu("mul_by_parameter", mul_by_parameter(1, 9));
+  showu("mul_by_parameter", mul_by_parameter(1, -300));
   return g1;
 }
