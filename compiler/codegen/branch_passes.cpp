@@ -214,6 +214,8 @@ int remove_labels_P63(FlowGraph* graph) {
   if (!enabled(PF_LABELS)) return 0;
   build_flow_P61(graph);
   int changed = 0;
+  // The labels left after the folds, in their order in the graph.
+  std::vector<FlowNode*> labels;
   for (FlowNode* l = graph->head.next; l != root(graph); l = l->next) {
     if (l->kind != LABEL_NODE) continue;
     for (FlowNode* n = next_code_node_P61(l->next); n && n->kind == LABEL_NODE; n = next_code_node_P61(l->next)) {
@@ -222,15 +224,13 @@ int remove_labels_P63(FlowGraph* graph) {
     }
     if (l->succ_count > 1)
       internal_error_M30("remove_labels_P63", "too many flows from label", static_cast<int32_t>(l->succ_count), 0);
+    labels.push_back(l);
   }
-  for (FlowNode* l = graph->head.next; l != root(graph);) {
-    FlowNode* next = l->next;
-    if (l->kind == LABEL_NODE && reached_only_by_falling_in(l)) {
+  for (FlowNode* l : labels)
+    if (reached_only_by_falling_in(l)) {
       drop_label(graph, l);
       changed = 1;
     }
-    l = next;
-  }
   return changed;
 }
 
