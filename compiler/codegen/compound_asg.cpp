@@ -66,6 +66,18 @@ int32_t plain_op_of(int32_t op) {
   }
 }
 
+// A temporary holding the value of v in v's registers.
+Voper* copy_of_voper(const Voper* v, int16_t parst) {
+  Voper* c = new_temp_voper_P20();
+  copy_voper_attrs_P20(c, v);
+  c->variable = nullptr;
+  c->flags &= static_cast<uint16_t>(~(VF_LOGGED | VF_ALIAS | VF_PUSHED_ASIDE | VF_ASSIGNED));
+  c->test_condition = -1;
+  clone_vop_regs_P20(c, v, false);
+  c->parst = parst;
+  return c;
+}
+
 // The object was written in its place. When it was reached through an
 // alias of a variable that is also held in a register, that register copy
 // is stale now, as after a plain store.
@@ -641,26 +653,40 @@ Voper* memory_by_library(Cvm* cvm, const Pref& pref, int code, ConstGroup value_
   const auto parst = static_cast<int16_t>(cvm->parst);
   const bool word = parst_size_bits(parst) == 16;
   Pref ap;
-  init_pref_P20(&ap, const_group(grp_iHL), 5, parst);
+  const bool regvar = is_regvar_address(cvm_left(cvm));
+  init_pref_P20(&ap, const_group(regvar ? grp_iHL_rv : grp_iHL), 5, parst);
   ap.flags = 2 | (word ? 1u : 0u);
   Pref vp;
   init_pref_P20(&vp, const_group(value_group), 1, value_parst);
   vp.flags = 1;
   Target t;
   Voper* v = nullptr;
-  binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, word ? R_DE : R_A);
+  // A register variable's routine changes the variable where it is.
+  int16_t changed = word ? R_DE : R_A;
+  if (regvar) changed = R_NO_REG;
+  binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, changed);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   if (word && t.m.kind == AK_REG) {
     // A word in a register: the routine of that register changes it
     // there (the value in BC); the new value is also in HL, or in DE for
     // a word in DE.
     const int reg_code = register_routine(cvm->op, parst, t.m.reg);
-    if (reg_code == 0) internal_error_P20(kNonCommutative, "unaccounted /= %= short reg var", t.m.reg, 0);
-    if (t.m.reg != R_DE) uncache_regs_P20(bit(R_HL) | all_part_regs_P20(R_HL));
+    if (reg_code == 0)
+      internal_error_P20(cvm->op == -157 ? kCommutative : kNonCommutative,
+                         cvm->op == -157 ? "unaccounted 16-bit register variable" : "unaccounted /= %= short reg var",
+                         t.m.reg, 0);
+    // The routines of the other registers leave the new value in HL too:
+    // HL is taken before the call, so that what it held is saved first.
+    RegRef* hl = nullptr;
+    if (t.m.reg != R_DE) {
+      uncache_regs_P20(bit(R_HL) | all_part_regs_P20(R_HL));
+      get_reg_P20(R_HL, &hl, nullptr);
+    }
     call_library_P03(reg_code, 0, -1, &t.m, 0);
-    const int16_t result = t.m.reg == R_DE ? R_DE : R_HL;
+    uncache_voper_P20(t.v);
+    release_voper_P20(v);
+    Voper* r = hl ? make_reg_voper_P20(hl, nullptr, parst) : copy_of_voper(t.v, parst);
     release_voper_P20(t.v);
-    Voper* r = routine_result(nullptr, v, result, parst);
     if (pref.usage == 4) {
       release_voper_P20(r);
       return nullptr;
@@ -863,6 +889,11 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   }
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
+  // A word register variable is multiplied and divided in its register by
+  // the routine of that register.
+  if (bits == 16 && (cvm->op == -157 || cvm->op == -158 || cvm->op == -159))
+    if (const AddressRecord* r = register_variable_record(address); r && register_routine(cvm->op, parst, r->reg_number))
+      return memory_by_library(cvm, pref, 0, grp_BC, parst);
   if (bits == 24 || direct_sum || (is_regvar_address(address) && !regvar_in_line(cvm, pref, plain, bits)))
     return through_operator(cvm, pref, plain);
   const bool logical = plain == -164 || plain == -165 || plain == -166;
@@ -920,14 +951,7 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
     inc_reg_P50(m, -1);
     return move_or_release(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
   }
-  Voper* c = new_temp_voper_P20();
-  copy_voper_attrs_P20(c, held);
-  c->variable = nullptr;
-  c->flags &= static_cast<uint16_t>(~(VF_LOGGED | VF_ALIAS | VF_PUSHED_ASIDE | VF_ASSIGNED));
-  c->test_condition = -1;
-  clone_vop_regs_P20(c, held, false);
-  c->parst = static_cast<int16_t>(cvm->parst);
-  return move_or_release(c, pref);
+  return move_or_release(copy_of_voper(held, static_cast<int16_t>(cvm->parst)), pref);
 }
 
 Voper* gen_CVM_asg_commutative_P01(Cvm* cvm, const Pref& pref) {
