@@ -1,5 +1,7 @@
 #include "compiler/codegen/compound_asg.h"
 
+#include <functional>
+
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/binop.h"
@@ -766,6 +768,240 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
   return true;
 }
 
+// Shifts of a register variable in its own register. Whatever a form
+// needs is taken before an EXX that reaches the alternate set.
+struct RegvarShift {
+  Voper* t = nullptr;      // the variable
+  Voper* count = nullptr;  // in B (A for the alternate set), or a plain count
+  int16_t w = R_NO_REG;    // the variable's register, main-set name inside EXX
+  bool alternate = false;
+  bool left = false;
+  int16_t parst = 0;
+  int32_t n = -1;          // the plain count, or -1
+  RegRef* counter = nullptr;
+
+  int16_t lo() const { return low_P50(w); }
+  int16_t hi() const { return high_P50(w); }
+  int16_t shr() const { return is_signed(parst) ? int16_t{op::SRA} : int16_t{op::SRL}; }
+  void enter() const {
+    if (alternate) exx();
+  }
+
+  // The count in register c: D's own reference when D is there, else c is
+  // taken and loaded.
+  void load(int16_t c) {
+    if (count->loc[0]->kind == AK_REG && count->loc[0]->reg == c) return;
+    get_reg_P20(c, &counter, nullptr);
+    emit2(op::LD, reg_op_P50(c), *count->loc[0]);
+  }
+  // The count for a loop: a count of 0 skips it, unless it is a plain
+  // count (above 0). The end label, or none.
+  const void* loop_count(int16_t c) {
+    load(c);
+    if (n > 0) return nullptr;
+    const void* end = front_end().new_label(0, 0);
+    emit_reg(op::TEST, c);
+    jump_on(kOpZ, end);
+    return end;
+  }
+  // L: step; DJNZ L (DEC A; JP NZ,L with the count in A), inside EXX for
+  // the alternate set; then the end label.
+  void loop(const void* end, int16_t c, const std::function<void()>& step) {
+    enter();
+    const void* l = front_end().new_label(0, 0);
+    insert_label_P61(codegen_state().current_graph, l);
+    step();
+    const asm_rec target = label_op_P50(l);
+    if (c == R_B) {
+      emit_instr_P50(op::DJNZ, &target, nullptr);
+    } else {
+      emit_reg(op::DEC, R_A);
+      emit_instr_P50(op::JP, &kOpNZ, &target);
+    }
+    enter();
+    if (end) insert_label_P61(codegen_state().current_graph, end);
+  }
+  // A routine that changes the register; those of IX, IY and the
+  // alternate pairs leave the value in HL too.
+  void call(int code, const asm_rec& m) {
+    RegRef* hl = nullptr;
+    if (w != R_DE || alternate) get_reg_P20(R_HL, &hl, nullptr);
+    call_library_P03(code, 0, -1, &m, 0);
+    if (hl) release_reg_P20(&hl);
+  }
+};
+
+int regvar_shift_routine(bool left, int16_t parst, int16_t reg) {
+  const int s = is_signed(parst) ? 1 : 0;
+  switch (reg) {
+    case R_DE: return left ? 13 : 14 + s;
+    case R_IX: return left ? 0 : 162 + s;
+    case R_IY: return left ? 0 : 164 + s;
+    case R_BC_ALT: return left ? 166 : 167 + s;
+    case R_DE_ALT: return left ? 173 : 174 + s;
+    default: return 0;
+  }
+}
+
+void word_in_index(RegvarShift& r, const asm_rec& m) {
+  const bool halves = (encoder_state().z80_ext_flags & EXT_UNDOCUMENTED) != 0;
+  if (r.left && halves && (r.n == 8 || r.n == 9)) {
+    emit_regs(op::LD, r.hi(), r.lo());
+    emit_reg_const(op::LD, r.lo(), 0, 8);
+    for (int i = 8; i < r.n; ++i) emit_regs(op::ADD, r.w, r.w);
+  } else if (r.left && r.n >= 1 && r.n <= 4) {
+    for (int i = 0; i < r.n; ++i) emit_regs(op::ADD, r.w, r.w);
+  } else if (!r.left && r.parst == 4 && halves && r.n == 8) {
+    emit_regs(op::LD, r.lo(), r.hi());
+    emit_reg_const(op::LD, r.hi(), 0, 8);
+  } else if (!r.left) {
+    r.load(R_B);
+    r.call(regvar_shift_routine(false, r.parst, r.w), m);
+  } else {
+    const void* end = r.loop_count(R_B);
+    r.loop(end, R_B, [&] { emit_regs(op::ADD, r.w, r.w); });
+  }
+}
+
+// DE, DE' and BC': in line for the plain counts that move bytes or
+// shift a few bits, else the register's routine.
+void word_in_pair(RegvarShift& r, const asm_rec& m, int16_t reg) {
+  const bool de = r.w == R_DE;
+  ScratchRegister scratch;
+  if (r.left && de && r.n >= 8 && r.n <= 15) {
+    if (r.n > 8) scratch.take(R_A);
+    r.enter();
+    if (r.n > 8) {
+      emit_regs(op::LD, R_A, R_E);
+      if (r.n <= 13) {
+        for (int i = 8; i < r.n; ++i) emit_regs(op::ADD, R_A, R_A);
+      } else {
+        for (int i = r.n; i < 16; ++i) emit_instr_P50(op::RRCA, nullptr, nullptr);
+        emit_a_const(op::AND, r.n == 14 ? 0xC0 : 0x80);
+      }
+      emit_regs(op::LD, R_D, R_A);
+    } else {
+      emit_regs(op::LD, R_D, R_E);
+    }
+    emit_reg_const(op::LD, R_E, 0, 8);
+  } else if (r.left && de && r.n >= 1 && r.n <= 7) {
+    if (!r.alternate) scratch.take(R_HL);
+    r.enter();
+    emit_regs(op::EX, R_DE, R_HL);
+    for (int i = 0; i < r.n; ++i) emit_regs(op::ADD, R_HL, R_HL);
+    emit_regs(op::EX, R_DE, R_HL);
+  } else if (r.left && r.n == 1) {
+    r.enter();
+    emit_reg(op::SLA, r.lo());
+    emit_reg(op::RL, r.hi());
+  } else if ((r.left || !is_signed(r.parst)) && r.n == 8) {
+    r.enter();
+    emit_regs(op::LD, r.left ? r.hi() : r.lo(), r.left ? r.lo() : r.hi());
+    emit_reg_const(op::LD, r.left ? r.lo() : r.hi(), 0, 8);
+  } else {
+    r.load(r.alternate ? R_A : R_B);
+    r.call(regvar_shift_routine(r.left, r.parst, reg), m);
+    if (!r.alternate) invalidate_voper_P20(r.count);
+    return;
+  }
+  r.enter();
+  if (scratch.ref || scratch.pushed) scratch.give_back();
+}
+
+void byte_in_register(RegvarShift& r) {
+  const bool half = r.w >= R_IYH && r.w <= R_IXL;
+  const int16_t step = r.left ? int16_t{op::SLA} : r.shr();
+  if (half || (r.left && r.n >= 2 && r.n <= 7)) {
+    // Through A: an index half, and a few left shifts.
+    ScratchRegister a;
+    a.take(R_A);
+    const bool few = r.n >= 1 && r.n <= (half ? 4 : 7);
+    const void* end = few ? nullptr : r.loop_count(R_B);
+    r.enter();
+    emit_regs(op::LD, R_A, r.w);
+    const auto shift_a = [&] {
+      if (r.left) emit_regs(op::ADD, R_A, R_A);
+      else emit_reg(r.shr(), R_A);
+    };
+    if (few) {
+      for (int i = 0; i < r.n; ++i) shift_a();
+    } else {
+      r.loop(end, R_B, shift_a);
+    }
+    emit_regs(op::LD, r.w, R_A);
+    r.enter();
+    a.give_back();
+    return;
+  }
+  if ((r.left && r.n == 1) || (!r.left && r.n >= 1 && r.n <= 3)) {
+    r.enter();
+    for (int i = 0; i < r.n; ++i) emit_reg(step, r.w);
+    r.enter();
+    return;
+  }
+  const int16_t c = r.alternate ? R_A : R_B;
+  const void* end = r.loop_count(c);
+  r.loop(end, c, [&] { emit_reg(step, r.w); });
+}
+
+// x <<= n and x >>= n of a register variable x, changed where it lives;
+// false (nothing generated) for other targets. The alternate set is
+// changed here only when the value is not wanted.
+bool do_regvar_shift_asg(Cvm* cvm, const Pref& pref, Voper** out) {
+  *out = nullptr;
+  const AddressRecord* record = register_variable_record(cvm_left(cvm));
+  if (!record) return false;
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  if (parst < 1 || parst > 4) {
+    if (parst > 4 && parst <= 8) return false;
+    internal_error_P20("do_regvar_shift_asg - P01", "bad parst", parst, 0);
+  }
+  const auto reg = static_cast<int16_t>(record->reg_number);
+  const bool word = parst >= 3;
+  if (is_alt(reg) && pref.usage != 4) return false;
+  if (word && reg != R_IX && reg != R_IY && regvar_shift_routine(true, parst, reg) == 0) return false;
+  const Cvm* k = cvm_right(cvm);
+  RegvarShift r;
+  r.left = cvm->op == -163;
+  r.parst = parst;
+  r.alternate = is_alt(reg);
+  if (is_constant(k)) {
+    r.n = cvm_constant(k);
+    // Counts of the width and more, and none at all, keep the general form.
+    if (r.n < 1 || r.n >= (word ? 16 : 8)) return false;
+  }
+  RegGroup* counts = new_group_P20();
+  counts->alt[0] = bit(BIT_IMMEDIATE);
+  counts->alt[1] = bit(r.alternate ? R_A : R_B);
+  counts->count = 2;
+  Pref tp;
+  init_pref_P20(&tp, const_group(grp_rv), 5, parst);
+  tp.flags = 2;
+  Pref cp;
+  init_pref_P20(&cp, counts, 1, 2);
+  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), cp, 0, &r.t, &r.count, R_NO_REG);
+  free_group_P20(counts);
+  const asm_rec m = r.t->home[0] ? *r.t->home[0] : *r.t->loc[0];
+  if (m.kind != AK_REG || m.reg != reg || !(codegen_state().alloc.regvar_mask & bit(m.reg)))
+    internal_error_P20("do_regvar_shift_asg - P01", "incorrect register variable", m.kind == AK_REG ? m.reg : -1, reg);
+  uncache_voper_P20(r.t);
+  r.w = r.alternate ? unprim_reg_P20(reg) : reg;
+  if (word && (reg == R_IX || reg == R_IY)) word_in_index(r, m);
+  else if (word) word_in_pair(r, m, reg);
+  else byte_in_register(r);
+  // The loops and routines count B down: nothing is known to be there.
+  const bool in_b = r.counter ? r.counter->regno == R_B : r.count->loc[0]->kind == AK_REG && r.count->loc[0]->reg == R_B;
+  if (r.counter) release_reg_P20(&r.counter);
+  release_voper_P20(r.count);
+  if (in_b) flush_reg_P20(R_B);
+  if (pref.usage == 4) {
+    release_voper_P20(r.t);
+    return true;
+  }
+  *out = move_or_release(r.t, pref);
+  return true;
+}
+
 // x = -x and x = ~x of an object in a register: byte by byte through A;
 // IX and IY by their halves under "-uu", else through a pair.
 Voper* negate_in_register(Target& t, bool negate, int bits, int16_t parst, const Pref& pref) {
@@ -975,6 +1211,7 @@ Voper* gen_CVM_asg_non_commutative_alt_P09(Cvm* cvm, const Pref& pref) {
 
 Voper* gen_CVM_shift_asg_P01(Cvm* cvm, const Pref& pref) {
   if (cvm->op != -162 && cvm->op != -163) internal_error_P20(kShiftAsg, "bad cvm", cvm->op, 0);
+  if (Voper* r = nullptr; do_regvar_shift_asg(cvm, pref, &r)) return r;
   return compound(cvm, pref, kShiftAsg);
 }
 

@@ -449,6 +449,72 @@ TEST_F(CodegenRegisterVariables, WordInDeChangesInPlace) {
   }
 }
 
+// Shifts of a register variable in its own register: the in-line forms
+// by count and register, the loop and the register's routine for a count
+// that is not known (j, a byte in B'... or a frame variable). With
+// REGVAR_RUN_DIR set, each is written for the script that runs them.
+TEST_F(CodegenRegisterVariables, ShiftsInPlace) {
+  struct Case {
+    int16_t reg;
+    int16_t parst;
+    const char* letters;
+    int32_t op;
+    int32_t count;  // -1: the count is the variable j (3)
+    const char* code;
+  };
+  const Case cases[] = {
+      {R_IY, 3, "", -163, 3, "\tADD\tIY,IY\n\tADD\tIY,IY\n\tADD\tIY,IY\n"},
+      {R_IY, 3, "u", -163, 9, "\tLD\tIYH,IYL\n\tLD\tIYL,0\n\tADD\tIY,IY\n"},
+      {R_IY, 4, "u", -162, 8, "\tLD\tIYL,IYH\n\tLD\tIYH,0\n"},
+      {R_IY, 3, "", -162, 5, "?SS_RSHASG_IY_L12"},
+      {R_IY, 3, "", -163, -1, "\tDJNZ\t"},
+      {R_DE, 3, "", -163, 3, "\tEX\tDE,HL\n\tADD\tHL,HL\n\tADD\tHL,HL\n\tADD\tHL,HL\n\tEX\tDE,HL\n"},
+      {R_DE, 3, "", -163, 12, "\tLD\tA,E\n\tADD\tA,A\n\tADD\tA,A\n\tADD\tA,A\n\tADD\tA,A\n\tLD\tD,A\n\tLD\tE,0\n"},
+      {R_DE, 3, "", -163, 14, "\tRRCA\n\tRRCA\n\tAND\t192\n\tLD\tD,A\n"},
+      {R_DE, 4, "", -162, 8, "\tLD\tE,D\n\tLD\tD,0\n"},
+      {R_DE, 3, "", -162, 3, "?SS_RSH_L02"},
+      {R_E, 1, "", -163, 1, "\tSLA\tE\n"},
+      {R_E, 1, "", -162, 3, "\tSRA\tE\n\tSRA\tE\n\tSRA\tE\n"},
+      {R_D, 2, "", -163, 5, "\tLD\tA,D\n\tADD\tA,A\n"},
+      {R_D, 2, "", -162, -1, "\tSRL\tD\n\tDJNZ\t"},
+      {R_IYL, 1, "u", -162, 2, "\tLD\tA,IYL\n\tSRA\tA\n\tSRA\tA\n\tLD\tIYL,A\n"},
+      {R_DE_ALT, 3, "a", -163, 10, "\tEXX\n\tLD\tA,E\n\tADD\tA,A\n\tADD\tA,A\n\tLD\tD,A\n\tLD\tE,0\n\tEXX\n"},
+      {R_DE_ALT, 3, "a", -162, 4, "?SS_RSHASG_DE_prim_L12"},
+      {R_BC_ALT, 4, "a", -162, 8, "\tEXX\n\tLD\tC,B\n\tLD\tB,0\n\tEXX\n"},
+      {R_BC_ALT, 3, "a", -163, 1, "\tEXX\n\tSLA\tC\n\tRL\tB\n\tEXX\n"},
+      {R_E_ALT, 1, "a", -163, -1, "\tDEC\tA\n"},
+  };
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  int n = 1000;
+  for (const Case& c : cases) {
+    options(6, true, c.letters);
+    TestFunction f(c.parst);
+    const uint32_t bytes = c.parst >= 3 ? 2 : 1;
+    harness::FakeAm* i = f.local(c.parst, bytes);
+    harness::FakeAm* j = f.local(2, 1);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", c.parst, 2), c.parst), c.parst);
+    f.statement(-194, f.address(-182, j), f.constant(2, 3), 2);
+    Cvm* count = c.count < 0 ? f.read(-182, j, 2) : f.constant(2, c.count);
+    Cvm* shift = f.cvms.tree(c.op, f.address(-182, i), count);
+    shift->parst = c.parst;
+    f.statement(-190, shift);
+    f.returns(f.read(-182, i, c.parst), c.parst);
+    f.finish();
+    std::vector<Choice> choices = {{i, c.reg}};
+    if (c.count < 0) choices.push_back({j, c.reg == R_E_ALT ? R_D_ALT : R_E});
+    if (c.reg == R_E) choices.back() = {i, R_E};
+    ASSERT_EQ(failure_of(f, choices), "no error") << c.reg << " " << c.op << " " << c.count;
+    EXPECT_NE(code_text().find(c.code), std::string::npos) << c.reg << " " << c.op << " " << c.count << "\n"
+                                                          << code_text();
+    if (dir) {
+      int32_t value = 0, after = 0;
+      expected_change({c.op, c.count < 0 ? 3 : c.count}, c.parst, 1234, &value, &after);
+      write_module(dir, n++, bytes == 2, after, "");
+    }
+  }
+}
+
 // Every change of a register variable in every kind of register, its value
 // used and not: no internal error. With REGVAR_RUN_DIR set, each function
 // is written there as a module with the value it must return, for the
