@@ -768,6 +768,65 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
   return true;
 }
 
+// c *= v of a byte register variable on the HD64180: v in B, C, D or E,
+// the variable brought into the other half of v's pair, MLT on the pair,
+// the product's low byte back into the variable. An alternate register
+// is reached inside EXX, with v passed in A and the other half of its
+// pair kept in L meanwhile.
+Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref) {
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  Pref tp;
+  init_pref_P20(&tp, const_group(grp_rv), 5, parst);
+  tp.flags = 2;
+  RegGroup* bytes = new_group_P20();
+  bytes->alt[0] = bit(R_B) | bit(R_C) | bit(R_D) | bit(R_E);
+  bytes->count = 1;
+  Pref vp;
+  init_pref_P20(&vp, bytes, 1, parst);
+  vp.flags = 1;
+  Target t;
+  Voper* v = nullptr;
+  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), vp, 0, &t.v, &v, R_NO_REG);
+  free_group_P20(bytes);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  if (t.m.kind != AK_REG || v->loc[0]->kind != AK_REG) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
+  uncache_voper_P20(t.v);
+  const int16_t m = t.m.reg, x = v->loc[0]->reg;
+  if (is_alt(m)) {
+    ScratchRegister a;
+    a.take(R_A);
+    emit_regs(op::LD, R_A, x);
+    exx();
+    const int16_t own = unprim_reg_P20(m), pair = reg_parent_P20(own);
+    const int16_t other = own == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+    emit_regs(op::LD, R_L, other);
+    emit_regs(op::LD, other, R_A);
+    emit_reg(op::MLT, pair);
+    if (own != low_P50(pair)) emit_regs(op::LD, own, low_P50(pair));
+    emit_regs(op::LD, other, R_L);
+    exx();
+    a.give_back();
+  } else {
+    const int16_t pair = reg_parent_P20(x);
+    const int16_t h = x == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+    RegRef* half = nullptr;
+    if (m != h) {
+      get_reg_P20(h, &half, nullptr);
+      emit_regs(op::LD, h, m);
+    }
+    emit_reg(op::MLT, pair);
+    if (m != low_P50(pair)) emit_regs(op::LD, m, low_P50(pair));
+    if (half) release_reg_P20(&half);
+  }
+  invalidate_voper_P20(v);
+  release_voper_P20(v);
+  if (pref.usage == 4) {
+    release_voper_P20(t.v);
+    return nullptr;
+  }
+  return move_or_release(t.v, pref);
+}
+
 // Shifts of a register variable in its own register. Whatever a form
 // needs is taken before an EXX that reaches the alternate set.
 struct RegvarShift {
@@ -1123,6 +1182,8 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     if (code == 0) internal_error_P20(routine, parst == 8 ? "bad float cvm" : "bad cvm", cvm->op, 0);
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }
+  if (bits == 8 && cvm->op == -157 && on_hd64180() && is_regvar_address(address))
+    return multiply_regvar_by_mlt(cvm, pref);
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
   // A word register variable is multiplied and divided in its register by

@@ -168,6 +168,21 @@ i16 shifted(i16 a, u16 b, u8 n)
   return x + y + (i16)(u ^ w);
 }
 
+/* Bytes kept in registers multiplied by a variable: on the HD64180 by MLT
+   on the pair of the variable's register. */
+u8 mg = 7;
+u8 products(u8 a, u8 b)
+{
+  u8 x = a, y = b, k;
+  for (k = 0; k < 4; k++) {
+    y *= mg;
+    y += 3;
+    x *= y;
+    mg += x;
+  }
+  return x + y;
+}
+
 int main(void)
 {
   colour c = red;
@@ -198,5 +213,7 @@ int main(void)
   show("quotients", quotients(-32000, 1000));
   show("shifted", shifted(1234, 0xBEEF, 3));
   show("shifted", shifted(-5, 0x8001, 0));
+  show("products", products(5, 11));
+  show("products", products(200, 3));
   return 0;
 }
