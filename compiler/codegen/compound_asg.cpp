@@ -1186,9 +1186,10 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     return multiply_regvar_by_mlt(cvm, pref);
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
-  // A word register variable is multiplied and divided in its register by
-  // the routine of that register.
-  if (bits == 16 && (cvm->op == -157 || cvm->op == -158 || cvm->op == -159))
+  // A word register variable is divided in its register by the routine of
+  // that register. (Its products keep the general form: the routines of
+  // IX, IY and the alternate pairs are shorter but slower.)
+  if (bits == 16 && (cvm->op == -158 || cvm->op == -159))
     if (const AddressRecord* r = register_variable_record(address); r && register_routine(cvm->op, parst, r->reg_number))
       return memory_by_library(cvm, pref, 0, grp_BC, parst);
   if (bits == 24 || direct_sum || (is_regvar_address(address) && !regvar_in_line(cvm, pref, plain, bits)))
