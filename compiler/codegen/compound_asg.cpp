@@ -768,6 +768,80 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
   return true;
 }
 
+// +=, -=, &=, |=, ^= of a word register variable in BC' or DE' whose
+// value is not wanted, inside EXX: the operand crosses on the stack (or
+// is a constant), the alternate HL does the arithmetic.
+bool alternate_in_line(const Cvm* cvm, const Pref& pref, int32_t plain) {
+  if (pref.usage != 4 || parst_size_bits(static_cast<int16_t>(cvm->parst)) != 16) return false;
+  const AddressRecord* r = register_variable_record(cvm_left(cvm));
+  if (!r || (r->reg_number != R_BC_ALT && r->reg_number != R_DE_ALT)) return false;
+  return plain == -149 || plain == -204 || plain == -150 || plain == -205 || plain == -164 || plain == -165 ||
+         plain == -166;
+}
+
+void change_alternate(Cvm* cvm, int32_t plain) {
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  Pref tp;
+  init_pref_P20(&tp, const_group(grp_rv), 5, parst);
+  tp.flags = 3;
+  RegGroup* values = new_group_P20();
+  values->alt[0] = bit(R_BC) | bit(R_DE) | bit(BIT_IMMEDIATE);
+  values->count = 1;
+  Pref vp;
+  init_pref_P20(&vp, values, 1, parst);
+  Target t;
+  Voper* v = nullptr;
+  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), vp, 0, &t.v, &v, R_NO_REG);
+  free_group_P20(values);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  if (t.m.kind != AK_REG || !is_alt(t.m.reg)) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
+  uncache_voper_P20(t.v);
+  const int16_t own = unprim_reg_P20(t.m.reg);
+  const asm_rec value = *v->loc[0];
+  const bool constant = value.kind == AK_IMMEDIATE;
+  const bool add = plain == -149 || plain == -204, sub = plain == -150 || plain == -205;
+  ScratchRegister a;
+  if (!add && !sub) a.take(R_A);
+  if (!constant) emit_reg(op::PUSH, value.reg);
+  exx();
+  const auto store_hl = [own] {
+    if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
+    else emit_regs(op::LD, R_BC, R_HL);
+  };
+  if (add || (sub && constant)) {
+    if (!constant) {
+      emit_reg(op::POP, R_HL);
+    } else if (sub) {
+      emit_reg_const(op::LD, R_HL, -value.value, 16);
+    } else {
+      emit2(op::LD, reg_op_P50(R_HL), value);
+    }
+    emit_regs(op::ADD, R_HL, own);
+    store_hl();
+  } else if (sub) {
+    if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
+    else emit_regs(op::LD, R_HL, R_BC);
+    emit_reg(op::POP, own);
+    emit_instr_P50(op::CLEAR_CARRY, nullptr, nullptr);
+    emit_regs(op::SBC, R_HL, own);
+    store_hl();
+  } else {
+    if (!constant) emit_reg(op::POP, R_HL);
+    const int16_t opcode = low_opcode(plain);
+    for (int i = 0; i < 2; ++i) {
+      const int16_t part = i ? high_P50(own) : low_P50(own);
+      if (constant) emit_reg_const(op::LD, R_A, (value.value >> (8 * i)) & 0xFF, 8);
+      else emit_regs(op::LD, R_A, i ? R_H : R_L);
+      emit_reg(opcode, part);
+      emit_regs(op::LD, part, R_A);
+    }
+  }
+  exx();
+  if (!add && !sub) a.give_back();
+  release_voper_P20(v);
+  release_voper_P20(t.v);
+}
+
 // c *= v of a byte register variable on the HD64180: v in B, C, D or E,
 // the variable brought into the other half of v's pair, MLT on the pair,
 // the product's low byte back into the variable. An alternate register
@@ -1184,6 +1258,10 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   }
   if (bits == 8 && cvm->op == -157 && on_hd64180() && is_regvar_address(address))
     return multiply_regvar_by_mlt(cvm, pref);
+  if (alternate_in_line(cvm, pref, plain)) {
+    change_alternate(cvm, plain);
+    return nullptr;
+  }
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
   // A word register variable is divided in its register by the routine of

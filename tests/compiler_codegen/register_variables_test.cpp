@@ -265,7 +265,7 @@ TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
            Case{6, "u", 1, R_IYL, R_E,
                 "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIYL,10\n\tLD\tE,0\n\tLD\tA,IYL\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tIYL\n\tINC\tIYL\n\tDEC\tIYL\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"},
            Case{6, "a", 3, R_DE_ALT, R_BC_ALT,
-                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tADD\tHL,BC\n\tPUSH\tHL\n\tEXX\n\tPOP\tBC\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tADD\tHL,BC\n\tLD\tC,L\n\tLD\tB,H\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
            Case{6, "a", 1, R_D_ALT, R_E,
                 "\tPUSH\tDE\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tD,10\n\tEXX\n\tLD\tE,0\n\tEXX\n\tLD\tA,D\n\tEXX\n\tADD\tA,E\n\tLD\tE,A\n\tEXX\n\tDEC\tD\n\tLD\tA,D\n\tEXX\n\tOR\tA\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tEXX\n\tPOP\tDE\n\tRET\n"},
        }) {
