@@ -515,6 +515,42 @@ TEST_F(CodegenRegisterVariables, ShiftsInPlace) {
   }
 }
 
+// A word in BC' or DE' changed in line inside EXX when its value is not
+// used: the operand (j in DE, or a constant) crosses on the stack into the
+// alternate HL, or its bytes go through A.
+TEST_F(CodegenRegisterVariables, AlternatePairsChangeInLine) {
+  struct Case {
+    int16_t reg;
+    int32_t op;
+    bool computed;
+    const char* code;
+  };
+  for (const Case& c : {Case{R_DE_ALT, -155, true, "\tEXX\n\tPOP\tHL\n\tADD\tHL,DE\n\tEX\tDE,HL\n\tEXX\n"},
+                        Case{R_BC_ALT, -156, false, "\tEXX\n\tLD\tHL,-3\n\tADD\tHL,BC\n\tLD\tC,L\n\tLD\tB,H\n\tEXX\n"},
+                        Case{R_DE_ALT, -156, true,
+                             "\tEXX\n\tEX\tDE,HL\n\tPOP\tDE\n\tAND\tA\n\tSBC\tHL,DE\n\tEX\tDE,HL\n\tEXX\n"},
+                        Case{R_BC_ALT, -167, false,
+                             "\tEXX\n\tLD\tA,3\n\tAND\tC\n\tLD\tC,A\n\tLD\tA,0\n\tAND\tB\n\tLD\tB,A\n\tEXX\n"},
+                        Case{R_DE_ALT, -169, true,
+                             "\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tXOR\tE\n\tLD\tE,A\n\tLD\tA,H\n\tXOR\tD\n\tLD\tD,A\n\tEXX\n"}}) {
+    options(6, true, "a");
+    TestFunction f(3);
+    harness::FakeAm* i = f.local(3, 2);
+    harness::FakeAm* j = f.local(3, 2);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", 3, 2), 3), 3);
+    f.statement(-194, f.address(-182, j), f.read(-179, f.global("g", 3, 2), 3), 3);
+    Cvm* value = c.computed ? f.read(-182, j, 3) : f.constant(3, 3);
+    Cvm* change = f.cvms.tree(c.op, f.address(-182, i), value);
+    change->parst = 3;
+    f.statement(-190, change);
+    f.returns(f.read(-182, i, 3), 3);
+    f.finish();
+    ASSERT_EQ(failure_of(f, {{i, c.reg}, {j, R_DE}}), "no error") << c.op;
+    EXPECT_NE(code_text().find(c.code), std::string::npos) << c.reg << " " << c.op << "\n" << code_text();
+  }
+}
+
 // Every change of a register variable in every kind of register, its value
 // used and not: no internal error. With REGVAR_RUN_DIR set, each function
 // is written there as a module with the value it must return, for the
