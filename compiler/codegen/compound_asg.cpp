@@ -842,11 +842,10 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   release_voper_P20(t.v);
 }
 
-// c *= v of a byte register variable on the HD64180: v in B, C, D or E,
-// the variable brought into the other half of v's pair, MLT on the pair,
-// the product's low byte back into the variable. An alternate register
-// is reached inside EXX, with v passed in A and the other half of its
-// pair kept in L meanwhile.
+// c *= v of a byte register variable of the main set (or an index half)
+// on the HD64180: v in B, C, D or E, the variable brought into the other
+// half of v's pair, MLT on the pair, the product's low byte back into the
+// variable.
 Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref) {
   const auto parst = static_cast<int16_t>(cvm->parst);
   Pref tp;
@@ -866,32 +865,16 @@ Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref) {
   if (t.m.kind != AK_REG || v->loc[0]->kind != AK_REG) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
   uncache_voper_P20(t.v);
   const int16_t m = t.m.reg, x = v->loc[0]->reg;
-  if (is_alt(m)) {
-    ScratchRegister a;
-    a.take(R_A);
-    emit_regs(op::LD, R_A, x);
-    exx();
-    const int16_t own = unprim_reg_P20(m), pair = reg_parent_P20(own);
-    const int16_t other = own == low_P50(pair) ? high_P50(pair) : low_P50(pair);
-    emit_regs(op::LD, R_L, other);
-    emit_regs(op::LD, other, R_A);
-    emit_reg(op::MLT, pair);
-    if (own != low_P50(pair)) emit_regs(op::LD, own, low_P50(pair));
-    emit_regs(op::LD, other, R_L);
-    exx();
-    a.give_back();
-  } else {
-    const int16_t pair = reg_parent_P20(x);
-    const int16_t h = x == low_P50(pair) ? high_P50(pair) : low_P50(pair);
-    RegRef* half = nullptr;
-    if (m != h) {
-      get_reg_P20(h, &half, nullptr);
-      emit_regs(op::LD, h, m);
-    }
-    emit_reg(op::MLT, pair);
-    if (m != low_P50(pair)) emit_regs(op::LD, m, low_P50(pair));
-    if (half) release_reg_P20(&half);
+  const int16_t pair = reg_parent_P20(x);
+  const int16_t h = x == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+  RegRef* half = nullptr;
+  if (m != h) {
+    get_reg_P20(h, &half, nullptr);
+    emit_regs(op::LD, h, m);
   }
+  emit_reg(op::MLT, pair);
+  if (m != low_P50(pair)) emit_regs(op::LD, m, low_P50(pair));
+  if (half) release_reg_P20(&half);
   invalidate_voper_P20(v);
   release_voper_P20(v);
   if (pref.usage == 4) {
@@ -1256,8 +1239,9 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     if (code == 0) internal_error_P20(routine, parst == 8 ? "bad float cvm" : "bad cvm", cvm->op, 0);
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }
-  if (bits == 8 && cvm->op == -157 && on_hd64180() && is_regvar_address(address))
-    return multiply_regvar_by_mlt(cvm, pref);
+  if (bits == 8 && cvm->op == -157 && on_hd64180())
+    if (const AddressRecord* r = register_variable_record(address); r && !is_alt(static_cast<int16_t>(r->reg_number)))
+      return multiply_regvar_by_mlt(cvm, pref);
   if (alternate_in_line(cvm, pref, plain)) {
     change_alternate(cvm, plain);
     return nullptr;

@@ -119,11 +119,13 @@ int32_t distribute(Cvm*, bool, bool) {
 class CodegenRegisterVariables : public CodegenRun {
  protected:
   void TearDown() override { distribution = nullptr; }
-  void options(int level, bool speed, const char* letters = "") {
+  // processor 1: the HD64180.
+  void options(int level, bool speed, const char* letters = "", int processor = 0) {
     begin_codegen_run();
     harness::reset_fake_front_end();
     harness::recorder().words.opt_level = level;
     harness::recorder().words.optimize_for_speed = speed ? 1 : 0;
+    harness::recorder().words.processor_option = processor;
     if (*letters) {
       ASSERT_EQ(target_option_P00(letters), 0);
     }
@@ -512,6 +514,39 @@ TEST_F(CodegenRegisterVariables, ShiftsInPlace) {
       expected_change({c.op, c.count < 0 ? 3 : c.count}, c.parst, 1234, &value, &after);
       write_module(dir, n++, bytes == 2, after, "");
     }
+  }
+}
+
+// A byte register variable multiplied on the HD64180: MLT on the pair of
+// the other operand, the variable in its other half (j in D or E, or a
+// frame byte loaded into B..E), the product's low byte back; at level 9
+// too, where the passes keep it.
+TEST_F(CodegenRegisterVariables, ByteProductsByMltOnTheHd64180) {
+  struct Case {
+    int16_t i_reg, j_reg;  // R_NO_REG: j in the frame
+    int level;
+  };
+  for (const Case& c : {Case{R_E, R_D, 6}, Case{R_D, R_E, 6}, Case{R_E, R_NO_REG, 6}, Case{R_E, R_D, 9},
+                        Case{R_D, R_NO_REG, 9}}) {
+    options(c.level, true, "", 1);
+    TestFunction f(2);
+    harness::FakeAm* i = f.local(2, 1);
+    harness::FakeAm* j = f.local(2, 1);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", 2, 1), 2), 2);
+    f.statement(-194, f.address(-182, j), f.read(-179, f.global("h", 2, 1), 2), 2);
+    Cvm* change = f.cvms.tree(-157, f.address(-182, i), f.read(-182, j, 2));
+    change->parst = 2;
+    f.statement(-190, change);
+    f.returns(f.read(-182, i, 2), 2);
+    f.finish();
+    std::vector<Choice> choices = {{i, c.i_reg}};
+    if (c.j_reg != R_NO_REG) choices.push_back({j, c.j_reg});
+    ASSERT_EQ(failure_of(f, choices), "no error") << c.i_reg << " " << c.j_reg;
+    const std::string code = code_text();
+    EXPECT_NE(code.find("\tMLT\t"), std::string::npos) << c.i_reg << " " << c.j_reg << "\n" << code;
+    // DE is saved at the entry only: the variable is not pushed aside.
+    EXPECT_EQ(code.find("\tPUSH\tDE\n"), code.rfind("\tPUSH\tDE\n")) << code;
   }
 }
 
