@@ -846,13 +846,41 @@ void change_alternate(Cvm* cvm, int32_t plain) {
 // on the HD64180: v in B, C, D or E, the variable brought into the other
 // half of v's pair, MLT on the pair, the product's low byte back into the
 // variable.
-Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref) {
+// Whether the operand is the register variable itself, read and perhaps
+// converted (x *= x keeps the general form: the operand cannot be had in
+// B..E while the same variable is the target).
+bool reads_variable(const Cvm* c, const AddressRecord* record) {
+  for (; c; c = cvm_left(c)) {
+    if (const AddressRecord* r = register_variable_record(c); r && (r == record || r->am == record->am)) return true;
+    if (c->op != -193 && c->op != kConversionOp) return false;
+  }
+  return false;
+}
+
+// The registers of B, C, D, E that the operand may take: neither it nor
+// the other half of its pair, which MLT changes too, may hold another
+// register variable. 0 when none may, or none can be had now.
+LocMask mlt_operand_registers(int16_t target) {
+  const LocMask vars = codegen_state().alloc.regvar_mask;
+  const auto held = [&](int16_t r) { return (vars & (bit(r) | bit(reg_parent_P20(r)))) != 0; };
+  LocMask allowed = 0;
+  for (int16_t r : {int16_t{R_B}, int16_t{R_C}, int16_t{R_D}, int16_t{R_E}}) {
+    const int16_t pair = reg_parent_P20(r);
+    const int16_t other = r == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+    if (r == target || (vars & bit(r)) || (vars & bit(pair) && target != other) || (other != target && held(other)))
+      continue;
+    allowed |= bit(r);
+  }
+  return allowed && find_free_reg_P20(allowed, kRegvarLevel, false) != R_NONE ? allowed : 0;
+}
+
+Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_registers) {
   const auto parst = static_cast<int16_t>(cvm->parst);
   Pref tp;
   init_pref_P20(&tp, const_group(grp_rv), 5, parst);
   tp.flags = 2;
   RegGroup* bytes = new_group_P20();
-  bytes->alt[0] = bit(R_B) | bit(R_C) | bit(R_D) | bit(R_E);
+  bytes->alt[0] = operand_registers;
   bytes->count = 1;
   Pref vp;
   init_pref_P20(&vp, bytes, 1, parst);
@@ -1240,8 +1268,10 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }
   if (bits == 8 && cvm->op == -157 && on_hd64180())
-    if (const AddressRecord* r = register_variable_record(address); r && !is_alt(static_cast<int16_t>(r->reg_number)))
-      return multiply_regvar_by_mlt(cvm, pref);
+    if (const AddressRecord* r = register_variable_record(address);
+        r && !is_alt(static_cast<int16_t>(r->reg_number)) && !reads_variable(cvm_right(cvm), r))
+      if (const LocMask operand = mlt_operand_registers(static_cast<int16_t>(r->reg_number)))
+        return multiply_regvar_by_mlt(cvm, pref, operand);
   if (alternate_in_line(cvm, pref, plain)) {
     change_alternate(cvm, plain);
     return nullptr;
