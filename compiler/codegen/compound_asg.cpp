@@ -768,6 +768,25 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
   return true;
 }
 
+// The register variable that the CVM changes, in its own register, and
+// the operand in one of the alternatives of places given.
+Target regvar_and_operand(Cvm* cvm, uint32_t target_flags, std::initializer_list<LocMask> places,
+                          int16_t value_parst, uint32_t value_flags, Voper** value) {
+  Pref tp;
+  init_pref_P20(&tp, const_group(grp_rv), 5, static_cast<int16_t>(cvm->parst));
+  tp.flags = target_flags;
+  RegGroup* group = new_group_P20();
+  for (LocMask m : places) group->alt[group->count++] = m;
+  Pref vp;
+  init_pref_P20(&vp, group, 1, value_parst);
+  vp.flags = value_flags;
+  Target t;
+  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), vp, 0, &t.v, value, R_NO_REG);
+  free_group_P20(group);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  return t;
+}
+
 // +=, -=, &=, |=, ^= of a word register variable in BC' or DE' whose
 // value is not wanted, inside EXX: the operand crosses on the stack (or
 // is a constant), the alternate HL does the arithmetic.
@@ -780,20 +799,9 @@ bool alternate_in_line(const Cvm* cvm, const Pref& pref, int32_t plain) {
 }
 
 void change_alternate(Cvm* cvm, int32_t plain) {
-  const auto parst = static_cast<int16_t>(cvm->parst);
-  Pref tp;
-  init_pref_P20(&tp, const_group(grp_rv), 5, parst);
-  tp.flags = 3;
-  RegGroup* values = new_group_P20();
-  values->alt[0] = bit(R_BC) | bit(R_DE) | bit(BIT_IMMEDIATE);
-  values->count = 1;
-  Pref vp;
-  init_pref_P20(&vp, values, 1, parst);
-  Target t;
   Voper* v = nullptr;
-  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), vp, 0, &t.v, &v, R_NO_REG);
-  free_group_P20(values);
-  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  Target t = regvar_and_operand(cvm, 3, {bit(R_BC) | bit(R_DE) | bit(BIT_IMMEDIATE)},
+                                static_cast<int16_t>(cvm->parst), 0, &v);
   if (t.m.kind != AK_REG || !is_alt(t.m.reg)) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
   uncache_voper_P20(t.v);
   const int16_t own = unprim_reg_P20(t.m.reg);
@@ -875,21 +883,8 @@ LocMask mlt_operand_registers(int16_t target) {
 }
 
 Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_registers) {
-  const auto parst = static_cast<int16_t>(cvm->parst);
-  Pref tp;
-  init_pref_P20(&tp, const_group(grp_rv), 5, parst);
-  tp.flags = 2;
-  RegGroup* bytes = new_group_P20();
-  bytes->alt[0] = operand_registers;
-  bytes->count = 1;
-  Pref vp;
-  init_pref_P20(&vp, bytes, 1, parst);
-  vp.flags = 1;
-  Target t;
   Voper* v = nullptr;
-  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), vp, 0, &t.v, &v, R_NO_REG);
-  free_group_P20(bytes);
-  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  Target t = regvar_and_operand(cvm, 2, {operand_registers}, static_cast<int16_t>(cvm->parst), 1, &v);
   if (t.m.kind != AK_REG || v->loc[0]->kind != AK_REG) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
   uncache_voper_P20(t.v);
   const int16_t m = t.m.reg, x = v->loc[0]->reg;
@@ -1114,18 +1109,9 @@ bool do_regvar_shift_asg(Cvm* cvm, const Pref& pref, Voper** out) {
     // Counts of the width and more, and none at all, keep the general form.
     if (r.n < 1 || r.n >= (word ? 16 : 8)) return false;
   }
-  RegGroup* counts = new_group_P20();
-  counts->alt[0] = bit(BIT_IMMEDIATE);
-  counts->alt[1] = bit(r.alternate ? R_A : R_B);
-  counts->count = 2;
-  Pref tp;
-  init_pref_P20(&tp, const_group(grp_rv), 5, parst);
-  tp.flags = 2;
-  Pref cp;
-  init_pref_P20(&cp, counts, 1, 2);
-  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), cp, 0, &r.t, &r.count, R_NO_REG);
-  free_group_P20(counts);
-  const asm_rec m = r.t->home[0] ? *r.t->home[0] : *r.t->loc[0];
+  const Target t = regvar_and_operand(cvm, 2, {bit(BIT_IMMEDIATE), bit(r.alternate ? R_A : R_B)}, 2, 0, &r.count);
+  r.t = t.v;
+  const asm_rec m = t.m;
   if (m.kind != AK_REG || m.reg != reg || !(codegen_state().alloc.regvar_mask & bit(m.reg)))
     internal_error_P20("do_regvar_shift_asg - P01", "incorrect register variable", m.kind == AK_REG ? m.reg : -1, reg);
   uncache_voper_P20(r.t);
