@@ -1,5 +1,7 @@
 #include "compiler/codegen/branch_passes.h"
 
+#include <vector>
+
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/front_end.h"
@@ -212,6 +214,8 @@ int remove_labels_P63(FlowGraph* graph) {
   if (!enabled(PF_LABELS)) return 0;
   build_flow_P61(graph);
   int changed = 0;
+  // The labels left after the folds, in their order in the graph.
+  std::vector<FlowNode*> labels;
   for (FlowNode* l = graph->head.next; l != root(graph); l = l->next) {
     if (l->kind != LABEL_NODE) continue;
     for (FlowNode* n = next_code_node_P61(l->next); n && n->kind == LABEL_NODE; n = next_code_node_P61(l->next)) {
@@ -220,45 +224,70 @@ int remove_labels_P63(FlowGraph* graph) {
     }
     if (l->succ_count > 1)
       internal_error_M30("remove_labels_P63", "too many flows from label", static_cast<int32_t>(l->succ_count), 0);
+    labels.push_back(l);
   }
-  for (FlowNode* l = graph->head.next; l != root(graph);) {
-    FlowNode* next = l->next;
-    if (l->kind == LABEL_NODE && reached_only_by_falling_in(l)) {
+  for (FlowNode* l : labels)
+    if (reached_only_by_falling_in(l)) {
       drop_label(graph, l);
       changed = 1;
     }
-    l = next;
-  }
   return changed;
 }
 
 int remove_dead_code_P63(FlowGraph* graph) {
   if (!enabled(PF_DEAD_CODE)) return 0;
   build_flow_P61(graph);
-  for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) n->mark &= ~1u;
-  FlowNode* entry = next_code_node_P61(graph->head.next);
-  if (!entry) return 0;
-  entry->mark |= 1;
-  for (bool marked = true; marked;) {
-    marked = false;
-    for (FlowNode* n = next_code_node_P61(entry->next); n; n = next_code_node_P61(n->next)) {
-      if (n->mark & 1) continue;
-      bool reached = n->kind == LABEL_NODE && shared_entry(n);
-      for (uint32_t i = 0; !reached && i < n->pred_count; ++i) reached = (n->pred[i]->mark & 1) != 0;
-      if (reached) {
-        n->mark |= 1;
-        marked = true;
-      }
+  // The code-bearing nodes after the entry, up to a user node or the end,
+  // are the ones that may go; those that the entry or a shared entry
+  // reaches through them stay. One walk finds them and the seeds, and the
+  // marks spread along the arcs from there.
+  constexpr uint16_t kReached = 1, kInRange = 2;
+  enum { kBeforeEntry, kInside, kPast } where = kBeforeEntry;
+  FlowNode* entry = nullptr;
+  uint32_t candidates = 0;
+  std::vector<FlowNode*> work;
+  for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
+    n->mark = 0;
+    if (n->kind == USER_NODE) where = kPast;
+    if (where == kPast || !is_code_bearing(n->kind)) continue;
+    if (where == kBeforeEntry) {
+      entry = n;
+      n->mark = kReached;
+      work.push_back(n);
+      where = kInside;
+      continue;
+    }
+    n->mark = kInRange;
+    ++candidates;
+    if (n->kind == LABEL_NODE && shared_entry(n)) {
+      n->mark |= kReached;
+      work.push_back(n);
     }
   }
+  if (!entry) return 0;
+  uint32_t reached = 0;
+  for (FlowNode* n : work) reached += n != entry ? 1 : 0;
+  while (!work.empty()) {
+    FlowNode* n = work.back();
+    work.pop_back();
+    for (uint32_t i = 0; i < n->succ_count; ++i) {
+      FlowNode* s = n->succ[i];
+      if ((s->mark & (kInRange | kReached)) != kInRange) continue;
+      s->mark |= kReached;
+      ++reached;
+      work.push_back(s);
+    }
+  }
+  if (reached == candidates) return 0;
   int changed = 0;
   for (FlowNode* n = next_code_node_P61(entry->next); n;) {
-    if (n->mark & 1) {
+    if (n->mark & kReached) {
       n = next_code_node_P61(n->next);
       continue;
     }
     FlowNode* last = n;
-    for (FlowNode* m = next_code_node_P61(n->next); m && !(m->mark & 1); m = next_code_node_P61(m->next)) last = m;
+    for (FlowNode* m = next_code_node_P61(n->next); m && !(m->mark & kReached); m = next_code_node_P61(m->next))
+      last = m;
     FlowNode* after = last->next;
     for (FlowNode* d = n; d != after;) {
       FlowNode* following = d->next;
@@ -271,10 +300,26 @@ int remove_dead_code_P63(FlowGraph* graph) {
   return changed;
 }
 
+namespace {
+
+// After a pass that builds the arcs first: they are still those of the
+// graph when the pass ran and changed nothing, else they are built again.
+int with_current_flow(FlowGraph* graph, uint32_t bit, int (*pass)(FlowGraph*)) {
+  const int changed = pass(graph);
+  if (changed || !enabled(bit)) build_flow_P61(graph);
+  return changed;
+}
+
+}  // namespace
+
+int remove_labels_with_flow_P63(FlowGraph* graph) { return with_current_flow(graph, PF_LABELS, remove_labels_P63); }
+int remove_dead_code_with_flow_P63(FlowGraph* graph) {
+  return with_current_flow(graph, PF_DEAD_CODE, remove_dead_code_P63);
+}
+
 int remove_unneeded_branches_P63(FlowGraph* graph) {
   if (!enabled(PF_BRANCHES)) return 0;
-  int changed = remove_labels_P63(graph);
-  build_flow_P61(graph);
+  int changed = remove_labels_with_flow_P63(graph);
   for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
     if (jumps_to_next(graph, n)) {
       FlowNode* following = n->next;
@@ -311,13 +356,12 @@ void remove_jumps_to_next_P63(FlowGraph* graph) {
     removed = true;
     n = back == root(graph) ? graph->head.next : back;
   }
-  if (removed) remove_labels_P63(graph);
+  if (removed) remove_labels_with_flow_P63(graph);
 }
 
 int hoisting_P63(FlowGraph* graph) {
   if (!enabled(PF_HOIST | PF_LIVE_DEAD)) return 0;
-  int changed = remove_labels_P63(graph);
-  build_flow_P61(graph);
+  int changed = remove_labels_with_flow_P63(graph);
   GraphSettings& s = settings();
   for (FlowNode* b = graph->head.next; b != root(graph); b = b->next) {
     // The branch hook judges conditional jumps only; a DJNZ keeps its

@@ -12,7 +12,12 @@ namespace codegen {
 
 int remove_labels_P63(FlowGraph* graph);
 int remove_dead_code_P63(FlowGraph* graph);
+// The same two passes, leaving the graph's arcs built (again only when the
+// pass changed something or did not run).
+int remove_labels_with_flow_P63(FlowGraph* graph);
+int remove_dead_code_with_flow_P63(FlowGraph* graph);
 int remove_unneeded_branches_P63(FlowGraph* graph);
+// Leaves the arcs built.
 void remove_jumps_to_next_P63(FlowGraph* graph);
 int hoisting_P63(FlowGraph* graph);
 int retarget_shared_jumps_P63(const void* old_am, const void* new_am);

@@ -1,5 +1,7 @@
 #include "compiler/codegen/compound_asg.h"
 
+#include <functional>
+
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/binop.h"
@@ -64,6 +66,18 @@ int32_t plain_op_of(int32_t op) {
     case -212: return -148;
     default: return 0;
   }
+}
+
+// A temporary holding the value of v in v's registers.
+Voper* copy_of_voper(const Voper* v, int16_t parst) {
+  Voper* c = new_temp_voper_P20();
+  copy_voper_attrs_P20(c, v);
+  c->variable = nullptr;
+  c->flags &= static_cast<uint16_t>(~(VF_LOGGED | VF_ALIAS | VF_PUSHED_ASIDE | VF_ASSIGNED));
+  c->test_condition = -1;
+  clone_vop_regs_P20(c, v, false);
+  c->parst = parst;
+  return c;
 }
 
 // The object was written in its place. When it was reached through an
@@ -677,26 +691,40 @@ Voper* memory_by_library(Cvm* cvm, const Pref& pref, int code, ConstGroup value_
   const auto parst = static_cast<int16_t>(cvm->parst);
   const bool word = parst_size_bits(parst) == 16;
   Pref ap;
-  init_pref_P20(&ap, const_group(grp_iHL), 5, parst);
+  const bool regvar = is_regvar_address(cvm_left(cvm));
+  init_pref_P20(&ap, const_group(regvar ? grp_iHL_rv : grp_iHL), 5, parst);
   ap.flags = 2 | (word ? 1u : 0u);
   Pref vp;
   init_pref_P20(&vp, const_group(value_group), 1, value_parst);
   vp.flags = 1;
   Target t;
   Voper* v = nullptr;
-  binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, word ? R_DE : R_A);
+  // A register variable's routine changes the variable where it is.
+  int16_t changed = word ? R_DE : R_A;
+  if (regvar) changed = R_NO_REG;
+  binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, changed);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   if (word && t.m.kind == AK_REG) {
     // A word in a register: the routine of that register changes it
     // there (the value in BC); the new value is also in HL, or in DE for
     // a word in DE.
     const int reg_code = register_routine(cvm->op, parst, t.m.reg);
-    if (reg_code == 0) internal_error_P20(kNonCommutative, "unaccounted /= %= short reg var", t.m.reg, 0);
-    if (t.m.reg != R_DE) uncache_regs_P20(bit(R_HL) | all_part_regs_P20(R_HL));
+    if (reg_code == 0)
+      internal_error_P20(cvm->op == -157 ? kCommutative : kNonCommutative,
+                         cvm->op == -157 ? "unaccounted 16-bit register variable" : "unaccounted /= %= short reg var",
+                         t.m.reg, 0);
+    // The routines of the other registers leave the new value in HL too:
+    // HL is taken before the call, so that what it held is saved first.
+    RegRef* hl = nullptr;
+    if (t.m.reg != R_DE) {
+      uncache_regs_P20(bit(R_HL) | all_part_regs_P20(R_HL));
+      get_reg_P20(R_HL, &hl, nullptr);
+    }
     call_library_P03(reg_code, 0, -1, &t.m, 0);
-    const int16_t result = t.m.reg == R_DE ? R_DE : R_HL;
+    uncache_voper_P20(t.v);
+    release_voper_P20(v);
+    Voper* r = hl ? make_reg_voper_P20(hl, nullptr, parst) : copy_of_voper(t.v, parst);
     release_voper_P20(t.v);
-    Voper* r = routine_result(nullptr, v, result, parst);
     if (pref.usage == 4) {
       release_voper_P20(r);
       return nullptr;
@@ -773,6 +801,370 @@ bool shift_in_place(Cvm* cvm, const Pref& pref, Voper** out) {
     release_reg_P20(&b);
   }
   object_changed(t.v);
+  return true;
+}
+
+// The register variable that the CVM changes, in its own register, and
+// the operand in one of the alternatives of places given.
+Target regvar_and_operand(Cvm* cvm, uint32_t target_flags, std::initializer_list<LocMask> places,
+                          int16_t value_parst, uint32_t value_flags, Voper** value) {
+  Pref tp;
+  init_pref_P20(&tp, const_group(grp_rv), 5, static_cast<int16_t>(cvm->parst));
+  tp.flags = target_flags;
+  RegGroup* group = new_group_P20();
+  for (LocMask m : places) group->alt[group->count++] = m;
+  Pref vp;
+  init_pref_P20(&vp, group, 1, value_parst);
+  vp.flags = value_flags;
+  Target t;
+  binop_P19(cvm_left(cvm), tp, cvm_right(cvm), vp, 0, &t.v, value, R_NO_REG);
+  free_group_P20(group);
+  t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  return t;
+}
+
+// +=, -=, &=, |=, ^= of a word register variable in BC' or DE' whose
+// value is not wanted, inside EXX: the operand crosses on the stack (or
+// is a constant), the alternate HL does the arithmetic.
+bool alternate_in_line(const Cvm* cvm, const Pref& pref, int32_t plain) {
+  if (pref.usage != 4 || parst_size_bits(static_cast<int16_t>(cvm->parst)) != 16) return false;
+  const AddressRecord* r = register_variable_record(cvm_left(cvm));
+  if (!r || (r->reg_number != R_BC_ALT && r->reg_number != R_DE_ALT)) return false;
+  return plain == -149 || plain == -204 || plain == -150 || plain == -205 || plain == -164 || plain == -165 ||
+         plain == -166;
+}
+
+void change_alternate(Cvm* cvm, int32_t plain) {
+  Voper* v = nullptr;
+  Target t = regvar_and_operand(cvm, 3, {bit(R_BC) | bit(R_DE) | bit(BIT_IMMEDIATE)},
+                                static_cast<int16_t>(cvm->parst), 0, &v);
+  if (t.m.kind != AK_REG || !is_alt(t.m.reg)) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
+  uncache_voper_P20(t.v);
+  const int16_t own = unprim_reg_P20(t.m.reg);
+  const asm_rec value = *v->loc[0];
+  const bool constant = value.kind == AK_IMMEDIATE;
+  const bool add = plain == -149 || plain == -204, sub = plain == -150 || plain == -205;
+  ScratchRegister a;
+  if (!add && !sub) a.take(R_A);
+  if (!constant) emit_reg(op::PUSH, value.reg);
+  exx();
+  const auto store_hl = [own] {
+    if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
+    else emit_regs(op::LD, R_BC, R_HL);
+  };
+  if (add || (sub && constant)) {
+    if (!constant) {
+      emit_reg(op::POP, R_HL);
+    } else if (sub) {
+      emit_reg_const(op::LD, R_HL, -value.value, 16);
+    } else {
+      emit2(op::LD, reg_op_P50(R_HL), value);
+    }
+    emit_regs(op::ADD, R_HL, own);
+    store_hl();
+  } else if (sub) {
+    if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
+    else emit_regs(op::LD, R_HL, R_BC);
+    emit_reg(op::POP, own);
+    emit_instr_P50(op::CLEAR_CARRY, nullptr, nullptr);
+    emit_regs(op::SBC, R_HL, own);
+    store_hl();
+  } else {
+    if (!constant) emit_reg(op::POP, R_HL);
+    const int16_t opcode = low_opcode(plain);
+    for (int i = 0; i < 2; ++i) {
+      const int16_t part = i ? high_P50(own) : low_P50(own);
+      if (constant) emit_reg_const(op::LD, R_A, (value.value >> (8 * i)) & 0xFF, 8);
+      else emit_regs(op::LD, R_A, i ? R_H : R_L);
+      emit_reg(opcode, part);
+      emit_regs(op::LD, part, R_A);
+    }
+  }
+  exx();
+  if (!add && !sub) a.give_back();
+  release_voper_P20(v);
+  release_voper_P20(t.v);
+}
+
+// c *= v of a byte register variable of the main set (or an index half)
+// on the HD64180: v in B, C, D or E, the variable brought into the other
+// half of v's pair, MLT on the pair, the product's low byte back into the
+// variable.
+// Whether the operand is the register variable itself, read and perhaps
+// converted (x *= x keeps the general form: the operand cannot be had in
+// B..E while the same variable is the target).
+bool reads_variable(const Cvm* c, const AddressRecord* record) {
+  for (; c; c = cvm_left(c)) {
+    if (const AddressRecord* r = register_variable_record(c); r && (r == record || r->am == record->am)) return true;
+    if (c->op != -193 && c->op != kConversionOp) return false;
+  }
+  return false;
+}
+
+// The registers of B, C, D, E that the operand may take: neither it nor
+// the other half of its pair, which MLT changes too, may hold another
+// register variable. 0 when none may, or none can be had now.
+LocMask mlt_operand_registers(int16_t target) {
+  const LocMask vars = codegen_state().alloc.regvar_mask;
+  const auto held = [&](int16_t r) { return (vars & (bit(r) | bit(reg_parent_P20(r)))) != 0; };
+  LocMask allowed = 0;
+  for (int16_t r : {int16_t{R_B}, int16_t{R_C}, int16_t{R_D}, int16_t{R_E}}) {
+    const int16_t pair = reg_parent_P20(r);
+    const int16_t other = r == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+    if (r == target || (vars & bit(r)) || (vars & bit(pair) && target != other) || (other != target && held(other)))
+      continue;
+    allowed |= bit(r);
+  }
+  return allowed && find_free_reg_P20(allowed, kRegvarLevel, false) != R_NONE ? allowed : 0;
+}
+
+Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_registers) {
+  Voper* v = nullptr;
+  Target t = regvar_and_operand(cvm, 2, {operand_registers}, static_cast<int16_t>(cvm->parst), 1, &v);
+  if (t.m.kind != AK_REG || v->loc[0]->kind != AK_REG) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
+  uncache_voper_P20(t.v);
+  const int16_t m = t.m.reg, x = v->loc[0]->reg;
+  const int16_t pair = reg_parent_P20(x);
+  const int16_t h = x == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+  RegRef* half = nullptr;
+  if (m != h) {
+    get_reg_P20(h, &half, nullptr);
+    emit_regs(op::LD, h, m);
+  }
+  emit_reg(op::MLT, pair);
+  if (m != low_P50(pair)) emit_regs(op::LD, m, low_P50(pair));
+  if (half) release_reg_P20(&half);
+  invalidate_voper_P20(v);
+  release_voper_P20(v);
+  if (pref.usage == 4) {
+    release_voper_P20(t.v);
+    return nullptr;
+  }
+  return move_or_release(t.v, pref);
+}
+
+// Shifts of a register variable in its own register. Whatever a form
+// needs is taken before an EXX that reaches the alternate set.
+struct RegvarShift {
+  Voper* t = nullptr;      // the variable
+  Voper* count = nullptr;  // in B (A for the alternate set), or a plain count
+  int16_t w = R_NO_REG;    // the variable's register, main-set name inside EXX
+  bool alternate = false;
+  bool left = false;
+  int16_t parst = 0;
+  int32_t n = -1;          // the plain count, or -1
+  RegRef* counter = nullptr;
+
+  int16_t lo() const { return low_P50(w); }
+  int16_t hi() const { return high_P50(w); }
+  int16_t shr() const { return is_signed(parst) ? int16_t{op::SRA} : int16_t{op::SRL}; }
+  void enter() const {
+    if (alternate) exx();
+  }
+
+  // The count in register c: D's own reference when D is there, else c is
+  // taken and loaded.
+  void load(int16_t c) {
+    if (count->loc[0]->kind == AK_REG && count->loc[0]->reg == c) return;
+    get_reg_P20(c, &counter, nullptr);
+    emit2(op::LD, reg_op_P50(c), *count->loc[0]);
+  }
+  // The count for a loop: a count of 0 skips it, unless it is a plain
+  // count (above 0). The end label, or none.
+  const void* loop_count(int16_t c) {
+    load(c);
+    if (n > 0) return nullptr;
+    const void* end = front_end().new_label(0, 0);
+    emit_reg(op::TEST, c);
+    jump_on(kOpZ, end);
+    return end;
+  }
+  // L: step; DJNZ L (DEC A; JP NZ,L with the count in A), inside EXX for
+  // the alternate set; then the end label.
+  void loop(const void* end, int16_t c, const std::function<void()>& step) {
+    enter();
+    const void* l = front_end().new_label(0, 0);
+    insert_label_P61(codegen_state().current_graph, l);
+    step();
+    const asm_rec target = label_op_P50(l);
+    if (c == R_B) {
+      emit_instr_P50(op::DJNZ, &target, nullptr);
+    } else {
+      emit_reg(op::DEC, R_A);
+      emit_instr_P50(op::JP, &kOpNZ, &target);
+    }
+    enter();
+    if (end) insert_label_P61(codegen_state().current_graph, end);
+  }
+  // A routine that changes the register; those of IX, IY and the
+  // alternate pairs leave the value in HL too.
+  void call(int code, const asm_rec& m) {
+    RegRef* hl = nullptr;
+    if (w != R_DE || alternate) get_reg_P20(R_HL, &hl, nullptr);
+    call_library_P03(code, 0, -1, &m, 0);
+    if (hl) release_reg_P20(&hl);
+  }
+};
+
+int regvar_shift_routine(bool left, int16_t parst, int16_t reg) {
+  const int s = is_signed(parst) ? 1 : 0;
+  switch (reg) {
+    case R_DE: return left ? 13 : 14 + s;
+    case R_IX: return left ? 0 : 162 + s;
+    case R_IY: return left ? 0 : 164 + s;
+    case R_BC_ALT: return left ? 166 : 167 + s;
+    case R_DE_ALT: return left ? 173 : 174 + s;
+    default: return 0;
+  }
+}
+
+void word_in_index(RegvarShift& r, const asm_rec& m) {
+  const bool halves = (encoder_state().z80_ext_flags & EXT_UNDOCUMENTED) != 0;
+  if (r.left && halves && (r.n == 8 || r.n == 9)) {
+    emit_regs(op::LD, r.hi(), r.lo());
+    emit_reg_const(op::LD, r.lo(), 0, 8);
+    for (int i = 8; i < r.n; ++i) emit_regs(op::ADD, r.w, r.w);
+  } else if (r.left && r.n >= 1 && r.n <= 4) {
+    for (int i = 0; i < r.n; ++i) emit_regs(op::ADD, r.w, r.w);
+  } else if (!r.left && r.parst == 4 && halves && r.n == 8) {
+    emit_regs(op::LD, r.lo(), r.hi());
+    emit_reg_const(op::LD, r.hi(), 0, 8);
+  } else if (!r.left) {
+    r.load(R_B);
+    r.call(regvar_shift_routine(false, r.parst, r.w), m);
+  } else {
+    const void* end = r.loop_count(R_B);
+    r.loop(end, R_B, [&] { emit_regs(op::ADD, r.w, r.w); });
+  }
+}
+
+// DE, DE' and BC': in line for the plain counts that move bytes or
+// shift a few bits, else the register's routine.
+void word_in_pair(RegvarShift& r, const asm_rec& m, int16_t reg) {
+  const bool de = r.w == R_DE;
+  ScratchRegister scratch;
+  if (r.left && de && r.n >= 8 && r.n <= 15) {
+    if (r.n > 8) scratch.take(R_A);
+    r.enter();
+    if (r.n > 8) {
+      emit_regs(op::LD, R_A, R_E);
+      if (r.n <= 13) {
+        for (int i = 8; i < r.n; ++i) emit_regs(op::ADD, R_A, R_A);
+      } else {
+        for (int i = r.n; i < 16; ++i) emit_instr_P50(op::RRCA, nullptr, nullptr);
+        emit_a_const(op::AND, r.n == 14 ? 0xC0 : 0x80);
+      }
+      emit_regs(op::LD, R_D, R_A);
+    } else {
+      emit_regs(op::LD, R_D, R_E);
+    }
+    emit_reg_const(op::LD, R_E, 0, 8);
+  } else if (r.left && de && r.n >= 1 && r.n <= 7) {
+    if (!r.alternate) scratch.take(R_HL);
+    r.enter();
+    emit_regs(op::EX, R_DE, R_HL);
+    for (int i = 0; i < r.n; ++i) emit_regs(op::ADD, R_HL, R_HL);
+    emit_regs(op::EX, R_DE, R_HL);
+  } else if (r.left && r.n == 1) {
+    r.enter();
+    emit_reg(op::SLA, r.lo());
+    emit_reg(op::RL, r.hi());
+  } else if ((r.left || !is_signed(r.parst)) && r.n == 8) {
+    r.enter();
+    emit_regs(op::LD, r.left ? r.hi() : r.lo(), r.left ? r.lo() : r.hi());
+    emit_reg_const(op::LD, r.left ? r.lo() : r.hi(), 0, 8);
+  } else {
+    r.load(r.alternate ? R_A : R_B);
+    r.call(regvar_shift_routine(r.left, r.parst, reg), m);
+    if (!r.alternate) invalidate_voper_P20(r.count);
+    return;
+  }
+  r.enter();
+  if (scratch.ref || scratch.pushed) scratch.give_back();
+}
+
+void byte_in_register(RegvarShift& r) {
+  const bool half = r.w >= R_IYH && r.w <= R_IXL;
+  const int16_t step = r.left ? int16_t{op::SLA} : r.shr();
+  if (half || (r.left && r.n >= 2 && r.n <= 7)) {
+    // Through A: an index half, and a few left shifts.
+    ScratchRegister a;
+    a.take(R_A);
+    const bool few = r.n >= 1 && r.n <= (half ? 4 : 7);
+    const void* end = few ? nullptr : r.loop_count(R_B);
+    r.enter();
+    emit_regs(op::LD, R_A, r.w);
+    const auto shift_a = [&] {
+      if (r.left) emit_regs(op::ADD, R_A, R_A);
+      else emit_reg(r.shr(), R_A);
+    };
+    if (few) {
+      for (int i = 0; i < r.n; ++i) shift_a();
+    } else {
+      r.loop(end, R_B, shift_a);
+    }
+    emit_regs(op::LD, r.w, R_A);
+    r.enter();
+    a.give_back();
+    return;
+  }
+  if ((r.left && r.n == 1) || (!r.left && r.n >= 1 && r.n <= 3)) {
+    r.enter();
+    for (int i = 0; i < r.n; ++i) emit_reg(step, r.w);
+    r.enter();
+    return;
+  }
+  const int16_t c = r.alternate ? R_A : R_B;
+  const void* end = r.loop_count(c);
+  r.loop(end, c, [&] { emit_reg(step, r.w); });
+}
+
+// x <<= n and x >>= n of a register variable x, changed where it lives;
+// false (nothing generated) for other targets. The alternate set is
+// changed here only when the value is not wanted.
+bool do_regvar_shift_asg(Cvm* cvm, const Pref& pref, Voper** out) {
+  *out = nullptr;
+  const AddressRecord* record = register_variable_record(cvm_left(cvm));
+  if (!record) return false;
+  const auto parst = static_cast<int16_t>(cvm->parst);
+  if (parst < 1 || parst > 4) {
+    if (parst > 4 && parst <= 8) return false;
+    internal_error_P20("do_regvar_shift_asg - P01", "bad parst", parst, 0);
+  }
+  const auto reg = static_cast<int16_t>(record->reg_number);
+  const bool word = parst >= 3;
+  if (is_alt(reg) && pref.usage != 4) return false;
+  if (word && reg != R_IX && reg != R_IY && regvar_shift_routine(true, parst, reg) == 0) return false;
+  const Cvm* k = cvm_right(cvm);
+  RegvarShift r;
+  r.left = cvm->op == -163;
+  r.parst = parst;
+  r.alternate = is_alt(reg);
+  if (is_constant(k)) {
+    r.n = cvm_constant(k);
+    // Counts of the width and more, and none at all, keep the general form.
+    if (r.n < 1 || r.n >= (word ? 16 : 8)) return false;
+  }
+  const Target t = regvar_and_operand(cvm, 2, {bit(BIT_IMMEDIATE), bit(r.alternate ? R_A : R_B)}, 2, 0, &r.count);
+  r.t = t.v;
+  const asm_rec m = t.m;
+  if (m.kind != AK_REG || m.reg != reg || !(codegen_state().alloc.regvar_mask & bit(m.reg)))
+    internal_error_P20("do_regvar_shift_asg - P01", "incorrect register variable", m.kind == AK_REG ? m.reg : -1, reg);
+  uncache_voper_P20(r.t);
+  r.w = r.alternate ? unprim_reg_P20(reg) : reg;
+  if (word && (reg == R_IX || reg == R_IY)) word_in_index(r, m);
+  else if (word) word_in_pair(r, m, reg);
+  else byte_in_register(r);
+  // The loops and routines count B down: nothing is known to be there.
+  const bool in_b = r.counter ? r.counter->regno == R_B : r.count->loc[0]->kind == AK_REG && r.count->loc[0]->reg == R_B;
+  if (r.counter) release_reg_P20(&r.counter);
+  release_voper_P20(r.count);
+  if (in_b) flush_reg_P20(R_B);
+  if (pref.usage == 4) {
+    release_voper_P20(r.t);
+    return true;
+  }
+  *out = move_or_release(r.t, pref);
   return true;
 }
 
@@ -900,8 +1292,23 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     if (code == 0) internal_error_P20(routine, parst == 8 ? "bad float cvm" : "bad cvm", cvm->op, 0);
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }
+  if (bits == 8 && cvm->op == -157 && on_hd64180())
+    if (const AddressRecord* r = register_variable_record(address);
+        r && !is_alt(static_cast<int16_t>(r->reg_number)) && !reads_variable(cvm_right(cvm), r))
+      if (const LocMask operand = mlt_operand_registers(static_cast<int16_t>(r->reg_number)))
+        return multiply_regvar_by_mlt(cvm, pref, operand);
+  if (alternate_in_line(cvm, pref, plain)) {
+    change_alternate(cvm, plain);
+    return nullptr;
+  }
   // A word added at a direct address goes through HL: LD HL,(nn); ADD HL,rr.
   const bool direct_sum = bits == 16 && (plain == -149 || plain == -204) && address->op == kLoadDirAddr;
+  // A word register variable is divided in its register by the routine of
+  // that register. (Its products keep the general form: the routines of
+  // IX, IY and the alternate pairs are shorter but slower.)
+  if (bits == 16 && (cvm->op == -158 || cvm->op == -159))
+    if (const AddressRecord* r = register_variable_record(address); r && register_routine(cvm->op, parst, r->reg_number))
+      return memory_by_library(cvm, pref, 0, grp_BC, parst);
   if (bits == 24 || direct_sum || (is_regvar_address(address) && !regvar_in_line(cvm, pref, plain, bits)))
     return through_operator(cvm, pref, plain);
   const bool logical = plain == -164 || plain == -165 || plain == -166;
@@ -971,14 +1378,7 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
     if (by_a) a.give_back();
     return move_or_release(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
   }
-  Voper* c = new_temp_voper_P20();
-  copy_voper_attrs_P20(c, held);
-  c->variable = nullptr;
-  c->flags &= static_cast<uint16_t>(~(VF_LOGGED | VF_ALIAS | VF_PUSHED_ASIDE | VF_ASSIGNED));
-  c->test_condition = -1;
-  clone_vop_regs_P20(c, held, false);
-  c->parst = static_cast<int16_t>(cvm->parst);
-  return move_or_release(c, pref);
+  return move_or_release(copy_of_voper(held, static_cast<int16_t>(cvm->parst)), pref);
 }
 
 Voper* gen_CVM_asg_commutative_P01(Cvm* cvm, const Pref& pref) {
@@ -1002,6 +1402,7 @@ Voper* gen_CVM_asg_non_commutative_alt_P09(Cvm* cvm, const Pref& pref) {
 
 Voper* gen_CVM_shift_asg_P01(Cvm* cvm, const Pref& pref) {
   if (cvm->op != -162 && cvm->op != -163) internal_error_P20(kShiftAsg, "bad cvm", cvm->op, 0);
+  if (Voper* r = nullptr; do_regvar_shift_asg(cvm, pref, &r)) return r;
   return compound(cvm, pref, kShiftAsg);
 }
 

@@ -199,8 +199,7 @@ int matching_backward_chain(FlowGraph* graph1, FlowGraph* graph2, FlowNode* node
 
 int cross_jump_P63(FlowGraph* graph) {
   if (!(settings().pass_flags & PF_CROSS_JUMP)) return 0;
-  int changed = remove_labels_P63(graph);
-  build_flow_P61(graph);
+  int changed = remove_labels_with_flow_P63(graph);
   for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
     if (n->kind != LABEL_NODE) continue;
     // Each sharing rebuilds the arcs; the label's predecessors are read again.

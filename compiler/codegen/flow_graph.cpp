@@ -284,27 +284,35 @@ void append_arc(FlowNode* n, bool successor, FlowNode* other);
 
 void build_flow_P61(FlowGraph* graph) {
   if (!graph->done) fail("build_flow_P61", "graph_done_P60 not called");
-  if (graph->flow_built) {
-    for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
-      if (n->kind == CODE_NODE) {
-        n->succ_count = n->pred_count = 0;
-      } else if (n->kind == LABEL_NODE || n->kind == SWITCH_NODE) {
-        if (n->kind == LABEL_NODE) static_cast<LabelNodeInfo*>(n->payload)->label_flags &= ~LF_SEEN;
-        resize_arcs(n->succ, n->succ_count, 0);
-        resize_arcs(n->pred, n->pred_count, 0);
-        n->succ_count = n->pred_count = 0;
-      } else if (n->succ_count || n->pred_count) {
-        fail("build_flow_P61", "flow left", n->kind);
-      }
+  // One walk: a node loses its old arcs when the walk first meets it, as
+  // the node walked or as the end of an arc.
+  const bool rebuild = graph->flow_built != 0;
+  uint32_t& epoch = module().flow_epoch;
+  if (++epoch == 0) epoch = 1;
+  const auto fresh = [graph, rebuild, stamp = epoch](FlowNode* n) {
+    if (n->flow_epoch == stamp || n == root(graph)) return;
+    n->flow_epoch = stamp;
+    if (!rebuild) return;
+    if (n->kind == CODE_NODE) {
+      n->succ_count = n->pred_count = 0;
+    } else if (n->kind == LABEL_NODE || n->kind == SWITCH_NODE) {
+      if (n->kind == LABEL_NODE) static_cast<LabelNodeInfo*>(n->payload)->label_flags &= ~LF_SEEN;
+      resize_arcs(n->succ, n->succ_count, 0);
+      resize_arcs(n->pred, n->pred_count, 0);
+      n->succ_count = n->pred_count = 0;
+    } else if (n->succ_count || n->pred_count) {
+      fail("build_flow_P61", "flow left", n->kind);
     }
-  }
+  };
   for (FlowNode* n = graph->head.next; n != root(graph); n = n->next) {
+    fresh(n);
     bool falls = false;
     switch (n->kind) {
       case CODE_NODE: {
         auto* c = static_cast<CodeNodeInfo*>(n->payload);
         if (is_local_transfer(n)) {
           FlowNode* label = find_label_P61(graph, destination_P53(c->instr));
+          fresh(label);
           add_flow_P61(graph, n, label);
           auto* l = static_cast<LabelNodeInfo*>(label->payload);
           if (l->label_flags & LF_SEEN) {
@@ -326,7 +334,9 @@ void build_flow_P61(FlowGraph* graph) {
         for (uint32_t i = 0; i < s->count; ++i) {
           if (front_end().label_info(s->targets[i]).kind != -2) continue;
           FlowNode* to = find_label_P61(graph, s->targets[i]);
-          if (to == root(graph) || index_of(to->pred, to->pred_count, n) >= 0) continue;
+          if (to == root(graph)) continue;
+          fresh(to);
+          if (index_of(to->pred, to->pred_count, n) >= 0) continue;
           append_arc(n, true, to);
           append_arc(to, false, n);
         }
@@ -339,7 +349,10 @@ void build_flow_P61(FlowGraph* graph) {
       default: break;
     }
     if (falls)
-      if (FlowNode* t = fall_through_target(graph, n)) add_flow_P61(graph, n, t);
+      if (FlowNode* t = fall_through_target(graph, n)) {
+        fresh(t);
+        add_flow_P61(graph, n, t);
+      }
   }
 }
 

@@ -28,9 +28,10 @@ struct FlowNode {
   FlowNode* next;
   FlowNode* prev;
   int16_t kind;
-  uint16_t mark;  // bit 0: reached by remove_dead_code
+  uint16_t mark;  // scratch bits of remove_dead_code (1, 2) and build_live_dead (4)
   uint32_t succ_count;
   uint32_t pred_count;
+  uint32_t flow_epoch;  // the build of the arcs that last met the node
   FlowNode** succ;
   FlowNode** pred;
   uint32_t live[2];  // a user node's value sits in live[0]
@@ -235,6 +236,7 @@ struct GraphModuleState {
   FlowGraph* queue_head = nullptr;
   FlowGraph* queue_tail = nullptr;
   bool final_emission = false;
+  uint32_t flow_epoch = 0;  // counts the builds of arcs
   void* last_emitted_cvm = nullptr;
   MemoryBlock* blocks = nullptr;
   MemoryBlock* current_block = nullptr;

@@ -42,6 +42,9 @@ bool live_in_of(FlowGraph* graph, FlowNode* n, LiveSet& in) {
 
 bool has_live(FlowNode* n) { return n->kind != USER_NODE && n->kind != ROOT_NODE; }
 
+// The node's live set grew since the node was last visited.
+constexpr uint16_t kGrown = 4;
+
 }  // namespace
 
 LiveSet live_in_P64(FlowGraph* graph, FlowNode* node) {
@@ -57,25 +60,36 @@ int var_bit_P64(FlowGraph* graph, const VariableByte* byte) {
 }
 
 void build_live_dead_P64(FlowGraph* graph) {
-  remove_dead_code_P63(graph);
-  build_flow_P61(graph);
+  remove_dead_code_with_flow_P63(graph);
   FlowNode* root = &graph->head;
+  // A node is visited again only when its set grew since its last visit:
+  // another visit would give its predecessors nothing new. The walks stop
+  // when no set grew, as a whole walk that adds no bit would show.
+  uint32_t waiting = 0;
   for (FlowNode* n = graph->head.next; n != root; n = n->next)
-    if (has_live(n)) set_live(n, 0);
+    if (has_live(n)) {
+      set_live(n, 0);
+      n->mark |= kGrown;
+      ++waiting;
+    }
   uint32_t rounds = 0;
-  for (bool grew = true; grew;) {
-    grew = false;
+  while (waiting) {
     ++rounds;
-    for (FlowNode* n = graph->head.prev; n != root; n = n->prev) {
-      if (!has_live(n)) continue;
+    for (FlowNode* n = graph->head.prev; n != root && waiting; n = n->prev) {
+      if (!(n->mark & kGrown)) continue;
+      n->mark &= static_cast<uint16_t>(~kGrown);
+      --waiting;
       LiveSet in = 0;
       if (!live_in_of(graph, n, in)) continue;
       for (uint32_t i = 0; i < n->pred_count; ++i) {
         FlowNode* p = n->pred[i];
         const LiveSet had = live_of(p);
         if (in & ~had) {
-          grew = true;
           set_live(p, had | in);
+          if (has_live(p) && !(p->mark & kGrown)) {
+            p->mark |= kGrown;
+            ++waiting;
+          }
         }
       }
     }

@@ -498,7 +498,6 @@ void build_deep_reg_info_P62(FlowGraph* graph) {
   if (!S().hook_update_info_rec) return;
   remove_dead_code_P63(graph);
   remove_jumps_to_next_P63(graph);
-  build_flow_P61(graph);
   FlowNode* root = &graph->head;
   for (FlowNode* n = graph->head.next; n != root; n = n->next) {
     if (n->kind == LABEL_NODE || n->kind == SWITCH_NODE || jumps_to_label(n))

@@ -131,6 +131,58 @@ void between(void)
   --*p;
 }
 
+/* Word variables that the high levels keep in registers, multiplied,
+   divided and shifted in place each by the forms of its register. */
+i16 quotients(i16 a, i16 b)
+{
+  i16 x = a, y = b, z = a - b;
+  u16 u = 60000u;
+  i16 k;
+  for (k = 1; k < 6; k++) {
+    x /= k;
+    y %= k + 3;
+    z *= k;
+    u /= (u16)k;
+    x += y;
+    u %= 40000u;
+  }
+  return x + y + z + (i16)(u & 0x7FFF);
+}
+
+i16 shifted(i16 a, u16 b, u8 n)
+{
+  i16 x = a, y = -a;
+  u16 u = b, w = b + 1;
+  u8 k;
+  for (k = 0; k < 3; k++) {
+    x <<= 1;
+    y >>= 2;
+    u >>= 8;
+    w <<= 9;
+    x >>= n;
+    u <<= n;
+    y <<= 4;
+    w >>= 1;
+    x += u + w + y;
+  }
+  return x + y + (i16)(u ^ w);
+}
+
+/* Bytes kept in registers multiplied by a variable: on the HD64180 by MLT
+   on the pair of the variable's register. */
+u8 mg = 7;
+u8 products(u8 a, u8 b)
+{
+  u8 x = a, y = b, k;
+  for (k = 0; k < 4; k++) {
+    y *= mg;
+    y += 3;
+    x *= y;
+    mg += x;
+  }
+  return x + y;
+}
+
 int main(void)
 {
   colour c = red;
@@ -157,5 +209,11 @@ int main(void)
   between();
   show("between r1", r1);
   show("between r2", r2);
+  show("quotients", quotients(1234, -77));
+  show("quotients", quotients(-32000, 1000));
+  show("shifted", shifted(1234, 0xBEEF, 3));
+  show("shifted", shifted(-5, 0x8001, 0));
+  show("products", products(5, 11));
+  show("products", products(200, 3));
   return 0;
 }

@@ -119,11 +119,13 @@ int32_t distribute(Cvm*, bool, bool) {
 class CodegenRegisterVariables : public CodegenRun {
  protected:
   void TearDown() override { distribution = nullptr; }
-  void options(int level, bool speed, const char* letters = "") {
+  // processor 1: the HD64180.
+  void options(int level, bool speed, const char* letters = "", int processor = 0) {
     begin_codegen_run();
     harness::reset_fake_front_end();
     harness::recorder().words.opt_level = level;
     harness::recorder().words.optimize_for_speed = speed ? 1 : 0;
+    harness::recorder().words.processor_option = processor;
     if (*letters) {
       ASSERT_EQ(target_option_P00(letters), 0);
     }
@@ -265,7 +267,7 @@ TEST_F(CodegenRegisterVariables, LoopVariablesLiveInTheirRegisters) {
            Case{6, "u", 1, R_IYL, R_E,
                 "\tPUSH\tDE\n\tPUSH\tIY\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tLD\tIYL,10\n\tLD\tE,0\n\tLD\tA,IYL\n\tADD\tA,E\n\tLD\tE,A\n\tDEC\tIYL\n\tINC\tIYL\n\tDEC\tIYL\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tPOP\tIY\n\tPOP\tDE\n\tRET\n"},
            Case{6, "a", 3, R_DE_ALT, R_BC_ALT,
-                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tADD\tHL,BC\n\tPUSH\tHL\n\tEXX\n\tPOP\tBC\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
+                "\tPUSH\tBC\n\tEXX\n\tPUSH\tBC\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tDE,10\n\tEXX\n\tEXX\n\tLD\tBC,0\n\tEXX\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPOP\tBC\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tADD\tHL,BC\n\tLD\tC,L\n\tLD\tB,H\n\tEXX\n\tEXX\n\tDEC\tDE\n\tPUSH\tDE\n\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tOR\tH\n\tJR\tNZ,again\n\tEXX\n\tPUSH\tBC\n\tEXX\n\tPOP\tHL\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tPOP\tBC\n\tEXX\n\tPOP\tBC\n\tRET\n"},
            Case{6, "a", 1, R_D_ALT, R_E,
                 "\tPUSH\tDE\n\tEXX\n\tPUSH\tDE\n\tEXX\n\tPUSH\tIX\n\tLD\tIX,0\n\tADD\tIX,SP\n\tEXX\n\tLD\tD,10\n\tEXX\n\tLD\tE,0\n\tEXX\n\tLD\tA,D\n\tEXX\n\tADD\tA,E\n\tLD\tE,A\n\tEXX\n\tDEC\tD\n\tLD\tA,D\n\tEXX\n\tOR\tA\n\tJR\tNZ,again\n\tLD\tA,E\n\tLD\tSP,IX\n\tPOP\tIX\n\tEXX\n\tPOP\tDE\n\tEXX\n\tPOP\tDE\n\tRET\n"},
        }) {
@@ -471,6 +473,141 @@ TEST_F(CodegenRegisterVariables, AValueStoredInAnIndexRegisterStaysWhereItWas) {
     const std::string code = code_text(), pop = reg == R_IX ? "POP\tIX\n" : "POP\tIY\n";
     EXPECT_EQ(code.find(pop), code.rfind(pop)) << code;
     EXPECT_EQ(code.find("PUSH\tHL"), std::string::npos) << code;
+  }
+}
+
+// Shifts of a register variable in its own register: the in-line forms
+// by count and register, the loop and the register's routine for a count
+// that is not known (j, a byte in B'... or a frame variable). With
+// REGVAR_RUN_DIR set, each is written for the script that runs them.
+TEST_F(CodegenRegisterVariables, ShiftsInPlace) {
+  struct Case {
+    int16_t reg;
+    int16_t parst;
+    const char* letters;
+    int32_t op;
+    int32_t count;  // -1: the count is the variable j (3)
+    const char* code;
+  };
+  const Case cases[] = {
+      {R_IY, 3, "", -163, 3, "\tADD\tIY,IY\n\tADD\tIY,IY\n\tADD\tIY,IY\n"},
+      {R_IY, 3, "u", -163, 9, "\tLD\tIYH,IYL\n\tLD\tIYL,0\n\tADD\tIY,IY\n"},
+      {R_IY, 4, "u", -162, 8, "\tLD\tIYL,IYH\n\tLD\tIYH,0\n"},
+      {R_IY, 3, "", -162, 5, "?SS_RSHASG_IY_L12"},
+      {R_IY, 3, "", -163, -1, "\tDJNZ\t"},
+      {R_DE, 3, "", -163, 3, "\tEX\tDE,HL\n\tADD\tHL,HL\n\tADD\tHL,HL\n\tADD\tHL,HL\n\tEX\tDE,HL\n"},
+      {R_DE, 3, "", -163, 12, "\tLD\tA,E\n\tADD\tA,A\n\tADD\tA,A\n\tADD\tA,A\n\tADD\tA,A\n\tLD\tD,A\n\tLD\tE,0\n"},
+      {R_DE, 3, "", -163, 14, "\tRRCA\n\tRRCA\n\tAND\t192\n\tLD\tD,A\n"},
+      {R_DE, 4, "", -162, 8, "\tLD\tE,D\n\tLD\tD,0\n"},
+      {R_DE, 3, "", -162, 3, "?SS_RSH_L02"},
+      {R_E, 1, "", -163, 1, "\tSLA\tE\n"},
+      {R_E, 1, "", -162, 3, "\tSRA\tE\n\tSRA\tE\n\tSRA\tE\n"},
+      {R_D, 2, "", -163, 5, "\tLD\tA,D\n\tADD\tA,A\n"},
+      {R_D, 2, "", -162, -1, "\tSRL\tD\n\tDJNZ\t"},
+      {R_IYL, 1, "u", -162, 2, "\tLD\tA,IYL\n\tSRA\tA\n\tSRA\tA\n\tLD\tIYL,A\n"},
+      {R_DE_ALT, 3, "a", -163, 10, "\tEXX\n\tLD\tA,E\n\tADD\tA,A\n\tADD\tA,A\n\tLD\tD,A\n\tLD\tE,0\n\tEXX\n"},
+      {R_DE_ALT, 3, "a", -162, 4, "?SS_RSHASG_DE_prim_L12"},
+      {R_BC_ALT, 4, "a", -162, 8, "\tEXX\n\tLD\tC,B\n\tLD\tB,0\n\tEXX\n"},
+      {R_BC_ALT, 3, "a", -163, 1, "\tEXX\n\tSLA\tC\n\tRL\tB\n\tEXX\n"},
+      {R_E_ALT, 1, "a", -163, -1, "\tDEC\tA\n"},
+  };
+  const char* dir = std::getenv("REGVAR_RUN_DIR");
+  int n = 1000;
+  for (const Case& c : cases) {
+    options(6, true, c.letters);
+    TestFunction f(c.parst);
+    const uint32_t bytes = c.parst >= 3 ? 2 : 1;
+    harness::FakeAm* i = f.local(c.parst, bytes);
+    harness::FakeAm* j = f.local(2, 1);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", c.parst, 2), c.parst), c.parst);
+    f.statement(-194, f.address(-182, j), f.constant(2, 3), 2);
+    Cvm* count = c.count < 0 ? f.read(-182, j, 2) : f.constant(2, c.count);
+    Cvm* shift = f.cvms.tree(c.op, f.address(-182, i), count);
+    shift->parst = c.parst;
+    f.statement(-190, shift);
+    f.returns(f.read(-182, i, c.parst), c.parst);
+    f.finish();
+    std::vector<Choice> choices = {{i, c.reg}};
+    if (c.count < 0) choices.push_back({j, c.reg == R_E_ALT ? R_D_ALT : R_E});
+    if (c.reg == R_E) choices.back() = {i, R_E};
+    ASSERT_EQ(failure_of(f, choices), "no error") << c.reg << " " << c.op << " " << c.count;
+    EXPECT_NE(code_text().find(c.code), std::string::npos) << c.reg << " " << c.op << " " << c.count << "\n"
+                                                          << code_text();
+    if (dir) {
+      int32_t value = 0, after = 0;
+      expected_change({c.op, c.count < 0 ? 3 : c.count}, c.parst, 1234, &value, &after);
+      write_module(dir, n++, bytes == 2, after, "");
+    }
+  }
+}
+
+// A byte register variable multiplied on the HD64180: MLT on the pair of
+// the other operand, the variable in its other half (j in D or E, or a
+// frame byte loaded into B..E), the product's low byte back; at level 9
+// too, where the passes keep it.
+TEST_F(CodegenRegisterVariables, ByteProductsByMltOnTheHd64180) {
+  struct Case {
+    int16_t i_reg, j_reg;  // R_NO_REG: j in the frame
+    int level;
+  };
+  for (const Case& c : {Case{R_E, R_D, 6}, Case{R_D, R_E, 6}, Case{R_E, R_NO_REG, 6}, Case{R_E, R_D, 9},
+                        Case{R_D, R_NO_REG, 9}}) {
+    options(c.level, true, "", 1);
+    TestFunction f(2);
+    harness::FakeAm* i = f.local(2, 1);
+    harness::FakeAm* j = f.local(2, 1);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", 2, 1), 2), 2);
+    f.statement(-194, f.address(-182, j), f.read(-179, f.global("h", 2, 1), 2), 2);
+    Cvm* change = f.cvms.tree(-157, f.address(-182, i), f.read(-182, j, 2));
+    change->parst = 2;
+    f.statement(-190, change);
+    f.returns(f.read(-182, i, 2), 2);
+    f.finish();
+    std::vector<Choice> choices = {{i, c.i_reg}};
+    if (c.j_reg != R_NO_REG) choices.push_back({j, c.j_reg});
+    ASSERT_EQ(failure_of(f, choices), "no error") << c.i_reg << " " << c.j_reg;
+    const std::string code = code_text();
+    EXPECT_NE(code.find("\tMLT\t"), std::string::npos) << c.i_reg << " " << c.j_reg << "\n" << code;
+    // DE is saved at the entry only: the variable is not pushed aside.
+    EXPECT_EQ(code.find("\tPUSH\tDE\n"), code.rfind("\tPUSH\tDE\n")) << code;
+  }
+}
+
+// A word in BC' or DE' changed in line inside EXX when its value is not
+// used: the operand (j in DE, or a constant) crosses on the stack into the
+// alternate HL, or its bytes go through A.
+TEST_F(CodegenRegisterVariables, AlternatePairsChangeInLine) {
+  struct Case {
+    int16_t reg;
+    int32_t op;
+    bool computed;
+    const char* code;
+  };
+  for (const Case& c : {Case{R_DE_ALT, -155, true, "\tEXX\n\tPOP\tHL\n\tADD\tHL,DE\n\tEX\tDE,HL\n\tEXX\n"},
+                        Case{R_BC_ALT, -156, false, "\tEXX\n\tLD\tHL,-3\n\tADD\tHL,BC\n\tLD\tC,L\n\tLD\tB,H\n\tEXX\n"},
+                        Case{R_DE_ALT, -156, true,
+                             "\tEXX\n\tEX\tDE,HL\n\tPOP\tDE\n\tAND\tA\n\tSBC\tHL,DE\n\tEX\tDE,HL\n\tEXX\n"},
+                        Case{R_BC_ALT, -167, false,
+                             "\tEXX\n\tLD\tA,3\n\tAND\tC\n\tLD\tC,A\n\tLD\tA,0\n\tAND\tB\n\tLD\tB,A\n\tEXX\n"},
+                        Case{R_DE_ALT, -169, true,
+                             "\tEXX\n\tPOP\tHL\n\tLD\tA,L\n\tXOR\tE\n\tLD\tE,A\n\tLD\tA,H\n\tXOR\tD\n\tLD\tD,A\n\tEXX\n"}}) {
+    options(6, true, "a");
+    TestFunction f(3);
+    harness::FakeAm* i = f.local(3, 2);
+    harness::FakeAm* j = f.local(3, 2);
+    f.enter();
+    f.statement(-194, f.address(-182, i), f.read(-179, f.global("g", 3, 2), 3), 3);
+    f.statement(-194, f.address(-182, j), f.read(-179, f.global("g", 3, 2), 3), 3);
+    Cvm* value = c.computed ? f.read(-182, j, 3) : f.constant(3, 3);
+    Cvm* change = f.cvms.tree(c.op, f.address(-182, i), value);
+    change->parst = 3;
+    f.statement(-190, change);
+    f.returns(f.read(-182, i, 3), 3);
+    f.finish();
+    ASSERT_EQ(failure_of(f, {{i, c.reg}, {j, R_DE}}), "no error") << c.op;
+    EXPECT_NE(code_text().find(c.code), std::string::npos) << c.reg << " " << c.op << "\n" << code_text();
   }
 }
 
