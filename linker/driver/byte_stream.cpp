@@ -23,20 +23,21 @@ constexpr int kMaxVarintGroups = 5;
 
 // An object file read whole at its first opening (or ahead, when its name
 // was resolved) and kept for the run: the Dumper reads its modules a second
-// time, and reads them from here. One block a file: this header, the
-// bytes, the resolved name (the table's key) and, when it differs, the full
-// name the opening reported.
+// time, and reads them from here. One block a file: this header, the bytes
+// and, when it differs from the resolved name, the full name the opening
+// reported. The resolved name (the table's key) is a pool copy, which the
+// file registry shares.
 struct KeptInput {
   std::size_t size = 0;  // of the bytes
   unsigned long long device = 0;
   unsigned long long inode = 0;
-  const char* full_name = nullptr;  // in the block
+  const char* full_name = nullptr;  // the key or in the block
 
   const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
 };
 
 struct KeptInputs {
-  std::unordered_map<std::string_view, KeptInput*> by_name;  // keys in the blocks
+  std::unordered_map<std::string_view, KeptInput*> by_name;  // keys in the pool
 
   void clear() {
     for (auto& [name, kept] : by_name) std::free(kept);
@@ -45,29 +46,26 @@ struct KeptInputs {
 };
 KeptInputs& kept_inputs = *new KeptInputs;
 
-// Keeps the file's bytes under the resolved name.
-const KeptInput& keep_input(const std::string& resolved_name, const platform::WholeFile& file,
+// Keeps the file's bytes under the resolved name, a copy that lasts the run.
+const KeptInput& keep_input(const char* resolved_name, const platform::WholeFile& file,
                             const std::string& full_name) {
   const std::size_t size = file.bytes.size();
   const bool own_full_name = full_name != resolved_name;
-  const std::size_t block_size = sizeof(KeptInput) + size + resolved_name.size() + 1 +
-                                 (own_full_name ? full_name.size() + 1 : 0);
+  const std::size_t block_size = sizeof(KeptInput) + size + (own_full_name ? full_name.size() + 1 : 0);
   void* block = std::malloc(block_size);
   if (block == nullptr) out_of_memory();
   auto* kept = new (block) KeptInput;
   kept->size = size;
   kept->device = file.device;
   kept->inode = file.inode;
-  char* name = reinterpret_cast<char*>(block) + sizeof(KeptInput) + size;
   if (size != 0) std::memcpy(const_cast<std::uint8_t*>(kept->bytes()), file.bytes.data(), size);
-  std::memcpy(name, resolved_name.c_str(), resolved_name.size() + 1);
-  kept->full_name = name;
+  kept->full_name = resolved_name;
   if (own_full_name) {
-    char* full = name + resolved_name.size() + 1;
+    char* full = reinterpret_cast<char*>(block) + sizeof(KeptInput) + size;
     std::memcpy(full, full_name.c_str(), full_name.size() + 1);
     kept->full_name = full;
   }
-  kept_inputs.by_name.emplace(std::string_view(name, resolved_name.size()), kept);
+  kept_inputs.by_name.emplace(std::string_view(resolved_name), kept);
   return *kept;
 }
 
@@ -121,7 +119,7 @@ const KeptInput& kept_input(const char* resolved_name) {
   std::string full_name;
   if (read_tool_file(resolved_name, file, &full_name) == platform::WholeFileRead::kFailed)
     read_failed(resolved_name);
-  return keep_input(resolved_name, file, full_name);
+  return keep_input(pool_copy(resolved_name), file, full_name);
 }
 
 bool is_file_stream(const stream_M02& stream);
@@ -290,11 +288,16 @@ bool read_input_ahead(const std::string& opened_name, const std::string& resolve
   platform::WholeFile file;
   if (platform::read_whole_file(opened_name.c_str(), file) != platform::WholeFileRead::kRead)
     return false;
-  keep_input(resolved_name, file, full_name);
+  keep_input(pool_copy(resolved_name), file, full_name);
   return true;
 }
 
-bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,
+const char* kept_input_name(std::string_view resolved_name) {
+  auto found = kept_inputs.by_name.find(resolved_name);
+  return found != kept_inputs.by_name.end() ? found->first.data() : nullptr;
+}
+
+bool kept_input_identity(std::string_view resolved_name, unsigned long long& device,
                          unsigned long long& inode) {
   const KeptInput* kept = find_kept_input(resolved_name);
   if (kept == nullptr) return false;

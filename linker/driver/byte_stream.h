@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/toolshared/crc16.h"
@@ -127,9 +128,12 @@ stream_M02& open_input_stream(const char* resolved_name);
 // opening then says why.
 bool read_input_ahead(const std::string& opened_name, const std::string& resolved_name,
                       const std::string& full_name);
+// The kept file's resolved name as the run keeps it (a pool copy), null for
+// a name not kept.
+const char* kept_input_name(std::string_view resolved_name);
 // The device and inode of a kept file when it was read; false for a name
 // not kept.
-bool kept_input_identity(const std::string& resolved_name, unsigned long long& device,
+bool kept_input_identity(std::string_view resolved_name, unsigned long long& device,
                          unsigned long long& inode);
 // Drops the kept files (start of a run).
 void forget_kept_inputs();

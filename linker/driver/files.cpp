@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "linker/driver/byte_stream.h"
@@ -29,7 +30,8 @@ struct OpenFile {
 };
 
 struct FileState {
-  std::set<std::string> names_in_use;
+  // Keys in the pool: the run's one copy of each name (file_name_copy).
+  std::set<std::string_view> names_in_use;
   std::vector<std::string> output_names;  // the outputs among them
   std::vector<std::string> written;       // outputs completed by this run
   OpenFile list;
@@ -70,28 +72,38 @@ void remove_regular_file(const std::string& name) {
 // Two names of one file on disk (a link, a second hard link): an output
 // must never be an input or another output under another name.
 // The new name is looked at once, however many names it is compared with.
-const std::string* same_file_in_use(const std::string& full_name, bool output) {
-  if (!output && state.output_names.empty()) return nullptr;
+bool same_file_in_use(const std::string& full_name, bool output) {
+  if (!output && state.output_names.empty()) return false;
   const platform::FileIdentity identity =
       platform::file_identity(platform::host_path(full_name).c_str());
   if (output) {
-    for (const std::string& used : state.names_in_use) {
+    for (const std::string_view& used : state.names_in_use) {
       // A kept input is compared as it was read, without a second look.
       unsigned long long device, inode;
       const bool same = kept_input_identity(used, device, inode)
                             ? platform::same_file(identity, device, inode)
                             : platform::same_file(identity, platform::host_path(used).c_str());
-      if (same) return &used;
+      if (same) return true;
     }
-    return nullptr;
+    return false;
   }
   for (const std::string& used : state.output_names)
-    if (platform::same_file(identity, platform::host_path(used).c_str())) return &used;
-  return nullptr;
+    if (platform::same_file(identity, platform::host_path(used).c_str())) return true;
+  return false;
+}
+
+// The run's one copy of a file name: the registered one, the kept input's
+// or a new one.
+const char* file_name_copy(std::string_view name) {
+  auto used = state.names_in_use.find(name);
+  if (used != state.names_in_use.end()) return used->data();
+  if (const char* kept = kept_input_name(name)) return kept;
+  return pool_copy(name);
 }
 
 void register_name(const std::string& full_name, bool output) {
-  if (same_file_in_use(full_name, output) == nullptr && state.names_in_use.insert(full_name).second) {
+  if (!same_file_in_use(full_name, output) &&
+      state.names_in_use.emplace(file_name_copy(full_name), full_name.size()).second) {
     if (output) state.output_names.push_back(full_name);
     return;
   }
@@ -299,9 +311,9 @@ void resolve_input_files() {
   for (InputFileRequest& request : mutable_input_files()) {
     if (request.name.empty()) continue;
     heap_path path;
-    resolve_default_dir_path(path, request.name.c_str(), state.object_extension.c_str(), true,
+    resolve_default_dir_path(path, request.name.data(), state.object_extension.c_str(), true,
                              read_input_if_there);
-    request.resolved_name = pool_copy(path_to_string(path));
+    request.resolved_name = file_name_copy(path_to_string(path));
   }
 }
 

@@ -23,8 +23,9 @@ struct NameHash {
 
 struct InputFileState {
   std::vector<InputFileRequest> requests;
-  // Only looked up: the requests keep the order of the command line.
-  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> by_name;
+  // Only looked up: the requests keep the order of the command line. Keys
+  // are the records' names.
+  std::unordered_map<std::string_view, std::size_t, NameHash> by_name;
   input_file_record* first = nullptr;
   input_file_record* last = nullptr;
 };
@@ -39,9 +40,10 @@ void set_mode(InputFileRequest& request, int mode, std::uint32_t properties) {
   request.record->option_flags = properties;
 }
 
-input_file_record* add_new(const std::string& name, int mode, std::uint32_t properties) {
-  if (mode == kLoadPlain && name.size() > kMaxInputFileName) report_error(34);
-  input_file_record* record = create_input_file_record(name.c_str(), mode, properties);
+input_file_record* add_new(const char* given, int mode, std::uint32_t properties) {
+  if (mode == kLoadPlain && std::strlen(given) > kMaxInputFileName) report_error(34);
+  input_file_record* record = create_input_file_record(given, mode, properties);
+  const std::string_view name = record->name;
   if (state.last == nullptr) {
     state.first = record;
   } else {
@@ -88,7 +90,7 @@ void register_list(const char* argument, int mode, std::uint32_t properties) {
 
 input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties) {
   diag_text_arg(3, name);
-  auto found = state.by_name.find(std::string_view(name));
+  auto found = state.by_name.find(name);
   if (found == state.by_name.end()) return add_new(name, load_mode, properties);
   InputFileRequest& request = state.requests[found->second];
   merge(request, load_mode, properties);

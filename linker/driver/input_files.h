@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "linker/input/object_model.h"
@@ -24,7 +24,7 @@ enum : std::uint8_t { kInputImageFile = 0x1 };  // "--image_input"
 inline constexpr std::size_t kMaxInputFileName = 255;
 
 struct InputFileRequest {
-  std::string name;
+  std::string_view name;  // the record's name (ends in a NUL), as given
   int load_mode = 1;            // 1 plain, 2 forced load, 3 conditional load
   std::uint32_t properties = 0; // kInputEmptyLoad, kInputForcedRoot
   // The full name the file was found under (the name as given when it was

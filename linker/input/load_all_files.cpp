@@ -229,7 +229,7 @@ input_file_record* input_file_list() {
   for (const InputFileRequest& request : registered_input_files()) {
     input_file_record* record = request.record;
     if (record == nullptr) {
-      record = create_input_file_record(request.name.c_str(), request.load_mode,
+      record = create_input_file_record(request.name.data(), request.load_mode,
                                         request.properties);
     }
     const bool resolved = request.resolved_name != nullptr && request.resolved_name[0] != '\0';

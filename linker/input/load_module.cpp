@@ -59,7 +59,7 @@ void check_module_numbers(ModuleReading& r) {
   }
   check_entry_parts(module.entries);
   check_entry_parts(module.locals);
-  for (const auto& [frame_segment, part_number] : module.frame_segment_parts) {
+  for (const auto& [frame_segment, part_number] : r.frame_segment_parts) {
     check_declared_part(part_number);
   }
 }
@@ -152,6 +152,7 @@ void begin_module_reading(ModuleReading& r, module_record* module, stream_M02& s
   r.last_entry = nullptr;
   r.last_local = nullptr;
   r.external_numbers.clear();
+  r.frame_segment_parts.clear();
   r.macro_nesting = 0;
   r.tag_pending = false;
   set_current_module(module);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,8 @@ struct ModuleReading {
   std::string text;
   // The module's statement-info COMMON blocks, which its data blocks name.
   StatementInfoRegistry statement_info_commons;
+  // The part each frame segment the module's frame sizes name stands for.
+  std::map<std::uint32_t, std::uint32_t> frame_segment_parts;
 };
 
 struct LoaderState {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "linker/input/type_ref.h"
@@ -71,7 +70,6 @@ struct module_record {
   struct program_entry* entry_point = nullptr;
   module_name_node* name_node = nullptr;
   pointer_array* function_table = nullptr;
-  std::map<std::uint32_t, std::uint32_t> frame_segment_parts;
   module_types* type_data = nullptr;
   std::uint32_t header_position = 0;
   std::int32_t debug_types = -1;

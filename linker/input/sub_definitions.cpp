@@ -238,7 +238,7 @@ std::uint32_t frame_segment_of_part(ModuleReading& r, std::uint32_t part_number,
     table.push_back(pair);
     node.frame_segment = static_cast<std::uint16_t>(number);
   }
-  auto [it, inserted] = r.module->frame_segment_parts.try_emplace(number, part_number);
+  auto [it, inserted] = r.frame_segment_parts.try_emplace(number, part_number);
   if (!inserted && it->second != part_number) {
     const PartSlot* other = loader_state().tables.FindPartSlot(it->second);
     if (other == nullptr || other->part == nullptr || other->part->name_node != &node) {

@@ -306,7 +306,11 @@ TEST_F(RecordLoopTest, CallSitesAddTheirTwoFrameSizeSets) {
   EXPECT_EQ(sizes.Get(0), 6u);
   EXPECT_EQ(sizes.Get(1), 1u);
   EXPECT_EQ(linker::frame_segment_count(), 2u);
-  EXPECT_EQ(module.frame_segment_parts.at(1), 1u);
+  // Frame segment 1 stands for the module's part 1.
+  const linker::segment_record* part = module.first_part;
+  while (part != nullptr && part->part_number != 1) part = part->next_in_module;
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->name_node->frame_segment, 1u);
 }
 
 TEST_F(RecordLoopTest, ContinuedModuleWithASecondProgramEntryStops) {
