@@ -614,27 +614,6 @@ bool equalize_shifts(CvmRecord* p, int w) {
   return true;
 }
 
-// The top bit of a value tested for truth is its sign: as the condition
-// of a jump or a ?:, x & 0x8000 is (int)x < 0.
-bool top_bit_as_sign(CvmRecord* p, int w) {
-  CvmRecord* l = left_of(p);
-  CvmRecord* r = right_of(p);
-  if (p->op != kAnd || p->parst < 1 || p->parst > 6 || w <= 1 || !is_integer_constant(r) ||
-      (raw_value(r) & mask_of(w)) != top_of(w) || !is_jump_condition(p))
-    return false;
-  const int parst = create_parst(w, true);
-  if (l->parst != parst) {
-    CvmRecord* conversion = make_unary_X02(kConvert, parst, nullptr, l);
-    conversion->aux = l->parst;
-    connect_X02(p, conversion, 1);
-  }
-  p->op = kLess;
-  p->parst = parst;
-  make_constant_X02(r, parst, 0);
-  note_change();
-  return true;
-}
-
 // One-bit extensions of the same bit b on both sides compare as their low
 // b + 1 bits: as they are for == and !=, and with bit b inverted for a
 // signed ordering, which maps -top(b + 1) .. top(b + 1) - 1 in order onto
@@ -701,7 +680,6 @@ Known visit_binary(CvmRecord* p, const Demand* d) {
     return visit(p);
   }
   if (reassociate(p, w)) return visit(p);
-  if (top_bit_as_sign(p, w)) return visit(p);
   if (fully_known(kl, w) && fully_known(kr, w)) {
     std::uint32_t v;
     if (fold_binary(p->op, kl.bits, kr.bits, w, signed_parst(p->parst), &v)) return known_value(v, w);

@@ -306,14 +306,6 @@ TEST(OptimizerNarrowing, ShiftsMoveToShiftsAndConstantsFoldThroughThem) {
       // unsigned one.
       {"j = ((i & 0x7FFF) >> 4) << 4;", {"r -178 3 0 32752\n"}, {"-160", "-161"}},
       {"j = ((i << 1) >> 4) << 4;", {"-160 3 0 0"}, {}},
-      // The top bit tested for truth is the sign; its value stays a mask.
-      {"if (x & 0x8000) y = 1;", {"l -172 3 0 0\n    l -170 3 4 0\n", "r -178 3 0 0\n"}, {"-164"}},
-      {"y = (x & 0x8000) ? 3 : 4;", {"l -172 3 0 0\n"}, {"-164"}},
-      {"if (c & 0x80) y = 1;", {"l -172 1 0 0\n    l -170 1 2 0\n"}, {"-164"}},
-      {"if (l & 0x80000000) y = 1;", {"l -172 5 0 0\n    l -170 5 6 0\n"}, {"-164"}},
-      {"if (j & 0x8000) y = 1;", {"l -172 3 0 0\n    l -193 3 0 0\n"}, {"-164", "-170"}},
-      {"y = x & 0x8000;", {"-164 4 0 0"}, {"-172"}},
-      {"if (x & 0x4000) y = 1;", {"-164 4 0 0"}, {"-172"}},
       // A conversion of a conversion: a narrower unsigned middle is a mask.
       {"y = (unsigned char)l;", {"-164 4 0 0\n      l -170 4 6 0\n", "r -178 4 0 255\n"}, {}},
   };
