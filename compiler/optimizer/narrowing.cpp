@@ -347,14 +347,10 @@ bool fills_its_unit(CvmRecord* p) {
   return false;
 }
 
-// A one-bit extension (-238, made only by passes that a code generator
-// asks for) copies bit b (`aux`) of its operand into the bits above it.
-// It goes where no bit above b is used; a known bit b makes it an OR of
-// ones or a mask. With the target's agreement it drops an AND below it
+// A one-bit extension of bit b (`aux`) goes where no bit above b is
+// used; a known bit b makes it an OR of ones or a mask. With the target's agreement it drops an AND below it
 // that keeps all of bits 0 to b and nothing above (one that cleared a bit
 // of them would change the value).
-constexpr std::int32_t kBitExtend = -238;
-
 Known visit_bit_extend(CvmRecord* p, const Demand* d) {
   lower(p, d);
   const int w = parst_width(p->parst);

@@ -28,6 +28,10 @@ struct Demand {
 };
 inline constexpr unsigned kNarrow = 0x1, kDemandedBits = 0x4;
 
+// A one-bit extension: bit `aux` of the operand copied into the bits
+// above it. Only passes that a code generator asks for make it.
+inline constexpr std::int32_t kBitExtend = -238;
+
 // 2^n - 1, and all 32 bits for 0 and 32.
 constexpr std::uint32_t mask_of(int n) { return n <= 0 || n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
 // Bit n - 1.

@@ -337,6 +337,9 @@ void merge_shifts(CvmRecord* p, int n, int m, std::uint32_t keep) {
 // two merge: ((x << m) & c) >> n is ((x << m) >> n) & (c >> n). The
 // constants of the chain are shifted the same way. Two right shifts of a
 // signed value merge too; a left shift only meets a logical right shift.
+// A shift the same way by a computed count (left, or logical right) takes
+// n into its count: (x << y) << 3 is x << (y + 3). The run-time shifts
+// give 0 for every count from the width up to 255, as the two shifts do.
 bool push_shift_down(CvmRecord* p, int n, int w) {
   const bool is_signed = signed_parst(p->parst);
   CvmRecord* bottom = left_of(p);
@@ -347,17 +350,24 @@ bool push_shift_down(CvmRecord* p, int n, int w) {
   }
   if (bottom == nullptr || bottom->parst != p->parst || (bottom->op != kShiftLeft && bottom->op != kShiftRight))
     return false;
-  const int m = shift_count(right_of(bottom), w);
-  if (m <= 0 || !movable(left_of(p))) return false;
   const bool same = bottom->op == p->op;
+  CvmRecord* count = right_of(bottom);
+  const bool computed = count != nullptr && !is_integer_constant(count) && parst_width(count->parst) != 0;
+  const int m = shift_count(count, w);
+  if (!movable(left_of(p))) return false;
+  if (computed ? !same || (is_signed && p->op == kShiftRight) : m <= 0) return false;
   // A shift straight over the other way is merged where it stands.
-  if (same ? n + m >= w : !through || is_signed) return false;
+  if (!computed && (same ? n + m >= w : !through || is_signed)) return false;
   for (CvmRecord* c = left_of(p); c != bottom; c = left_of(c)) {
     CvmRecord* k = right_of(c);
     make_constant_X02(k, k->parst, static_cast<std::int32_t>(shifted_constant(raw_value(k), p->op, is_signed, n, w)));
   }
-  if (same) {
-    CvmRecord* count = right_of(bottom);
+  if (computed) {
+    CvmRecord* inner = split_off(count);
+    make_binary_X02(kAdd, count->parst, count, inner, make_constant_X02(nullptr, count->parst, n));
+    count->aux = 0;
+    count->value = 0;
+  } else if (same) {
     make_constant_X02(count, count->parst, n + m);
   } else {
     CvmRecord* inner = split_off(bottom);
@@ -603,6 +613,34 @@ bool equalize_shifts(CvmRecord* p, int w) {
   note_change();
   return true;
 }
+
+// One-bit extensions of the same bit b on both sides compare as their low
+// b + 1 bits: as they are for == and !=, and with bit b inverted for a
+// signed ordering, which maps -top(b + 1) .. top(b + 1) - 1 in order onto
+// 0 .. mask(b + 1), values that are not negative in w bits. An unsigned
+// ordering of the extended values sees the negative ones above the others
+// (-1 > 0), which the biased values do not: it is left.
+bool compare_extensions(CvmRecord* p, int w) {
+  CvmRecord* sides[2] = {left_of(p), right_of(p)};
+  for (const CvmRecord* side : sides)
+    if (side->op != kBitExtend || side->parst != p->parst || left_of(side) == nullptr) return false;
+  const int b = static_cast<int>(sides[0]->aux);
+  const bool equality = p->op == kEqual || p->op == kNotEqual;
+  if (static_cast<int>(sides[1]->aux) != b || b < 0 || b + 1 >= w || (!equality && !signed_parst(p->parst)))
+    return false;
+  for (CvmRecord* side : sides) {
+    make_binary_X02(kAnd, p->parst, side, left_of(side),
+                    make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(mask_of(b + 1))));
+    side->aux = 0;
+    side->value = 0;
+    if (equality) continue;
+    CvmRecord* masked = split_off(side);
+    make_binary_X02(kXor, p->parst, side, masked,
+                    make_constant_X02(nullptr, p->parst, static_cast<std::int32_t>(top_of(b + 1))));
+  }
+  note_change();
+  return true;
+}
 }  // namespace
 
 Known visit_binary(CvmRecord* p, const Demand* d) {
@@ -693,9 +731,10 @@ Known visit_shift(CvmRecord* p, const Demand* d) {
   if (n < 0) return nothing_known();
   if (n == 0 && l->parst == p->parst && replace_by_operand(p, l)) return kl;
   // Shifts there and back: the bits that both keep, moved once. Only a
-  // logical right shift takes part.
+  // logical right shift takes part, or an arithmetic one of a value whose
+  // sign bit is known to be 0 (the shift's own top bit then is too).
   const int m = shift_count(right_of(l), w);
-  const bool logical = !signed_parst(p->parst);
+  const bool logical = !signed_parst(p->parst) || (known_zeros(kl) & top_of(w)) != 0;
   if (n > 0 && m > 0 && l->parst == p->parst && logical) {
     if (p->op == kShiftRight && l->op == kShiftLeft) {
       merge_shifts(p, n, m, mask_of(w) >> n);
@@ -734,6 +773,7 @@ Known visit_compare(CvmRecord* p) {
   if (decided < 0 && compare_in_storage(p, w)) return visit(p);
   if (decided < 0 && compare_in_source(p, w)) return visit(p);
   if (decided < 0 && equalize_shifts(p, w)) return visit(p);
+  if (decided < 0 && compare_extensions(p, w)) return visit(p);
   // The comparison's operands are evaluated unless they may be dropped.
   if (decided < 0 || !is_pure(p)) return nothing_known();
   warn_always(p);

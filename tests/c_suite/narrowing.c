@@ -172,11 +172,51 @@ static void moved(void)
   }
 }
 
+/* Shifts by a computed count next to shifts by constants the same way,
+   with counts that together reach the width and past it. */
+unsigned counts[] = {0, 1, 5, 12, 13, 15};
+
+static void counted(void)
+{
+  int i;
+  for (i = 0; i < 6; i++) {
+    unsigned x = ui[i], n = counts[i];
+    int y = si[i];
+    unsigned long v = ul[i % 4];
+    unsigned char c = uc[i % 5], r;
+    putchar('c');
+    putchar('0' + i);
+    putchar(' ');
+    showx("ll", (x << n) << 3);
+    showx("rr", (x >> n) >> 3);
+    showx("lal", ((x << n) + 5) << 4);
+    showx("rar", ((x >> n) & 0xF0F0) >> 4);
+    showx("lol", ((x << n) | 0x11) << 2);
+    show("srr", (y >> n) >> 3);
+    showx("Lll", (v << n) << 20);
+    showx("Lrr", (v >> (n * 2)) >> 9);
+    r = (unsigned char)((c << n) << 3);
+    showx("cll", r);
+    show("smm", ((y & 0x7FFF) >> 4) << 4);
+    show("tb", (x & 0x8000) ? 3 : 4);
+    if (y & 0x8000)
+      put_str("S");
+    if (c & 0x80)
+      put_str("C");
+    if (v & 0x80000000UL)
+      put_str("L");
+    if (!(x & 0x8000))
+      put_str("P");
+    putchar('\n');
+  }
+}
+
 int main(void)
 {
   int i;
   compound_fields();
   moved();
+  counted();
   for (i = 0; i < 6; i++) {
     unsigned x = ui[i];
     int y = si[i];

@@ -296,6 +296,16 @@ TEST(OptimizerNarrowing, ShiftsMoveToShiftsAndConstantsFoldThroughThem) {
       {"j = (int)d ^ 0x35;", {"r -170 3 1 0\n      l -166 1 0 0\n"}, {}},
       {"j = (int)d ^ 0x85;", {"-166 3 0 0\n      l -170 3 1 0\n"}, {}},
       {"j = d & 0x7F;", {"-170 3 2 0"}, {"-170 3 1 0"}},
+      // A shift by a computed count the same way takes a constant shift
+      // into its count: left, and logical right shifts only.
+      {"y = (x << i) << 3;", {"-161 4 0 0\n      l -193", "r -149 2 0 0\n        l -170 2 3 0\n", "r -178 2 0 3\n"}, {}},
+      {"y = (x >> c) >> 3;", {"-160 4 0 0\n      l -193", "r -149 2 0 0\n", "r -178 2 0 3\n"}, {}},
+      {"y = ((x >> i) & 0xF0F0) >> 4;", {"r -149 2 0 0\n", "r -178 2 0 4\n", "r -178 4 0 3855\n"}, {}},
+      {"j = (i >> j) >> 3;", {"-160 3 0 0\n      l -160 3 0 0\n"}, {"-149"}},
+      // A signed value with a clear sign bit shifts there and back as an
+      // unsigned one.
+      {"j = ((i & 0x7FFF) >> 4) << 4;", {"r -178 3 0 32752\n"}, {"-160", "-161"}},
+      {"j = ((i << 1) >> 4) << 4;", {"-160 3 0 0"}, {}},
       // A conversion of a conversion: a narrower unsigned middle is a mask.
       {"y = (unsigned char)l;", {"-164 4 0 0\n      l -170 4 6 0\n", "r -178 4 0 255\n"}, {}},
   };
@@ -467,6 +477,68 @@ TEST(OptimizerNarrowing, OneBitExtensionsByTheirKnownBit) {
     const std::string trees = stored(c.expression);
     EXPECT_NE(trees.find(c.tree), std::string::npos) << c.expression << " bit " << c.bit << "\n" << trees;
     EXPECT_EQ(trees.find("-238") != std::string::npos, c.bit == 7 && c.expression[2] == '+') << trees;
+  }
+  optimizer::set_extra_narrowing_rule(nullptr);
+}
+
+// The same test rule for the operands of an operator: the first record of
+// op g_extended_op in the stored value gets its left operand, and for a
+// comparison both operands, extended from bit g_extend_bit.
+std::int32_t g_extended_op = 0;
+compiler::CvmRecord* first_of_op(compiler::CvmRecord* r) {
+  if (r == nullptr) return nullptr;
+  if (r->op == g_extended_op) return r;
+  compiler::CvmRecord* found = first_of_op(optimizer::left_of(r));
+  return found != nullptr ? found : first_of_op(optimizer::right_of(r));
+}
+bool extend_operands(compiler::CvmRecord* expression) {
+  if (g_extended || expression->op != optimizer::kStore) return false;
+  compiler::CvmRecord* p = first_of_op(optimizer::right_of(expression));
+  if (p == nullptr) return false;
+  g_extended = true;
+  const bool comparison = p->op >= -176 && p->op <= -171;
+  for (int side = 1; side <= (comparison ? 2 : 1); ++side) {
+    compiler::CvmRecord* operand = side == 1 ? optimizer::left_of(p) : optimizer::right_of(p);
+    compiler::CvmRecord* extension = optimizer::make_unary_X02(-238, operand->parst, nullptr, operand);
+    extension->aux = g_extend_bit;
+    optimizer::connect_X02(p, extension, side);
+  }
+  return true;
+}
+
+// Extensions of one bit on both sides of a comparison compare their low
+// bits: as they are for == and !=, biased (bit b inverted) for a signed
+// ordering. An unsigned ordering keeps them: -1 > 0 there, and the biased
+// values would order them the other way. A sum under a mask that keeps
+// no bit above b drops the extension of its operand.
+TEST(OptimizerNarrowing, ExtensionsOnBothSidesCompareTheirBits) {
+  struct Case {
+    const char* statement;
+    std::int32_t op;
+    std::vector<std::string> has, lacks;
+  };
+  const std::string decls = "int i, j, k; unsigned x, y, z;\nvoid t(void) { ";
+  const Case cases[] = {
+      {"k = (i + 1) < (j + 2);", -172, {"-166 3 0 0\n", "-164 3 0 0\n", "r -178 3 0 15\n", "r -178 3 0 8\n"},
+       {"-238"}},
+      {"k = (i + 1) >= (j + 2);", -173, {"-166 3 0 0\n", "r -178 3 0 8\n"}, {"-238"}},
+      {"k = (x + 1) == (z + 2);", -175, {"-175 2 0 0\n          l -164 2 0 0\n", "r -178 2 0 15\n"}, {"-238", "-166"}},
+      {"k = (i + 1) != (j + 2);", -176, {"-164 3 0 0\n", "r -178 3 0 15\n"}, {"-238", "-166"}},
+      {"k = (x + 1) < (z + 2);", -172, {"-238 4 3 0\n"}, {"-166"}},
+      {"y = (x + z) & 0x0F;", -149, {"-149 2 0 0\n          l -170 2 4 0\n"}, {"-238"}},
+      {"y = (x + z) & 0x1F;", -149, {"-238 2 3 0\n"}, {}},
+  };
+  optimizer::set_extra_narrowing_rule(extend_operands);
+  g_extend_bit = 3;
+  for (const Case& c : cases) {
+    g_extended = false;
+    g_extended_op = c.op;
+    const std::string trees = after_passes(decls + c.statement + " }");
+    EXPECT_TRUE(g_extended) << c.statement;
+    for (const std::string& piece : c.has)
+      EXPECT_NE(trees.find(piece), std::string::npos) << c.statement << "\n" << trees;
+    for (const std::string& piece : c.lacks)
+      EXPECT_EQ(trees.find(piece), std::string::npos) << c.statement << " has " << piece << "\n" << trees;
   }
   optimizer::set_extra_narrowing_rule(nullptr);
 }
