@@ -247,7 +247,10 @@ void add_to_lists(ScanRecord* s, CvmRecord* cvm, unsigned t) {
     CvmRecord* target = store_to_what_X05(cvm);
     extra_clist_for_asg(usage_of(target), target);
   }
-  if ((s->mode & kPointerQuery) == 0 && pointer_test(cvm)) {
+  // Every pointer that may reach aliased memory joins the block's aliases,
+  // not only the first of its statement: a store to an address-taken or
+  // static object must reach what is read through each of them.
+  if (pointer_test(cvm)) {
     if (!u->in_aliases) {
       add_link(&s->block->aliases, u);
       u->in_aliases = true;

@@ -70,6 +70,52 @@ TEST_F(OptimizerDataflow, ACallThroughAPointerChangesAStaticWhoseAddressEscaped)
   }
 }
 
+// A value read through a pointer is changed by a direct store to an object
+// the pointer may reach (an address-taken local or a static) and by a
+// store through another pointer: t = *q << 1; CHANGE; u = *q << 1.
+TEST_F(OptimizerDataflow, AStoreToWhatAPointerMayReachChangesWhatIsReadThroughIt) {
+  enum Change { kNothing, kTakenLocal, kStatic, kThroughPointer, kPlainLocal };
+  struct Case {
+    const char* name;
+    Change change;
+    int common;
+  };
+  const Case cases[] = {
+      {"nothing between", kNothing, 1},
+      {"store to an address-taken local", kTakenLocal, 0},
+      {"store to a static", kStatic, 0},
+      {"store through another pointer", kThroughPointer, 0},
+      {"store to a plain local", kPlainLocal, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Am* q = object(16);
+    Am* r = object(16);
+    Am* x = object();
+    Am* g = object();
+    Am* a = object();
+    Am* t = object();
+    Am* u = object();
+    auto through_q = [&] { return binary(kShiftLeft, unary(kLoad, unary(kLoad, address(q), 16)), constant(1)); };
+    line(1);
+    CvmRecord* first = through_q();
+    discard(store(t, first));
+    switch (c.change) {
+      case kNothing: break;
+      case kTakenLocal: discard(binary(kStore, address(x, kFrameAddress, 0x8000), load(a))); break;
+      case kStatic: discard(binary(kStore, address(g, kStaticAddress), load(a))); break;
+      case kThroughPointer: discard(binary(kStore, unary(kLoad, address(r), 16), load(a))); break;
+      case kPlainLocal: discard(store(x, load(a))); break;
+    }
+    CvmRecord* second = through_q();
+    discard(store(u, second));
+    end();
+    build();
+    ASSERT_EQ(usage_of(first), usage_of(second)) << c.name;
+    EXPECT_EQ(usage_of(first)->common_count, c.common) << c.name << "\n" << dump_model();
+  }
+}
+
 TEST_F(OptimizerDataflow, FloatConstantsCompareByTheirImage) {
   Am* x = object();
   line(1);
