@@ -12,7 +12,10 @@
 # random_differential.sh BUILD [COUNT [FIRST [LEVELS]]]
 #   BUILD   the build directory (with bin/ucxz80, bin/tovik, bin/rimz80-run)
 #   COUNT   programs (default 50), FIRST the first seed (default 1000)
-#   LEVELS  the options to compile with (default "-s3 -s8 -s9 -z8 -z9")
+#   LEVELS  the levels to compile at (default "-s3 -s8 -s9 -z8 -z9"); a
+#           level carries further options joined by _ ("-s9_-uu -z9_-d"),
+#           as the C suite's levels do; with -uu the simulator runs the
+#           undocumented registers too
 # Environment: GENERATOR (expressions, the default, or statements: the
 # programs of compound assignments, increments and loops written by
 # random_statements.py), TYPES (integers, the default, or empty for float
@@ -47,7 +50,7 @@ export TYPES=${TYPES-integers} HOSTCC=${HOSTCC:-cc} EXPRESSIONS=${EXPRESSIONS:-4
 
 one() {
   local seed=$1 lib="$build/ucxz80" dir="$work/$1" options out failed=0
-  local xcl startup library cc processor
+  local xcl startup library cc processor undocumented
   read -r xcl startup library cc <<< "$board"
   processor=${cc%% *}
   [ "$processor" = -v1 ] || processor=
@@ -59,13 +62,17 @@ one() {
   (./host > want) 2> /dev/null || { echo "seed $seed: skipped, the host program trapped"; return; }
   for options in $levels; do
     rm -f r.r01 r.d01
-    if ! out=$("$build/bin/ucxz80" -w $cc $options r.c -o r.r01 2>&1); then
+    if ! out=$("$build/bin/ucxz80" -w $cc ${options//_/ } r.c -o r.r01 2>&1); then
       echo "seed $seed $options: $(echo "$out" | head -3 | tr '\n' ' ')"; failed=1; continue
     fi
     if ! "$build/bin/tovik" -f "$lib/$xcl.xcl" "$lib/$startup.r01" r.r01 "$lib/$library.r01" -rt -o r > link.out 2>&1; then
       echo "seed $seed $options: link: $(grep -i error link.out | head -2 | tr '\n' ' ')"; failed=1; continue
     fi
-    timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout $processor > got 2>&1 < /dev/null
+    # Code using the undocumented registers runs only where the simulator
+    # is told of them.
+    undocumented=
+    [[ "_${options}_" == *_-uu_* ]] && undocumented=-uu
+    timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout $processor $undocumented > got 2>&1 < /dev/null
     if ! cmp -s want got; then
       echo "seed $seed $options: differs: $(diff want got | grep '^[<>]' | head -2 | cut -c1-120 | tr '\n' ' ')"; failed=1
     fi

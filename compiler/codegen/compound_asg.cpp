@@ -248,6 +248,8 @@ Voper* through_operator(Cvm* cvm, const Pref& pref, int32_t plain) {
   if (common != parst) combined = conversion_node(combined, parst);
   RegGroup* values = new_group_P20();
   values->alt[0] = registers_of_size(bits);
+  // A half of IX or IY (-uu) takes its value from neither H nor L.
+  if (t.m.kind == AK_REG && t.m.reg >= R_IYH && t.m.reg <= R_IXL) values->alt[0] &= ~(bit(R_H) | bit(R_L));
   values->count = 1;
   Pref vp;
   init_pref_P20(&vp, values, 1, parst);

@@ -37,9 +37,15 @@ Voper* mlt_product(Voper* r, Voper* o, const Pref& pref, int16_t parst, LocMask 
   RegRef* pair_ref = nullptr;
   RegRef* half_ref = nullptr;
   int16_t p = R_NO_REG;
+  if (!is_reg(r)) std::swap(r, o);
+  // The other half of r's pair taken from a register variable would be
+  // pushed with the whole pair and popped over the product: both are
+  // then loaded into a free pair.
+  const bool half_free =
+      is_reg(r) && find_free_reg_P20(bit(other_reg_half_P20(r->loc[0]->reg)), kTempLevel, false) != R_NONE;
   if (is_reg(r) && is_reg(o) && o->loc[0]->reg == other_reg_half_P20(r->loc[0]->reg)) {
     p = reg_parent_P20(r->loc[0]->reg);
-  } else if (!is_reg(r) && !is_reg(o)) {
+  } else if (!half_free) {
     LocMask pairs = word_regs_for_P20(m);
     if (!any_reg_gettable_P20(pairs)) pairs = bit(R_HL) | bit(R_BC) | bit(R_DE);
     p = get_one_reg_of_P20(pairs, false, true, &pair_ref, nullptr);
@@ -47,7 +53,6 @@ Voper* mlt_product(Voper* r, Voper* o, const Pref& pref, int16_t parst, LocMask 
     emit_instr_P50(op::LD, &lo, r->loc[0]);
     emit_instr_P50(op::LD, &hi, o->loc[0]);
   } else {
-    if (!is_reg(r)) std::swap(r, o);
     p = reg_parent_P20(r->loc[0]->reg);
     const int16_t h = other_reg_half_P20(r->loc[0]->reg);
     get_reg_P20(h, &half_ref, nullptr);

@@ -117,6 +117,19 @@ unsigned mul_by_narrowed(unsigned char k)
   return a + b;
 }
 
+/* A byte multiplied on the HD64180 (MLT) beside a byte parameter kept in
+   the other half of the variable's pair: the parameter, pushed with the
+   pair, was popped back over the product. */
+unsigned char bytes8[8];
+unsigned uwords8[8];
+unsigned char ored;
+unsigned mul_beside_parameter(unsigned char k)
+{
+  unsigned char l = bytes8[(k + 3) & 7];
+  l *= uwords8[(k + 2) & 7] | ored;
+  return l;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -158,5 +171,9 @@ int main(void)
   narrow.u = 3;
   narrow.l = 0x10004;
   show("mul_by_narrowed", mul_by_narrowed(1));
+  bytes8[4] = 7;
+  uwords8[3] = 0x150;
+  ored = 3;
+  show("mul_beside_parameter", mul_beside_parameter(1));
   return 0;
 }

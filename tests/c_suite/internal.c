@@ -6,7 +6,9 @@
    variable added to itself (the place written is the variable's own
    register, which the read of its value must leave alone), and one
    multiplied by a parameter while a copy of it waits in a register the
-   library routine needs. */
+   library routine needs; and a byte register variable multiplied, whose
+   product must not come from H or L when the variable lives in a half
+   of IX or IY. */
 #include "print.h"
 
 int g0, g1, g2;
@@ -88,6 +90,22 @@ unsigned mul_by_parameter(unsigned char k, int c)
   return a + b;
 }
 
+struct { unsigned char pad; unsigned char m; } half;
+unsigned char bytes8[8];
+int words8[8];
+unsigned uwords8[8];
+unsigned long longs8[8];
+
+unsigned long mul_in_half(signed char pa, unsigned char pb, int pc, unsigned pd, long pe, unsigned long pf,
+                          unsigned char k)
+{
+  unsigned char l = bytes8[(k + 3) & 7];
+  int i = words8[(k + 3) & 7];
+  l *= uwords8[(k + 2) & 7] | half.m;
+  i &= longs8[(k + 1) & 7];
+  return l + pa + pb + pc + pd + pe + pf + i;
+}
+
 int main(void)
 {
   int k;
@@ -122,5 +140,11 @@ int main(void)
   masked[1] = 0xF0F3;
   showu("mul_by_parameter", mul_by_parameter(1, 9));
   showu("mul_by_parameter", mul_by_parameter(1, -300));
+  half.m = 3;
+  bytes8[4] = 7;
+  words8[4] = 0x1234;
+  uwords8[3] = 0x150;
+  longs8[2] = 0x10FF0L;
+  showu("mul_in_half", mul_in_half(-2, 200, -300, 40000u, -70000L, 100000UL, 1));
   return g1;
 }

@@ -2,7 +2,11 @@
 """Writes a C program of random statements for the target (16-bit int)
 and, with -DHOST, for the host: compound assignments (every operator),
 ++ and --, plain assignments and short loops, on locals, parameters,
-statics, array elements and members (of a static and through a pointer).
+statics, array elements and members (of a static and through a pointer),
+and through pointers to one object of a type each function picks (a
+local or parameter whose address is taken, a static, an array element or
+a member), so that the same object is written both directly and through
+its pointer.
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
 target's C rules give the operation, so that the host's wider int
 computes the target's values. Divisors stay in 1..16, shift counts below
@@ -32,15 +36,25 @@ PRE = prelude(
     "#define CA(TX, T, x, o, y) ((x) = (TX)((T)(x) o (T)(y)))\n#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))\n",
     "#define CA(TX, T, x, o, y) ((x) o##= (y))\n#define M2(T, a, o, b) ((a) o (b))\n")
 class G:
-    def __init__(s, rng): s.r = rng
+    def __init__(s, rng): s.r = rng; s.pointed = {}
+    def object(s, t):
+        k = s.r.random()
+        if k < 0.3: return "l_%s" % t
+        if k < 0.45: return "p_%s" % t
+        if k < 0.6: return "g_%s" % t
+        if k < 0.75: return "a_%s[(k + %d) & 7]" % (t, s.r.randint(0, 7))
+        if k < 0.9: return "q->m_%s" % t
+        return "s.m_%s" % t
+    def pointers(s):
+        """Chooses this function's pointers: one to an object of about half
+        the types, made after the locals, so that it points at a live
+        object of its own type for the whole call."""
+        s.pointed = {t: s.object(t) for t in TYPES if s.r.random() < 0.5}
+        return " ".join("%s *r_%s = &%s;" % (t, t, o) for t, o in s.pointed.items())
     def lv(s):
-        t = s.r.choice(TYPES); k = s.r.random()
-        if k < 0.3: return "l_%s" % t, t
-        if k < 0.45: return "p_%s" % t, t
-        if k < 0.6: return "g_%s" % t, t
-        if k < 0.75: return "a_%s[(k + %d) & 7]" % (t, s.r.randint(0, 7)), t
-        if k < 0.9: return "q->m_%s" % t, t
-        return "s.m_%s" % t, t
+        t = s.r.choice(TYPES)
+        if t in s.pointed and s.r.random() < 0.25: return "(*r_%s)" % t, t
+        return s.object(t), t
     def rv(s, depth=1):
         k = s.r.random()
         if k < 0.25: t = s.r.choice(TYPES); return lit(t, s.r.choice(VALUES[t])), t
@@ -72,6 +86,7 @@ def main():
     out.append("struct rec { u8 pad; %s } s = {5, %s};" % (" ".join("%s m_%s;" % (t, t) for t in TYPES), ", ".join(lit(t, VALUES[t][6]) for t in TYPES)))
     params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
     for n in range(count):
+        pointers = g.pointers()
         body = []
         for _ in range(r.randint(2, 6)):
             if r.random() < 0.2:
@@ -81,7 +96,7 @@ def main():
                 body.append(g.stmt())
         sums = " + ".join("(u32)l_%s + (u32)p_%s" % (t, t) for t in TYPES)
         locs = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t, t, t) for t in TYPES)
-        out.append("u32 e%d(%s, u8 k) { struct rec *q = &s; u8 j; %s %s return %s; }" % (n, params, locs, " ".join(body), sums))
+        out.append("u32 e%d(%s, u8 k) { struct rec *q = &s; u8 j; %s %s %s return %s; }" % (n, params, locs, pointers, " ".join(body), sums))
         args = ", ".join("a_%s[(i + %d) & 7]" % (t, j) for j, t in enumerate(TYPES))
         glob = " + ".join("(u32)g_%s + (u32)s.m_%s + (u32)a_%s[i & 7]" % (t, t, t) for t in TYPES)
         out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); for (i = 0; i < 8; i++) { ph32(e%d(%s, (u8)(7 - i))); putchar(' '); ph32(%s); putchar(' '); } putchar(10); }" % (n, n, n, args, glob))
