@@ -216,10 +216,15 @@ void expand_graph_forms_P51(FlowGraph* graph) {
 
 // --- EXX pairs -------------------------------------------------------------------------
 
+// An EXX switches HL, BC, DE and their halves with HL', BC', DE' and theirs:
+// an operand naming any of them sees the other set once a pair around it goes
+// (before the expansion the alternate ones are still named as such).
 int depend_on_EXX(const instr_rec* r) {
   for (int i = 0; i < r->count; ++i) {
     const asm_rec& o = r->op[i];
-    if ((o.kind == AK_REG || o.kind == AK_INDIRECT) && o.reg >= R_HL && o.reg <= R_L) return 1;
+    if ((o.kind == AK_REG || o.kind == AK_INDIRECT) &&
+        ((o.reg >= R_HL && o.reg <= R_L) || (o.reg >= R_HL_ALT && o.reg <= R_L_ALT)))
+      return 1;
   }
   switch (r->opcode) {
     case op::CPD: case op::CPDR: case op::CPI: case op::CPIR: case op::DJNZ: case op::IND: case op::INDR: case op::INI:

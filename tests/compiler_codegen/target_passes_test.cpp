@@ -70,6 +70,8 @@ TEST_F(CodegenTargetPasses, ExxPairsGoOnlyWhereNothingDependsOnTheSet) {
       {{"EXX", "LDIR", "EXX", "RET"}, 0},
       {{"EXX", "CALL ?C_LSH_L01", "EXX", "RET"}, 0},
       {{"EXX", "L:", "EXX", "DJNZ L", "RET"}, 0},
+      // Before the expansion the alternate registers keep their own names.
+      {{"EXX", "LD A,E'", "EXX", "RET"}, 0},
   };
   for (const Case& c : cases) {
     FlowGraph* g = graph(c.lines, "a");
@@ -84,6 +86,17 @@ TEST_F(CodegenTargetPasses, ExxPairsGoOnlyWhereNothingDependsOnTheSet) {
   g = graph({"LD A,1", "RET"}, "a");
   EXPECT_EQ(remove_exx_pairs_P51(g), 0);
   EXPECT_TRUE(g->graph_record->flags & GR_NO_EXX);
+}
+
+// The passes run before the expansion and again after it: each load of an
+// alternate register, still named as such, must see the set it names.
+TEST_F(CodegenTargetPasses, ExxPairsKeepTheSetOfAnAlternateRegister) {
+  FlowGraph* g = graph({"EXX", "LD D,L", "EXX", "LD A,E'", "ADD A,3", "LD E',A", "EXX", "LD L,D", "EXX", "RET"}, "a");
+  EXPECT_EQ(remove_exx_pairs_P51(g), 0);
+  expand_graph_forms_P51(g);
+  EXPECT_EQ(remove_exx_pairs_P51(g), 1);
+  EXPECT_EQ(emitted(g),
+            "\tEXX\n\tLD\tD,L\n\tLD\tA,E\n\tADD\tA,3\n\tLD\tE,A\n\tLD\tL,D\n\tEXX\n\tRET\n");
 }
 
 TEST_F(CodegenTargetPasses, CallsThatNeedNoMainRegisterLeaveTheSetFree) {
