@@ -429,6 +429,16 @@ void create_reg_var_vopers() {
   }
 }
 
+namespace {
+
+bool in_register(const GraphRecord& g, const void* am) {
+  for (int32_t k = 0; k < g.register_variable_count; ++k)
+    if (g.register_variables[k].am == am) return true;
+  return false;
+}
+
+}  // namespace
+
 // The debugger finds a frame local at its place above the stack pointer of
 // the function's first statement, a register variable by its register.
 // A local's place does not depend on the variant that made the graph (the
@@ -439,7 +449,7 @@ void emit_lokar_info_P03(FlowGraph* kept) {
   const CurrentFunction& f = current_function();
   for (int32_t i = 0; i < f.var_count; ++i) {
     const FunctionVariable& v = f.vars[i];
-    if (v.kind != 0 && v.kind != 3) continue;
+    if ((v.kind != 0 && v.kind != 3) || in_register(*g, v.am)) continue;
     // The optimizer may have laid the frame out again: its offset word now.
     const int32_t offset = front_end().object_info(v.am).value;
     if (offset >= kLocalBase)
