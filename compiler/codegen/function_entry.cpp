@@ -429,9 +429,32 @@ void create_reg_var_vopers() {
   }
 }
 
+namespace {
+
+bool in_register(const GraphRecord& g, const void* am) {
+  for (int32_t k = 0; k < g.register_variable_count; ++k)
+    if (g.register_variables[k].am == am) return true;
+  return false;
+}
+
+}  // namespace
+
+// The debugger finds a frame local at its place above the stack pointer of
+// the function's first statement, a register variable by its register.
+// A local's place does not depend on the variant that made the graph (the
+// frame size drops out); a parameter keeps the offset word it had.
 void emit_lokar_info_P03(FlowGraph* kept) {
   const GraphRecord* g = kept ? kept->graph_record : nullptr;
   if (!g || !front_end().set_variable_location) return;
+  const CurrentFunction& f = current_function();
+  for (int32_t i = 0; i < f.var_count; ++i) {
+    const FunctionVariable& v = f.vars[i];
+    if ((v.kind != 0 && v.kind != 3) || in_register(*g, v.am)) continue;
+    // The optimizer may have laid the frame out again: its offset word now.
+    const int32_t offset = front_end().object_info(v.am).value;
+    if (offset >= kLocalBase)
+      front_end().set_variable_location(v.am, 0, sp_displacement_P03(frame_displacement_P03(offset)));
+  }
   for (int32_t k = 0; k < g->register_variable_count; ++k) {
     const RegisterVariable& r = g->register_variables[k];
     front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));

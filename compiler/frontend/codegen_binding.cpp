@@ -187,8 +187,9 @@ codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
   return f;
 }
 
-// A register variable's debugger place: its local record says register
-// and names the register's debugger code.
+// A frame object's debugger place: its local record says register and
+// names the register's debugger code, or says auto and gives its place
+// above the stack pointer.
 void set_variable_location(const void* am, std::int32_t kind, std::int32_t location) {
   const FuncInfo* info = binding().info;
   const FunctionDescriptor* d = info != nullptr ? info->function_type : nullptr;
