@@ -98,6 +98,11 @@ Voper* load_register_variable(const Cvm* cvm, const AddressRecord& record, const
   if (!v->home[0] || v->home[0]->kind != AK_REG || v->home[0]->reg != record.reg_number || !v->home_ref)
     fail(kLoad, "incorrect register variable", v->home[0] ? v->home[0]->reg : -1, record.reg_number);
   if (v->loc[0]->kind == AK_NONE) point_home(v);
+  // A variable of the alternate set is changed in its own registers: a
+  // main-set copy left by an earlier read is no place to write, and would
+  // be taken for a temporary that may be pushed aside.
+  const int16_t home = v->home[0]->reg;
+  if ((pref.flags & 2) && home >= R_HL_ALT && home <= R_L_ALT && v->loc[0]->reg != home) uncache_voper_P20(v);
   Pref p = pref;
   if (pref.usage == 5) {
     if (parst_size_bits(pref.parst) != parst_size_bits(v->parst)) fail(kLoad, "regvar size mismatch", pref.parst, v->parst);

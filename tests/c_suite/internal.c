@@ -8,7 +8,9 @@
    multiplied by a parameter while a copy of it waits in a register the
    library routine needs; and a byte register variable multiplied, whose
    product must not come from H or L when the variable lives in a half
-   of IX or IY. */
+   of IX or IY; and a register variable of the alternate set changed by
+   itself while a main-set copy of it, left by the statement before, is
+   still about. */
 #include "print.h"
 
 int g0, g1, g2;
@@ -106,6 +108,19 @@ unsigned long mul_in_half(signed char pa, unsigned char pb, int pc, unsigned pd,
   return l + pa + pb + pc + pd + pe + pf + i;
 }
 
+unsigned sums2[2];
+int words2[2];
+unsigned char bytes2[2];
+
+unsigned or_itself(int p, unsigned q, unsigned char k)
+{
+  int l = words2[k];
+  unsigned char c = bytes2[k];
+  sums2[k] += l | c;
+  l |= l;
+  return c + l;
+}
+
 int main(void)
 {
   int k;
@@ -146,5 +161,10 @@ int main(void)
   uwords8[3] = 0x150;
   longs8[2] = 0x10FF0L;
   showu("mul_in_half", mul_in_half(-2, 200, -300, 40000u, -70000L, 100000UL, 1));
+  words2[1] = 0x1234;
+  bytes2[1] = 0x81;
+  sums2[1] = 5;
+  showu("or_itself", or_itself(-1, 2, 1));
+  showu("sums2", sums2[1]);
   return g1;
 }
