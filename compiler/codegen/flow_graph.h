@@ -88,6 +88,11 @@ struct RegisterParam {
 // The target's per-graph record.
 struct RegisterVariable;
 
+struct FramePlace {
+  const void* am;
+  int32_t place;
+};
+
 struct GraphRecord {
   void* variable_records;
   uint32_t register_use;  // the function's result registers (bit n: register n)
@@ -100,6 +105,10 @@ struct GraphRecord {
   // The register variables of the attempt that made the graph.
   const RegisterVariable* register_variables;
   int32_t register_variable_count;
+  // The debugger places of the frame objects of the attempt that made the
+  // graph, counted from the stack pointer at the function's first byte.
+  const FramePlace* frame_places;
+  int32_t frame_place_count;
 };
 constexpr uint32_t GR_REARRANGED = 0x1, GR_NO_EXX = 0x4;
 

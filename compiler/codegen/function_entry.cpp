@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
@@ -439,26 +440,67 @@ bool in_register(const GraphRecord& g, const void* am) {
 
 }  // namespace
 
-// The debugger finds a frame local at its place above the stack pointer of
-// the function's first statement, a register variable by its register.
-// A local's place does not depend on the variant that made the graph (the
-// frame size drops out); a parameter keeps the offset word it had.
+// The debugger finds a frame object at its place counted from the stack
+// pointer at the function's first byte, where its call stack takes the
+// frame from, so the place holds at every statement whatever the function
+// pushes meanwhile; a register variable it finds by its register.
 void emit_lokar_info_P03(FlowGraph* kept) {
   const GraphRecord* g = kept ? kept->graph_record : nullptr;
   if (!g || !front_end().set_variable_location) return;
+  for (int32_t k = 0; k < g->frame_place_count; ++k)
+    front_end().set_variable_location(g->frame_places[k].am, 0, g->frame_places[k].place);
+  for (int32_t k = 0; k < g->register_variable_count; ++k) {
+    const RegisterVariable& r = g->register_variables[k];
+    front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
+  }
+}
+
+namespace {
+
+// Bytes from the stack pointer at the first byte down to the base that the
+// locals' frame displacements count from. The frame register of the entry
+// routines lies below the return address, the caller's BC and DE and the
+// saved IX, and the registers they save go below the frame; an in-line
+// frame register lies below the saved registers and IX (a monitor
+// function saves its registers below the frame). Without a frame register
+// the base lies below the saved registers.
+int32_t frame_base_depth(int32_t saved) {
   const CurrentFunction& f = current_function();
+  const bool has_fp = codegen_state().fp_reg != R_NO_REG;
+  const bool interrupt = is_interrupt_function_P03();
+  if (has_fp && !interrupt && !inline_frame()) return 6;
+  const int32_t above = interrupt || !f.single_variant ? saved : 0;
+  return above + (has_fp ? 2 : 0);
+}
+
+}  // namespace
+
+void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved) {
+  CodegenState& cs = codegen_state();
+  GraphRecord* g = cs.current_graph ? cs.current_graph->graph_record : nullptr;
+  if (!g) return;
+  CurrentFunction& f = current_function();
+  // The displacements are those the attempt's code was made with.
+  const int32_t final_frame_size = f.frame_size, final_parm_area = f.parm_area;
+  f.frame_size = frame_size;
+  f.parm_area = parm_area;
+  std::vector<FramePlace> places;
   for (int32_t i = 0; i < f.var_count; ++i) {
     const FunctionVariable& v = f.vars[i];
     if ((v.kind != 0 && v.kind != 3) || in_register(*g, v.am)) continue;
     // The optimizer may have laid the frame out again: its offset word now.
     const int32_t offset = front_end().object_info(v.am).value;
-    if (offset >= kLocalBase)
-      front_end().set_variable_location(v.am, 0, sp_displacement_P03(frame_displacement_P03(offset)));
+    if (offset < kLocalBase) continue;  // a parameter has no record of its own
+    places.push_back({v.am, frame_displacement_P03(offset) - frame_base_depth(saved)});
   }
-  for (int32_t k = 0; k < g->register_variable_count; ++k) {
-    const RegisterVariable& r = g->register_variables[k];
-    front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
-  }
+  f.frame_size = final_frame_size;
+  f.parm_area = final_parm_area;
+  auto* kept = places.empty() ? nullptr
+                              : static_cast<FramePlace*>(get_memory_P61(
+                                    static_cast<uint32_t>(places.size() * sizeof(FramePlace))));
+  for (size_t k = 0; k < places.size(); ++k) kept[k] = places[k];
+  g->frame_places = kept;
+  g->frame_place_count = static_cast<int32_t>(places.size());
 }
 
 // The places of the live vopers in the frame are worked out again from

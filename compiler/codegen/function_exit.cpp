@@ -188,6 +188,7 @@ void gen_epilogue_P03() {
   CodegenState& cs = codegen_state();
   const bool variant_1 = cs.generation_variant == 1;
   const bool has_fp = cs.fp_reg != R_NO_REG;
+  const int32_t frame_size = f.frame_size, parm_area = f.parm_area;
   FlowNode* restore = nullptr;
   if (is_interrupt_function_P03()) {
     if (f.frame_size != 0) {
@@ -256,13 +257,16 @@ void gen_epilogue_P03() {
       });
     }
   }
-  if (is_C_task_P03() || !restore || !s.save_point) return;
-  const LocMask mask = registers_to_save();
-  const int32_t pushed = save_registers(s.save_point, restore, mask);
-  if (pushed && !is_interrupt_function_P03()) {
-    adjust_frame_offsets_P51(cs.current_graph, pushed);
-    if (inline_frame()) f.parm_area += pushed;
+  int32_t pushed = 0;
+  if (!is_C_task_P03() && restore && s.save_point) {
+    const LocMask mask = registers_to_save();
+    pushed = save_registers(s.save_point, restore, mask);
+    if (pushed && !is_interrupt_function_P03()) {
+      adjust_frame_offsets_P51(cs.current_graph, pushed);
+      if (inline_frame()) f.parm_area += pushed;
+    }
   }
+  keep_frame_places_P03(frame_size, parm_area, pushed);
 }
 
 Voper* gen_CVM_leave_P03(Cvm*, const Pref&) {

@@ -144,8 +144,14 @@ bool class_is_relative(std::uint8_t storage_class) {
   }
 }
 
+// A register auto names its register by its value; its number field is
+// the memory it lives in (the register segment type), which the debugger
+// needs to read the register and not memory at the register's code.
+constexpr std::uint8_t kRegisterAuto = 8;
+
 void place_symbol(RecordReader& r, DebugSymbol& symbol, std::uint32_t number, std::uint32_t value) {
   symbol.value = value;
+  if (symbol.storage_class == kRegisterAuto) symbol.segment_type = static_cast<std::uint8_t>(number);
   if (!class_is_relative(symbol.storage_class)) return;
   const segment_record* part = module_part(r.module, number);
   if (part == nullptr) return;

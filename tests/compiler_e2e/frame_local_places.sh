@@ -1,14 +1,18 @@
 #!/bin/bash
-# The debug records place each auto in the frame above the stack pointer
-# the function has at its first statement, where the simulator's call stack
-# takes the frame from. For every level (frame pointer at -s0, SP-relative
-# frames at -s9 and -z9) the program runs to a statement, and the bytes at
-# SP plus each recorded place must be the local's value there.
+# The debugger reads the locals of a compiled function where the debug
+# records place them: a frame auto counted from the stack pointer at the
+# function's first byte (where the call stack takes the frame from), a
+# register variable in its register. For every kind of frame (a frame
+# pointer below the saved registers at -s0 and -s3, the entry routines at
+# -z3 and -z6, SP-relative frames at -s9 and -z9, where a and b live in
+# IY and IX) the program stops at a statement and rimz80-run's --eval must
+# print each local's value there.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
 for tool in tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no $bin/$tool"; exit 1; }; done
 export SOURCE_DATE_EPOCH=1700000000
+tab=$(printf '\t')
 
 cat > loc.c <<'C'
 int sink;
@@ -29,42 +33,88 @@ int main(void)
 }
 C
 
-# place NAME: the value of the auto record (kind 7) of NAME, in hex.
+# An interrupt function saves its registers above its frame in both
+# variants; a monitor function pushes the interrupt state below it.
+cat > isr.c <<'C'
+volatile int sink;
+int t0 = 5;
+interrupt void isr(void)
+{
+  int a[2];
+  a[0] = t0 + 1; a[1] = t0 + 2;
+  sink = a[0] * a[1];
+}
+monitor int mon(int p)
+{
+  int m[2];
+  m[0] = p + 3; m[1] = t0;
+  sink = m[0] + m[1];
+  return m[0] * m[1] + sink;
+}
+int main(void)
+{
+  void (*h)(void) = (void (*)(void))isr;
+  h();
+  return mon(4);
+}
+C
+
+# build LEVEL [PROGRAM]: PROGRAM.d01 (loc) compiled at LEVEL.
+build() {
+  local lv=$1 program=${2:-loc}
+  "$ucxz80" -S -r -e "$lv" "$program.c" -o "$program.r01" > cc.out 2>&1 || { fail "$lv: compile: $(cat cc.out)"; return 1; }
+  rm -f "$program.d01"
+  "$bin/tovik" -S -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" "$program.r01" "$lib/clz80l.r01" -rt -o "$program" \
+    > link.out 2>&1 || { fail "$lv: link: $(cat link.out)"; return 1; }
+}
+
+# evals LEVEL FILE:LINE NAME=VALUE...: stopped at LINE of FILE.c, --eval
+# NAME prints VALUE; a VALUE of "error" wants a numbered error, never a
+# value.
+evals() {
+  local lv=$1 at=$2 entry name want got n=0 args=()
+  shift 2
+  for entry in "$@"; do args+=(--eval "${entry%%=*}"); done
+  "$bin/rimz80-run" --host --break ".${at%%:*}.c\\${at#*:}" --go "${args[@]}" "${at%%:*}.d01" > eval.out 2>/dev/null
+  for entry in "$@"; do
+    n=$((n + 1)) name=${entry%%=*} want=${entry#*=}
+    got=$(sed -n "${n}p" eval.out)
+    if [ "$want" = error ]; then
+      case "$got" in 0"$tab"*|"") fail "$lv: --eval $name gives [$got], want an error" ;; esac
+    else
+      [ "$got" = "0${tab}$want" ] || fail "$lv: --eval $name gives [$got], want $want"
+    fi
+  done
+}
+
+# a = 1007, b = 33, c = {1007, 33, 1040}; f gives main 2014. The
+# parameters have no debug records: the debugger does not know them.
+for lv in -s0 -s3 -s9 -z3 -z6 -z9; do
+  build "$lv" || continue
+  evals "$lv" loc:9 a=1007 b=33 "c[0]=1007" "c[1]=33" "c[2]=1040" p=error q=error
+done
+# main saves BC and DE above its frame pointer at -s0 and -s3. At -s9 and
+# -z9 k's register record names IX, which the code never writes: not
+# checked here.
+for lv in -s0 -s3 -z3 -z6; do
+  build "$lv" && evals "$lv" loc:15 k=2014
+done
+for lv in -s0 -s9 -z3 -z9; do
+  build "$lv" isr || continue
+  evals "$lv" isr:7 "a[0]=6" "a[1]=7"
+  evals "$lv" isr:14 "m[0]=7" "m[1]=5"
+done
+
+# The autos are counted from the first byte's stack pointer, below it.
 place() {
   local name
   name=$(printf '%s' "$1" | xxd -p)
   xxd -p loc.r01 | tr -d '\n' | grep -o "070002[0-9a-f]\{8\}01$name" | head -n 1 | cut -c7-14
 }
-
-# level LEVEL NAME=BYTES...: at line 9 of f the bytes at SP + NAME's place.
-# A name that lives in a register (no auto record) is skipped.
-level() {
-  local lv=$1 sp entry name bytes at got
-  shift
-  "$ucxz80" -S -r "$lv" loc.c -o loc.r01 > cc.out 2>&1 || { fail "$lv: compile: $(cat cc.out)"; return; }
-  rm -f loc.d01
-  "$bin/tovik" -S -f "$lib/lnkz80.xcl" "$lib/cstartup.r01" loc.r01 "$lib/clz80l.r01" -rt -o loc > link.out 2>&1 ||
-    { fail "$lv: link: $(cat link.out)"; return; }
-  sp=$("$bin/rimz80-run" --host --break '.loc.c\9' --go --reg SP loc.d01 2>/dev/null | sed -n 's/^SP=//p')
-  [ -n "$sp" ] || { fail "$lv: no stop at line 9"; return; }
-  for entry in "$@"; do
-    name=${entry%%=*} bytes=${entry#*=}
-    at=$(place "$name")
-    [ -n "$at" ] || continue
-    [ $((16#$at)) -lt 256 ] || { fail "$lv: $name recorded at $at, not a place in the frame"; continue; }
-    got=$("$bin/rimz80-run" --host --break '.loc.c\9' --go --mem "$(printf '%X' $((16#$sp + 16#$at)))":$(( (${#bytes} + 1) / 3 )) \
-      loc.d01 2>/dev/null | sed -n 's/^[0-9A-F]\{4\}: //p')
-    [ "$got" = "$bytes" ] || fail "$lv: $name at SP+$at holds [$got], want [$bytes]"
-  done
-}
-
-# a = 1007, b = 33, c = {1007, 33, 1040}; main's k stays in f's caller.
-for lv in -s0 -s3 -s9 -z9; do
-  level "$lv" "a=EF 03" "b=21 00" "c=EF 03 21 00 10 04"
-done
-# The frame-pointer level keeps all three in the frame.
 "$ucxz80" -S -r -s0 loc.c -o loc.r01 > /dev/null 2>&1
-for name in a b c; do [ -n "$(place $name)" ] || fail "-s0: no auto record of $name"; done
+for entry in a=fffffff0 b=fffffff2 c=fffffff4; do
+  [ "$(place "${entry%%=*}")" = "${entry#*=}" ] || fail "-s0: ${entry%%=*} recorded at [$(place "${entry%%=*}")], want ${entry#*=}"
+done
 
 [ "$failures" = 0 ] && echo PASS
 exit "$failures"

@@ -174,11 +174,15 @@ const module_rec_M01* module_named(const std::string& name) {
   return nullptr;
 }
 
+// The linker writes functions as code symbols (1, 3 when module-local);
+// older or hand-made files may give them the variable classes 2 and 4.
+bool function_kinds(uint8_t k) { return k >= 1 && k <= 4; }
+
 const symbol_rec_M01* function_in(const module_rec_M01* module, const std::string& name) {
   name_node_M01* node = find_name_node_M01(name.c_str());
   if (!node) return nullptr;
   for (const symbol_rec_M01* s = node->symbols; s; s = s->next)
-    if ((s->kind == 2 || s->kind == 4) && s->type && s->type->kind == kTypeFunctionBody &&
+    if (function_kinds(s->kind) && s->type && s->type->kind == kTypeFunctionBody &&
         module_of_function(s) == module)
       return s;
   return nullptr;
