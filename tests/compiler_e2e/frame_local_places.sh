@@ -59,6 +59,24 @@ int main(void)
 }
 C
 
+# A frame of more than 8 bytes is allocated through HL; a long and a char
+# array in it.
+cat > big.c <<'C'
+int sink;
+int g(int n)
+{
+  int i, s = 0;
+  char buf[40];
+  long w = 70000;
+  for (i = 0; i < 40; i++) buf[i] = (char)(i + n);
+  for (i = 0; i < 39; i += 3) s += buf[i] * buf[i + 1];
+  w += s;
+  sink = (int)(w >> 4);
+  return s + buf[39];
+}
+int main(void) { return g(2); }
+C
+
 # build LEVEL [PROGRAM]: PROGRAM.d01 (loc) compiled at LEVEL.
 build() {
   local lv=$1 program=${2:-loc}
@@ -103,6 +121,9 @@ for lv in -s0 -s9 -z3 -z9; do
   build "$lv" isr || continue
   evals "$lv" isr:7 "a[0]=6" "a[1]=7"
   evals "$lv" isr:14 "m[0]=7" "m[1]=5"
+done
+for lv in -s0 -s9 -z6 -z9; do
+  build "$lv" big && evals "$lv" big:10 s=7098 i=39 "buf[5]=7" "buf[39]=41" w=77098
 done
 
 # The autos are counted from the first byte's stack pointer, below it.
