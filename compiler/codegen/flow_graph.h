@@ -109,6 +109,7 @@ struct GraphRecord {
   // graph, counted from the stack pointer at the function's first byte.
   const FramePlace* frame_places;
   int32_t frame_place_count;
+  uint64_t saved_registers;  // the registers its entry saves (bit n: register n)
 };
 constexpr uint32_t GR_REARRANGED = 0x1, GR_NO_EXX = 0x4;
 

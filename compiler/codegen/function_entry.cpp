@@ -440,6 +440,43 @@ bool in_register(const GraphRecord& g, const void* am) {
 
 }  // namespace
 
+namespace {
+
+// The debugger's kind of a variable that no place holds.
+constexpr int32_t kOptimizedAway = 7;
+
+int index_register_of(int reg) {
+  switch (reg) {
+    case R_IX: case R_IXH: case R_IXL: return R_IX;
+    case R_IY: case R_IYH: case R_IYL: return R_IY;
+    default: return R_NO_REG;
+  }
+}
+
+// A variable given IX or IY whose value the code keeps elsewhere: no
+// instruction names the register but the entry's save and the exit's
+// restore. (Other registers are also used without being named.)
+bool never_held(const FlowGraph* graph, int reg) {
+  const int index = index_register_of(reg);
+  if (index == R_NO_REG) return false;
+  int32_t naming = 0;
+  for (FlowNode* n = graph->head.next; n && n != &graph->head; n = n->next) {
+    if (n->kind != CODE_NODE) continue;
+    const instr_rec* r = code_info(n)->instr;
+    for (int i = 0; i < r->count; ++i) {
+      const asm_rec& a = r->op[i];
+      if ((a.kind == AK_REG || a.kind == AK_INDIRECT) && index_register_of(a.reg) == index) {
+        ++naming;
+        break;
+      }
+    }
+  }
+  const bool saved = (graph->graph_record->saved_registers & bit(index)) != 0;
+  return naming <= (saved ? 2 : 0);
+}
+
+}  // namespace
+
 // The debugger finds a frame object at its place counted from the stack
 // pointer at the function's first byte, where its call stack takes the
 // frame from, so the place holds at every statement whatever the function
@@ -451,7 +488,10 @@ void emit_lokar_info_P03(FlowGraph* kept) {
     front_end().set_variable_location(g->frame_places[k].am, 0, g->frame_places[k].place);
   for (int32_t k = 0; k < g->register_variable_count; ++k) {
     const RegisterVariable& r = g->register_variables[k];
-    front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
+    if (never_held(kept, r.reg))
+      front_end().set_variable_location(r.am, kOptimizedAway, 0);
+    else
+      front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
   }
 }
 
@@ -475,10 +515,11 @@ int32_t frame_base_depth(int32_t saved) {
 
 }  // namespace
 
-void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved) {
+void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved, uint64_t saved_mask) {
   CodegenState& cs = codegen_state();
   GraphRecord* g = cs.current_graph ? cs.current_graph->graph_record : nullptr;
   if (!g) return;
+  g->saved_registers = saved_mask;
   CurrentFunction& f = current_function();
   // The displacements are those the attempt's code was made with.
   const int32_t final_frame_size = f.frame_size, final_parm_area = f.parm_area;

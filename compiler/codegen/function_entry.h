@@ -39,9 +39,10 @@ void shift_reg_parm_homes_P03(int32_t delta, int which);
 // the kept variant.
 void emit_lokar_info_P03(FlowGraph* kept);
 // At the end of an attempt, with the frame size and register-parameter
-// area the attempt's displacements were made with and the bytes of saved
-// registers: the frame objects' places, kept with the attempt's graph.
-void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved);
+// area the attempt's displacements were made with, the bytes and the mask
+// of the saved registers: the frame objects' places, kept with the
+// attempt's graph.
+void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved, uint64_t saved_mask);
 
 // Debugger register code of a register variable's register; 0 for none.
 int32_t lokar_register_code(int reg);

@@ -258,15 +258,16 @@ void gen_epilogue_P03() {
     }
   }
   int32_t pushed = 0;
+  LocMask mask = 0;
   if (!is_C_task_P03() && restore && s.save_point) {
-    const LocMask mask = registers_to_save();
+    mask = registers_to_save();
     pushed = save_registers(s.save_point, restore, mask);
     if (pushed && !is_interrupt_function_P03()) {
       adjust_frame_offsets_P51(cs.current_graph, pushed);
       if (inline_frame()) f.parm_area += pushed;
     }
   }
-  keep_frame_places_P03(frame_size, parm_area, pushed);
+  keep_frame_places_P03(frame_size, parm_area, pushed, mask);
 }
 
 Voper* gen_CVM_leave_P03(Cvm*, const Pref&) {

@@ -188,15 +188,17 @@ codegen::FunctionFacts function_facts(const codegen::Cvm* enter) {
 }
 
 // A frame object's debugger place: its local record says register and
-// names the register's debugger code, or says auto and gives its place
-// above the stack pointer.
+// names the register's debugger code, or says auto and gives its place in
+// the frame, or says that no place holds it (kind and storage class 7).
+constexpr int kOptimizedAway = 7;
+
 void set_variable_location(const void* am, std::int32_t kind, std::int32_t location) {
   const FuncInfo* info = binding().info;
   const FunctionDescriptor* d = info != nullptr ? info->function_type : nullptr;
   for (auto* l = d != nullptr ? static_cast<LocalRecord*>(d->locals) : nullptr; l != nullptr; l = l->next) {
     if (l->object != am || !is_frame_object(l)) continue;
-    l->storage_class = kind == 3 ? kRegister : kAuto;
-    l->value = location;
+    l->storage_class = kind == 3 ? static_cast<int>(kRegister) : kind == kOptimizedAway ? kOptimizedAway : static_cast<int>(kAuto);
+    l->value = kind == kOptimizedAway ? 0 : location;
   }
 }
 

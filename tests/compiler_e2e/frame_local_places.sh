@@ -59,6 +59,21 @@ int main(void)
 }
 C
 
+# z is given IY at -s9, which the code never writes.
+cat > nb.c <<'C'
+int sink;
+int h(int n)
+{
+  int a = n + 1;
+  if (n > 0) {
+    int z = a * 4;
+    sink = z + a;
+  }
+  return a;
+}
+int main(void) { int k = 9; k += h(k); return k; }
+C
+
 # A frame of more than 8 bytes is allocated through HL; a long and a char
 # array in it.
 cat > big.c <<'C'
@@ -112,16 +127,21 @@ for lv in -s0 -s3 -s9 -z3 -z6 -z9; do
   evals "$lv" loc:9 a=1007 b=33 "c[0]=1007" "c[1]=33" "c[2]=1040" p=error q=error
 done
 # main saves BC and DE above its frame pointer at -s0 and -s3. At -s9 and
-# -z9 k's register record names IX, which the code never writes: not
-# checked here.
+# -z9 k is given IX, but the code keeps its value in HL: no value is
+# better than IX's.
 for lv in -s0 -s3 -z3 -z6; do
   build "$lv" && evals "$lv" loc:15 k=2014
+done
+for lv in -s9 -z9; do
+  build "$lv" && evals "$lv" loc:15 k=error
 done
 for lv in -s0 -s9 -z3 -z9; do
   build "$lv" isr || continue
   evals "$lv" isr:7 "a[0]=6" "a[1]=7"
   evals "$lv" isr:14 "m[0]=7" "m[1]=5"
 done
+build -s0 nb && evals -s0 nb:7 z=40 a=10 '\main\k=9'
+build -s9 nb && evals -s9 nb:7 z=error a=10
 for lv in -s0 -s9 -z6 -z9; do
   build "$lv" big && evals "$lv" big:10 s=7098 i=39 "buf[5]=7" "buf[39]=41" w=77098
 done
