@@ -90,6 +90,7 @@ struct RegisterVariable;
 
 struct FramePlace {
   const void* am;
+  int32_t kind;  // 0 in the frame, 7 no place holds it
   int32_t place;
 };
 

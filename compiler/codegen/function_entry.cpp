@@ -455,8 +455,22 @@ int index_register_of(int reg) {
 
 // A variable given IX or IY whose value the code keeps elsewhere: no
 // instruction names the register but the entry's save and the exit's
-// restore. (Other registers are also used without being named.)
+// restore. (Other registers are also used without being named.) Or one in
+// DE that an exchange may have moved.
+// A variable in DE whose value EX DE,HL may have moved to HL: where it is
+// at a statement is not known.
+bool exchanged_away(const FlowGraph* graph, int reg) {
+  if (reg != R_DE && reg != R_D && reg != R_E) return false;
+  for (FlowNode* n = graph->head.next; n && n != &graph->head; n = n->next) {
+    if (n->kind != CODE_NODE) continue;
+    const instr_rec* r = code_info(n)->instr;
+    if (r->opcode == op::EX && r->count == 2 && r->op[0].kind == AK_REG && r->op[0].reg == R_DE) return true;
+  }
+  return false;
+}
+
 bool never_held(const FlowGraph* graph, int reg) {
+  if (exchanged_away(graph, reg)) return true;
   const int index = index_register_of(reg);
   if (index == R_NO_REG) return false;
   int32_t naming = 0;
@@ -485,7 +499,7 @@ void emit_lokar_info_P03(FlowGraph* kept) {
   const GraphRecord* g = kept ? kept->graph_record : nullptr;
   if (!g || !front_end().set_variable_location) return;
   for (int32_t k = 0; k < g->frame_place_count; ++k)
-    front_end().set_variable_location(g->frame_places[k].am, 0, g->frame_places[k].place);
+    front_end().set_variable_location(g->frame_places[k].am, g->frame_places[k].kind, g->frame_places[k].place);
   for (int32_t k = 0; k < g->register_variable_count; ++k) {
     const RegisterVariable& r = g->register_variables[k];
     if (never_held(kept, r.reg))
@@ -513,6 +527,33 @@ int32_t frame_base_depth(int32_t saved) {
   return above + (has_fp ? 2 : 0);
 }
 
+// A parameter's place, or none. The entry routines push both register
+// parameters; the in-line prologue pushes them unless a push was dropped.
+// Stack parameters lie above the return address; the saves above the
+// frame base moved their displacements already.
+bool parameter_place(const FunctionVariable& v, int32_t offset, int32_t saved, int32_t* place) {
+  const CurrentFunction& f = current_function();
+  const FrameState& s = frame_state();
+  const bool has_fp = codegen_state().fp_reg != R_NO_REG;
+  if (is_interrupt_function_P03() || f.single_variant) return false;
+  const int32_t d = frame_displacement_P03(offset);
+  if (has_fp && !inline_frame()) {
+    *place = d - 6;
+    return true;
+  }
+  const bool on_stack = has_ellipsis_P03(*f.info) || first_parm_is_struct_P03(*f.info) || offset < -f.parm_area_init;
+  if (on_stack) {
+    *place = d - (has_fp ? 2 : 0);
+    return true;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (s.pushed_parm[i] == v.am && s.parm_push[i]) {
+      *place = d - saved - (has_fp ? 2 : 0);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved, uint64_t saved_mask) {
@@ -528,11 +569,17 @@ void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved,
   std::vector<FramePlace> places;
   for (int32_t i = 0; i < f.var_count; ++i) {
     const FunctionVariable& v = f.vars[i];
-    if ((v.kind != 0 && v.kind != 3) || in_register(*g, v.am)) continue;
+    if (in_register(*g, v.am)) continue;
     // The optimizer may have laid the frame out again: its offset word now.
     const int32_t offset = front_end().object_info(v.am).value;
-    if (offset < kLocalBase) continue;  // a parameter has no record of its own
-    places.push_back({v.am, frame_displacement_P03(offset) - frame_base_depth(saved)});
+    if (offset < kLocalBase) {
+      int32_t place = 0;
+      const bool placed = parameter_place(v, offset, saved, &place);
+      places.push_back({v.am, placed ? 0 : kOptimizedAway, place});
+      continue;
+    }
+    if (v.kind != 0 && v.kind != 3) continue;
+    places.push_back({v.am, 0, frame_displacement_P03(offset) - frame_base_depth(saved)});
   }
   f.frame_size = final_frame_size;
   f.parm_area = final_parm_area;

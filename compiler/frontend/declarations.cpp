@@ -1360,6 +1360,10 @@ void function_definition(Am* am) {
     function_body(am);
   }
   pop_block_level();
+  // The parameters come first in the function's scope (the newest records
+  // are written first).
+  if (d.function_scope != nullptr) d.function_scope->aux = d.local_number - 1;
+  d.function_scope = nullptr;
   d.current_function = nullptr;
   function_end_page_M00();
   run().scanner.end_allowed = true;

@@ -348,6 +348,7 @@ void compound_statement() {
     scope->value = reinterpret_cast<std::intptr_t>(s.function);
     scope->parst = first_local;
     scope->aux = d.local_number - 1;
+    if (level <= 2) d.function_scope = scope;
   }
   // Sibling blocks share the frame space.
   s.auto_offset = saved_offset;

@@ -176,6 +176,9 @@ struct DeclarationState {
   int struct_nesting = 0;
   int declarator_nesting = 0;  // declarators inside parameter lists
   int local_number = 0;
+  // The debugger scope of the function being read; its parameters' records
+  // join it when the parameter level closes.
+  CvmRecord* function_scope = nullptr;
   std::uint32_t next_sequence = 0;
   std::vector<Am*> file_scope;  // in declaration order
   std::vector<Am*> last_parameters;  // of the last function definition

@@ -6,7 +6,10 @@
 # pointer below the saved registers at -s0 and -s3, the entry routines at
 # -z3 and -z6, SP-relative frames at -s9 and -z9, where a and b live in
 # IY and IX) the program stops at a statement and rimz80-run's --eval must
-# print each local's value there.
+# print each local's value there. A parameter is placed where the entry
+# routine or the prologue pushed it, or above the return address; one
+# whose push was dropped, and a local whose register the code uses for
+# other things, have no place: an error, never a value.
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
 bin="$Z80_BUILD/bin"
 lib="$Z80_BUILD/ucxz80"
@@ -74,6 +77,58 @@ int h(int n)
 int main(void) { int k = 9; k += h(k); return k; }
 C
 
+cat > par.c <<'C'
+int sink;
+long lsink;
+int f(int p, int q, int r)
+{
+  int a = p + q * 2 + r * 3;
+  sink = a;
+  return a + r;
+}
+long g(long w, char ch, int t)
+{
+  long x = w + ch + t;
+  lsink = x;
+  return x;
+}
+char h(char c1, char c2)
+{
+  int y = c1 * c2;
+  sink = y;
+  return (char)y;
+}
+int main(void) { lsink = g(70000, 5, 9); h(6, 7); return f(3, 4, 5); }
+C
+
+# Parameters of a variadic function, a struct parameter, K&R parameters.
+# At -s9 kr's u is kept in DE, which an exchange gives to HL: no place.
+cat > va.c <<'C'
+int sink;
+struct pt { int x, y; };
+int sum(int n, ...)
+{
+  int *ap = &n + 1;
+  int s = n;
+  s += ap[0] + ap[1];
+  sink = s;
+  return s;
+}
+int area(struct pt a, int k)
+{
+  int r = a.x * a.y + k;
+  sink = r;
+  return r;
+}
+int kr(u, v) int u; int v;
+{
+  int w = u - v;
+  sink = w;
+  return w;
+}
+int main(void) { struct pt q; q.x = 3; q.y = 4; sum(2, 10, 20); area(q, 1); return kr(9, 4); }
+C
+
 # A frame of more than 8 bytes is allocated through HL; a long and a char
 # array in it.
 cat > big.c <<'C'
@@ -120,11 +175,21 @@ evals() {
   done
 }
 
-# a = 1007, b = 33, c = {1007, 33, 1040}; f gives main 2014. The
-# parameters have no debug records: the debugger does not know them.
+# a = 1007, b = 33, c = {1007, 33, 1040}; f gives main 2014.
 for lv in -s0 -s3 -s9 -z3 -z6 -z9; do
   build "$lv" || continue
-  evals "$lv" loc:9 a=1007 b=33 "c[0]=1007" "c[1]=33" "c[2]=1040" p=error q=error
+  evals "$lv" loc:9 a=1007 b=33 "c[0]=1007" "c[1]=33" "c[2]=1040" p=7 q=11
+done
+# Parameters in registers and on the stack, of one, two and four bytes.
+# At -s9 and -z9 a and y live only in registers the code names for other
+# things (no place), and x's frame slot is never written (not checked).
+for lv in -s0 -s3 -s6 -s9 -z3 -z6 -z9; do
+  build "$lv" par || continue
+  case $lv in
+    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=6 c2=7 y=error ;;
+    *) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=6 c2=7 y=42 ;;
+  esac
+  evals "$lv" par:12 w=70000 ch=5 t=9
 done
 # main saves BC and DE above its frame pointer at -s0 and -s3. At -s9 and
 # -z9 k is given IX, but the code keeps its value in HL: no value is
@@ -142,6 +207,13 @@ for lv in -s0 -s9 -z3 -z9; do
 done
 build -s0 nb && evals -s0 nb:7 z=40 a=10 '\main\k=9'
 build -s9 nb && evals -s9 nb:7 z=error a=10
+for lv in -s0 -z3; do
+  build "$lv" va || continue
+  evals "$lv" va:8 n=2 s=32
+  evals "$lv" va:14 a.x=3 a.y=4 k=1 r=13
+  evals "$lv" va:20 u=9 v=4 w=5
+done
+build -s9 va && evals -s9 va:14 a.x=3 a.y=4 k=1 && evals -s9 va:20 u=error v=4
 for lv in -s0 -s9 -z6 -z9; do
   build "$lv" big && evals "$lv" big:10 s=7098 i=39 "buf[5]=7" "buf[39]=41" w=77098
 done
