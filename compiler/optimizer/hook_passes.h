@@ -37,9 +37,13 @@ void expand_bit_fields_X30(CvmRecord* first);
 // the second label, the store of the second value, the third label. The
 // values go straight into the variable when the ?: is the value a
 // statement stores into a simple address, else into a temporary that the
-// ?:'s place then reads. A ?: that runs only on some paths of its
-// statement (in an arm of another ?:, in a sequence, in an expression with
-// control flow of its own) stays until the ?: around it is rebuilt.
+// ?:'s place then reads. A sequence above a ?: first gives its
+// statements to the list before the statement, and its value takes its
+// place. A ?: that runs only on some paths of its statement (in an arm of
+// another ?:, in an expression with control flow of its own) stays until
+// the ?: around it is rebuilt. A ?: under no statement, or a statement of
+// a chain that belongs to neither an expression with control flow nor a
+// sequence, is an internal error.
 void rebuild_qmark_X30(CvmRecord* first);
 
 // For a code generator that installs `profit_hook` (letter e): within each
@@ -48,7 +52,9 @@ void rebuild_qmark_X30(CvmRecord* first);
 // from it afterwards; by descending profit, an expression inside a more
 // profitable one left out. An expression that runs on some paths of its
 // statement only stays. At level 8 the hook's count is shifted left by
-// the block's loop depth with letter S.
+// the block's loop depth with letter S. Outside level 8, of two records of
+// equal profit with ranges of one expression in one block, the first
+// found is kept.
 void expression_temporaries_X30(CvmRecord* first);
 
 // For a code generator that sets `target_options` 0x0001: a remainder-,
