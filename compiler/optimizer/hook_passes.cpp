@@ -57,6 +57,9 @@ bool held_in_temporary() {
 CvmRecord* address_again(CvmRecord* p) {
   CvmRecord* address = optimizer::left_of(p);
   if (copyable_address(address)) return copy_tree_X01(address);
+  // Already held: one more reading of the pair.
+  if ((address->op == kKeptValue && address->left == nullptr) || (address->op == kHeldValue && address->right == nullptr))
+    return held_again_X30(address);
   detach_from_parent(address);
   CvmRecord* first = hold_value_X30(address, held_in_temporary());
   CvmRecord* again = held_again_X30(first);
@@ -305,6 +308,76 @@ void expand_field_store(CvmRecord* p) {
   p->value = 0;
 }
 
+// The plain operator of a bit-field compound assignment, or 0.
+std::int32_t plain_field_operator(std::int32_t op) {
+  switch (op) {
+    case -226: return -166;  // ^=
+    case -225: return -165;  // |=
+    case -224: return -164;  // &=
+    case -223: return kShiftLeft;
+    case -222: return kShiftRight;
+    case -221: return -153;  // %=
+    case -220: return -152;  // /=
+    case -219: return kMultiply;
+    case -218: return kSubtract;
+    case -217: return kAdd;
+    default: return 0;
+  }
+}
+
+constexpr std::int32_t kFieldPreDecrement = -216, kFieldPreIncrement = -215, kFieldPostDecrement = -214,
+                       kFieldPostIncrement = -213;
+
+// A bit-field compound assignment or increment becomes the field's store
+// of (the field's load op value), the step 1 for an increment, both then
+// spelled out on the storage word; the address is copied or held. A post
+// form whose value is used gives the old value: the new one stepped back,
+// masked to the field (and extended).
+void expand_field_update(CvmRecord* p) {
+  const int width = field_width(p);
+  CvmRecord* address = optimizer::left_of(p);
+  if (width == 0 || address == nullptr || address->next != nullptr) return;
+  const std::int32_t op = p->op;
+  const int parst = p->parst;
+  const bool step = op >= kFieldPreDecrement && op <= kFieldPostIncrement;
+  const std::int32_t plain =
+      step ? (op == kFieldPreIncrement || op == kFieldPostIncrement ? kAdd : kSubtract) : plain_field_operator(op);
+  CvmRecord* value = optimizer::right_of(p);
+  if (plain == 0) return;
+  if (step) {
+    if (value != nullptr) return;
+    value = make_constant_X02(nullptr, parst, 1);
+  } else {
+    const bool shift = plain == kShiftLeft || plain == kShiftRight;
+    if (value == nullptr || value->next != nullptr || !is_integer_parst(value->parst) || (!shift && value->parst != parst))
+      return;
+    detach_from_parent(value);
+  }
+  const bool old_value = (op == kFieldPostDecrement || op == kFieldPostIncrement) && !value_unused(p);
+  const auto field = p->aux;
+  const auto offset = p->value;
+  CvmRecord* load = make_unary_X02(kBitLoad, parst, nullptr, address_again(p));
+  load->aux = field;
+  load->value = offset;
+  CvmRecord* operation = make_binary_X02(plain, parst, nullptr, load, value);
+  operation->aux = 0;
+  address = optimizer::left_of(p);
+  detach_from_parent(address);
+  CvmRecord* store = make_binary_X02(kBitStore, parst, old_value ? nullptr : p, address, operation);
+  store->aux = field;
+  store->value = offset;
+  expand_field_load(load);
+  if (!old_value) {
+    expand_field_store(store);
+    return;
+  }
+  expand_field_store(store);
+  CvmRecord* back = make_binary_X02(plain == kAdd ? kSubtract : kAdd, parst, nullptr, store, make_constant_X02(nullptr, parst, 1));
+  back->aux = 0;
+  field_value(as_word(back, unsigned_parst(parst)), parst, width, p);
+  p->value = 0;
+}
+
 bool is_float_value(int parst) { return parst >= 8 && parst <= 10; }
 
 // The value type of the compound assignment is wider than what its target
@@ -344,6 +417,7 @@ void walk_function(CvmRecord* first, Rewrite rewrite) {
 void expand_bit_field(CvmRecord* r) {
   if (r->op == kBitLoad) expand_field_load(r);
   else if (r->op == kBitStore) expand_field_store(r);
+  else if (r->op >= -226 && r->op <= kFieldPostIncrement) expand_field_update(r);
 }
 
 }  // namespace

@@ -27,7 +27,10 @@ void expand_read_modify_write_X30(CvmRecord* first);
 // the store into the word of (word & ~field) | ((value & mask(width)) <<
 // offset), its address copied or held as above. A store whose value is
 // used becomes a sequence: that store with the value held, then the
-// field's new value.
+// field's new value. A compound assignment or increment of a field
+// becomes the field's store of (its load op value), both spelled out so;
+// a post form whose value is used gives the new value stepped back in the
+// field.
 void expand_bit_fields_X30(CvmRecord* first);
 
 // For a code generator that sets `target_options` 0x0004: every ?: that

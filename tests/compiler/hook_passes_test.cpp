@@ -164,8 +164,24 @@ TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
   // 7 in a signed 3-bit field is -1.
   EXPECT_NE(tree("y = (f.s = 7);").find("    r -234 3 0 0\n      l -178 3 0 -1\n"), std::string::npos)
       << tree("y = (f.s = 7);");
+  // Compound assignments and increments: the field's load, the plain
+  // operation and the field's store, all on the word; a held address is
+  // read once more by the store.
+  EXPECT_NE(tree("f.b += y;").find(other_bits + "      r -161 4 0 0\n        l -164 4 0 0\n          l -149 4 0 0\n"
+                                   "            l -164 4 0 0\n              l -160 4 0 0\n"),
+            std::string::npos)
+      << tree("f.b += y;");
+  for (const char* statement : {"f.b += y;", "y = (f.b -= y);", "f.b++;", "y = f.s++;", "y = --f.a;", "y = (f.s <<= y);"}) {
+    const std::string t = tree(statement);
+    for (const char* op : {" -180 ", " -181 ", " -213 ", " -214 ", " -215 ", " -216 ", " -217 ", " -218 ", " -223 "})
+      EXPECT_EQ(t.find(op), std::string::npos) << statement << "\n" << t;
+  }
+  // The old value of a post form: the new one stepped back in the field.
+  EXPECT_NE(tree("y = f.b++;").find("    r -164 4 0 0\n      l -150 4 0 0\n        l -234 4 0 0\n"), std::string::npos)
+      << tree("y = f.b++;");
   // Kept: every field without the hook.
   EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
+  EXPECT_NE(expanded(source + "f.b += 5; }", accept_none).find("  l -217 4 4100 3\n"), std::string::npos);
 }
 
 // The trees after the passes with `target_options` set for the run.
@@ -621,6 +637,28 @@ class TreeRunner {
         return c->next;
     }
   }
+  // A bit-field compound assignment or increment (step 1): the field's
+  // new value, or its old one for a post form.
+  std::int64_t field_update(Cvm* r, std::int32_t plain) {
+    const int width = r->aux & 0xff;
+    const auto offset = static_cast<int>(r->value);
+    const int word = is_signed(r->parst) ? r->parst + 1 : r->parst;
+    const std::int64_t mask = (std::int64_t{1} << width) - 1;
+    const bool step = r->op >= -216 && r->op <= -213;
+    const std::int64_t v = step ? 1 : value(R(r));
+    const std::int64_t a = value(L(r));
+    auto field_of = [&](std::int64_t bits) {
+      std::int64_t field = (bits >> offset) & mask;
+      if (is_signed(r->parst) && ((field >> (width - 1)) & 1) != 0) field -= mask + 1;
+      return field;
+    };
+    std::int64_t bits = read(a, word);
+    const std::int64_t old = field_of(bits);
+    const std::int64_t result = fit(binary(plain, r->parst, old, v), r->parst);
+    bits = (bits & ~(mask << offset)) | ((result & mask) << offset);
+    write(a, word, bits);
+    return r->op == -214 || r->op == -213 ? old : field_of(bits);
+  }
   std::int64_t compound(const Cvm* r, std::int32_t plain) {
     const std::int64_t a = value(L(r));
     const std::int64_t v = value(R(r));
@@ -706,6 +744,18 @@ class TreeRunner {
         if (is_signed(r->parst) && ((field >> (width - 1)) & 1) != 0) field -= mask + 1;
         return field;
       }
+      case -226: return field_update(r, -166);
+      case -225: return field_update(r, -165);
+      case -224: return field_update(r, -164);
+      case -223: return field_update(r, -161);
+      case -222: return field_update(r, -160);
+      case -221: return field_update(r, -153);
+      case -220: return field_update(r, -152);
+      case -219: return field_update(r, -151);
+      case -218: return field_update(r, -150);
+      case -217: return field_update(r, -149);
+      case -216: case -214: return field_update(r, -150);
+      case -215: case -213: return field_update(r, -149);
       case -155: return compound(r, -149);
       case -156: return compound(r, -150);
       case -157: return compound(r, -151);
@@ -827,6 +877,15 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
        "-s3"},
       {"y = (f.b = x) + (f.s = x); f.a = y; x = f.s + f.b; z = (fp->s = z) + (fp->a = 9);",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
+      // Compound assignments and increments of fields, their values used
+      // or not, and field assignments inside another's value.
+      {"f.b += x; y = (f.s -= y); z = (fp->a *= z); f.b ^= 5; y = (fp->s |= x) + 1; x = (f.b >>= 1); z = (f.a <<= 1) - x;",
+       {accept_all, 0}, nullptr, "-s3"},
+      {"f.b++; y = f.s--; z = ++fp->a + 1; x = --f.b; y = fp->s++ + x; z = f.a++; y = (f.s %= 3) + 1; x = (fp->b /= 2);",
+       {accept_all, 0}, nullptr, "-s3"},
+      {"f.b++; y = f.s--; z = ++fp->a + 1; x = --f.b; y = fp->s++ + x; z = f.a++; y = (f.s &= x) + 1; x = (fp->b += y);",
+       {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
+      {"y = (f.a = (f.b = y)); z = (fp->s = (f.a = z) + 1); x = (f.b = (fp->s += x));", {accept_all, 0}, nullptr, "-s3"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;", {accept_all, 0}, nullptr, "-s3"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
@@ -915,7 +974,9 @@ class ProgramMaker {
       case 2: return "f.b = " + expression(2) + "; ";
       case 3: return "y = (f.s = " + expression(1) + ") + 1; ";
       case 4: return variable() + "++; ";
-      case 5: case 6: return variable() + " = " + expression(3) + "; ";
+      case 5: return variable() + " = " + expression(3) + "; ";
+      // Two fields of one word are one object: one change per statement.
+      case 6: return "y = (f.b += " + expression(1) + ") + 1; z = f.s++ - 1; ";
       case 7: case 8:
         return "if (" + expression(2) + ") { " + statement(depth - 1) + statement(depth - 1) + "} else { " +
                statement(depth - 1) + "} ";
