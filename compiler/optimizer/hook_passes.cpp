@@ -2,11 +2,14 @@
 // plain forms through `accepts_cvm`.
 #include "compiler/optimizer/hook_passes.h"
 
+#include <vector>
+
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/tree_builder.h"
 #include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
 namespace {
@@ -414,6 +417,69 @@ void walk_function(CvmRecord* first, Rewrite rewrite) {
     if (is_operator(c)) walk(c, hooks.accepts_cvm, rewrite);
 }
 
+bool is_field_assignment(std::int32_t op) { return op == kBitStore || (op >= -228 && op <= kFieldPostIncrement); }
+
+// The record, one after it in its chain, or one of their operands is a
+// field assignment.
+bool has_field_assignment(const CvmRecord* r) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (is_field_assignment(r->op) || has_field_assignment(optimizer::left_of(r)) ||
+        has_field_assignment(optimizer::right_of(r)))
+      return true;
+  }
+  return false;
+}
+
+// The statement evaluates the record every time it runs: no ?:, sequence
+// or expression with control flow of its own lies between.
+bool always_evaluated(const CvmRecord* r, const CvmRecord* top) {
+  for (const CvmRecord* p = operand_parent(r); p != top; p = operand_parent(p))
+    if (p == nullptr || p->op == kSequence || p->op == kControlExpression || is_qmark(p->op)) return false;
+  return true;
+}
+
+// The field assignments of the tree whose values hold a further one, the
+// outermost of each nest.
+void collect_nested(CvmRecord* r, std::vector<CvmRecord*>& out) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (is_field_assignment(r->op) && optimizer::right_of(r) != nullptr && has_field_assignment(optimizer::right_of(r))) {
+      out.push_back(r);
+      collect_nested(optimizer::left_of(r), out);
+      continue;
+    }
+    collect_nested(optimizer::left_of(r), out);
+    collect_nested(optimizer::right_of(r), out);
+  }
+}
+
+// A field assignment whose value holds a further one gets that value from
+// a temporary, stored by a statement of its own before the statement, so
+// the inner assignment's word is written before the outer one reads it.
+// The new statement is treated the same way. Where the statement does not
+// always evaluate the assignment, it stays.
+void separate_nested_fields(CvmRecord* top) {
+  std::vector<CvmRecord*> nested;
+  collect_nested(optimizer::left_of(top), nested);
+  collect_nested(optimizer::right_of(top), nested);
+  for (CvmRecord* a : nested) {
+    CvmRecord* value = optimizer::right_of(a);
+    if (compiler::regvar_X00().accepts_cvm(a) == 0 || !always_evaluated(a, top) || value->next != nullptr ||
+        !fits_a_temporary(value->parst))
+      continue;
+    detach_from_parent(value);
+    Am* temporary = create_temporary_X30(value->parst);
+    CvmRecord* store = make_binary_X02(kStore, value->parst, nullptr, temporary_address_X30(temporary), value);
+    CvmRecord* statement = make_unary_X02(kDiscard, value->parst, nullptr, store);
+    link_statement_after(statement, top->prev);
+    CvmRecord* load = make_unary_X02(kLoad, value->parst, nullptr, temporary_address_X30(temporary));
+    a->right = load;
+    load->prev = a;
+    separate_nested_fields(statement);
+  }
+}
+
 void expand_bit_field(CvmRecord* r) {
   if (r->op == kBitLoad) expand_field_load(r);
   else if (r->op == kBitStore) expand_field_store(r);
@@ -422,7 +488,12 @@ void expand_bit_field(CvmRecord* r) {
 
 }  // namespace
 
-void expand_bit_fields_X30(CvmRecord* first) { walk_function(first, expand_bit_field); }
+void expand_bit_fields_X30(CvmRecord* first) {
+  if (compiler::regvar_X00().accepts_cvm == nullptr) return;
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_statement_top(c)) separate_nested_fields(c);
+  walk_function(first, expand_bit_field);
+}
 
 void widen_compound_assignment_X30(CvmRecord* a) {
   const std::int32_t plain = plain_operator(a->op);

@@ -179,6 +179,17 @@ TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
   // The old value of a post form: the new one stepped back in the field.
   EXPECT_NE(tree("y = f.b++;").find("    r -164 4 0 0\n      l -150 4 0 0\n        l -234 4 0 0\n"), std::string::npos)
       << tree("y = f.b++;");
+  // A field assignment inside another's value: a statement of its own
+  // before, into a temporary that the outer assignment reads.
+  const std::string nested = tree("y = (f.a = (f.b = y));");
+  EXPECT_EQ(nested.rfind("-190 4 0 0\n  l -194 4 0 0\n    l -182 16 100000000 ?X0000\n    r -234 4 0 0\n", 0), 0u)
+      << nested;
+  EXPECT_NE(nested.find("            r -164 4 0 0\n              l -237 4 0 H2/2\n                l -193 4 0 0\n"
+                        "                  l -182 16 100000000 ?X0000\n"),
+            std::string::npos)
+      << nested;
+  // Not where the statement evaluates it on some paths only.
+  EXPECT_EQ(tree("y = y && (f.a = (f.b = y));").find("?X0000"), std::string::npos) << tree("y = y && (f.a = (f.b = y));");
   // Kept: every field without the hook.
   EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
   EXPECT_NE(expanded(source + "f.b += 5; }", accept_none).find("  l -217 4 4100 3\n"), std::string::npos);
@@ -886,6 +897,8 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
       {"f.b++; y = f.s--; z = ++fp->a + 1; x = --f.b; y = fp->s++ + x; z = f.a++; y = (f.s &= x) + 1; x = (fp->b += y);",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
       {"y = (f.a = (f.b = y)); z = (fp->s = (f.a = z) + 1); x = (f.b = (fp->s += x));", {accept_all, 0}, nullptr, "-s3"},
+      {"y = (f.a = (f.b = (f.s = y))); z = (fp->s = (f.a = z) + (x ? (f.b = x) : 2));",
+       {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;", {accept_all, 0}, nullptr, "-s3"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
