@@ -480,6 +480,39 @@ void separate_nested_fields(CvmRecord* top) {
   }
 }
 
+// The sequences of the tree that its statement always evaluates and the
+// hook accepts, none inside another: below a ?:, an expression with
+// control flow of its own or another sequence nothing is taken.
+void collect_sequences(CvmRecord* r, std::vector<CvmRecord*>& out) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r) || r->op == kControlExpression || is_qmark(r->op)) continue;
+    if (r->op == kSequence) {
+      if (compiler::regvar_X00().accepts_cvm(r) != 0) out.push_back(r);
+      continue;
+    }
+    collect_sequences(optimizer::left_of(r), out);
+    collect_sequences(optimizer::right_of(r), out);
+  }
+}
+
+// Such sequences give their statements to the list before the statement,
+// and those are treated the same way; a sequence that was the value of
+// one comes next.
+void open_sequences(CvmRecord* top) {
+  for (;;) {
+    std::vector<CvmRecord*> found;
+    collect_sequences(optimizer::left_of(top), found);
+    collect_sequences(optimizer::right_of(top), found);
+    if (found.empty()) return;
+    for (CvmRecord* sequence : found) {
+      CvmRecord* before = top->prev;
+      move_out_sequence(sequence, top);
+      for (CvmRecord* m = before->next; m != top; m = m->next)
+        if (is_statement_top(m)) open_sequences(m);
+    }
+  }
+}
+
 void expand_bit_field(CvmRecord* r) {
   if (r->op == kBitLoad) expand_field_load(r);
   else if (r->op == kBitStore) expand_field_store(r);
@@ -489,10 +522,14 @@ void expand_bit_field(CvmRecord* r) {
 }  // namespace
 
 void expand_bit_fields_X30(CvmRecord* first) {
-  if (compiler::regvar_X00().accepts_cvm == nullptr) return;
+  if (compiler::regvar_X00().accepts_cvm == nullptr || first->prev == nullptr) return;
+  // New statements may come before the first one.
+  CvmRecord* enter = first->prev;
   for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_statement_top(c) && c->info == 0) open_sequences(c);
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kFunctionEnd; c = c->next)
     if (is_statement_top(c)) separate_nested_fields(c);
-  walk_function(first, expand_bit_field);
+  walk_function(enter->next, expand_bit_field);
 }
 
 void widen_compound_assignment_X30(CvmRecord* a) {

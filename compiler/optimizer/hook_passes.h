@@ -30,7 +30,10 @@ void expand_read_modify_write_X30(CvmRecord* first);
 // field's new value. A compound assignment or increment of a field
 // becomes the field's store of (its load op value), both spelled out so;
 // a post form whose value is used gives the new value stepped back in the
-// field.
+// field. Before: a sequence that its statement always evaluates gives its
+// statements to the list before the statement, and a field assignment
+// whose value holds another takes that value from a temporary stored by a
+// statement of its own before.
 void expand_bit_fields_X30(CvmRecord* first);
 
 // For a code generator that sets `target_options` 0x0004: every ?: that

@@ -98,26 +98,6 @@ CvmRecord* sequence_above(CvmRecord* record) {
   return nullptr;
 }
 
-// The sequence's statements go, one statement each and in their order,
-// into the list before the root, and its value takes its place. Its
-// statements run before its value either way; the rest of the root's
-// tree is not ordered against them.
-void move_out_statements(CvmRecord* sequence, CvmRecord* root) {
-  CvmRecord* after = root->prev;
-  for (CvmRecord* s = right_of(sequence); s != nullptr;) {
-    CvmRecord* next = s->next;
-    s->prev = s->next = nullptr;
-    s->info = 0;
-    link_statement_after(s, after);
-    after = s;
-    s = next;
-  }
-  sequence->right = nullptr;
-  CvmRecord* value = left_of(sequence);
-  detach_from_parent(value);
-  replace_record(value, sequence);
-}
-
 // The sequences above the ?:, outermost first, give their statements to
 // the list before their statement, as long as that statement evaluates
 // them every time it runs. False when one of them does not (it stays,
@@ -127,7 +107,7 @@ bool move_out_sequences(CvmRecord* q) {
     while (CvmRecord* outer = sequence_above(s)) s = outer;
     CvmRecord* root = unconditional_root(s);
     if (root == nullptr) return false;
-    move_out_statements(s, root);
+    move_out_sequence(s, root);
   }
   return true;
 }

@@ -190,6 +190,13 @@ TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
       << nested;
   // Not where the statement evaluates it on some paths only.
   EXPECT_EQ(tree("y = y && (f.a = (f.b = y));").find("?X0000"), std::string::npos) << tree("y = y && (f.a = (f.b = y));");
+  // A sequence its statement always evaluates gives its statements to the
+  // list before; one that runs on some paths only stays.
+  EXPECT_EQ(tree("y = (f.a = 1, y + 2) + (y = 3, (f.b = 2, y));").find(" -234 "), std::string::npos)
+      << tree("y = (f.a = 1, y + 2) + (y = 3, (f.b = 2, y));");
+  EXPECT_EQ(tree("y = (f.a = 1, y + 2);").rfind("-190 4 0 0\n  l -194 4 0 0\n    l -179 16 0 f\n", 0), 0u)
+      << tree("y = (f.a = 1, y + 2);");
+  EXPECT_NE(tree("y = y ? (f.a = 1, y) : 2;").find(" -234 "), std::string::npos) << tree("y = y ? (f.a = 1, y) : 2;");
   // Kept: every field without the hook.
   EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
   EXPECT_NE(expanded(source + "f.b += 5; }", accept_none).find("  l -217 4 4100 3\n"), std::string::npos);
@@ -897,6 +904,8 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
       {"f.b++; y = f.s--; z = ++fp->a + 1; x = --f.b; y = fp->s++ + x; z = f.a++; y = (f.s &= x) + 1; x = (fp->b += y);",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
       {"y = (f.a = (f.b = y)); z = (fp->s = (f.a = z) + 1); x = (f.b = (fp->s += x));", {accept_all, 0}, nullptr, "-s3"},
+      {"y = (x = f.b, f.s = x) + 1; z = (f.a++, f.b += 2, f.s); x = y ? (f.a = 1, f.b) : 2; u = (z, (x = 2, f.s)) + 1;",
+       {accept_all, 0}, nullptr, "-s3"},
       {"y = (f.a = (f.b = (f.s = y))); z = (fp->s = (f.a = z) + (x ? (f.b = x) : 2));",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;", {accept_all, 0}, nullptr, "-s3"},
