@@ -982,14 +982,19 @@ class ProgramMaker {
     if (depth == 0 || pick(0, 3) == 0) return pick(0, 4) == 0 ? std::to_string(pick(1, 9)) : leaves[pick(0, 7)];
     switch (pick(0, 6)) {
       case 0: return "(" + expression(depth - 1) + " ? " + expression(depth - 1) + " : " + expression(depth - 1) + ")";
-      // w is read nowhere else, so the order of its store is free.
-      case 6: return "(w = " + expression(depth - 1) + ", " + expression(depth - 1) + ")";
+      // w is read nowhere else, and written once in a statement, so the
+      // order of its store is free.
+      case 6:
+        if (comma_) return "(" + expression(depth - 1) + " - 1)";
+        comma_ = true;
+        return "(w = " + expression(depth - 1) + ", " + expression(depth - 1) + ")";
       case 1: return "(" + expression(depth - 1) + " < " + expression(depth - 1) + ")";
       case 2: return "(" + expression(depth - 1) + (pick(0, 1) != 0 ? " << 1)" : " >> 2)");
       default: return "(" + expression(depth - 1) + operators[pick(0, 5)] + expression(depth - 1) + ")";
     }
   }
   std::string statement(int depth) {
+    comma_ = false;
     switch (depth > 0 ? pick(0, 9) : pick(0, 6)) {
       case 0: return "*q += " + expression(2) + "; ";
       case 1: return variable() + " += " + expression(2) + "; ";
@@ -1006,6 +1011,7 @@ class ProgramMaker {
     }
   }
   std::mt19937 random_;
+  bool comma_ = false;
 };
 
 TEST(OptimizerHookPasses, RandomProgramsComputeTheSame) {
