@@ -68,13 +68,21 @@ int loop_depth(const Block* block) {
   return depth;
 }
 
-// The occurrence runs on some paths of its statement only.
-bool conditional_place(const CvmRecord* occurrence) {
+// The occurrence runs on some paths of its statement only. The walk up
+// must meet its statement; a statement of a chain belongs to an
+// expression with control flow or to a sequence (the level-8 pass checks
+// only the first).
+bool conditional_place(const CvmRecord* occurrence, bool level8) {
+  const char* const where = level8 ? "check_q_mark - X30" : "check_expression - X41";
   for (const CvmRecord* r = operand_parent(occurrence);; r = operand_parent(r)) {
-    if (r == nullptr || r->op == kFunctionEnter)
-      internal_error("check_q_mark - X30", "Reached function enter!", occurrence->op);
+    if (r == nullptr || r->op == kFunctionEnter) internal_error(where, "Reached function enter!", occurrence->op);
     if (r->op == kControlExpression || is_qmark(r->op)) return true;
-    if (is_statement_top(r)) return (r->op == kDiscard || is_conditional_jump(r->op)) && r->info != 0;
+    if (!is_statement_top(r)) continue;
+    if ((r->op != kDiscard && !is_conditional_jump(r->op)) || r->info == 0) return false;
+    const auto* owner = reinterpret_cast<const CvmRecord*>(r->info);
+    if (!level8 && owner->op != kControlExpression && owner->op != kSequence)
+      internal_error(where, "Ooops, we should not be here!", owner->op);
+    return true;
   }
 }
 
@@ -185,7 +193,7 @@ bool direct_stores_after(const Block* block, CvmRecord* occurrence) {
 
 // The ranges of one block whose expression a temporary may hold and whose
 // occurrences all run whenever their statements do.
-void collect_runs(Block* block, std::vector<Run>& runs) {
+void collect_runs(Block* block, std::vector<Run>& runs, bool level8) {
   if (block->expr_usages == nullptr) return;
   for (UsageRecord* u : *block->expr_usages) {
     for (ClistEntry* e = next_real_entry(u->cvm_list); e != nullptr;) {
@@ -205,7 +213,9 @@ void collect_runs(Block* block, std::vector<Run>& runs) {
       e = next;
       r.to_end = last->next == nullptr && direct_stores_after(block, last->cvm);
       if (!worth_asking(r.occurrences[0])) continue;
-      if (std::any_of(r.occurrences.begin(), r.occurrences.end(), conditional_place)) continue;
+      if (std::any_of(r.occurrences.begin(), r.occurrences.end(),
+                      [level8](const CvmRecord* o) { return conditional_place(o, level8); }))
+        continue;
       runs.push_back(std::move(r));
     }
   }
@@ -268,26 +278,6 @@ void join_ranges(std::vector<Run>& runs, const std::vector<std::vector<std::size
   for (std::size_t i = 0; i < runs.size(); ++i) runs[i].life = static_cast<int>(find_life(parent, i));
 }
 
-// The record or one of its operands, or one after it in its chain, is
-// a held value.
-bool has_held_value(const CvmRecord* r) {
-  for (; r != nullptr; r = r->next) {
-    if (r->op == kHeldValue || r->op == kKeptValue) return true;
-    if (r->op == kLabel || !is_operator(r)) continue;
-    if (has_held_value(optimizer::left_of(r)) || has_held_value(optimizer::right_of(r))) return true;
-  }
-  return false;
-}
-
-bool holds_values(const Block* block) {
-  const CvmRecord* stop = block->last_cvm != nullptr ? block->last_cvm->next : nullptr;
-  for (const CvmRecord* c = block->first_cvm; c != nullptr && c != stop; c = c->next) {
-    if (c->op == kLabel || !is_operator(c)) continue;
-    if (has_held_value(optimizer::left_of(c)) || has_held_value(optimizer::right_of(c))) return true;
-  }
-  return false;
-}
-
 // The temporaries by type; those of one block are free again in the next.
 struct TemporaryPool {
   struct Kind {
@@ -341,11 +331,20 @@ struct Life {
   std::vector<const Run*> runs;
 };
 
+// Two lives have ranges of one expression's record in one block.
+bool share_a_usage(const Life& a, const Life& b) {
+  for (const Run* x : a.runs)
+    for (const Run* y : b.runs)
+      if (x->block == y->block && x->usage == y->usage) return true;
+  return false;
+}
+
 // The lives across blocks that start somewhere and that the hook finds
 // worth it, taken by descending profit, each unless a range of its blocks
 // that is rewritten as well overlaps one of its ranges (one containing
 // the other): a range of two and more occurrences, or one of a life
-// already taken.
+// already taken. Of lives of equal profit with ranges of one record in
+// one block, the first found is taken.
 std::vector<Life> lives_worth_it(const std::vector<Run>& runs, const std::vector<std::vector<std::size_t>>& by_block,
                                  const std::unordered_map<const Block*, std::size_t>& block_index) {
   std::vector<Life> lives;
@@ -369,6 +368,8 @@ std::vector<Life> lives_worth_it(const std::vector<Run>& runs, const std::vector
   std::vector<Life> kept;
   std::unordered_set<int> taken;
   for (Life& l : asked) {
+    if (std::any_of(kept.begin(), kept.end(), [&l](const Life& k) { return k.profit == l.profit && share_a_usage(k, l); }))
+      continue;
     bool overlaps = false;
     for (const Run* r : l.runs)
       for (std::size_t j : by_block[block_index.at(r->block)]) {
@@ -393,14 +394,12 @@ void expression_temporaries_X30(CvmRecord* first) {
     return;
   const bool level8 = optimizer_flags().level == 8;
   // The read-modify-write expansion before this pass rewrites trees
-  // without their records: each block is scanned again, except one with a
-  // held value, which the scan cannot take (a store through the later CVM
-  // of a pair has no target it could record); such a block stays.
+  // without their records: each block is scanned again.
   const bool stale = hooks.accepts_cvm != nullptr;
   std::vector<Block*> blocks;
   std::unordered_map<const Block*, std::size_t> block_index;
   walk_nodes(m.root->next, [&](CtrlNode* n) {
-    if (n->block == nullptr || (stale && holds_values(n->block))) return;
+    if (n->block == nullptr) return;
     if (stale) rescan_block(n->block);
     block_index.emplace(n->block, blocks.size());
     blocks.push_back(n->block);
@@ -409,7 +408,7 @@ void expression_temporaries_X30(CvmRecord* first) {
   std::vector<std::vector<std::size_t>> by_block(blocks.size());
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const std::size_t from = runs.size();
-    collect_runs(blocks[b], runs);
+    collect_runs(blocks[b], runs, level8);
     for (std::size_t i = from; i < runs.size(); ++i) by_block[b].push_back(i);
   }
   for (std::size_t i = 0; i < runs.size(); ++i) runs[i].life = static_cast<int>(i);
@@ -440,6 +439,19 @@ void expression_temporaries_X30(CvmRecord* first) {
       if (life_of[i] != lives.size() || r.occurrences.size() < 2) continue;
       const int profit = hooks.profit_hook(r.occurrences[0], static_cast<int>(r.occurrences.size()) << shift);
       if (profit != 0) insert_by_profit(list, Candidate{profit, &r});
+    }
+    // Of equal profits, a range of a record that a life or a candidate
+    // before it rewrites in this block already stays.
+    if (!level8) {
+      std::vector<std::pair<const UsageRecord*, int>> taken;
+      for (std::size_t i : by_block[b])
+        if (life_of[i] != lives.size()) taken.emplace_back(runs[i].usage, lives[life_of[i]].profit);
+      std::erase_if(list, [&taken](const Candidate& c) {
+        const std::pair<const UsageRecord*, int> key{c.run->usage, c.profit};
+        if (std::find(taken.begin(), taken.end(), key) != taken.end()) return true;
+        taken.push_back(key);
+        return false;
+      });
     }
     if (!touched && list.empty()) continue;
     clear_block_model(blocks[b]);

@@ -2,11 +2,14 @@
 // plain forms through `accepts_cvm`.
 #include "compiler/optimizer/hook_passes.h"
 
+#include <vector>
+
 #include "compiler/frontend/backend_services.h"
 #include "compiler/frontend/tree_builder.h"
 #include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/tree_links.h"
 #include "compiler/optimizer/tree_utils.h"
+#include "compiler/optimizer/value_class.h"
 
 namespace optimizer {
 namespace {
@@ -57,6 +60,9 @@ bool held_in_temporary() {
 CvmRecord* address_again(CvmRecord* p) {
   CvmRecord* address = optimizer::left_of(p);
   if (copyable_address(address)) return copy_tree_X01(address);
+  // Already held: one more reading of the pair.
+  if ((address->op == kKeptValue && address->left == nullptr) || (address->op == kHeldValue && address->right == nullptr))
+    return held_again_X30(address);
   detach_from_parent(address);
   CvmRecord* first = hold_value_X30(address, held_in_temporary());
   CvmRecord* again = held_again_X30(first);
@@ -305,6 +311,76 @@ void expand_field_store(CvmRecord* p) {
   p->value = 0;
 }
 
+// The plain operator of a bit-field compound assignment, or 0.
+std::int32_t plain_field_operator(std::int32_t op) {
+  switch (op) {
+    case -226: return -166;  // ^=
+    case -225: return -165;  // |=
+    case -224: return -164;  // &=
+    case -223: return kShiftLeft;
+    case -222: return kShiftRight;
+    case -221: return -153;  // %=
+    case -220: return -152;  // /=
+    case -219: return kMultiply;
+    case -218: return kSubtract;
+    case -217: return kAdd;
+    default: return 0;
+  }
+}
+
+constexpr std::int32_t kFieldPreDecrement = -216, kFieldPreIncrement = -215, kFieldPostDecrement = -214,
+                       kFieldPostIncrement = -213;
+
+// A bit-field compound assignment or increment becomes the field's store
+// of (the field's load op value), the step 1 for an increment, both then
+// spelled out on the storage word; the address is copied or held. A post
+// form whose value is used gives the old value: the new one stepped back,
+// masked to the field (and extended).
+void expand_field_update(CvmRecord* p) {
+  const int width = field_width(p);
+  CvmRecord* address = optimizer::left_of(p);
+  if (width == 0 || address == nullptr || address->next != nullptr) return;
+  const std::int32_t op = p->op;
+  const int parst = p->parst;
+  const bool step = op >= kFieldPreDecrement && op <= kFieldPostIncrement;
+  const std::int32_t plain =
+      step ? (op == kFieldPreIncrement || op == kFieldPostIncrement ? kAdd : kSubtract) : plain_field_operator(op);
+  CvmRecord* value = optimizer::right_of(p);
+  if (plain == 0) return;
+  if (step) {
+    if (value != nullptr) return;
+    value = make_constant_X02(nullptr, parst, 1);
+  } else {
+    const bool shift = plain == kShiftLeft || plain == kShiftRight;
+    if (value == nullptr || value->next != nullptr || !is_integer_parst(value->parst) || (!shift && value->parst != parst))
+      return;
+    detach_from_parent(value);
+  }
+  const bool old_value = (op == kFieldPostDecrement || op == kFieldPostIncrement) && !value_unused(p);
+  const auto field = p->aux;
+  const auto offset = p->value;
+  CvmRecord* load = make_unary_X02(kBitLoad, parst, nullptr, address_again(p));
+  load->aux = field;
+  load->value = offset;
+  CvmRecord* operation = make_binary_X02(plain, parst, nullptr, load, value);
+  operation->aux = 0;
+  address = optimizer::left_of(p);
+  detach_from_parent(address);
+  CvmRecord* store = make_binary_X02(kBitStore, parst, old_value ? nullptr : p, address, operation);
+  store->aux = field;
+  store->value = offset;
+  expand_field_load(load);
+  if (!old_value) {
+    expand_field_store(store);
+    return;
+  }
+  expand_field_store(store);
+  CvmRecord* back = make_binary_X02(plain == kAdd ? kSubtract : kAdd, parst, nullptr, store, make_constant_X02(nullptr, parst, 1));
+  back->aux = 0;
+  field_value(as_word(back, unsigned_parst(parst)), parst, width, p);
+  p->value = 0;
+}
+
 bool is_float_value(int parst) { return parst >= 8 && parst <= 10; }
 
 // The value type of the compound assignment is wider than what its target
@@ -341,14 +417,120 @@ void walk_function(CvmRecord* first, Rewrite rewrite) {
     if (is_operator(c)) walk(c, hooks.accepts_cvm, rewrite);
 }
 
+bool is_field_assignment(std::int32_t op) { return op == kBitStore || (op >= -228 && op <= kFieldPostIncrement); }
+
+// The record, one after it in its chain, or one of their operands is a
+// field assignment.
+bool has_field_assignment(const CvmRecord* r) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (is_field_assignment(r->op) || has_field_assignment(optimizer::left_of(r)) ||
+        has_field_assignment(optimizer::right_of(r)))
+      return true;
+  }
+  return false;
+}
+
+// The statement evaluates the record every time it runs: no ?:, sequence
+// or expression with control flow of its own lies between.
+bool always_evaluated(const CvmRecord* r, const CvmRecord* top) {
+  for (const CvmRecord* p = operand_parent(r); p != top; p = operand_parent(p))
+    if (p == nullptr || p->op == kSequence || p->op == kControlExpression || is_qmark(p->op)) return false;
+  return true;
+}
+
+// The field assignments of the tree whose values hold a further one, the
+// outermost of each nest.
+void collect_nested(CvmRecord* r, std::vector<CvmRecord*>& out) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r)) continue;
+    if (is_field_assignment(r->op) && optimizer::right_of(r) != nullptr && has_field_assignment(optimizer::right_of(r))) {
+      out.push_back(r);
+      collect_nested(optimizer::left_of(r), out);
+      continue;
+    }
+    collect_nested(optimizer::left_of(r), out);
+    collect_nested(optimizer::right_of(r), out);
+  }
+}
+
+// A field assignment whose value holds a further one gets that value from
+// a temporary, stored by a statement of its own before the statement, so
+// the inner assignment's word is written before the outer one reads it.
+// The new statement is treated the same way. Where the statement does not
+// always evaluate the assignment, it stays.
+void separate_nested_fields(CvmRecord* top) {
+  std::vector<CvmRecord*> nested;
+  collect_nested(optimizer::left_of(top), nested);
+  collect_nested(optimizer::right_of(top), nested);
+  for (CvmRecord* a : nested) {
+    CvmRecord* value = optimizer::right_of(a);
+    if (compiler::regvar_X00().accepts_cvm(a) == 0 || !always_evaluated(a, top) || value->next != nullptr ||
+        !fits_a_temporary(value->parst))
+      continue;
+    detach_from_parent(value);
+    Am* temporary = create_temporary_X30(value->parst);
+    CvmRecord* store = make_binary_X02(kStore, value->parst, nullptr, temporary_address_X30(temporary), value);
+    CvmRecord* statement = make_unary_X02(kDiscard, value->parst, nullptr, store);
+    link_statement_after(statement, top->prev);
+    CvmRecord* load = make_unary_X02(kLoad, value->parst, nullptr, temporary_address_X30(temporary));
+    a->right = load;
+    load->prev = a;
+    separate_nested_fields(statement);
+  }
+}
+
+// The sequences of the tree that its statement always evaluates and the
+// hook accepts, none inside another: below a ?:, an expression with
+// control flow of its own or another sequence nothing is taken.
+void collect_sequences(CvmRecord* r, std::vector<CvmRecord*>& out) {
+  for (; r != nullptr; r = r->next) {
+    if (r->op == kLabel || !is_operator(r) || r->op == kControlExpression || is_qmark(r->op)) continue;
+    if (r->op == kSequence) {
+      if (compiler::regvar_X00().accepts_cvm(r) != 0) out.push_back(r);
+      continue;
+    }
+    collect_sequences(optimizer::left_of(r), out);
+    collect_sequences(optimizer::right_of(r), out);
+  }
+}
+
+// Such sequences give their statements to the list before the statement,
+// and those are treated the same way; a sequence that was the value of
+// one comes next.
+void open_sequences(CvmRecord* top) {
+  for (;;) {
+    std::vector<CvmRecord*> found;
+    collect_sequences(optimizer::left_of(top), found);
+    collect_sequences(optimizer::right_of(top), found);
+    if (found.empty()) return;
+    for (CvmRecord* sequence : found) {
+      CvmRecord* before = top->prev;
+      move_out_sequence(sequence, top);
+      for (CvmRecord* m = before->next; m != top; m = m->next)
+        if (is_statement_top(m)) open_sequences(m);
+    }
+  }
+}
+
 void expand_bit_field(CvmRecord* r) {
   if (r->op == kBitLoad) expand_field_load(r);
   else if (r->op == kBitStore) expand_field_store(r);
+  else if (r->op >= -226 && r->op <= kFieldPostIncrement) expand_field_update(r);
 }
 
 }  // namespace
 
-void expand_bit_fields_X30(CvmRecord* first) { walk_function(first, expand_bit_field); }
+void expand_bit_fields_X30(CvmRecord* first) {
+  if (compiler::regvar_X00().accepts_cvm == nullptr || first->prev == nullptr) return;
+  // New statements may come before the first one.
+  CvmRecord* enter = first->prev;
+  for (CvmRecord* c = first; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_statement_top(c) && c->info == 0) open_sequences(c);
+  for (CvmRecord* c = enter->next; c != nullptr && c->op != kFunctionEnd; c = c->next)
+    if (is_statement_top(c)) separate_nested_fields(c);
+  walk_function(enter->next, expand_bit_field);
+}
 
 void widen_compound_assignment_X30(CvmRecord* a) {
   const std::int32_t plain = plain_operator(a->op);

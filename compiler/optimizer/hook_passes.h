@@ -27,7 +27,13 @@ void expand_read_modify_write_X30(CvmRecord* first);
 // the store into the word of (word & ~field) | ((value & mask(width)) <<
 // offset), its address copied or held as above. A store whose value is
 // used becomes a sequence: that store with the value held, then the
-// field's new value.
+// field's new value. A compound assignment or increment of a field
+// becomes the field's store of (its load op value), both spelled out so;
+// a post form whose value is used gives the new value stepped back in the
+// field. Before: a sequence that its statement always evaluates gives its
+// statements to the list before the statement, and a field assignment
+// whose value holds another takes that value from a temporary stored by a
+// statement of its own before.
 void expand_bit_fields_X30(CvmRecord* first);
 
 // For a code generator that sets `target_options` 0x0004: every ?: that
@@ -37,9 +43,13 @@ void expand_bit_fields_X30(CvmRecord* first);
 // the second label, the store of the second value, the third label. The
 // values go straight into the variable when the ?: is the value a
 // statement stores into a simple address, else into a temporary that the
-// ?:'s place then reads. A ?: that runs only on some paths of its
-// statement (in an arm of another ?:, in a sequence, in an expression with
-// control flow of its own) stays until the ?: around it is rebuilt.
+// ?:'s place then reads. A sequence above a ?: first gives its
+// statements to the list before the statement, and its value takes its
+// place. A ?: that runs only on some paths of its statement (in an arm of
+// another ?:, in an expression with control flow of its own) stays until
+// the ?: around it is rebuilt. A ?: under no statement, or a statement of
+// a chain that belongs to neither an expression with control flow nor a
+// sequence, is an internal error.
 void rebuild_qmark_X30(CvmRecord* first);
 
 // For a code generator that installs `profit_hook` (letter e): within each
@@ -48,7 +58,9 @@ void rebuild_qmark_X30(CvmRecord* first);
 // from it afterwards; by descending profit, an expression inside a more
 // profitable one left out. An expression that runs on some paths of its
 // statement only stays. At level 8 the hook's count is shifted left by
-// the block's loop depth with letter S.
+// the block's loop depth with letter S. Outside level 8, of two records of
+// equal profit with ranges of one expression in one block, the first
+// found is kept.
 void expression_temporaries_X30(CvmRecord* first);
 
 // For a code generator that sets `target_options` 0x0001: a remainder-,

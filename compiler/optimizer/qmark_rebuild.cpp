@@ -36,8 +36,11 @@ CvmRecord* stored_statement(CvmRecord* q) {
   if (store == nullptr || store->op != kStore || store->right != q || q->next != nullptr || store->parst != q->parst)
     return nullptr;
   CvmRecord* top = store->prev;
-  if (top == nullptr || top->op != kDiscard || top->left != store || top->info != 0 || store->next != nullptr)
-    return nullptr;
+  if (top == nullptr || top->op != kDiscard || top->left != store || store->next != nullptr) return nullptr;
+  // The sequences above a ?: gave their statements to the list before.
+  if (top->info != 0 && reinterpret_cast<const CvmRecord*>(top->info)->op == kSequence)
+    internal_error("convert_q_mark - X30", "Comma operator!", q->op);
+  if (top->info != 0) return nullptr;
   const CvmRecord* address = left_of(store);
   if (address == nullptr || address->next != nullptr ||
       (address->op != kFrameAddress && address->op != kStaticAddress && address->op != kConstant))
@@ -64,13 +67,49 @@ bool chain_of(CvmRecord* q, CvmRecord* (&chain)[5]) {
 // time it runs, or null. A ?: in an arm of another ?:, under a sequence
 // or in an expression with control flow of its own runs only on some
 // paths, and statements before the root would run it on all of them.
+// Every ?: has a statement above it, and a statement of a chain belongs
+// to an expression with control flow or to a sequence.
 CvmRecord* unconditional_root(CvmRecord* q) {
-  for (CvmRecord* r = operand_parent(q); r != nullptr; r = operand_parent(r)) {
+  for (CvmRecord* r = operand_parent(q);; r = operand_parent(r)) {
+    if (r == nullptr || r->op == kFunctionEnter) internal_error("rebuild_qmark_X30", "Could not find root", q->op);
     if (r->op == kSequence || r->op == kControlExpression || is_qmark(r->op)) return nullptr;
-    if (is_statement_top(r)) return r->info == 0 ? r : nullptr;
-    if (r->op == kFunctionEnter) return nullptr;
+    if (!is_statement_top(r)) continue;
+    if (r->info == 0) return r;
+    const auto* owner = reinterpret_cast<const CvmRecord*>(r->info);
+    if (r->op == kDiscard && owner->op != kControlExpression && owner->op != kSequence)
+      internal_error("rebuild_qmark_X30", "Faulty root!", owner->op);
+    return nullptr;
+  }
+}
+
+// The nearest sequence on the way from the record to its statement: the
+// record is in its value or in one of its statements. Null when there is
+// none, or when an expression with control flow or a ?: comes first.
+CvmRecord* sequence_above(CvmRecord* record) {
+  for (CvmRecord* r = operand_parent(record); r != nullptr && r->op != kFunctionEnter; r = operand_parent(r)) {
+    if (r->op == kSequence) return r;
+    if (r->op == kControlExpression || is_qmark(r->op)) return nullptr;
+    if (!is_statement_top(r)) continue;
+    const auto* owner = reinterpret_cast<CvmRecord*>(r->info);
+    if ((r->op == kDiscard || is_conditional_jump(r->op)) && owner != nullptr && owner->op == kSequence)
+      return reinterpret_cast<CvmRecord*>(r->info);
+    return nullptr;
   }
   return nullptr;
+}
+
+// The sequences above the ?:, outermost first, give their statements to
+// the list before their statement, as long as that statement evaluates
+// them every time it runs. False when one of them does not (it stays,
+// and so does the ?:).
+bool move_out_sequences(CvmRecord* q) {
+  while (CvmRecord* s = sequence_above(q)) {
+    while (CvmRecord* outer = sequence_above(s)) s = outer;
+    CvmRecord* root = unconditional_root(s);
+    if (root == nullptr) return false;
+    move_out_sequence(s, root);
+  }
+  return true;
 }
 
 // The temporaries of ?: values, by type, with the source lines whose
@@ -124,7 +163,7 @@ void convert_q_mark(CvmRecord* q, CvmRecord* (&chain)[5], const CvmRecord* targe
 
 void rebuild(CvmRecord* q, std::int32_t line, std::vector<QmarkTemporary>& temporaries) {
   CvmRecord* chain[5];
-  if (left_of(q) == nullptr || !chain_of(q, chain)) return;
+  if (left_of(q) == nullptr || !chain_of(q, chain) || !move_out_sequences(q)) return;
   if (CvmRecord* top = stored_statement(q)) {
     convert_q_mark(q, chain, left_of(left_of(top)), top);
     delete_statement(top);

@@ -113,6 +113,22 @@ CvmRecord* make_unary_X02(std::int32_t op, int parst, CvmRecord* reuse, CvmRecor
   return r;
 }
 
+void move_out_sequence(CvmRecord* sequence, CvmRecord* root) {
+  CvmRecord* after = root->prev;
+  for (CvmRecord* s = right_of(sequence); s != nullptr;) {
+    CvmRecord* next = s->next;
+    s->prev = s->next = nullptr;
+    s->info = 0;
+    link_statement_after(s, after);
+    after = s;
+    s = next;
+  }
+  sequence->right = nullptr;
+  CvmRecord* value = left_of(sequence);
+  detach_from_parent(value);
+  replace_record(value, sequence);
+}
+
 void replace_record(CvmRecord* keep, CvmRecord* old) {
   if (keep->prev != nullptr && keep->prev != old) detach_from_parent(keep);
   else if (keep->prev == old) {

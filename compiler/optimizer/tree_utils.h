@@ -24,6 +24,12 @@ CvmRecord* make_binary_X02(std::int32_t op, int parst, CvmRecord* reuse, CvmReco
 CvmRecord* make_unary_X02(std::int32_t op, int parst, CvmRecord* reuse, CvmRecord* operand);
 // `keep` takes `old`'s place under its parent; `old` is given back.
 void replace_record(CvmRecord* keep, CvmRecord* old);
+// The sequence's statements go, one statement each and in their order,
+// into the function's list before `root`, and its value takes its place.
+// Its statements ran before its value either way; the caller knows that
+// the root evaluates the sequence every time it runs and that nothing
+// else in the root is ordered against them.
+void move_out_sequence(CvmRecord* sequence, CvmRecord* root);
 // The n-th record (from 0) of a list, counting labels and operators but
 // not the step marks and scope records.
 CvmRecord* get_CVM_X03(CvmRecord* list, int n);

@@ -2,6 +2,7 @@
 
 #include "compiler/optimizer/clist.h"
 #include "compiler/optimizer/services.h"
+#include "compiler/optimizer/temporaries.h"
 #include "compiler/optimizer/value_class.h"
 #include "compiler/optimizer/xrefs.h"
 #include "runtime/soft_float.h"
@@ -91,8 +92,10 @@ int compare_exp(const CvmRecord* a, unsigned class_word, const CvmRecord* r) {
     if (int c = sign_of(a->aux, r->aux)) return c;
   if (cvm_subclass(class_word) == 0x50)
     if (int c = sign_of(static_cast<std::int32_t>(a->value), static_cast<std::int32_t>(r->value))) return c;
+  // Held values of one pair share a record; its running number tells
+  // pairs apart (never the record's address).
   if (a->op == kKeptValue)
-    if (int c = sign_of(static_cast<std::uint32_t>(a->value), static_cast<std::uint32_t>(r->value))) return c;
+    if (int c = sign_of(value_as<HeldValue>(a)->number, value_as<HeldValue>(r)->number)) return c;
   if (a->left != nullptr) {
     if (r->left == nullptr) return 1;
     if (int c = compare_chains(left_of(a), left_of(r), cvm_uses_next_X05(a, 0))) return c;

@@ -92,7 +92,10 @@ CvmRecord* store_to_what_X05(const CvmRecord* cvm) {
   const unsigned t = cvm_type(get_cvm_type_X05(cvm));
   if (t != kStoreValue && t != kAssignValue) internal_error("store_to_what_X05", "CVM is not store or asg", cvm->op);
   CvmRecord* target = left_of(cvm);
-  if (target != nullptr && (target->op == kSequence || target->op == kKeptValue)) target = left_of(target);
+  // The later CVM of a held pair has no operand: it is the address itself,
+  // the one its first CVM computed.
+  if (target != nullptr && (target->op == kSequence || target->op == kKeptValue) && target->left != nullptr)
+    target = left_of(target);
   return target;
 }
 

@@ -164,8 +164,42 @@ TEST(OptimizerHookPasses, BitFieldsWorkOnTheirStorageWord) {
   // 7 in a signed 3-bit field is -1.
   EXPECT_NE(tree("y = (f.s = 7);").find("    r -234 3 0 0\n      l -178 3 0 -1\n"), std::string::npos)
       << tree("y = (f.s = 7);");
+  // Compound assignments and increments: the field's load, the plain
+  // operation and the field's store, all on the word; a held address is
+  // read once more by the store.
+  EXPECT_NE(tree("f.b += y;").find(other_bits + "      r -161 4 0 0\n        l -164 4 0 0\n          l -149 4 0 0\n"
+                                   "            l -164 4 0 0\n              l -160 4 0 0\n"),
+            std::string::npos)
+      << tree("f.b += y;");
+  for (const char* statement : {"f.b += y;", "y = (f.b -= y);", "f.b++;", "y = f.s++;", "y = --f.a;", "y = (f.s <<= y);"}) {
+    const std::string t = tree(statement);
+    for (const char* op : {" -180 ", " -181 ", " -213 ", " -214 ", " -215 ", " -216 ", " -217 ", " -218 ", " -223 "})
+      EXPECT_EQ(t.find(op), std::string::npos) << statement << "\n" << t;
+  }
+  // The old value of a post form: the new one stepped back in the field.
+  EXPECT_NE(tree("y = f.b++;").find("    r -164 4 0 0\n      l -150 4 0 0\n        l -234 4 0 0\n"), std::string::npos)
+      << tree("y = f.b++;");
+  // A field assignment inside another's value: a statement of its own
+  // before, into a temporary that the outer assignment reads.
+  const std::string nested = tree("y = (f.a = (f.b = y));");
+  EXPECT_EQ(nested.rfind("-190 4 0 0\n  l -194 4 0 0\n    l -182 16 100000000 ?X0000\n    r -234 4 0 0\n", 0), 0u)
+      << nested;
+  EXPECT_NE(nested.find("            r -164 4 0 0\n              l -237 4 0 H2/2\n                l -193 4 0 0\n"
+                        "                  l -182 16 100000000 ?X0000\n"),
+            std::string::npos)
+      << nested;
+  // Not where the statement evaluates it on some paths only.
+  EXPECT_EQ(tree("y = y && (f.a = (f.b = y));").find("?X0000"), std::string::npos) << tree("y = y && (f.a = (f.b = y));");
+  // A sequence its statement always evaluates gives its statements to the
+  // list before; one that runs on some paths only stays.
+  EXPECT_EQ(tree("y = (f.a = 1, y + 2) + (y = 3, (f.b = 2, y));").find(" -234 "), std::string::npos)
+      << tree("y = (f.a = 1, y + 2) + (y = 3, (f.b = 2, y));");
+  EXPECT_EQ(tree("y = (f.a = 1, y + 2);").rfind("-190 4 0 0\n  l -194 4 0 0\n    l -179 16 0 f\n", 0), 0u)
+      << tree("y = (f.a = 1, y + 2);");
+  EXPECT_NE(tree("y = y ? (f.a = 1, y) : 2;").find(" -234 "), std::string::npos) << tree("y = y ? (f.a = 1, y) : 2;");
   // Kept: every field without the hook.
   EXPECT_NE(expanded(source + "f.b = 5; }", accept_none).find("  l -180 4 4100 3\n"), std::string::npos);
+  EXPECT_NE(expanded(source + "f.b += 5; }", accept_none).find("  l -217 4 4100 3\n"), std::string::npos);
 }
 
 // The trees after the passes with `target_options` set for the run.
@@ -237,9 +271,16 @@ TEST(OptimizerHookPasses, OtherQmarksGoThroughATemporary) {
   for (const char* statement : {"if (a ? x : y) b = 1;", "x = a ? (b ? 1 : 2) : 3;", "y = x = a ? y : b;",
                                 "x = (a ? 1 : 2) + (b ? (y ? 3 : 4) : 5);"})
     EXPECT_EQ(trees(statement).find(" -229 "), std::string::npos) << statement << "\n" << trees(statement);
+  // A sequence above a ?: gives its statements to the list first, also
+  // sequences in sequences.
+  for (const char* statement : {"x = (y = a ? 1 : 2, y + 1);", "x = (b, a ? y : 2);", "x = (b, (y = 1, a ? y : 2)) + 1;",
+                                "x = a ? (y = b ? 1 : 2, y) : 3;"})
+    EXPECT_EQ(trees(statement).find(" -229 "), std::string::npos) << statement << "\n" << trees(statement);
+  EXPECT_EQ(trees("x = (y = a ? 1 : 2, y + 1);").find(" -234 "), std::string::npos);
   // Kept: a ?: that runs on some paths of its statement only, and every
   // ?: without the option bit.
   EXPECT_NE(trees("x = a && (b ? 1 : 2);").find(" -229 "), std::string::npos);
+  EXPECT_NE(trees("x = a && (y = b ? 1 : 2, y);").find(" -229 "), std::string::npos);
   EXPECT_NE(with_options(source + "x = (a ? y : b) + 1; }", 0, "-s3").find(" -229 "), std::string::npos);
 }
 
@@ -307,6 +348,80 @@ TEST(OptimizerHookPasses, TheTenThousandAndFirstTemporaryIsRefused) {
       << over.console;
 }
 
+// The function's statement of evaluate-and-discard after `skip` others.
+compiler::CvmRecord* discard_statement(compiler::CvmRecord* enter, int skip = 0) {
+  for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd; c = c->next)
+    if (c->op == -190 && skip-- == 0) return c;
+  ADD_FAILURE() << "no statement";
+  return enter;
+}
+
+int count_as_profit(compiler::CvmRecord* occurrence, int count);
+
+// Shapes that no tree builder makes end the compile with the internal
+// error of the pass that meets them: a statement of a chain whose owner is
+// neither an expression with control flow nor a sequence, a ?: under no
+// statement.
+TEST(OptimizerHookPasses, ShapesNoTreeBuilderMakesAreInternalErrors) {
+  struct Case {
+    const char* statements;
+    void (*change)(compiler::CvmRecord* enter);
+    Hooks hooks;
+    bool profit;
+    const char* level;
+    const char* function;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"x = (a ? y : b) + 1;",
+       [](compiler::CvmRecord* enter) {
+         compiler::CvmRecord* s = discard_statement(enter);
+         s->info = reinterpret_cast<std::uintptr_t>(s->left);
+       },
+       {nullptr, compiler::kTargetRebuildsQmark}, false, "-s3", "rebuild_qmark_X30", "Faulty root!"},
+      {"x = (a ? y : b) + 1;", [](compiler::CvmRecord* enter) { discard_statement(enter)->op = -209; },
+       {nullptr, compiler::kTargetRebuildsQmark}, false, "-s3", "rebuild_qmark_X30", "Could not find root"},
+      {"x = a * b + 1; y = a * b - 1;",
+       [](compiler::CvmRecord* enter) {
+         discard_statement(enter)->info = reinterpret_cast<std::uintptr_t>(discard_statement(enter, 1));
+       },
+       {}, true, "-s9e", "check_expression - X41", "Ooops, we should not be here!"},
+  };
+  for (const Case& c : cases) {
+    static Hooks installed;
+    static bool profit;
+    installed = c.hooks;
+    profit = c.profit;
+    set_tree_preparation([](compiler::CvmRecord*) {
+      compiler::regvar_X00().accepts_cvm = installed.accepts;
+      compiler::regvar_X00().target_options = installed.options;
+      compiler::regvar_X00().profit_hook = profit ? count_as_profit : nullptr;
+    });
+    set_tree_change(c.change);
+    const TreeRun r =
+        compile_trees("int x, y, a, b;\nvoid t(void) { " + std::string(c.statements) + " }", TreeStop::kAfterPasses, {c.level});
+    set_tree_change(nullptr);
+    set_tree_preparation(nullptr);
+    compiler::regvar_X00().accepts_cvm = nullptr;
+    compiler::regvar_X00().target_options = 0;
+    compiler::regvar_X00().profit_hook = nullptr;
+    EXPECT_EQ(r.status, 3) << c.text << "\n" << r.console;
+    EXPECT_NE(r.console.find(c.function), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(c.text), std::string::npos) << r.console;
+    // Unchanged, the same trees pass.
+    set_tree_preparation([](compiler::CvmRecord*) {
+      compiler::regvar_X00().target_options = installed.options;
+      compiler::regvar_X00().profit_hook = profit ? count_as_profit : nullptr;
+    });
+    const TreeRun plain =
+        compile_trees("int x, y, a, b;\nvoid t(void) { " + std::string(c.statements) + " }", TreeStop::kAfterPasses, {c.level});
+    set_tree_preparation(nullptr);
+    compiler::regvar_X00().target_options = 0;
+    compiler::regvar_X00().profit_hook = nullptr;
+    EXPECT_EQ(plain.console.find("Internal"), std::string::npos) << plain.console;
+  }
+}
+
 // What the synthetic `profit_hook` was asked: the op of the first
 // occurrence and the count. It answers the count, 0 for a plain load, or
 // 0 when refusing.
@@ -363,12 +478,36 @@ TEST(OptimizerHookPasses, RepeatedExpressionsAreKeptInATemporary) {
                         "          r -151 3 0 0\n"),
             std::string::npos)
       << shared;
-  // After the read-modify-write expansion the blocks are scanned again; a
-  // block with a held address is left as it is.
+  // After the read-modify-write expansion the blocks are scanned again,
+  // also one whose store goes through a held address.
   const std::string expanded_first = with_profit("x += a * b; y -= a * b;", "-s9e", false, accept_all);
   EXPECT_NE(expanded_first.find("?X0000"), std::string::npos) << expanded_first;
   const std::string held = with_profit("x += a * b; *p += a * b;", "-s9e", false, accept_all);
-  EXPECT_EQ(held.find("?X0000"), std::string::npos) << held;
+  EXPECT_NE(held.find("  l -194 3 0 0\n    l -237 16 0 H1/2\n    r -149 3 0 0\n"), std::string::npos) << held;
+  EXPECT_NE(held.find("      r -193 3 0 0\n        l -182 16 100000000 ?X0000\n"), std::string::npos) << held;
+}
+
+// Outside level 8, of two records of equal profit with ranges of one
+// expression in one block, the first found is kept: within a block (two
+// ranges of a * b around a change) and across blocks (a life entering the
+// block and one leaving it). At level 8 both ranges of the block are kept.
+TEST(OptimizerHookPasses, OfEqualProfitsOneRangeOfAnExpressionInABlockIsKept) {
+  const char* block = "x = a * b + 1; y = a * b - 1; *p = 3; z = a * b + 2; *p = a * b;";
+  const std::string one = with_profit(block, "-s9e");
+  EXPECT_EQ(std::count(g_asked.begin(), g_asked.end(), "-151 x2"), 2) << one;
+  EXPECT_NE(one.find("?X0000"), std::string::npos) << one;
+  EXPECT_EQ(one.find("?X0001"), std::string::npos) << one;
+  const std::string both = with_profit(block, "-s8e");
+  EXPECT_NE(both.find("?X0001"), std::string::npos) << both;
+  // Of unequal profits both stay: the second range has three readings.
+  const std::string unequal = with_profit("x = a * b + 1; y = a * b - 1; *p = 3; z = a * b + 2; y = a * b - z; *p = a * b;", "-s9e");
+  EXPECT_NE(unequal.find("?X0001"), std::string::npos) << unequal;
+  const char* lives = "if (a) x = a * b + 1; else y = a * b - 1; z = a * b; *p = z; x = a * b; "
+                      "if (x) y = a * b + 2; else z = a * b + 3;";
+  const std::string across = with_profit(lives, "-s9e");
+  EXPECT_EQ(std::count(g_asked.begin(), g_asked.end(), "-151 x3"), 2) << across;
+  EXPECT_NE(across.find("?X0000"), std::string::npos) << across;
+  EXPECT_EQ(across.find("?X0001"), std::string::npos) << across;
 }
 
 // At level 8 the count is shifted left by the loop depth when the goal is
@@ -422,7 +561,7 @@ class TreeRunner {
       if (c->op == compiler::kCvmLabel) labels_[label_am(c)] = c;
     // Every static of the fixtures is compared, whether the trees touch
     // it or not.
-    for (const char* name : {"x", "y", "z", "a", "b", "n", "u", "f"})
+    for (const char* name : {"x", "y", "z", "a", "b", "n", "u", "w", "f"})
       if (const compiler::Am* am = compiler::find_global_symbol_M30(name)) address_of(am);
     int steps = 0;
     for (compiler::CvmRecord* c = enter->next; c != nullptr && c->op != compiler::kOpFunctionEnd;) {
@@ -516,6 +655,28 @@ class TreeRunner {
         return c->next;
     }
   }
+  // A bit-field compound assignment or increment (step 1): the field's
+  // new value, or its old one for a post form.
+  std::int64_t field_update(Cvm* r, std::int32_t plain) {
+    const int width = r->aux & 0xff;
+    const auto offset = static_cast<int>(r->value);
+    const int word = is_signed(r->parst) ? r->parst + 1 : r->parst;
+    const std::int64_t mask = (std::int64_t{1} << width) - 1;
+    const bool step = r->op >= -216 && r->op <= -213;
+    const std::int64_t v = step ? 1 : value(R(r));
+    const std::int64_t a = value(L(r));
+    auto field_of = [&](std::int64_t bits) {
+      std::int64_t field = (bits >> offset) & mask;
+      if (is_signed(r->parst) && ((field >> (width - 1)) & 1) != 0) field -= mask + 1;
+      return field;
+    };
+    std::int64_t bits = read(a, word);
+    const std::int64_t old = field_of(bits);
+    const std::int64_t result = fit(binary(plain, r->parst, old, v), r->parst);
+    bits = (bits & ~(mask << offset)) | ((result & mask) << offset);
+    write(a, word, bits);
+    return r->op == -214 || r->op == -213 ? old : field_of(bits);
+  }
   std::int64_t compound(const Cvm* r, std::int32_t plain) {
     const std::int64_t a = value(L(r));
     const std::int64_t v = value(R(r));
@@ -601,6 +762,18 @@ class TreeRunner {
         if (is_signed(r->parst) && ((field >> (width - 1)) & 1) != 0) field -= mask + 1;
         return field;
       }
+      case -226: return field_update(r, -166);
+      case -225: return field_update(r, -165);
+      case -224: return field_update(r, -164);
+      case -223: return field_update(r, -161);
+      case -222: return field_update(r, -160);
+      case -221: return field_update(r, -153);
+      case -220: return field_update(r, -152);
+      case -219: return field_update(r, -151);
+      case -218: return field_update(r, -150);
+      case -217: return field_update(r, -149);
+      case -216: case -214: return field_update(r, -150);
+      case -215: case -213: return field_update(r, -149);
       case -155: return compound(r, -149);
       case -156: return compound(r, -150);
       case -157: return compound(r, -151);
@@ -713,10 +886,28 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
        {nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s3"},
       {"x = (a ? y : b) + (b ? a : y); y = a ? (b ? 1 : 2) : 3; if (a ? b : 0) z = x + 1;",
        {nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s9"},
+      // ?: in sequences: their statements go before the statement first.
+      {"x = (y = a ? 1 : 2, y + 1); z = (b, a ? x : y) + 1; y = x ? (z = a ? 1 : 2, z) : 3; b = (a, (u = b ? 4 : 5, u));",
+       {nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s3"},
+      {"x = (y = a ? 1 : 2, y + 1); z = (b, a ? x : y) + 1; y = x ? (z = a ? 1 : 2, z) : 3; b = (a, (u = b ? 4 : 5, u));",
+       {nullptr, compiler::kTargetRebuildsQmark}, nullptr, "-s9"},
       {"y = (f.b = x) + (f.s = x); f.a = y; x = f.s + f.b; z = (fp->s = z) + (fp->a = 9);", {accept_all, 0}, nullptr,
        "-s3"},
       {"y = (f.b = x) + (f.s = x); f.a = y; x = f.s + f.b; z = (fp->s = z) + (fp->a = 9);",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
+      // Compound assignments and increments of fields, their values used
+      // or not, and field assignments inside another's value.
+      {"f.b += x; y = (f.s -= y); z = (fp->a *= z); f.b ^= 5; y = (fp->s |= x) + 1; x = (f.b >>= 1); z = (f.a <<= 1) - x;",
+       {accept_all, 0}, nullptr, "-s3"},
+      {"f.b++; y = f.s--; z = ++fp->a + 1; x = --f.b; y = fp->s++ + x; z = f.a++; y = (f.s %= 3) + 1; x = (fp->b /= 2);",
+       {accept_all, 0}, nullptr, "-s3"},
+      {"f.b++; y = f.s--; z = ++fp->a + 1; x = --f.b; y = fp->s++ + x; z = f.a++; y = (f.s &= x) + 1; x = (fp->b += y);",
+       {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
+      {"y = (f.a = (f.b = y)); z = (fp->s = (f.a = z) + 1); x = (f.b = (fp->s += x));", {accept_all, 0}, nullptr, "-s3"},
+      {"y = (x = f.b, f.s = x) + 1; z = (f.a++, f.b += 2, f.s); x = y ? (f.a = 1, f.b) : 2; u = (z, (x = 2, f.s)) + 1;",
+       {accept_all, 0}, nullptr, "-s3"},
+      {"y = (f.a = (f.b = (f.s = y))); z = (fp->s = (f.a = z) + (x ? (f.b = x) : 2));",
+       {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s9"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;", {accept_all, 0}, nullptr, "-s3"},
       {"x += a; y -= x; *q += 3; z = (*q)++; a = -b; if (u <= 0) z = z + 1; (*pp)++;",
        {accept_all, compiler::kTargetWidensCompound}, nullptr, "-s3"},
@@ -734,10 +925,18 @@ TEST(OptimizerHookPasses, TheRewrittenTreesComputeTheSame) {
       {"x = a * b; while (z > 0) { y = y + a * b; z = z - 1; } b = a * b;", {}, count_as_profit, "-s9e"},
       {"x = a * b; do { y = y + a * b; z = z - 1; } while (z > 0);", {}, count_as_profit, "-s9e"},
       {"x = a * b; do { y = y + a * b; a = a + 1; } while (a < 3); z = a * b;", {}, count_as_profit, "-s9e"},
-      // The expanded read-modify-write operators, then the temporaries (a
-      // block with a held address stays).
+      // The expanded read-modify-write operators, then the temporaries,
+      // also over held addresses.
       {"x += a * b; y -= a * b + x; z *= a * b;", {accept_all, 0}, count_as_profit, "-s9e"},
       {"x += a * b; y -= a * b + x; *q += a * b;", {accept_all, 0}, count_as_profit, "-s9e"},
+      {"*q += a * b; y = a * b + *q; (*pp)[0] -= a * b; z = *q + a * b;", {accept_all, 0}, count_as_profit, "-s9e"},
+      {"*q += a * b; y = a * b + *q; (*pp)[0] -= a * b; z = *q + a * b;", {accept_all, compiler::kTargetWidensCompound},
+       count_as_profit, "-s9e"},
+      {"(*q)++; x = *q * b + a * b; *q *= a * b; y = a * b;", {accept_all, 0}, count_as_profit, "-s8e"},
+      // Records of equal profit sharing an expression in a block.
+      {"x = a * b + 1; y = a * b - 1; *q = 3; z = a * b + 2; *q = a * b;", {}, count_as_profit, "-s9e"},
+      {"if (a) x = a * b + 1; else y = a * b - 1; z = a * b; *q = z; x = a * b; if (x) y = a * b + 2; else z = a * b + 3;",
+       {}, count_as_profit, "-s9e"},
   };
   const std::map<std::string, std::int64_t> starts[] = {
       {}, {{"a", 1}, {"b", 2}, {"x", 3}, {"y", -4}, {"z", 5}, {"u", 7}, {"f", 0x1234}},
@@ -781,21 +980,30 @@ class ProgramMaker {
     static const char* const leaves[] = {"x", "y", "a", "b", "*q", "f.s", "f.b", "a * b"};
     static const char* const operators[] = {" + ", " - ", " * ", " & ", " | ", " ^ "};
     if (depth == 0 || pick(0, 3) == 0) return pick(0, 4) == 0 ? std::to_string(pick(1, 9)) : leaves[pick(0, 7)];
-    switch (pick(0, 5)) {
+    switch (pick(0, 6)) {
       case 0: return "(" + expression(depth - 1) + " ? " + expression(depth - 1) + " : " + expression(depth - 1) + ")";
+      // w is read nowhere else, and written once in a statement, so the
+      // order of its store is free.
+      case 6:
+        if (comma_) return "(" + expression(depth - 1) + " - 1)";
+        comma_ = true;
+        return "(w = " + expression(depth - 1) + ", " + expression(depth - 1) + ")";
       case 1: return "(" + expression(depth - 1) + " < " + expression(depth - 1) + ")";
       case 2: return "(" + expression(depth - 1) + (pick(0, 1) != 0 ? " << 1)" : " >> 2)");
       default: return "(" + expression(depth - 1) + operators[pick(0, 5)] + expression(depth - 1) + ")";
     }
   }
   std::string statement(int depth) {
+    comma_ = false;
     switch (depth > 0 ? pick(0, 9) : pick(0, 6)) {
       case 0: return "*q += " + expression(2) + "; ";
       case 1: return variable() + " += " + expression(2) + "; ";
       case 2: return "f.b = " + expression(2) + "; ";
       case 3: return "y = (f.s = " + expression(1) + ") + 1; ";
       case 4: return variable() + "++; ";
-      case 5: case 6: return variable() + " = " + expression(3) + "; ";
+      case 5: return variable() + " = " + expression(3) + "; ";
+      // Two fields of one word are one object: one change per statement.
+      case 6: return "y = (f.b += " + expression(1) + ") + 1; z = f.s++ - 1; ";
       case 7: case 8:
         return "if (" + expression(2) + ") { " + statement(depth - 1) + statement(depth - 1) + "} else { " +
                statement(depth - 1) + "} ";
@@ -803,11 +1011,12 @@ class ProgramMaker {
     }
   }
   std::mt19937 random_;
+  bool comma_ = false;
 };
 
 TEST(OptimizerHookPasses, RandomProgramsComputeTheSame) {
   const std::string globals =
-      "int x, y, z, a, b, n, *q; struct { unsigned a : 3; unsigned b : 4; int s : 3; } f;\n";
+      "int x, y, z, a, b, n, w, *q; struct { unsigned a : 3; unsigned b : 4; int s : 3; } f;\n";
   struct Hooked {
     Hooks hooks;
     int (*profit)(compiler::CvmRecord*, int);

@@ -308,6 +308,7 @@ std::string info_text(const compiler::FuncInfo* info) {
 
 bool g_mapped = false;  // calls carry function-information records
 void (*g_prepare)(compiler::CvmRecord* enter) = nullptr;
+void (*g_change)(compiler::CvmRecord* enter) = nullptr;
 
 std::string tree_value(const compiler::CvmRecord* r, LabelNames& names) {
   using namespace compiler;
@@ -364,6 +365,7 @@ void print_trees(const compiler::CvmRecord* enter, LabelNames& names, std::vecto
 }  // namespace
 
 void set_tree_preparation(void (*prepare)(compiler::CvmRecord* enter)) { g_prepare = prepare; }
+void set_tree_change(void (*change)(compiler::CvmRecord* enter)) { g_change = change; }
 
 TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options,
                       void (*inspect)(compiler::CvmRecord* enter)) {
@@ -387,6 +389,7 @@ TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vecto
       if (const CvmRecord* line = build_tree(c)) restore_function_options(line);
       else run().cfe.opt_upper_mask = run().cfe.opt_lower_mask = 0;
       if (stop == TreeStop::kAfterPasses) {
+        if (g_change != nullptr) g_change(c);
         global_X00().optimize_function(c);
         out.opt_flags.push_back(optimizer::optimizer_flags().opt_flags);
         const FuncInfo* info = function_info(c);

@@ -121,6 +121,10 @@ struct TreeRun {
 TreeRun compile_trees(const std::string& source, TreeStop stop, const std::vector<std::string>& options = {},
                       void (*inspect)(compiler::CvmRecord* enter) = nullptr);
 void set_tree_preparation(void (*prepare)(compiler::CvmRecord* enter));
+// The change, when set, sees each function's entry record between the
+// tree builder and the optimizer's passes (to give the passes shapes that
+// no tree builder makes).
+void set_tree_change(void (*change)(compiler::CvmRecord* enter));
 SourceRun preprocess_source(const std::string& source, const std::vector<std::string>& options = {},
                             const Files& files = {});
 
