@@ -213,6 +213,10 @@ void init_target_P00() {
   reset_encoder_state();
   // The encoder's operand helpers (pointer steps) emit through instruction building.
   encoder_state().emit_instr = [](int16_t opcode, const asm_rec* a, const asm_rec* b) { emit_instr_P50(opcode, a, b); };
+  // An operand stepped to a further byte names that byte of its variable.
+  encoder_state().step_var_byte = [](const void* byte, int n) -> const void* {
+    return get_variable_byte_P04(const_cast<VariableByte*>(static_cast<const VariableByte*>(byte)), n);
+  };
   FrontEndWords& w = *fe().words;
   set_up_memory_model();
   if (w.opt_level > 8) w.target_flags |= 0x8;

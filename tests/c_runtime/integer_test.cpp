@@ -198,6 +198,22 @@ std::vector<Checked> short_cases() {
       // the multiplication's byte paths against the wide one, at 255 and 256
       {255, 256},       {256, 255},       {256, 256},       {0xFFFF, 0x0100}, {0x0100, 0xFFFF}};
   pairs.insert(pairs.end(), std::begin(division_paths), std::end(division_paths));
+  // A multiplier whose last 1 is at bit k ends in k doublings: every k in
+  // each byte multiplier (C, E) and behind the high byte of a wide DE; the
+  // first 1 at the same bit or higher, the multiplicand byte or word.
+  for (int b = 0; b < 8; ++b) {
+    const auto low = static_cast<std::uint16_t>(1u << b);
+    const auto two = static_cast<std::uint16_t>(0xC0u >> (7 - b) << (7 - b) | low);
+    pairs.push_back({0xC3, low});
+    pairs.push_back({low, 0xC3});
+    pairs.push_back({0x00FF, two});
+    pairs.push_back({two, 0x00FF});
+    pairs.push_back({0x1234, low});
+    pairs.push_back({low, 0x1234});
+    pairs.push_back({static_cast<std::uint16_t>(0x0300 | low), 0x0123});
+    pairs.push_back({static_cast<std::uint16_t>(0x8000 | two), 0x0F0F});
+  }
+  pairs.push_back({0x0300, 0x0123});  // E is 0: seven doublings behind D
   for (const Op& op : ops)
     for (const auto& [a, b] : pairs) {
       Checked c = make(op.name, ++k);

@@ -8,6 +8,7 @@
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/instruction_building.h"
+#include "compiler/codegen/variables.h"
 #include "compiler/encoder/operands.h"
 
 namespace {
@@ -29,12 +30,15 @@ class CodegenExpansion : public CodegenRun {
 };
 
 TEST_F(CodegenExpansion, IndexedPairLoadLeavesTheRecordAsItWas) {
-  int byte = 0;
-  instr_rec r = record(op::LD, kOpDE, indexed(R_IX, 5, &byte));
+  VariableRec word{};
+  VariableByte bytes[2] = {{&word, 0, 0, -1, 0}, {&word, 1, 1, -1, 0}};
+  word.bytes = bytes;
+  word.size = 2;
+  instr_rec r = record(op::LD, kOpDE, indexed(R_IX, 5, &bytes[0]));
   gen_instruction_P51(r, nullptr, nullptr);
   EXPECT_EQ(output(), "DD 5E 05|\tLD\tE,(IX+5)\nDD 56 06|\tLD\tD,(IX+6)\n");
   EXPECT_EQ(r.op[1].value, 5);
-  EXPECT_EQ(r.op[1].var_byte, &byte);
+  EXPECT_EQ(r.op[1].var_byte, &bytes[0]);
 }
 
 TEST_F(CodegenExpansion, AccumulatorFormIsRewrittenInPlace) {

@@ -56,6 +56,11 @@ bytes 'int f(void){return 0;}' '21 00 00 c9'
 bytes 'char c(void){return 0;}' 'af c9'
 bytes 'void v(void){}' 'c9'
 
+# A byte of a word at a direct address names that byte of the variable:
+# the high byte the OR leaves alone is known to be in A and not stored back.
+lines 'int g; unsigned char u;\nvoid f(void){g = u | g;}' \
+  '\tPUSH\tBC\n\tLD\tA,(u)\n\tLD\tC,A\n\tLD\tA,(g)\n\tOR\tC\n\tLD\t(g),A\n\tPOP\tBC\n\tRET' -s9
+
 # The frames of one function with a parameter, by the entry form.
 p='int p(int a){return a;}'
 lines "$p" '\tCALL\t?ENT_PARM_DIRECT_L09\n\tLD\tL,E\n\tLD\tH,D\n\tJP\t?LEAVE_DIRECT_L09'
