@@ -210,9 +210,10 @@ bool tail_call(FlowGraph* graph, FlowNode* n) {
 
 }  // namespace
 
-int remove_labels_P63(FlowGraph* graph) {
-  if (!enabled(PF_LABELS)) return 0;
-  build_flow_P61(graph);
+namespace {
+
+// The label pass on arcs already built.
+int remove_labels_on_flow(FlowGraph* graph) {
   int changed = 0;
   // The labels left after the folds, in their order in the graph.
   std::vector<FlowNode*> labels;
@@ -232,6 +233,14 @@ int remove_labels_P63(FlowGraph* graph) {
       changed = 1;
     }
   return changed;
+}
+
+}  // namespace
+
+int remove_labels_P63(FlowGraph* graph) {
+  if (!enabled(PF_LABELS)) return 0;
+  build_flow_P61(graph);
+  return remove_labels_on_flow(graph);
 }
 
 int remove_dead_code_P63(FlowGraph* graph) {
@@ -359,9 +368,17 @@ void remove_jumps_to_next_P63(FlowGraph* graph) {
   if (removed) remove_labels_with_flow_P63(graph);
 }
 
-int hoisting_P63(FlowGraph* graph) {
+namespace {
+
+int hoisting(FlowGraph* graph, bool arcs_built) {
   if (!enabled(PF_HOIST | PF_LIVE_DEAD)) return 0;
-  int changed = remove_labels_with_flow_P63(graph);
+  int changed = 0;
+  if (!arcs_built) {
+    changed = remove_labels_with_flow_P63(graph);
+  } else if (enabled(PF_LABELS) && remove_labels_on_flow(graph)) {
+    build_flow_P61(graph);
+    changed = 1;
+  }
   GraphSettings& s = settings();
   for (FlowNode* b = graph->head.next; b != root(graph); b = b->next) {
     // The branch hook judges conditional jumps only; a DJNZ keeps its
@@ -413,6 +430,11 @@ int hoisting_P63(FlowGraph* graph) {
   }
   return changed;
 }
+
+}  // namespace
+
+int hoisting_P63(FlowGraph* graph) { return hoisting(graph, false); }
+int hoisting_on_built_flow_P63(FlowGraph* graph) { return hoisting(graph, true); }
 
 // Only the jumps indexed under the old label can name it; an entry that no
 // longer does (another target, a discarded node) is dropped, and one of a

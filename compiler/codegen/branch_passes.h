@@ -20,6 +20,9 @@ int remove_unneeded_branches_P63(FlowGraph* graph);
 // Leaves the arcs built.
 void remove_jumps_to_next_P63(FlowGraph* graph);
 int hoisting_P63(FlowGraph* graph);
+// The same on arcs that are those of the graph as it stands (no change
+// since they were built).
+int hoisting_on_built_flow_P63(FlowGraph* graph);
 int retarget_shared_jumps_P63(const void* old_am, const void* new_am);
 int post_optimize_default_P63(FlowGraph* graph);
 

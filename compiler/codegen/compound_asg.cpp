@@ -888,10 +888,6 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   release_voper_P20(t.v);
 }
 
-// c *= v of a byte register variable of the main set (or an index half)
-// on the HD64180: v in B, C, D or E, the variable brought into the other
-// half of v's pair, MLT on the pair, the product's low byte back into the
-// variable.
 // Whether the operand is the register variable itself, read and perhaps
 // converted (x *= x keeps the general form: the operand cannot be had in
 // B..E while the same variable is the target).
@@ -920,6 +916,10 @@ LocMask mlt_operand_registers(int16_t target) {
   return allowed && find_free_reg_P20(allowed, kRegvarLevel, false) != R_NONE ? allowed : 0;
 }
 
+// c *= v of a byte register variable of the main set (or an index half)
+// on the HD64180: v in B, C, D or E, the variable brought into the other
+// half of v's pair, MLT on the pair, the product's low byte back into the
+// variable.
 Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_registers) {
   Voper* v = nullptr;
   Target t = regvar_and_operand(cvm, 2, {operand_registers}, static_cast<int16_t>(cvm->parst), 1, &v);
@@ -936,6 +936,34 @@ Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_regist
   emit_reg(op::MLT, pair);
   if (m != low_P50(pair)) emit_regs(op::LD, m, low_P50(pair));
   if (half) release_reg_P20(&half);
+  invalidate_voper_P20(v);
+  release_voper_P20(v);
+  if (pref.usage == 4) {
+    release_voper_P20(t.v);
+    return nullptr;
+  }
+  return move_or_release(t.v, pref);
+}
+
+// The same for a byte register variable of the alternate set: v crosses
+// in A into the EXX, the variable's own pair does the MLT, and the other
+// half of that pair (perhaps another register variable) waits in the
+// alternate L, which holds nothing of the function's.
+Voper* multiply_alternate_by_mlt(Cvm* cvm, const Pref& pref) {
+  Voper* v = nullptr;
+  Target t = regvar_and_operand(cvm, 2, {bit(R_A)}, static_cast<int16_t>(cvm->parst), 1, &v);
+  if (t.m.kind != AK_REG || !is_alt(t.m.reg) || v->loc[0]->kind != AK_REG || v->loc[0]->reg != R_A)
+    internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
+  uncache_voper_P20(t.v);
+  const int16_t own = unprim_reg_P20(t.m.reg), pair = reg_parent_P20(own);
+  const int16_t other = own == low_P50(pair) ? high_P50(pair) : low_P50(pair);
+  exx();
+  emit_regs(op::LD, R_L, other);
+  emit_regs(op::LD, other, R_A);
+  emit_reg(op::MLT, pair);
+  if (own != low_P50(pair)) emit_regs(op::LD, own, low_P50(pair));
+  emit_regs(op::LD, other, R_L);
+  exx();
   invalidate_voper_P20(v);
   release_voper_P20(v);
   if (pref.usage == 4) {
@@ -1295,10 +1323,12 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     return long_by_library(cvm, pref, code, cvm->op == -162 || cvm->op == -163);
   }
   if (bits == 8 && cvm->op == -157 && on_hd64180())
-    if (const AddressRecord* r = register_variable_record(address);
-        r && !is_alt(static_cast<int16_t>(r->reg_number)) && !reads_variable(cvm_right(cvm), r))
-      if (const LocMask operand = mlt_operand_registers(static_cast<int16_t>(r->reg_number)))
-        return multiply_regvar_by_mlt(cvm, pref, operand);
+    if (const AddressRecord* r = register_variable_record(address)) {
+      const auto reg = static_cast<int16_t>(r->reg_number);
+      if (is_alt(reg)) return multiply_alternate_by_mlt(cvm, pref);
+      if (!reads_variable(cvm_right(cvm), r))
+        if (const LocMask operand = mlt_operand_registers(reg)) return multiply_regvar_by_mlt(cvm, pref, operand);
+    }
   if (alternate_in_line(cvm, pref, plain)) {
     change_alternate(cvm, plain);
     return nullptr;

@@ -59,8 +59,10 @@ int var_bit_P64(FlowGraph* graph, const VariableByte* byte) {
   return graph->var_slots[byte->bit] == byte ? byte->bit : -1;
 }
 
-void build_live_dead_P64(FlowGraph* graph) {
-  remove_dead_code_with_flow_P63(graph);
+namespace {
+
+// Every node's live set from the arcs as they stand.
+void compute_live_sets(FlowGraph* graph) {
   FlowNode* root = &graph->head;
   // A node is visited again only when its set grew since its last visit:
   // another visit would give its predecessors nothing new. The walks stop
@@ -95,6 +97,13 @@ void build_live_dead_P64(FlowGraph* graph) {
     }
   }
   live_state().rounds = rounds;
+}
+
+}  // namespace
+
+void build_live_dead_P64(FlowGraph* graph) {
+  remove_dead_code_with_flow_P63(graph);
+  compute_live_sets(graph);
 }
 
 void update_live_before_P64(FlowGraph* graph, FlowNode* node) {
@@ -141,10 +150,14 @@ int remove_dead_instructions_P64(FlowGraph* graph) {
   FlowNode* root = &graph->head;
   // Each walk starts from full liveness, so the last walk, which deletes
   // nothing, sees what a computation from scratch gives; inside a walk the
-  // sets are brought up to date after each deletion.
-  for (bool deleted = true; deleted;) {
+  // sets are brought up to date after each deletion. Only the first walk
+  // builds the arcs and drops unreachable code: a deleted node is straight
+  // code whose predecessors then lead to its successor, which leaves the
+  // arcs those of the graph (in another order) and reaches the same code.
+  for (bool deleted = true, first = true; deleted; first = false) {
     deleted = false;
-    build_live_dead_P64(graph);
+    if (first) build_live_dead_P64(graph);
+    else compute_live_sets(graph);
     for (FlowNode* n = graph->head.next; n != root;) {
       FlowNode* following = n->next;
       if (n->kind == CODE_NODE && n->succ_count <= 1) {
@@ -162,7 +175,9 @@ int remove_dead_instructions_P64(FlowGraph* graph) {
       n = following;
     }
   }
-  return hoisting_P63(graph) | changed;
+  // After a deletion the arcs are built again in the graph's own order,
+  // which the hoisting follows; else they are still those built above.
+  return (changed ? hoisting_P63(graph) : hoisting_on_built_flow_P63(graph)) | changed;
 }
 
 }  // namespace codegen

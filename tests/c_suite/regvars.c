@@ -183,6 +183,25 @@ u8 products(u8 a, u8 b)
   return x + y;
 }
 
+/* Three bytes multiplied among themselves: on the HD64180 with the
+   alternate set two of them share a pair there, one waiting while the
+   other is multiplied, and one is squared. */
+u8 mh = 5;
+u8 pair_products(u8 a, u8 b, u8 c)
+{
+  u8 x = a, y = b, z = c, k;
+  for (k = 0; k < 5; k++) {
+    y *= mg;
+    z *= y;
+    x *= z;
+    mg += x;
+    z += 1;
+    y ^= mh;
+    x *= x;
+  }
+  return x + y + z;
+}
+
 int main(void)
 {
   colour c = red;
@@ -215,5 +234,8 @@ int main(void)
   show("shifted", shifted(-5, 0x8001, 0));
   show("products", products(5, 11));
   show("products", products(200, 3));
+  mg = 7;
+  show("pair_products", pair_products(5, 11, 3));
+  show("pair_products", pair_products(200, 3, 77));
   return 0;
 }

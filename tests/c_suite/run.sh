@@ -26,7 +26,7 @@ board=${1:?usage: run.sh BOARD}
 case $board in
   lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r -z9_-d -s9_-uu" ;;
   lnkz80b) startup=cstartup library=clz80b cc=(-mb) sim=() levels="-z3 -z9 -s9" ;;
-  lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9 -s9_-uu -s9_-ua" ;;
+  lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9 -s9_-uu -s7_-ua -s9_-ua" ;;
   lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur -s9_-r" ;;
   *) echo "FAIL: unknown board $board"; exit 1 ;;
 esac

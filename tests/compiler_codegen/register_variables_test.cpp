@@ -545,15 +545,22 @@ TEST_F(CodegenRegisterVariables, ShiftsInPlace) {
 // A byte register variable multiplied on the HD64180: MLT on the pair of
 // the other operand, the variable in its other half (j in D or E, or a
 // frame byte loaded into B..E), the product's low byte back; at level 9
-// too, where the passes keep it.
+// too, where the passes keep it. A variable of the alternate set: j
+// crosses in A, the variable's own pair multiplies inside EXX, its other
+// half (j itself in D', E) waits in L; at level 9 the passes drop the
+// wait of a half that holds nothing.
 TEST_F(CodegenRegisterVariables, ByteProductsByMltOnTheHd64180) {
   struct Case {
     int16_t i_reg, j_reg;  // R_NO_REG: j in the frame
     int level;
+    const char* code = nullptr;  // the product's code, when given
   };
-  for (const Case& c : {Case{R_E, R_D, 6}, Case{R_D, R_E, 6}, Case{R_E, R_NO_REG, 6}, Case{R_E, R_D, 9},
-                        Case{R_D, R_NO_REG, 9}}) {
-    options(c.level, true, "", 1);
+  for (const Case& c :
+       {Case{R_E, R_D, 6}, Case{R_D, R_E, 6}, Case{R_E, R_NO_REG, 6}, Case{R_E, R_D, 9}, Case{R_D, R_NO_REG, 9},
+        Case{R_E_ALT, R_D_ALT, 6, "\tLD\tL,D\n\tLD\tD,A\n\tMLT\tDE\n\tLD\tD,L\n\tEXX\n"},
+        Case{R_D_ALT, R_E, 6, "\tEXX\n\tLD\tL,E\n\tLD\tE,A\n\tMLT\tDE\n\tLD\tD,E\n\tLD\tE,L\n\tEXX\n"},
+        Case{R_C_ALT, R_NO_REG, 9, "\tMLT\tBC\n"}}) {
+    options(c.level, true, c.i_reg >= R_BC_ALT ? "a" : "", 1);
     TestFunction f(2);
     harness::FakeAm* i = f.local(2, 1);
     harness::FakeAm* j = f.local(2, 1);
@@ -569,9 +576,12 @@ TEST_F(CodegenRegisterVariables, ByteProductsByMltOnTheHd64180) {
     if (c.j_reg != R_NO_REG) choices.push_back({j, c.j_reg});
     ASSERT_EQ(failure_of(f, choices), "no error") << c.i_reg << " " << c.j_reg;
     const std::string code = code_text();
-    EXPECT_NE(code.find("\tMLT\t"), std::string::npos) << c.i_reg << " " << c.j_reg << "\n" << code;
+    EXPECT_NE(code.find(c.code ? c.code : "\tMLT\t"), std::string::npos) << c.i_reg << " " << c.j_reg << "\n"
+                                                                            << code;
     // DE is saved at the entry only: the variable is not pushed aside.
-    EXPECT_EQ(code.find("\tPUSH\tDE\n"), code.rfind("\tPUSH\tDE\n")) << code;
+    if (c.i_reg < R_BC_ALT) {
+      EXPECT_EQ(code.find("\tPUSH\tDE\n"), code.rfind("\tPUSH\tDE\n")) << code;
+    }
   }
 }
 
