@@ -16,6 +16,8 @@ void list_text(const char* text);
 void list_text(const std::string& text);
 void list_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void list_bytes(const char* text, std::size_t length);
+// Text that holds no new line: the line goes on after it.
+void list_piece(const char* text, std::size_t length);
 // Hands the unfinished line gathered so far to the host: before anything
 // writes to the list file's stream directly.
 void flush_listing_A01();
