@@ -122,12 +122,12 @@ bool print_code_field_A01(CodeColumn& c, const MachineRecord* record, std::int32
   }
   if (static_cast<int>(c.pending.size()) > width) {
     const int even = width & ~1;
-    list_piece(c.pending.data(), static_cast<std::size_t>(even));
+    list_bytes(c.pending.data(), static_cast<std::size_t>(even));
     if (even < width) list_char(' ');
     c.pending.erase_front(static_cast<std::size_t>(even));
     return true;
   }
-  list_piece(c.pending.data(), c.pending.size());
+  list_bytes(c.pending.data(), c.pending.size());
   list_blanks(width - static_cast<int>(c.pending.size()));
   c.pending.clear();
   return false;

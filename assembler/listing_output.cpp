@@ -28,9 +28,9 @@ std::FILE* list_file() { return run_files().list; }
 
 void failed() { output_write_failed(run_files().list_name); }
 
-// The pieces of a list line are gathered and go to the host's stream as
-// one write when the line ends (or the buffer fills), so that no more than
-// an unfinished line is ever held back.
+// The list text is gathered and goes to the host's stream a buffer at a
+// time; everything that writes to the stream itself, and the end of the
+// run, hands over what is held first.
 struct PendingLine {
   std::size_t count = 0;
   char bytes[4096];
@@ -51,7 +51,6 @@ bool listing_open_A01() { return list_file() != nullptr; }
 
 namespace {
 
-// Bytes without a new line (blanks, digits): the line goes on after them.
 void add_to_line(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
   if (length > sizeof pending.bytes - pending.count) {
@@ -67,13 +66,7 @@ void add_to_line(const char* text, std::size_t length) {
 
 }  // namespace
 
-void list_bytes(const char* text, std::size_t length) {
-  if (list_file() == nullptr || length == 0) return;
-  add_to_line(text, length);
-  if (std::memchr(text, '\n', length) != nullptr) flush_pending();
-}
-
-void list_piece(const char* text, std::size_t length) { add_to_line(text, length); }
+void list_bytes(const char* text, std::size_t length) { add_to_line(text, length); }
 
 void flush_listing_A01() { flush_pending(); }
 
@@ -107,7 +100,6 @@ void list_char(int c) {
   if (list_file() == nullptr) return;
   if (pending.count == sizeof pending.bytes) flush_pending();
   pending.bytes[pending.count++] = static_cast<char>(c);
-  if (static_cast<char>(c) == '\n') flush_pending();
 }
 
 void list_blanks(int count) {
