@@ -73,18 +73,23 @@ void take_position() {
   ++fe.tokens_in_line;
 }
 
-// The code of a name: its identifier kind, a macro call, or the result of
-// the "defined" test.
-int classify_name(IdentNode* node) {
-  int kind = identifier_kind(node);
+// A macro name or the "defined" word: a macro call, or the result of the
+// test.
+[[gnu::noinline]] int classify_special_name(IdentNode* node, int kind) {
   if (kind == kMacroKind && !scanner_flags().macro_name) {
     fe.hooks.start_macro_call(node);
     return kMacroCallToken;
   }
-  if (kind == kDefinedWordKind) {
-    scanner().token_value = scan_defined_A07();
-    return kIntegerToken;
-  }
+  scanner().token_value = scan_defined_A07();
+  return kIntegerToken;
+}
+
+// The code of a name: its identifier kind, a macro call, or the result of
+// the "defined" test.
+int classify_name(IdentNode* node) {
+  int kind = identifier_kind(node);
+  if ((kind == kMacroKind && !scanner_flags().macro_name) || kind == kDefinedWordKind)
+    return classify_special_name(node, kind);
   if (kind < 0) return kIdentToken;
   if (kind != kOperatorKind && kind != kDelimiterKind) fe.last_plain = node;
   return kind;
@@ -98,6 +103,8 @@ int classify_name(IdentNode* node) {
   note_define_use(&define->uses);
   return expand_define(node) != 0;
 }
+
+[[gnu::noinline]] void end_of_input_met() { user_error_A01(4, nullptr); }
 
 // One token from the scanner, with #define names expanded.
 int front_token() {
@@ -114,7 +121,7 @@ int front_token() {
       code = classify_name(node);
     }
     int carried = carried_code_of(current_ident(), code);
-    if (carried == kEndOfInputToken) user_error_A01(4, nullptr);
+    if (carried == kEndOfInputToken) end_of_input_met();
     if (carried == kEndOfLineToken) clear_token_flag(0);
     take_position();
     return code;
