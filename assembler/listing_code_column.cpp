@@ -14,6 +14,11 @@ using listing::TagShow;
 
 // A record decoded in one call stays below this many characters.
 constexpr int kMostPerCall = 10;
+static_assert([] {
+  for (const listing::TagEntry& entry : kTagEntries)
+    if (2 * entry.width > kMostPerCall) return false;
+  return true;
+}(), "a tag shows more characters than one decoding call may add");
 
 void hex_byte(CodeColumn& c, std::uint8_t byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
