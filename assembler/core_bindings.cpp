@@ -64,11 +64,14 @@ void internal_label_statement(IdentNode* node, std::int32_t label_flag_value) {
   StatementRecord* current = current_statement_A08();
   StatementRecord* r = nullptr;
   // "$" stands for the start of its statement: its label goes in front of
-  // an instruction, storage or alignment already recorded, not behind it.
-  // Behind it, the label's record would become the current one and take
-  // what the directive still attaches to its own (an alignment's fill).
+  // an instruction, storage, alignment or origin already recorded, not
+  // behind it. Behind it, the label's record would become the current one
+  // and take what the directive still attaches to its own (an alignment's
+  // fill), and behind an ORG it would take the new origin, so that
+  // "ORG $+2" would depend on itself.
   const bool location = label_flag_value != 0 && current != nullptr &&
-                        (current->kind == kInstruction || current->kind == kStorage || current->kind == kAlignment);
+                        (current->kind == kInstruction || current->kind == kStorage ||
+                         current->kind == kAlignment || current->kind == kOrg);
   if (current != nullptr && (current->kind == kUnclassified || location)) {
     r = insert_avm_struct_A08(current);
     r->kind = kLabelAlone;

@@ -364,9 +364,16 @@ void note_define_use(DefinePosition** uses) {
   *tail = position;
 }
 
-void release_finished_expansions() {
+namespace {
+[[gnu::noinline]] void release_expansions() {
   for (DefineRecord* define : x.finished) define->active = 0;
   x.finished.clear();
+}
+}  // namespace
+
+// Asked before every token: nearly always there is nothing to release.
+void release_finished_expansions() {
+  if (!x.finished.empty()) release_expansions();
 }
 
 void clear_expansion_counter() { x.guard_count = 0; }

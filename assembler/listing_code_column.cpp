@@ -14,6 +14,11 @@ using listing::TagShow;
 
 // A record decoded in one call stays below this many characters.
 constexpr int kMostPerCall = 10;
+static_assert([] {
+  for (const listing::TagEntry& entry : kTagEntries)
+    if (2 * entry.width > kMostPerCall) return false;
+  return true;
+}(), "a tag shows more characters than one decoding call may add");
 
 void hex_byte(CodeColumn& c, std::uint8_t byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -50,6 +55,7 @@ void dots(CodeColumn& c, int bytes) { c.pending.append(static_cast<std::size_t>(
 }  // namespace
 
 int write_ABS_VORDA(CodeColumn& c) {
+  if (c.pending.room() < static_cast<std::size_t>(kMostPerCall)) return 0;
   if (c.in_block) return block_piece(c);
   if (c.record == nullptr || c.statement_left <= 0) return 0;
   const std::int32_t end = c.record->tag;
@@ -108,17 +114,25 @@ int write_ABS_VORDA(CodeColumn& c) {
 }
 
 bool print_code_field_A01(CodeColumn& c, const MachineRecord* record, std::int32_t size, int width, bool first) {
-  if (first) c = CodeColumn{record, 0, size, {}, false, 0, 0};
+  if (first) {
+    c.record = record;
+    c.position = 0;
+    c.statement_left = size;
+    c.pending.clear();
+    c.in_block = false;
+    c.block_size = 0;
+    c.block_value = 0;
+  }
   while (static_cast<int>(c.pending.size()) <= width && write_ABS_VORDA(c) > 0) {
   }
   if (static_cast<int>(c.pending.size()) > width) {
     const int even = width & ~1;
-    list_text(c.pending.substr(0, static_cast<std::size_t>(even)));
+    list_bytes(c.pending.data(), static_cast<std::size_t>(even));
     if (even < width) list_char(' ');
-    c.pending.erase(0, static_cast<std::size_t>(even));
+    c.pending.erase_front(static_cast<std::size_t>(even));
     return true;
   }
-  list_text(c.pending);
+  list_bytes(c.pending.data(), c.pending.size());
   list_blanks(width - static_cast<int>(c.pending.size()));
   c.pending.clear();
   return false;

@@ -2,18 +2,50 @@
 // record: value bytes in hexadecimal, dots where the linker fills a field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <string_view>
 
 #include "assembler/object_buffer.h"
 
 namespace assembler {
 
+// The decoded characters of a code column not yet printed. A field takes
+// what one decoding call adds to at most a field's width, so a few dozen
+// characters always suffice; the decoder stops before it would pass them.
+class CodeText {
+ public:
+  static constexpr std::size_t kCapacity = 96;
+
+  std::size_t size() const { return length_; }
+  const char* data() const { return text_; }
+  std::string_view view() const { return {text_, length_}; }
+  std::size_t room() const { return kCapacity - length_; }
+  void append(const char* text, std::size_t count) {
+    std::memcpy(text_ + length_, text, count);
+    length_ += count;
+  }
+  void append(std::size_t count, char c) {
+    std::memset(text_ + length_, c, count);
+    length_ += count;
+  }
+  void erase_front(std::size_t count) {
+    std::memmove(text_, text_ + count, length_ - count);
+    length_ -= count;
+  }
+  void clear() { length_ = 0; }
+
+ private:
+  char text_[kCapacity];
+  std::size_t length_ = 0;
+};
+
 struct CodeColumn {
   const MachineRecord* record = nullptr;
   std::int32_t position = 0;        // read position in the record
   std::int32_t statement_left = 0;  // code bytes of the statement not yet shown
-  std::string pending;              // decoded characters not yet printed
+  CodeText pending;                 // decoded characters not yet printed
   bool in_block = false;            // a t_abs_block is being repeated
   int block_size = 0;
   std::uint8_t block_value = 0;

@@ -28,9 +28,9 @@ std::FILE* list_file() { return run_files().list; }
 
 void failed() { output_write_failed(run_files().list_name); }
 
-// The pieces of a list line are gathered and go to the host's stream as
-// one write when the line ends (or the buffer fills), so that no more than
-// an unfinished line is ever held back.
+// The list text is gathered and goes to the host's stream a buffer at a
+// time; everything that writes to the stream itself, and the end of the
+// run, hands over what is held first.
 struct PendingLine {
   std::size_t count = 0;
   char bytes[4096];
@@ -51,7 +51,6 @@ bool listing_open_A01() { return list_file() != nullptr; }
 
 namespace {
 
-// Bytes without a new line (blanks, digits): the line goes on after them.
 void add_to_line(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
   if (length > sizeof pending.bytes - pending.count) {
@@ -67,11 +66,7 @@ void add_to_line(const char* text, std::size_t length) {
 
 }  // namespace
 
-void list_bytes(const char* text, std::size_t length) {
-  if (list_file() == nullptr || length == 0) return;
-  add_to_line(text, length);
-  if (std::memchr(text, '\n', length) != nullptr) flush_pending();
-}
+void list_bytes(const char* text, std::size_t length) { add_to_line(text, length); }
 
 void flush_listing_A01() { flush_pending(); }
 
@@ -105,7 +100,6 @@ void list_char(int c) {
   if (list_file() == nullptr) return;
   if (pending.count == sizeof pending.bytes) flush_pending();
   pending.bytes[pending.count++] = static_cast<char>(c);
-  if (static_cast<char>(c) == '\n') flush_pending();
 }
 
 void list_blanks(int count) {
@@ -117,25 +111,35 @@ void list_blanks(int count) {
 
 // The digits of value, most significant first, at the end of the buffer;
 // returns where they start.
-char* digits_of(std::uint64_t value, unsigned base, char* end) {
+template <unsigned Base>
+char* digits_of(std::uint32_t value, char* end) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char* p = end;
   do {
-    *--p = kDigits[value % base];
-    value /= base;
+    *--p = kDigits[value % Base];
+    value /= Base;
   } while (value != 0);
   return p;
 }
 
 void list_number(std::int32_t value, int width, NumberAlign align) {
-  char buffer[24];
+  char buffer[48];
   char* end = buffer + sizeof buffer;
-  const std::uint64_t magnitude =
-      value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
-  char* p = digits_of(magnitude, 10, end);
+  const std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char* p = digits_of<10>(magnitude, end);
   if (value < 0) *--p = '-';
-  const int length = static_cast<int>(end - p);
-  if (align == NumberAlign::right) list_blanks(width - length);
+  int length = static_cast<int>(end - p);
+  if (align == NumberAlign::right && width > length) {
+    // The blanks in front go out with the digits when they fit.
+    if (width - length <= p - buffer) {
+      p -= width - length;
+      std::memset(p, ' ', static_cast<std::size_t>(width - length));
+      length = width;
+    } else {
+      list_blanks(width - length);
+    }
+  }
   add_to_line(p, static_cast<std::size_t>(length));
   if (align == NumberAlign::left) list_blanks(width - length);
 }
@@ -143,7 +147,7 @@ void list_number(std::int32_t value, int width, NumberAlign align) {
 void list_hex(std::uint32_t value, int width) {
   char buffer[24];
   char* end = buffer + sizeof buffer;
-  char* p = digits_of(value, 16, end);
+  char* p = digits_of<16>(value, end);
   const int length = static_cast<int>(end - p);
   static constexpr char kZeros[] = "000000000000000000000000";
   if (width > length) add_to_line(kZeros, static_cast<std::size_t>(width - length));

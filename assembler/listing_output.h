@@ -16,8 +16,8 @@ void list_text(const char* text);
 void list_text(const std::string& text);
 void list_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void list_bytes(const char* text, std::size_t length);
-// Hands the unfinished line gathered so far to the host: before anything
-// writes to the list file's stream directly.
+// Hands the text gathered so far to the host: before anything writes to
+// the list file's stream directly, and at the end of the run.
 void flush_listing_A01();
 void list_char(int c);
 void list_blanks(int count);

@@ -85,7 +85,7 @@ class Lexer {
  private:
   int dispatch();
   int name_or_number_start();
-  int blanks();
+  [[gnu::noinline]] int blanks();
   // The characters that start few tokens are taken apart from the dispatch,
   // which every token passes, so that it stays small.
   [[gnu::noinline]] int dollar();
@@ -103,13 +103,19 @@ class Lexer {
   [[gnu::noinline]] int other(int c);
   void include_line();
 
+  [[gnu::noinline]] void comment_lines();
+
   // The scanner's state and flags are reached through their accessors,
   // each one fixed place; references kept here would be loaded through the
-  // object on every use, on the path of every token.
-  int prefix_ = 0;
+  // object on every use, on the path of every token. The characters a
+  // prefix ('%', '.', ':') has put in front of a name are counted in a
+  // fixed place too, so that no token's path holds the object.
+  static int prefix_;
 };
 
-void new_line_steps() {
+int Lexer::prefix_ = 0;
+
+[[gnu::noinline]] void new_line_steps() {
   ScannerState& s = scanner();
   if (scanner_flags().macro_expansion) scanner_hooks().macro_end_of_line();
   s.new_line_pending = false;
@@ -120,6 +126,7 @@ void new_line_steps() {
 }
 
 int Lexer::run() {
+  prefix_ = 0;
   if (!scanner().new_line_pending) {
     if (!scanner_flags().keep_line_start) scanner().line_start = false;
     scanner_flags().keep_line_start = false;
@@ -127,9 +134,7 @@ int Lexer::run() {
   for (;;) {
     if (scanner().new_line_pending) new_line_steps();
     if (current_input().comment_depth != 0) {
-      skip_comment_body();
-      scanner_hooks().list_line();
-      scanner_hooks().new_statement();
+      comment_lines();
       continue;
     }
     int state = scanner_flags().conditional_state;
@@ -137,6 +142,12 @@ int Lexer::run() {
     int code = dispatch();
     if (code != kContinue) return code;
   }
+}
+
+void Lexer::comment_lines() {
+  skip_comment_body();
+  scanner_hooks().list_line();
+  scanner_hooks().new_statement();
 }
 
 int Lexer::dispatch() {

@@ -73,22 +73,38 @@ void take_position() {
   ++fe.tokens_in_line;
 }
 
-// The code of a name: its identifier kind, a macro call, or the result of
-// the "defined" test.
-int classify_name(IdentNode* node) {
-  int kind = identifier_kind(node);
+// A macro name or the "defined" word: a macro call, or the result of the
+// test.
+[[gnu::noinline]] int classify_special_name(IdentNode* node, int kind) {
   if (kind == kMacroKind && !scanner_flags().macro_name) {
     fe.hooks.start_macro_call(node);
     return kMacroCallToken;
   }
-  if (kind == kDefinedWordKind) {
-    scanner().token_value = scan_defined_A07();
-    return kIntegerToken;
-  }
+  scanner().token_value = scan_defined_A07();
+  return kIntegerToken;
+}
+
+// The code of a name: its identifier kind, a macro call, or the result of
+// the "defined" test.
+int classify_name(IdentNode* node) {
+  int kind = identifier_kind(node);
+  if ((kind == kMacroKind && !scanner_flags().macro_name) || kind == kDefinedWordKind)
+    return classify_special_name(node, kind);
   if (kind < 0) return kIdentToken;
   if (kind != kOperatorKind && kind != kDelimiterKind) fe.last_plain = node;
   return kind;
 }
+
+// A name that is a #define: its expansion starts (true), or it stays a
+// name.
+[[gnu::noinline]] bool define_expanded(IdentNode* node) {
+  DefineRecord* define = define_of(node);
+  if (define == nullptr) return false;
+  note_define_use(&define->uses);
+  return expand_define(node) != 0;
+}
+
+[[gnu::noinline]] void end_of_input_met() { user_error_A01(4, nullptr); }
 
 // One token from the scanner, with #define names expanded.
 int front_token() {
@@ -97,14 +113,15 @@ int front_token() {
     int code = lex_token();
     if (code == kIdentToken) {
       IdentNode* node = current_ident();
-      if (DefineRecord* define = define_of(node)) {
-        note_define_use(&define->uses);
-        if (expand_define(node) != 0) continue;
-      }
+      // Only a name with a #define, or one of several spellings of a name,
+      // can stand for a #define (define_of).
+      if (node != nullptr && (node->define != nullptr || ident_predecessor() != nullptr) &&
+          define_expanded(node))
+        continue;
       code = classify_name(node);
     }
     int carried = carried_code_of(current_ident(), code);
-    if (carried == kEndOfInputToken) user_error_A01(4, nullptr);
+    if (carried == kEndOfInputToken) end_of_input_met();
     if (carried == kEndOfLineToken) clear_token_flag(0);
     take_position();
     return code;
@@ -155,22 +172,27 @@ class FieldPosition {
 
 }  // namespace
 
-int get_next_token() {
-  if (save_or_get_token_A07(2, 0) != 0) return fe.token;
+namespace {
+
+// The token read ahead behind a string becomes the current one.
+[[gnu::noinline]] int held_token() {
   ScannerState& s = scanner();
-  if (fe.held.waiting) {
-    fe.held.waiting = false;
-    set_current_ident(fe.held.ident);
-    s.token_value = fe.held.value;
-    s.token_float = fe.held.number;
-    fe.previous = fe.current;
-    fe.current = fe.held.position;
-    return fe.token = fe.held.code;
-  }
-  int code = front_token();
-  if (code != kStringToken) return fe.token = code;
+  fe.held.waiting = false;
+  set_current_ident(fe.held.ident);
+  s.token_value = fe.held.value;
+  s.token_float = fe.held.number;
+  fe.previous = fe.current;
+  fe.current = fe.held.position;
+  return fe.token = fe.held.code;
+}
+
+// A string just read: the strings that follow it are joined to it, and the
+// token behind them waits.
+[[gnu::noinline]] int string_token() {
+  ScannerState& s = scanner();
   StringRecord* held = s.string;
   TokenPosition string_position = fe.current;
+  int code;
   {
     // The token read behind a string stands after the first token of its
     // field, so it is neither in the label field nor at the start of the
@@ -191,6 +213,21 @@ int get_next_token() {
   set_current_ident(nullptr);
   fe.current = string_position;
   return fe.token = kStringToken;
+}
+
+// A token given back before.
+[[gnu::noinline]] bool saved_token() { return save_or_get_token_A07(2, 0) != 0; }
+
+}  // namespace
+
+// Every token passes here: the rare paths are out of line, so that the
+// common one saves no registers.
+int get_next_token() {
+  if (token_backup_waiting() && saved_token()) return fe.token;
+  if (fe.held.waiting) return held_token();
+  int code = front_token();
+  if (code != kStringToken) return fe.token = code;
+  return string_token();
 }
 
 int current_token() { return fe.token; }

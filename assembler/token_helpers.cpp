@@ -33,6 +33,8 @@ int node_code(int code) {
 
 }  // namespace
 
+bool token_backup_waiting() { return backup.enabled && backup.count != 0; }
+
 int save_or_get_token_A07(int mode, int enable) {
   switch (mode) {
     case 1:

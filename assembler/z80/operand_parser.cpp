@@ -115,75 +115,69 @@ Token delimiter_token(int code) {
   return t;
 }
 
-// The grammar token of a token code; blanks are to be read over.
-Token classify(int code, bool* skip) {
-  *skip = false;
+// The grammar token of a token code, put in place; true for a blank, which
+// is to be read over.
+bool classify(int code, Token& t) {
+  t = Token{};
   {
     const IdentNode* node = current_ident();
     const AmBlock* am = node != nullptr ? node->am : nullptr;
-    Token t;
     switch (code) {
-      case kBlankToken: *skip = true; return t;
+      case kBlankToken: return true;
       case kStringToken:
         t.type = tString;
         t.text = copy_text(scanner().string != nullptr ? scanner().string->text : "");
-        return t;
+        return false;
       case kIntegerToken: case kCharToken:
         t.type = tNumber;
         t.value = scanner().token_value;
-        return t;
+        return false;
       case kEndOfInputToken: case kEndOfLineToken: case kCommentCharKind:
         t.type = tEnd;
-        return t;
-      case kCommaToken: t.type = tComma; return t;
-      case kOpenParenToken: t.type = tOpen; return t;
-      case kCloseParenToken: t.type = tClose; return t;
+        return false;
+      case kCommaToken: t.type = tComma; return false;
+      case kOpenParenToken: t.type = tOpen; return false;
+      case kCloseParenToken: t.type = tClose; return false;
       default: break;
     }
-    if (am == nullptr) return t;
+    if (am == nullptr) return false;
     switch (code) {
       case kSegmentNameKind:
         t.type = tSegment;
         t.value = static_cast<std::int32_t>(am->value);
-        return t;
+        return false;
       case kLabelKind:
         t.type = tLabel;
         t.am = const_cast<AmBlock*>(am);
-        return t;
+        return false;
       case kRegisterKind:
         if (am->value < kFirstRegister || am->value > kLastRegister || am->value == 265) {
           internal_error_AI00("yylex (b03)", "Illegal register", static_cast<int>(am->value), 0);
-          return t;
+          return false;
         }
         t.type = tRegister;
         t.code = static_cast<int>(am->value);
-        return t;
-      case kOperatorKind: return operator_token(am_pointer<OperatorRecord>(am));
+        return false;
+      case kOperatorKind: t = operator_token(am_pointer<OperatorRecord>(am)); return false;
       case kDelimiterKind:
-        if (am->value == kBlankToken) {
-          *skip = true;
-          return t;
-        }
-        return delimiter_token(static_cast<int>(am->value));
+        if (am->value == kBlankToken) return true;
+        t = delimiter_token(static_cast<int>(am->value));
+        return false;
       case kFirstTargetSymbolKind:
         t.type = tCondition;
         t.code = static_cast<int>(am->value);
-        return t;
+        return false;
       default:
-        return t;
+        return false;
     }
   }
 }
 
-Token lex() {
-  for (;;) {
-    bool skip = false;
-    Token t = classify(get_next_token(), &skip);
-    if (!skip) return t;
+// The next grammar token becomes the current one.
+void advance() {
+  while (classify(get_next_token(), p.tok)) {
   }
 }
-
-void advance() { p.tok = lex(); }
 
 // Only the first error of a statement reaches the user.
 void parser_error(int number) {
@@ -629,9 +623,7 @@ void operand_parser_setup_B03(ParserRun* run) {
 int operand_parser_B03() {
   if (p.run->token_already_read) {
     // The caller has read the first token: take it as it stands.
-    bool skip = false;
-    p.tok = classify(current_token(), &skip);
-    if (skip) advance();
+    if (classify(current_token(), p.tok)) advance();
   } else {
     advance();
   }

@@ -27,9 +27,9 @@ Decoded decode(const std::vector<std::uint8_t>& bytes, std::int32_t size) {
   for (int guard = 0; guard < 1000; ++guard) {
     const std::size_t before = column.pending.size();
     if (write_ABS_VORDA(column) == 0) break;
-    d.pieces.push_back(column.pending.substr(before));
+    d.pieces.push_back(std::string(column.pending.view().substr(before)));
   }
-  d.all = column.pending;
+  d.all = std::string(column.pending.view());
   return d;
 }
 

@@ -166,6 +166,34 @@ TEST(ObjectModule, AlignmentOnTheLocationCounterKeepsItsFill) {
   }
 }
 
+// "$" in an ORG operand is the location before the ORG, in absolute and
+// relocatable segments; a label on the line takes the new origin.
+TEST(ObjectModule, OriginOnTheLocationCounter) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {{" NOP", " ORG $+2", " NOP", " END"}, "      3    000003 00        NOP"},
+      {{" ORG 10H", " NOP", " ORG $+2", " NOP", " END"}, "      4    000013 00        NOP"},
+      {{" RSEG CODE", " NOP", " ORG $+2", " NOP", " END"}, "      4    000003 00        NOP"},
+      {{"L: ORG $+4", " NOP", " DEFW L", " END"}, "      3    000005 0400      DEFW L"},
+  };
+  for (const Case& c : cases) {
+    const auto run = assemble(c.lines, "-S -c# -N -l t.lst");
+    ASSERT_EQ(run.status, 0) << c.listed << run.console;
+    EXPECT_EQ(run.console.find("Error"), std::string::npos) << run.console;
+    const r01::File file = object_of(run);
+    ASSERT_TRUE(file.ok()) << file.error;
+    EXPECT_TRUE(contains_line(read_file(run.dir + "/t.lst"), c.listed)) << c.listed;
+  }
+  const auto run = assemble({" NOP", " ORG $+2", " NOP", " END"}, "-S -c#");
+  ASSERT_EQ(run.status, 0) << run.console;
+  const r01::File file = object_of(run);
+  ASSERT_TRUE(file.ok()) << file.error;
+  EXPECT_TRUE(has_record(record_lines(file), "3A 00 00 00 00 00 03"));  // as ORG 3
+}
+
 TEST(ObjectModule, PublicLabelsAndEntryAddress) {
   const auto run = assemble({" PUBLIC L1, VA", " RSEG CODE", "L1 NOP", "VA EQU 7", " END L1"}, "-S -c#");
   ASSERT_EQ(run.status, 0) << run.console;
