@@ -18,15 +18,18 @@ const char* intern_string(std::string_view text);
 
 // The global name table keeps a text's plain name with the text. A text
 // first stored by intern_named_string has room for it in front of its
-// bytes (kNameRoomSize bytes, aligned for pointers); a text stored before
-// without room keeps its name in a side table. interned_name is the name
-// given to set_interned_name, null until then and again after
+// bytes (kNameRoomSize bytes, aligned for pointers), whose first word the
+// table keeps for itself: place_interned_name copies the rest of the
+// record there and gives the room, or null for a text stored before
+// without room, which keeps its name in a side table (set_interned_name).
+// A record placed there must not use its first word: the global names are
+// plain names, whose hash item's link is never followed. interned_name is
+// the name kept with the text, null until then and again after
 // clear_interned_names (when the global names go).
 inline constexpr std::size_t kNameRoomSize = 48;
 const char* intern_named_string(std::string_view text);
 void* interned_name(const char* interned);
-// The room of the text for its name, or null when it was stored without.
-void* interned_name_room(const char* interned);
+void* place_interned_name(const char* interned, const void* name, std::size_t size);
 void set_interned_name(const char* interned, void* name);
 void clear_interned_names();
 

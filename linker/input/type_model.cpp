@@ -143,16 +143,20 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
     if (void* known = interned_name(interned)) return static_cast<scoped_name*>(known);
     const std::uint32_t hash = name_hash_callback(key, types);
     // The copy the table would make, in the text's room when it has one.
-    void* room = interned_name_room(interned);
-    scoped_name* name = room != nullptr ? new (room) scoped_name(*key) : new_scoped_name(*key);
-    name->marked = false;
-    name->in_table = true;
-    name->state = 0;
-    name->properties = nullptr;
-    if (name->text != nullptr) name->text = interned;
-    name->hash_item.hash = hash;
-    name->hash_item.next = nullptr;
-    set_interned_name(interned, name);
+    static_assert(std::is_trivially_copyable_v<scoped_name>);
+    scoped_name copy(*key);
+    copy.marked = false;
+    copy.in_table = true;
+    copy.state = 0;
+    copy.properties = nullptr;
+    if (copy.text != nullptr) copy.text = interned;
+    copy.hash_item.hash = hash;
+    copy.hash_item.next = nullptr;
+    auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, sizeof copy));
+    if (name == nullptr) {
+      name = new_scoped_name(copy);
+      set_interned_name(interned, name);
+    }
     scope.names_in_order.push_back(name);
     return name;
   }

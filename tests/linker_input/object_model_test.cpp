@@ -55,15 +55,18 @@ TEST_F(ObjectModelTest, StringTableTellsTextsApartByTheirBytes) {
   EXPECT_EQ(linker::intern_string(std::string_view("ab\0c", 4)), with_zero);
   EXPECT_EQ(std::memcmp(with_zero, "ab\0c", 5), 0);
   EXPECT_EQ(linker::interned_name(ab), nullptr);
-  void* room = linker::interned_name_room(ab);
+  // A record placed in the room keeps all but its first word, the table's.
+  const unsigned char record[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  void* room = linker::place_interned_name(ab, record, sizeof record);
   ASSERT_NE(room, nullptr);
-  linker::set_interned_name(ab, room);
   const auto text = [](int i) { return "s" + std::to_string(i % 100) + "_" + std::to_string(i); };
   std::vector<const char*> stored;
   for (int i = 0; i < 5000; ++i) stored.push_back(linker::intern_named_string(text(i)));
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(linker::intern_string(text(i)), stored[i]);
   EXPECT_EQ(linker::intern_string(std::string_view("ab")), ab);
   EXPECT_EQ(linker::interned_name(ab), room);
+  EXPECT_EQ(std::memcmp(static_cast<unsigned char*>(room) + 8, record + 8, 8), 0);
+  for (int i = 0; i < 5000; i += 7) ASSERT_EQ(linker::intern_named_string(text(i)), stored[i]);
   EXPECT_EQ(linker::interned_name(ba), nullptr);
   EXPECT_EQ(linker::interned_name(stored[7]), nullptr);
   linker::clear_interned_names();
@@ -76,7 +79,8 @@ TEST_F(ObjectModelTest, StringTableTellsTextsApartByTheirBytes) {
 TEST_F(ObjectModelTest, TextStoredWithoutRoomKeepsItsNameAside) {
   const char* main = linker::intern_string("main");
   EXPECT_EQ(linker::intern_named_string("main"), main);
-  EXPECT_EQ(linker::interned_name_room(main), nullptr);
+  const unsigned char record[16] = {};
+  EXPECT_EQ(linker::place_interned_name(main, record, sizeof record), nullptr);
   int marker = 0;
   linker::set_interned_name(main, &marker);
   EXPECT_EQ(linker::interned_name(main), &marker);
