@@ -98,6 +98,11 @@ input_file_record* register_input_file(const char* name, int load_mode, std::uin
 }
 
 const std::vector<InputFileRequest>& registered_input_files() { return state.requests; }
+
+const char* registered_input_name(std::string_view name) {
+  auto found = state.by_name.find(name);
+  return found != state.by_name.end() ? found->first.data() : nullptr;
+}
 std::vector<InputFileRequest>& mutable_input_files() { return state.requests; }
 input_file_record* input_file_records() { return state.first; }
 

@@ -43,6 +43,9 @@ struct InputFileRequest {
 input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties);
 
 const std::vector<InputFileRequest>& registered_input_files();
+// The registered name equal to the text (the record's, permanent memory),
+// or null: a name found as given needs no copy of its own.
+const char* registered_input_name(std::string_view name);
 std::vector<InputFileRequest>& mutable_input_files();
 // The records, linked through next in registration order.
 input_file_record* input_file_records();
