@@ -39,8 +39,10 @@ struct InputFileRequest {
 // Registers a file or merges the new mode and properties into an earlier
 // registration of the same name: error 62 for a plain file named twice,
 // error 153 for two different forced modes, error 34 for a plain file name
-// longer than 255 characters. Returns the file's record.
-input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties);
+// longer than 255 characters. Returns the file's record. A name in memory
+// that lasts the run (a command-line word) is kept, not copied.
+input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties,
+                                       bool name_lasts_the_run = false);
 
 const std::vector<InputFileRequest>& registered_input_files();
 // The registered name equal to the text (the record's, permanent memory),
