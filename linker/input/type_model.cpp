@@ -123,7 +123,8 @@ module_types* new_module_types(const char* module_name, std::uint8_t version) {
 }
 
 scoped_name* get_plain_name(name_scope& scope, const char* text) {
-  return get_interned_plain_name(scope, intern_string(text));
+  // The text is stored with room for the name it is about to get.
+  return get_interned_plain_name(scope, text != nullptr ? intern_named_string(text) : nullptr);
 }
 
 scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
