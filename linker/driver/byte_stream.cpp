@@ -13,6 +13,7 @@
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/files.h"
 #include "linker/driver/ide_agent.h"
+#include "linker/driver/input_files.h"
 #include "linker/driver/internal_error.h"
 #include "platform/whole_file.h"
 
@@ -45,6 +46,13 @@ struct KeptInputs {
   }
 };
 KeptInputs& kept_inputs = *new KeptInputs;
+
+// The run's copy of a resolved name: most inputs are found under the name
+// given, which the input file's record already keeps.
+const char* name_copy(std::string_view resolved_name) {
+  if (const char* registered = registered_input_name(resolved_name)) return registered;
+  return pool_copy(resolved_name);
+}
 
 // Keeps the file's bytes under the resolved name, a copy that lasts the run.
 const KeptInput& keep_input(const char* resolved_name, const platform::WholeFile& file,
@@ -119,7 +127,7 @@ const KeptInput& kept_input(const char* resolved_name) {
   std::string full_name;
   if (read_tool_file(resolved_name, file, &full_name) == platform::WholeFileRead::kFailed)
     read_failed(resolved_name);
-  return keep_input(pool_copy(resolved_name), file, full_name);
+  return keep_input(name_copy(resolved_name), file, full_name);
 }
 
 bool is_file_stream(const stream_M02& stream);
@@ -288,7 +296,7 @@ bool read_input_ahead(const std::string& opened_name, const std::string& resolve
   platform::WholeFile file;
   if (platform::read_whole_file(opened_name.c_str(), file) != platform::WholeFileRead::kRead)
     return false;
-  keep_input(pool_copy(resolved_name), file, full_name);
+  keep_input(name_copy(resolved_name), file, full_name);
   return true;
 }
 

@@ -23,8 +23,10 @@
 #include "linker/driver/run_status.h"
 #include "linker/driver/selection_reset.h"
 #include "linker/driver/sign_on.h"
+#include "linker/elf/vorda_output_writer.h"
 #include "linker/elf/vorda_tan_out.h"
 #include "linker/input/internal_modules.h"
+#include "linker/input/loader_settings.h"
 #include "linker/input/load_all_files.h"
 #include "linker/input/module_checks.h"
 #include "linker/input/module_reading.h"
@@ -33,6 +35,7 @@
 #include "linker/input/object_records.h"
 #include "linker/input/segment_chaining.h"
 #include "linker/input/string_table.h"
+#include "linker/output/format_tables.h"
 #include "linker/output/list_primitives.h"
 #include "linker/output/run_dumper.h"
 #include "linker/placement/checksum_spec.h"
@@ -113,8 +116,19 @@ void check_rx_fill_rules() {
   }
 }
 
+// Whether an output of the run is the debug output, the one reader of the
+// modules' name tables after the Loader.
+bool debug_output_requested() {
+  for (const OutputRequest* request = output_list(); request != nullptr; request = request->next) {
+    const FormatCapabilityRow* row = format_capabilities(request->format_code);
+    if (row != nullptr && row->request_writer == write_vorda_output) return true;
+  }
+  return false;
+}
+
 void loader() {
   PhaseTimer timer = start_phase_timer("Loader");
+  loader_settings().keep_module_name_tables = debug_output_requested();
   load_all_files();
   if (selected_cpu_row() == kCpuRowRx) {
     apply_rx_byte_order(loader_state().address_type);

@@ -40,9 +40,9 @@ void set_mode(InputFileRequest& request, int mode, std::uint32_t properties) {
   request.record->option_flags = properties;
 }
 
-input_file_record* add_new(const char* given, int mode, std::uint32_t properties) {
+input_file_record* add_new(const char* given, int mode, std::uint32_t properties, bool given_lasts) {
   if (mode == kLoadPlain && std::strlen(given) > kMaxInputFileName) report_error(34);
-  input_file_record* record = create_input_file_record(given, mode, properties);
+  input_file_record* record = create_input_file_record(given, mode, properties, given_lasts);
   const std::string_view name = record->name;
   if (state.last == nullptr) {
     state.first = record;
@@ -88,16 +88,22 @@ void register_list(const char* argument, int mode, std::uint32_t properties) {
 
 }  // namespace
 
-input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties) {
+input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties,
+                                       bool name_lasts_the_run) {
   diag_text_arg(3, name);
   auto found = state.by_name.find(name);
-  if (found == state.by_name.end()) return add_new(name, load_mode, properties);
+  if (found == state.by_name.end()) return add_new(name, load_mode, properties, name_lasts_the_run);
   InputFileRequest& request = state.requests[found->second];
   merge(request, load_mode, properties);
   return request.record;
 }
 
 const std::vector<InputFileRequest>& registered_input_files() { return state.requests; }
+
+const char* registered_input_name(std::string_view name) {
+  auto found = state.by_name.find(name);
+  return found != state.by_name.end() ? found->first.data() : nullptr;
+}
 std::vector<InputFileRequest>& mutable_input_files() { return state.requests; }
 input_file_record* input_file_records() { return state.first; }
 

@@ -39,10 +39,15 @@ struct InputFileRequest {
 // Registers a file or merges the new mode and properties into an earlier
 // registration of the same name: error 62 for a plain file named twice,
 // error 153 for two different forced modes, error 34 for a plain file name
-// longer than 255 characters. Returns the file's record.
-input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties);
+// longer than 255 characters. Returns the file's record. A name in memory
+// that lasts the run (a command-line word) is kept, not copied.
+input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties,
+                                       bool name_lasts_the_run = false);
 
 const std::vector<InputFileRequest>& registered_input_files();
+// The registered name equal to the text (the record's, permanent memory),
+// or null: a name found as given needs no copy of its own.
+const char* registered_input_name(std::string_view name);
 std::vector<InputFileRequest>& mutable_input_files();
 // The records, linked through next in registration order.
 input_file_record* input_file_records();

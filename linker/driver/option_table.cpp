@@ -117,7 +117,8 @@ void OptionTable::parse(ArgumentWord* first) {
     parse_cursor = word;
     const char* text = word->text;
     if (text[0] != '-') {
-      register_input_file(text, 1, 0);
+      // The words are pool copies, kept for the run.
+      register_input_file(text, 1, 0, true);
       continue;
     }
     diag_text_arg(3, text);

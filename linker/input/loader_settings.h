@@ -22,6 +22,10 @@ struct LoaderSettings {
   bool require_all_symbols = false;
   // "-e", in the order given.
   std::vector<ExternalReplacement> external_replacements;
+  // A module's table of its names' global entries is read after the
+  // module's end only by the debug output, which names its symbols through
+  // it: the driver clears this when no output of the run is one.
+  bool keep_module_name_tables = true;
 };
 
 LoaderSettings& loader_settings();

@@ -128,9 +128,9 @@ pointer_array* alloc_pointer_array(std::uint32_t n) {
 }
 
 input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
-                                            std::uint32_t option_flags) {
+                                            std::uint32_t option_flags, bool name_lasts_the_run) {
   auto* record = new (pool_alloc(sizeof(input_file_record))) input_file_record{};
-  record->name = pool_copy(name != nullptr ? name : "");
+  record->name = name_lasts_the_run && name != nullptr ? name : pool_copy(name != nullptr ? name : "");
   record->load_mode = load_mode;
   record->option_flags = option_flags;
   record->sequence = ++file_sequence;

@@ -38,9 +38,11 @@ Record* new_run_record(Args&&... args) {
 // releases their memory.
 void release_run_records();
 
-// A file record with no path and no modules; the name is copied behind it.
+// A file record with no path and no modules; the name is copied behind it,
+// unless it is in memory that lasts the run (a command-line word).
 input_file_record* create_input_file_record(const char* name, std::int32_t load_mode,
-                                            std::uint32_t option_flags);
+                                            std::uint32_t option_flags,
+                                            bool name_lasts_the_run = false);
 
 // A module of the module name made current by find_or_insert_module_name;
 // debug types -1, no variant letter, revision level 1, the next module number.

@@ -7,10 +7,9 @@
 namespace linker {
 
 scoped_name* get_plain_name(std::string_view text) {
-  const char* interned = intern_string(text);
-  void*& slot = interned_name_slot(interned);
-  if (slot == nullptr) slot = get_interned_plain_name(global_scope(), interned);
-  return static_cast<scoped_name*>(slot);
+  const char* interned = intern_named_string(text);
+  if (void* known = interned_name(interned)) return static_cast<scoped_name*>(known);
+  return get_interned_plain_name(global_scope(), interned);
 }
 
 void reset_plain_names() { reset_global_scope(); }

@@ -3,6 +3,7 @@
 // end of the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,11 +16,21 @@ void init_string_table();
 const char* intern_string(const char* text);
 const char* intern_string(std::string_view text);
 
-// A slot kept with an interned text (a result of intern_string) for the
-// global name table: the text's plain global name once it has been looked
-// up, so that a name read again costs one look-up, not two. Null for a new
-// text; clear_interned_name_slots empties them all when the global names go.
-void*& interned_name_slot(const char* interned);
-void clear_interned_name_slots();
+// The global name table keeps a text's plain name with the text. A text
+// first stored by intern_named_string has room for it in front of its
+// bytes (kNameRoomSize bytes, aligned for pointers), whose first word the
+// table keeps for itself: place_interned_name copies the rest of the
+// record there and gives the room, or null for a text stored before
+// without room, which keeps its name in a side table (set_interned_name).
+// A record placed there must not use its first word: the global names are
+// plain names, whose hash item's link is never followed. interned_name is
+// the name kept with the text, null until then and again after
+// clear_interned_names (when the global names go).
+inline constexpr std::size_t kNameRoomSize = 48;
+const char* intern_named_string(std::string_view text);
+void* interned_name(const char* interned);
+void* place_interned_name(const char* interned, const void* name, std::size_t size);
+void set_interned_name(const char* interned, void* name);
+void clear_interned_names();
 
 }  // namespace linker

@@ -84,6 +84,8 @@ constexpr std::uint8_t kDefaultSizes[55] = {
 // A name lives until the next run's reset, and its property array with it.
 scoped_name* new_scoped_name(const scoped_name& from) {
   static_assert(std::is_trivially_destructible_v<scoped_name>);
+  static_assert(sizeof(scoped_name) <= kNameRoomSize && alignof(scoped_name) <= 8,
+                "a plain name fits the room kept with its text");
   auto* name = new (run_record_memory(sizeof(scoped_name), alignof(scoped_name))) scoped_name(from);
   name->properties = nullptr;
   return name;
@@ -100,7 +102,7 @@ name_scope& global_scope() {
 void reset_global_scope() {
   // Records of an earlier run are run records: the run reset has released
   // them, so the free lists and tables only forget them here.
-  clear_interned_name_slots();
+  clear_interned_names();
   name_scope& scope = global_scope();
   std::free(scope.names.buckets);
   std::free(scope.types.buckets);
@@ -121,7 +123,8 @@ module_types* new_module_types(const char* module_name, std::uint8_t version) {
 }
 
 scoped_name* get_plain_name(name_scope& scope, const char* text) {
-  return get_interned_plain_name(scope, intern_string(text));
+  // The text is stored with room for the name it is about to get.
+  return get_interned_plain_name(scope, text != nullptr ? intern_named_string(text) : nullptr);
 }
 
 scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
@@ -137,18 +140,26 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
   // It keeps the hash the table would give it, which the hashes of the
   // names under it are made of, and holds the interned text.
   if (key->kind == kScopedName && key->parent.is_none()) {
-    const char* interned = intern_string(key->text != nullptr ? key->text : "");
-    void*& slot = interned_name_slot(interned);
-    if (slot == nullptr) {
-      const std::uint32_t hash = name_hash_callback(key, types);
-      auto* name = reinterpret_cast<scoped_name*>(name_copy_callback(key, &scope.names));
-      if (name->text != nullptr) name->text = interned;
-      name->hash_item.hash = hash;
-      name->hash_item.next = nullptr;
-      slot = name;
-      scope.names_in_order.push_back(name);
+    const char* interned = intern_named_string(key->text != nullptr ? key->text : "");
+    if (void* known = interned_name(interned)) return static_cast<scoped_name*>(known);
+    const std::uint32_t hash = name_hash_callback(key, types);
+    // The copy the table would make, in the text's room when it has one.
+    static_assert(std::is_trivially_copyable_v<scoped_name>);
+    scoped_name copy(*key);
+    copy.marked = false;
+    copy.in_table = true;
+    copy.state = 0;
+    copy.properties = nullptr;
+    if (copy.text != nullptr) copy.text = interned;
+    copy.hash_item.hash = hash;
+    copy.hash_item.next = nullptr;
+    auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, sizeof copy));
+    if (name == nullptr) {
+      name = new_scoped_name(copy);
+      set_interned_name(interned, name);
     }
-    return static_cast<scoped_name*>(slot);
+    scope.names_in_order.push_back(name);
+    return name;
   }
   const std::uint32_t before = scope.names.count;
   auto* name = reinterpret_cast<scoped_name*>(hash_find_or_insert(key, &scope.names, types));

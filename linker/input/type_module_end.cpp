@@ -4,6 +4,7 @@
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
+#include "linker/input/loader_settings.h"
 #include "linker/input/module_load_data.h"
 #include "linker/input/type_readers.h"
 
@@ -98,6 +99,12 @@ void finish_types_at_module_end(ModuleReading& r) {
   check_plain_char(module, types);
   // From here on the module's names are looked up in the unified copy.
   std::vector<scoped_name*>().swap(types.names);
+  // A base map's module shares the map's tables; any other module's are
+  // its own, and read again only by the debug output.
+  const bool shared = module.input_file != nullptr && (module.input_file->kind_flags & 0x02) != 0;
+  if (!loader_settings().keep_module_name_tables && !shared) {
+    std::vector<scoped_name*>().swap(types.saved_names);
+  }
 }
 
 }  // namespace linker

@@ -44,27 +44,48 @@ TEST_F(ObjectModelTest, StringTableInterns) {
 }
 
 // Texts of one size are told apart by their bytes, a text with a 0 byte
-// inside is not its prefix, and the slot kept with a text survives the
+// inside is not its prefix, and the name kept with a text survives the
 // table's growth (which places every text again by its bytes).
 TEST_F(ObjectModelTest, StringTableTellsTextsApartByTheirBytes) {
-  const char* ab = linker::intern_string(std::string_view("ab"));
+  const char* ab = linker::intern_named_string(std::string_view("ab"));
   const char* ba = linker::intern_string(std::string_view("ba"));
   const char* with_zero = linker::intern_string(std::string_view("ab\0c", 4));
   EXPECT_NE(ab, ba);
   EXPECT_NE(with_zero, ab);
   EXPECT_EQ(linker::intern_string(std::string_view("ab\0c", 4)), with_zero);
   EXPECT_EQ(std::memcmp(with_zero, "ab\0c", 5), 0);
-  int marker = 0;
-  linker::interned_name_slot(ab) = &marker;
+  EXPECT_EQ(linker::interned_name(ab), nullptr);
+  // A record placed in the room keeps all but its first word, the table's.
+  const unsigned char record[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  void* room = linker::place_interned_name(ab, record, sizeof record);
+  ASSERT_NE(room, nullptr);
   const auto text = [](int i) { return "s" + std::to_string(i % 100) + "_" + std::to_string(i); };
   std::vector<const char*> stored;
-  for (int i = 0; i < 5000; ++i) stored.push_back(linker::intern_string(text(i)));
+  for (int i = 0; i < 5000; ++i) stored.push_back(linker::intern_named_string(text(i)));
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(linker::intern_string(text(i)), stored[i]);
   EXPECT_EQ(linker::intern_string(std::string_view("ab")), ab);
-  EXPECT_EQ(linker::interned_name_slot(ab), &marker);
-  EXPECT_EQ(linker::interned_name_slot(ba), nullptr);
-  linker::clear_interned_name_slots();
-  EXPECT_EQ(linker::interned_name_slot(ab), nullptr);
+  EXPECT_EQ(linker::interned_name(ab), room);
+  EXPECT_EQ(std::memcmp(static_cast<unsigned char*>(room) + 8, record + 8, 8), 0);
+  for (int i = 0; i < 5000; i += 7) ASSERT_EQ(linker::intern_named_string(text(i)), stored[i]);
+  EXPECT_EQ(linker::interned_name(ba), nullptr);
+  EXPECT_EQ(linker::interned_name(stored[7]), nullptr);
+  linker::clear_interned_names();
+  EXPECT_EQ(linker::interned_name(ab), nullptr);
+}
+
+// A text stored without room (a module name first, a symbol later) keeps
+// its name beside the table; a later request for room finds the stored
+// text and gives none.
+TEST_F(ObjectModelTest, TextStoredWithoutRoomKeepsItsNameAside) {
+  const char* main = linker::intern_string("main");
+  EXPECT_EQ(linker::intern_named_string("main"), main);
+  const unsigned char record[16] = {};
+  EXPECT_EQ(linker::place_interned_name(main, record, sizeof record), nullptr);
+  int marker = 0;
+  linker::set_interned_name(main, &marker);
+  EXPECT_EQ(linker::interned_name(main), &marker);
+  linker::clear_interned_names();
+  EXPECT_EQ(linker::interned_name(main), nullptr);
 }
 
 TEST_F(ObjectModelTest, PropertyArraySlots) {
