@@ -916,6 +916,19 @@ LocMask mlt_operand_registers(int16_t target) {
   return allowed && find_free_reg_P20(allowed, kRegvarLevel, false) != R_NONE ? allowed : 0;
 }
 
+// The end of an MLT form: the multiplier is spent, the variable holds the
+// product, and the value goes where the caller wants it (nowhere when it
+// is not used).
+Voper* product_left_in(Voper* variable, Voper* multiplier, const Pref& pref) {
+  invalidate_voper_P20(multiplier);
+  release_voper_P20(multiplier);
+  if (pref.usage == 4) {
+    release_voper_P20(variable);
+    return nullptr;
+  }
+  return move_or_release(variable, pref);
+}
+
 // c *= v of a byte register variable of the main set (or an index half)
 // on the HD64180: v in B, C, D or E, the variable brought into the other
 // half of v's pair, MLT on the pair, the product's low byte back into the
@@ -936,13 +949,7 @@ Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_regist
   emit_reg(op::MLT, pair);
   if (m != low_P50(pair)) emit_regs(op::LD, m, low_P50(pair));
   if (half) release_reg_P20(&half);
-  invalidate_voper_P20(v);
-  release_voper_P20(v);
-  if (pref.usage == 4) {
-    release_voper_P20(t.v);
-    return nullptr;
-  }
-  return move_or_release(t.v, pref);
+  return product_left_in(t.v, v, pref);
 }
 
 // The same for a byte register variable of the alternate set: v crosses
@@ -964,13 +971,7 @@ Voper* multiply_alternate_by_mlt(Cvm* cvm, const Pref& pref) {
   if (own != low_P50(pair)) emit_regs(op::LD, own, low_P50(pair));
   emit_regs(op::LD, other, R_L);
   exx();
-  invalidate_voper_P20(v);
-  release_voper_P20(v);
-  if (pref.usage == 4) {
-    release_voper_P20(t.v);
-    return nullptr;
-  }
-  return move_or_release(t.v, pref);
+  return product_left_in(t.v, v, pref);
 }
 
 // Shifts of a register variable in its own register. Whatever a form
