@@ -53,6 +53,64 @@ Z80_HOT_INLINE inline bool block_memory_step(Engine& e, Hot& h) {
   return again;
 }
 
+// Up to `steps` steps of LDIR or LDDR (ED opcode OP) at `a`, as
+// block_memory_step would run them one by one, with the pairs in locals and
+// the flags of the last step set once. Returns the number of steps; `again`
+// tells whether the last one would go again. It stops after a step that
+// wrote a byte of the instruction itself with something else.
+template <class M, int OP>
+Z80_HOT_INLINE inline uint32_t transfer_steps(Engine& e, uint16_t a, uint32_t steps, bool& again) {
+  constexpr int step = kEdDecode[OP].op == Op::ldir ? 1 : -1;
+  CpuState& c = e.cpu;
+  const uint16_t a1 = static_cast<uint16_t>(a + 1);
+  uint16_t hl = c.hl(), de = c.de(), bc = c.bc();
+  uint32_t k = 0;
+  bool intact = true;
+  do {
+    ++k;
+    M::write(e, de, M::read(e, hl));
+    if (de == a || de == a1) [[unlikely]]
+      intact = M::read(e, a) == 0xED && M::read(e, a1) == OP;
+    de = static_cast<uint16_t>(de + step);
+    hl = static_cast<uint16_t>(hl + step);
+    --bc;
+    again = bc != 0;
+  } while (again && k < steps && intact);
+  c.set_pair(kH, hl);
+  c.set_pair(kD, de);
+  c.set_pair(kB, bc);
+  c.fh = c.fn = 0;
+  c.fpv = bc != 0;
+  return k;
+}
+
+// The same for CPIR or CPDR: the pairs and A in locals, the flags of the
+// last step set once.
+template <class M, int OP>
+Z80_HOT_INLINE inline uint32_t compare_steps(Engine& e, uint32_t steps, bool& again) {
+  constexpr int step = kEdDecode[OP].op == Op::cpir ? 1 : -1;
+  CpuState& c = e.cpu;
+  const unsigned a = c.r[kA];
+  uint16_t hl = c.hl(), bc = c.bc();
+  unsigned v;
+  uint32_t k = 0;
+  do {
+    ++k;
+    v = M::read(e, hl);
+    hl = static_cast<uint16_t>(hl + step);
+    --bc;
+    again = bc != 0 && a != v;
+  } while (again && k < steps);
+  c.set_pair(kH, hl);
+  c.set_pair(kB, bc);
+  c.fs = (a - v) & 0x80;
+  c.fz = a == v;
+  c.fh = (a & 15) < (v & 15);
+  c.fpv = bc != 0;
+  c.fn = 1;
+  return k;
+}
+
 // The run loop's counts and its hot state after the steps below.
 struct Repeated {
   uint16_t pc;
@@ -114,13 +172,17 @@ Z80_HOT_INLINE inline void repeat_block_memory(Engine& e, Hot& h, uint16_t& coun
   const uint16_t a = h.pc;
   uint32_t k = 0;
   bool again;
-  do {
-    ++k;
-    e.cpu.r_counter = static_cast<uint8_t>(e.cpu.r_counter + 2);
-    h.pc = static_cast<uint16_t>(a + 2);
-    again = block_memory_step<M, OP>(e, h);
-  } while (again && k < steps &&
-           (!transfer || (M::read(e, a) == 0xED && M::read(e, static_cast<uint16_t>(a + 1)) == OP)));
+  if constexpr (transfer) {
+    k = transfer_steps<M, OP>(e, a, steps, again);
+  } else {
+    k = compare_steps<M, OP>(e, steps, again);
+  }
+  // What the steps leave besides the registers they move: R counts two
+  // opcode fetches a step, every step but the last went again, PC is back
+  // at the instruction while it goes on.
+  e.cpu.r_counter = static_cast<uint8_t>(e.cpu.r_counter + 2 * k);
+  h.cycles += (k - 1) * taken + (again ? taken : e.timing_table[G::ed][OP].lo);
+  h.pc = again ? a : static_cast<uint16_t>(a + 2);
   // The counts as the quiet ends before steps 2 to k leave them.
   if (k == 1) return;
   if (e.simulated_interrupts) {
