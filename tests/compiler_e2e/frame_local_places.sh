@@ -182,14 +182,15 @@ for lv in -s0 -s3 -s9 -z3 -z6 -z9; do
 done
 # Parameters in registers and on the stack, of one, two and four bytes.
 # At -s9 and -z9 a and y live only in registers the code names for other
-# things (no place), and x's frame slot is never written (not checked).
+# things, and x lives in registers while its frame slot is never written:
+# no place for any of them.
 for lv in -s0 -s3 -s6 -s9 -z3 -z6 -z9; do
   build "$lv" par || continue
   case $lv in
-    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=6 c2=7 y=error ;;
-    *) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=6 c2=7 y=42 ;;
+    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=6 c2=7 y=error; x=error ;;
+    *) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=6 c2=7 y=42; x=70014 ;;
   esac
-  evals "$lv" par:12 w=70000 ch=5 t=9
+  evals "$lv" par:12 w=70000 ch=5 t=9 x=$x
 done
 # main saves BC and DE above its frame pointer at -s0 and -s3. At -s9 and
 # -z9 k is given IX, but the code keeps its value in HL: no value is
