@@ -147,6 +147,22 @@ int g(int n)
 int main(void) { return g(2); }
 C
 
+# An array reached only through computed addresses (digits[n++],
+# digits[--n]): no instruction names it, but it is in its slot.
+cat > dg.c <<'C'
+int sink;
+int d(unsigned v)
+{
+  char digits[6];
+  int n = 0;
+  do { digits[n++] = '0' + v % 10; v /= 10; } while (v);
+  sink = n;
+  while (n > 0) sink += digits[--n];
+  return sink;
+}
+int main(void) { return d(427); }
+C
+
 # build LEVEL [PROGRAM]: PROGRAM.d01 (loc) compiled at LEVEL.
 build() {
   local lv=$1 program=${2:-loc}
@@ -217,6 +233,9 @@ done
 build -s9 va && evals -s9 va:14 a.x=3 a.y=4 k=1 && evals -s9 va:20 u=error v=4
 for lv in -s0 -s9 -z6 -z9; do
   build "$lv" big && evals "$lv" big:10 s=7098 i=39 "buf[5]=7" "buf[39]=41" w=77098
+done
+for lv in -s0 -s9 -z9; do
+  build "$lv" dg && evals "$lv" dg:7 "digits[0]=55" "digits[2]=52" n=3
 done
 
 # The autos are counted from the first byte's stack pointer, below it.
