@@ -238,6 +238,13 @@ for lv in -s0 -s9 -z9; do
   build "$lv" dg && evals "$lv" dg:7 "digits[0]=55" "digits[2]=52" n=3
 done
 
+# A function's plain name is no value (only data symbols answer a plain
+# name); its code symbol, #g, is its address, and a break there stops.
+build -s0 par && evals -s0 par:12 g=error
+"$bin/rimz80-run" --host --eval '#g' --break '#g' --go par.d01 > eval.out 2> eval.err
+case "$(sed -n 1p eval.out)" in 0"$tab"0x*) ;; *) fail "-s0: --eval #g gives [$(sed -n 1p eval.out)]" ;; esac
+grep -q '^Break at g$' eval.err || fail "-s0: --break #g did not stop at g: $(cat eval.err)"
+
 # The autos are counted from the first byte's stack pointer, below it.
 place() {
   local name
