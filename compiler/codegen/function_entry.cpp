@@ -489,6 +489,21 @@ bool never_held(const FlowGraph* graph, int reg) {
   return naming <= (saved ? 2 : 0);
 }
 
+// A frame auto whose slot no instruction of the kept code reads or writes:
+// its value lives in registers only (the stores to the slot were dead), so
+// the slot holds whatever was there before. Only a scalar whose address is
+// never taken is judged: an array element or an object reached through a
+// pointer is addressed by computed displacements that do not name it.
+bool slot_unused(const FlowGraph* graph, const void* am) {
+  for (FlowNode* n = graph->head.next; n && n != &graph->head; n = n->next) {
+    if (n->kind != CODE_NODE) continue;
+    const instr_rec* r = code_info(n)->instr;
+    for (int i = 0; i < r->count; ++i)
+      if (r->op[i].expr == am) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The debugger finds a frame object at its place counted from the stack
@@ -498,8 +513,15 @@ bool never_held(const FlowGraph* graph, int reg) {
 void emit_lokar_info_P03(FlowGraph* kept) {
   const GraphRecord* g = kept ? kept->graph_record : nullptr;
   if (!g || !front_end().set_variable_location) return;
-  for (int32_t k = 0; k < g->frame_place_count; ++k)
-    front_end().set_variable_location(g->frame_places[k].am, g->frame_places[k].kind, g->frame_places[k].place);
+  for (int32_t k = 0; k < g->frame_place_count; ++k) {
+    const FramePlace& p = g->frame_places[k];
+    const ObjectInfo o = front_end().object_info(p.am);
+    const bool scalar = o.value >= kLocalBase && !o.address_taken && parst_size_bits(o.parst) > 0;
+    if (p.kind == 0 && scalar && slot_unused(kept, p.am))
+      front_end().set_variable_location(p.am, kOptimizedAway, 0);
+    else
+      front_end().set_variable_location(p.am, p.kind, p.place);
+  }
   for (int32_t k = 0; k < g->register_variable_count; ++k) {
     const RegisterVariable& r = g->register_variables[k];
     if (never_held(kept, r.reg))

@@ -147,6 +147,22 @@ int g(int n)
 int main(void) { return g(2); }
 C
 
+# An array reached only through computed addresses (digits[n++],
+# digits[--n]): no instruction names it, but it is in its slot.
+cat > dg.c <<'C'
+int sink;
+int d(unsigned v)
+{
+  char digits[6];
+  int n = 0;
+  do { digits[n++] = '0' + v % 10; v /= 10; } while (v);
+  sink = n;
+  while (n > 0) sink += digits[--n];
+  return sink;
+}
+int main(void) { return d(427); }
+C
+
 # build LEVEL [PROGRAM]: PROGRAM.d01 (loc) compiled at LEVEL.
 build() {
   local lv=$1 program=${2:-loc}
@@ -182,14 +198,15 @@ for lv in -s0 -s3 -s9 -z3 -z6 -z9; do
 done
 # Parameters in registers and on the stack, of one, two and four bytes.
 # At -s9 and -z9 a and y live only in registers the code names for other
-# things (no place), and x's frame slot is never written (not checked).
+# things, and x lives in registers while its frame slot is never written:
+# no place for any of them.
 for lv in -s0 -s3 -s6 -s9 -z3 -z6 -z9; do
   build "$lv" par || continue
   case $lv in
-    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=6 c2=7 y=error ;;
-    *) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=6 c2=7 y=42 ;;
+    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=6 c2=7 y=error; x=error ;;
+    *) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=6 c2=7 y=42; x=70014 ;;
   esac
-  evals "$lv" par:12 w=70000 ch=5 t=9
+  evals "$lv" par:12 w=70000 ch=5 t=9 x=$x
 done
 # main saves BC and DE above its frame pointer at -s0 and -s3. At -s9 and
 # -z9 k is given IX, but the code keeps its value in HL: no value is
@@ -217,6 +234,16 @@ build -s9 va && evals -s9 va:14 a.x=3 a.y=4 k=1 && evals -s9 va:20 u=error v=4
 for lv in -s0 -s9 -z6 -z9; do
   build "$lv" big && evals "$lv" big:10 s=7098 i=39 "buf[5]=7" "buf[39]=41" w=77098
 done
+for lv in -s0 -s9 -z9; do
+  build "$lv" dg && evals "$lv" dg:7 "digits[0]=55" "digits[2]=52" n=3
+done
+
+# A function's plain name is no value (only data symbols answer a plain
+# name); its code symbol, #g, is its address, and a break there stops.
+build -s0 par && evals -s0 par:12 g=error
+"$bin/rimz80-run" --host --eval '#g' --break '#g' --go par.d01 > eval.out 2> eval.err
+case "$(sed -n 1p eval.out)" in 0"$tab"0x*) ;; *) fail "-s0: --eval #g gives [$(sed -n 1p eval.out)]" ;; esac
+grep -q '^Break at g$' eval.err || fail "-s0: --break #g did not stop at g: $(cat eval.err)"
 
 # The autos are counted from the first byte's stack pointer, below it.
 place() {
