@@ -136,12 +136,14 @@ RegGroup* any_place_group() {
 // The second operand evaluated while the object waits in its registers:
 // logged for spilling, and brought back afterwards.
 Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
-  // A register variable read in its own IX or IY keeps its rank: no spill
-  // could bring the register back, and whoever needs it pushes the
-  // variable aside (the store marks it assigned). One in another pair, or
-  // read from a copy in another register, is spilled and restored.
+  // A register variable read in its own IX or IY, or in its own register
+  // of the alternate set, keeps its rank: no spill could bring the
+  // register back (there is no PUSH of an alternate register), and
+  // whoever needs it pushes the variable aside (the store marks it
+  // assigned). One in another pair, or read from a copy in another
+  // register, is spilled and restored.
   const asm_rec* at = t.v->loc[0];
-  if (t.m.kind == AK_REG && is_index(t.m.reg) && at->kind == AK_REG && at->reg == t.m.reg)
+  if (t.m.kind == AK_REG && (is_index(t.m.reg) || is_alt(t.m.reg)) && at->kind == AK_REG && at->reg == t.m.reg)
     return execute_cvm_P20(cvm, *pref);
   set_register_priority_P20(t.v, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
   log_spill_voper_P21(t.v);
