@@ -848,6 +848,8 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   const asm_rec value = *v->loc[0];
   const bool constant = value.kind == AK_IMMEDIATE;
   const bool add = plain == -149 || plain == -204, sub = plain == -150 || plain == -205;
+  // An address constant cannot be negated: it is subtracted as a value.
+  const bool negated = sub && constant && !value.expr;
   ScratchRegister a;
   if (!add && !sub) a.take(R_A);
   if (!constant) emit_reg(op::PUSH, value.reg);
@@ -856,11 +858,12 @@ void change_alternate(Cvm* cvm, int32_t plain) {
     if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
     else emit_regs(op::LD, R_BC, R_HL);
   };
-  if (add || (sub && constant)) {
+  if (add || negated) {
     if (!constant) {
       emit_reg(op::POP, R_HL);
     } else if (sub) {
-      emit_reg_const(op::LD, R_HL, -value.value, 16);
+      // The constant's bits, negated in 16 bits (-= -1 adds 1, not -65535).
+      emit_reg_const(op::LD, R_HL, -value.value & 0xFFFF, 16);
     } else {
       emit2(op::LD, reg_op_P50(R_HL), value);
     }
@@ -869,7 +872,8 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   } else if (sub) {
     if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
     else emit_regs(op::LD, R_HL, R_BC);
-    emit_reg(op::POP, own);
+    if (constant) emit2(op::LD, reg_op_P50(own), value);
+    else emit_reg(op::POP, own);
     emit_instr_P50(op::CLEAR_CARRY, nullptr, nullptr);
     emit_regs(op::SBC, R_HL, own);
     store_hl();

@@ -130,6 +130,30 @@ unsigned mul_beside_parameter(unsigned char k)
   return l;
 }
 
+/* A word of the alternate set (-ua) less a constant: the constant is
+   negated in 16 bits, and an address is subtracted as it stands. */
+int alt_words[8];
+long alt_mask;
+int alt_table[4];
+
+int minus_minus_one(unsigned char k)
+{
+  unsigned char j;
+  int l = alt_words[(k + 3) & 7];
+  for (j = 0; j < 3; j++) l &= alt_mask;
+  l -= -1;
+  return l;
+}
+
+int minus_address(unsigned char k)
+{
+  unsigned char j;
+  int l = alt_words[(k + 3) & 7];
+  for (j = 0; j < 3; j++) l &= alt_mask;
+  l -= (int)&alt_table[1];
+  return l + (int)&alt_table[0];
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -175,5 +199,9 @@ int main(void)
   uwords8[3] = 0x150;
   ored = 3;
   show("mul_beside_parameter", mul_beside_parameter(1));
+  alt_words[4] = 0x1234;
+  alt_mask = 0x1FF0F;
+  show("minus_minus_one", minus_minus_one(1));
+  show("minus_address", minus_address(1));
   return 0;
 }
