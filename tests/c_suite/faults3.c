@@ -154,6 +154,15 @@ int minus_address(unsigned char k)
   return l + (int)&alt_table[0];
 }
 
+/* A bit-field divided by a long: the value is taken in the field's type. */
+struct fields { unsigned u9 : 9; signed s12 : 12; } fields;
+
+void divide_fields(struct fields *p, long d)
+{
+  p->u9 /= d;
+  fields.s12 %= d;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -203,5 +212,10 @@ int main(void)
   alt_mask = 0x1FF0F;
   show("minus_minus_one", minus_minus_one(1));
   show("minus_address", minus_address(1));
+  fields.u9 = 300;
+  fields.s12 = -1460;
+  divide_fields(&fields, 7L);
+  show("divide_fields", fields.u9);
+  show("divide_fields", fields.s12);
   return 0;
 }
