@@ -11,7 +11,8 @@
    of IX or IY; and a register variable of the alternate set changed by
    itself while a main-set copy of it, left by the statement before, is
    still about, and one changed in its own register while the operand
-   is read (no PUSH reaches a register of the alternate set). */
+   is read (no PUSH reaches a register of the alternate set); and a
+   switch inside a case that other cases follow. */
 #include "print.h"
 
 int g0, g1, g2;
@@ -142,6 +143,22 @@ int xor_long_or_itself(unsigned char k)
   return l;
 }
 
+int nested_switch(unsigned char g, unsigned char l)
+{
+  int x = 10;
+  switch (g) {
+  case 0:
+    switch (l) {
+    case 1: x = 1; break;
+    default: x = 3;
+    }
+    break;
+  case 1: x++;
+  case 2: x += 5; break;
+  }
+  return x;
+}
+
 int main(void)
 {
   int k;
@@ -192,5 +209,10 @@ int main(void)
   sbytes8[4] = -100;
   wide.m = 0x12345L;
   show("xor_long_or_itself", xor_long_or_itself(1));
+  show("nested_switch", nested_switch(0, 1));
+  show("nested_switch", nested_switch(0, 2));
+  show("nested_switch", nested_switch(1, 0));
+  show("nested_switch", nested_switch(2, 0));
+  show("nested_switch", nested_switch(3, 0));
   return g1;
 }
