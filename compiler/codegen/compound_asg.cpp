@@ -1109,9 +1109,11 @@ void byte_in_register(RegvarShift& r) {
     if (few) {
       for (int i = 0; i < r.n; ++i) shift_a();
     } else {
-      r.loop(end, R_B, shift_a);
+      r.loop(nullptr, R_B, shift_a);
     }
     emit_regs(op::LD, r.w, R_A);
+    // A count of 0 leaves the variable as it is: A never held it there.
+    if (end) insert_label_P61(codegen_state().current_graph, end);
     r.enter();
     a.give_back();
     return;

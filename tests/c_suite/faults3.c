@@ -163,6 +163,21 @@ void divide_fields(struct fields *p, long d)
   fields.s12 %= d;
 }
 
+/* A byte variable in a half of IX or IY (-uu) shifted by a count that is
+   0 at run time keeps its value. */
+signed char shifted8[8] = {0, 1, -1, 7, 127, -128, -100, 85};
+unsigned counts[8] = {0, 1, 0xff, 0x100, 0x7fff, 0x8000, 0xffff, 0x1234};
+
+long shift_by_none(signed char p, unsigned char q, unsigned char k)
+{
+  unsigned char j;
+  signed char l = shifted8[(k + 3) & 7];
+  unsigned char *r = &q;
+  for (j = 0; j < 3; j++) l >>= ((*r | counts[(k + 1) & 7]) & 15);
+  for (j = 0; j < 3; j++) l += (signed char)-0x80;
+  return (long)l + (long)p;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -217,5 +232,7 @@ int main(void)
   divide_fields(&fields, 7L);
   show("divide_fields", fields.u9);
   show("divide_fields", fields.s12);
+  show("shift_by_none", shift_by_none(0, 0, 7));
+  show("shift_by_none", shift_by_none(-1, 3, 6));
   return 0;
 }
