@@ -863,7 +863,7 @@ void change_alternate(Cvm* cvm, int32_t plain) {
       emit_reg(op::POP, R_HL);
     } else if (sub) {
       // The constant's bits, negated in 16 bits (-= -1 adds 1, not -65535).
-      emit_reg_const(op::LD, R_HL, -value.value & 0xFFFF, 16);
+      emit_reg_const(op::LD, R_HL, static_cast<int16_t>(-value.value), 16);
     } else {
       emit2(op::LD, reg_op_P50(R_HL), value);
     }
