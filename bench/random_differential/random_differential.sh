@@ -15,11 +15,12 @@
 #   LEVELS  the levels to compile at (default "-s3 -s8 -s9 -z8 -z9"); a
 #           level carries further options joined by _ ("-s9_-uu -z9_-d"),
 #           as the C suite's levels do; with -uu the simulator runs the
-#           undocumented registers too
+#           undocumented registers too (also with -uau, -uur)
 # Environment: GENERATOR (expressions, the default, or statements: the
 # programs of compound assignments, increments and loops written by
-# random_statements.py), TYPES (integers, the default, or empty for float
-# operands too; expressions only), HOSTCC (default cc), EXPRESSIONS
+# random_statements.py; SHAPES=more adds its bit-fields, arrays of
+# structs, nested calls and switch statements), TYPES (integers, the
+# default, or empty for float operands too; expressions only), HOSTCC (default cc), EXPRESSIONS
 # (functions in a program, default 40), JOBS (programs at once, default
 # 4), KEEP (a directory that keeps the failing programs), BOARD (lnkz80,
 # the default, lnkz80b, lnk64 or lnk64b: the board linked for, with its
@@ -71,7 +72,7 @@ one() {
     # Code using the undocumented registers runs only where the simulator
     # is told of them.
     undocumented=
-    [[ "_${options}_" == *_-uu_* ]] && undocumented=-uu
+    [[ "_${options}_" =~ _-u[a-z]*u[a-z]*_ ]] && undocumented=-uu
     timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout $processor $undocumented > got 2>&1 < /dev/null
     if ! cmp -s want got; then
       echo "seed $seed $options: differs: $(diff want got | grep '^[<>]' | head -2 | cut -c1-120 | tr '\n' ' ')"; failed=1

@@ -136,12 +136,14 @@ RegGroup* any_place_group() {
 // The second operand evaluated while the object waits in its registers:
 // logged for spilling, and brought back afterwards.
 Voper* while_held(Target& t, Pref* object_pref, Cvm* cvm, Pref* pref) {
-  // A register variable read in its own IX or IY keeps its rank: no spill
-  // could bring the register back, and whoever needs it pushes the
-  // variable aside (the store marks it assigned). One in another pair, or
-  // read from a copy in another register, is spilled and restored.
+  // A register variable read in its own IX or IY, or in its own register
+  // of the alternate set, keeps its rank: no spill could bring the
+  // register back (there is no PUSH of an alternate register), and
+  // whoever needs it pushes the variable aside (the store marks it
+  // assigned). One in another pair, or read from a copy in another
+  // register, is spilled and restored.
   const asm_rec* at = t.v->loc[0];
-  if (t.m.kind == AK_REG && is_index(t.m.reg) && at->kind == AK_REG && at->reg == t.m.reg)
+  if (t.m.kind == AK_REG && (is_index(t.m.reg) || is_alt(t.m.reg)) && at->kind == AK_REG && at->reg == t.m.reg)
     return execute_cvm_P20(cvm, *pref);
   set_register_priority_P20(t.v, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
   log_spill_voper_P21(t.v);
@@ -846,6 +848,8 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   const asm_rec value = *v->loc[0];
   const bool constant = value.kind == AK_IMMEDIATE;
   const bool add = plain == -149 || plain == -204, sub = plain == -150 || plain == -205;
+  // An address constant cannot be negated: it is subtracted as a value.
+  const bool negated = sub && constant && !value.expr;
   ScratchRegister a;
   if (!add && !sub) a.take(R_A);
   if (!constant) emit_reg(op::PUSH, value.reg);
@@ -854,11 +858,12 @@ void change_alternate(Cvm* cvm, int32_t plain) {
     if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
     else emit_regs(op::LD, R_BC, R_HL);
   };
-  if (add || (sub && constant)) {
+  if (add || negated) {
     if (!constant) {
       emit_reg(op::POP, R_HL);
     } else if (sub) {
-      emit_reg_const(op::LD, R_HL, -value.value, 16);
+      // The constant's bits, negated in 16 bits (-= -1 adds 1, not -65535).
+      emit_reg_const(op::LD, R_HL, static_cast<int16_t>(-value.value), 16);
     } else {
       emit2(op::LD, reg_op_P50(R_HL), value);
     }
@@ -867,7 +872,8 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   } else if (sub) {
     if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
     else emit_regs(op::LD, R_HL, R_BC);
-    emit_reg(op::POP, own);
+    if (constant) emit2(op::LD, reg_op_P50(own), value);
+    else emit_reg(op::POP, own);
     emit_instr_P50(op::CLEAR_CARRY, nullptr, nullptr);
     emit_regs(op::SBC, R_HL, own);
     store_hl();
@@ -1132,9 +1138,11 @@ void byte_in_register(RegvarShift& r) {
     if (few) {
       for (int i = 0; i < r.n; ++i) shift_a();
     } else {
-      r.loop(end, R_B, shift_a);
+      r.loop(nullptr, R_B, shift_a);
     }
     emit_regs(op::LD, r.w, R_A);
+    // A count of 0 leaves the variable as it is: A never held it there.
+    if (end) insert_label_P61(codegen_state().current_graph, end);
     r.enter();
     a.give_back();
     return;

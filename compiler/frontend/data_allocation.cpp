@@ -257,10 +257,13 @@ int bit_field_group(MemberRecord*& m, int& separator) {
     if (bit_field_value(f, value) != 0) return 1;
     if (close_brace(braced) != 0) return 1;
     bits |= static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << f->bit_offset);
+    // The separator after the field is read whenever a member follows,
+    // also when that member starts another unit: the caller goes on with
+    // it, past the comma.
     MemberRecord* following = m->next;
-    if (following == nullptr || following->offset != unit || unqualified_type(following->type)->kind != kBitField) break;
+    if (following == nullptr) break;
     separator = initializer_separator();
-    if (separator != 0) break;
+    if (separator != 0 || following->offset != unit || unqualified_type(following->type)->kind != kBitField) break;
     m = following;
   }
   gen_bit_init(bits, size);

@@ -75,8 +75,22 @@ void narrow(Operator* consumer, Element* operand, Type* type) {
 
 }  // namespace
 
+bool is_bit_field_element(const Operator* from, const Element* e) {
+  for (const Operator* p = from; p != nullptr && p != es().anchor; p = p->prev) {
+    if (p->result != e) continue;
+    if ((p->op != kMemberOp && p->op != kPointerMemberOp) || p->right == nullptr || p->right->kind != kOffsetElement)
+      return false;
+    const Type* t = unqualified_type(p->right->type);
+    return t != nullptr && t->kind == kBitField;
+  }
+  return false;
+}
+
 bool divides_in_own_type(const Operator* o) {
   if ((o->op != 33 && o->op != 34) || o->left == nullptr || o->result == nullptr) return false;
+  // A bit-field's routines divide in the field's type: its value is
+  // converted there, as the assignment converts it.
+  if (is_bit_field_element(o->prev, o->right)) return false;
   const int value = parst_of(o->left->type);
   const int result = parst_of(o->result->type);
   return is_integral_parst(value) && is_integral_parst(result) && value != result;

@@ -1227,7 +1227,7 @@ int assignment_expr() {
                                        parst_size(value_parst) >= std::max(2, parst_size(tp));
         const bool own_type = (op == 33 || op == 34) && value_parst != 0 && is_integral_parst(tp) &&
                               is_integral_parst(value_parst) && (!is_constant(value) || unsigned_constant) &&
-                              unqualified_type(target_type)->kind != kBitField;
+                              !is_bit_field_element(es().last, target);
         if (own_type) {
           // converted by the tree builder
         } else if (op >= 32 && op <= 36 && constant_changes_in(value, tp)) {

@@ -113,6 +113,9 @@ int unary_expr();
 int postfix_expr();
 int arithm_oper_M18(Element* left, int op, int requirement, Operator* anchor, int operand_typed);
 
+// Whether the element is a bit-field, as the member operator before
+// `from` (or `from` itself) that made it names one.
+bool is_bit_field_element(const Operator* from, const Element* e);
 // An integer /= or %= whose value keeps its own integer type: the tree
 // builder computes it in the two operands' common type.
 bool divides_in_own_type(const Operator* o);

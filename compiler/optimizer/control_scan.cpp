@@ -184,8 +184,13 @@ void scan_switch(CtrlNode* node) {
     }
     CtrlNode* part = child_of(node);
     part->kind = kCasePart;
-    scan_control(child_of(part), 0);
-    scan_children_until(part, at_case_end);
+    // The block after a switch inside the part starts with that switch's
+    // own exit label: the part goes on there.
+    bool after_switch = scan_control(child_of(part), 0) == 1;
+    while (peek() != nullptr && (after_switch || !at_case_end(peek()))) {
+      if (peek()->last_cvm->op == kFunctionEnd) break;
+      after_switch = scan_control(child_of(part), 0) == 1;
+    }
   }
 }
 

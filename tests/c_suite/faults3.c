@@ -130,6 +130,54 @@ unsigned mul_beside_parameter(unsigned char k)
   return l;
 }
 
+/* A word of the alternate set (-ua) less a constant: the constant is
+   negated in 16 bits, and an address is subtracted as it stands. */
+int alt_words[8];
+long alt_mask;
+int alt_table[4];
+
+int minus_minus_one(unsigned char k)
+{
+  unsigned char j;
+  int l = alt_words[(k + 3) & 7];
+  for (j = 0; j < 3; j++) l &= alt_mask;
+  l -= -1;
+  return l;
+}
+
+int minus_address(unsigned char k)
+{
+  unsigned char j;
+  int l = alt_words[(k + 3) & 7];
+  for (j = 0; j < 3; j++) l &= alt_mask;
+  l -= (int)&alt_table[1];
+  return l + (int)&alt_table[0];
+}
+
+/* A bit-field divided by a long: the value is taken in the field's type. */
+struct fields { unsigned u9 : 9; signed s12 : 12; } fields;
+
+void divide_fields(struct fields *p, long d)
+{
+  p->u9 /= d;
+  fields.s12 %= d;
+}
+
+/* A byte variable in a half of IX or IY (-uu) shifted by a count that is
+   0 at run time keeps its value. */
+signed char shifted8[8] = {0, 1, -1, 7, 127, -128, -100, 85};
+unsigned counts[8] = {0, 1, 0xff, 0x100, 0x7fff, 0x8000, 0xffff, 0x1234};
+
+long shift_by_none(signed char p, unsigned char q, unsigned char k)
+{
+  unsigned char j;
+  signed char l = shifted8[(k + 3) & 7];
+  unsigned char *r = &q;
+  for (j = 0; j < 3; j++) l >>= ((*r | counts[(k + 1) & 7]) & 15);
+  for (j = 0; j < 3; j++) l += (signed char)-0x80;
+  return (long)l + (long)p;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -175,5 +223,16 @@ int main(void)
   uwords8[3] = 0x150;
   ored = 3;
   show("mul_beside_parameter", mul_beside_parameter(1));
+  alt_words[4] = 0x1234;
+  alt_mask = 0x1FF0F;
+  show("minus_minus_one", minus_minus_one(1));
+  show("minus_address", minus_address(1));
+  fields.u9 = 300;
+  fields.s12 = -1460;
+  divide_fields(&fields, 7L);
+  show("divide_fields", fields.u9);
+  show("divide_fields", fields.s12);
+  show("shift_by_none", shift_by_none(0, 0, 7));
+  show("shift_by_none", shift_by_none(-1, 3, 6));
   return 0;
 }

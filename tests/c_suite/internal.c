@@ -10,7 +10,9 @@
    product must not come from H or L when the variable lives in a half
    of IX or IY; and a register variable of the alternate set changed by
    itself while a main-set copy of it, left by the statement before, is
-   still about. */
+   still about, and one changed in its own register while the operand
+   is read (no PUSH reaches a register of the alternate set); and a
+   switch inside a case that other cases follow. */
 #include "print.h"
 
 int g0, g1, g2;
@@ -121,6 +123,42 @@ unsigned or_itself(int p, unsigned q, unsigned char k)
   return c + l;
 }
 
+signed char sbytes8[8];
+struct { unsigned char pad; unsigned long m; } wide, *widep = &wide;
+
+unsigned char or_through_pointer(int p, unsigned char k)
+{
+  unsigned char l = bytes8[(k + 3) & 7];
+  int *r = &p;
+  l &= l;
+  l |= *r;
+  return l;
+}
+
+int xor_long_or_itself(unsigned char k)
+{
+  signed char l = sbytes8[(k + 3) & 7];
+  l ^= widep->m;
+  l |= l;
+  return l;
+}
+
+int nested_switch(unsigned char g, unsigned char l)
+{
+  int x = 10;
+  switch (g) {
+  case 0:
+    switch (l) {
+    case 1: x = 1; break;
+    default: x = 3;
+    }
+    break;
+  case 1: x++;
+  case 2: x += 5; break;
+  }
+  return x;
+}
+
 int main(void)
 {
   int k;
@@ -166,5 +204,15 @@ int main(void)
   sums2[1] = 5;
   showu("or_itself", or_itself(-1, 2, 1));
   showu("sums2", sums2[1]);
+  show("or_through_pointer", or_through_pointer(0x150, 1));
+  show("or_through_pointer", or_through_pointer(-2, 1));
+  sbytes8[4] = -100;
+  wide.m = 0x12345L;
+  show("xor_long_or_itself", xor_long_or_itself(1));
+  show("nested_switch", nested_switch(0, 1));
+  show("nested_switch", nested_switch(0, 2));
+  show("nested_switch", nested_switch(1, 0));
+  show("nested_switch", nested_switch(2, 0));
+  show("nested_switch", nested_switch(3, 0));
   return g1;
 }

@@ -33,6 +33,11 @@ TEST(CompilerInitializers, DataRecordsByType) {
       {"int a[5] = {1, 2};", kCdata0, {"-111 0 1 0", "-111 0 2 0", "-106 0 6 0"}},
       {"char c = 'a'; long l = 70000; short h = -1;", kCdata0, {"-110 0 97 0", "-113 0 70000 0", "-112 0 65535 0"}},
       {"struct {int a:3; int b:5;} s = {1, 2};", kCdata0, {"-112 0 17 0"}},
+      // A unit of fields followed by a member of its own: the comma after
+      // the unit's last field is read once.
+      {"struct {unsigned a:3; unsigned b:14;} s = {1, 2};", kCdata0, {"-112 0 1 0", "-112 0 2 0"}},
+      {"struct {unsigned a:3; int c; unsigned b:4;} s = {1, 2, 3};", kCdata0,
+       {"-112 0 1 0", "-111 0 2 0", "-112 0 3 0"}},
       {"struct {char c; int i;} s = {1, 2};", kCdata0, {"-110 0 1 0", "-111 0 2 0"}},
       {"union {int i; char c;} u = {7};", kCdata0, {"-111 0 7 0"}},
       {"int x; int *p = &x; char *q = 0;", kCdata0, {"-107 2 0 x", "-108 2 0 0"}},

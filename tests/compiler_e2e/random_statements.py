@@ -7,6 +7,11 @@ and through pointers to one object of a type each function picks (a
 local or parameter whose address is taken, a static, an array element or
 a member), so that the same object is written both directly and through
 its pointer.
+With SHAPES=more in the environment it also writes bit-fields (of a
+static and through a pointer; a field's divisor in the field's type),
+members of an array of structs, calls
+nested as operands and switch statements; without it a seed gives the
+program it always gave.
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
 target's C rules give the operation, so that the host's wider int
 computes the target's values. Divisors stay in 1..16, shift counts below
@@ -15,7 +20,7 @@ and the caller prints it with the sum of the statics, for eight calls.
 
 random_statements.py SEED COUNT [ignored] > program.c
 """
-import random, sys
+import os, random, sys
 sys.dont_write_bytecode = True  # no cache files beside the sources
 from random_expressions import prelude
 TYPES = ["i8", "u8", "i16", "u16", "i32", "u32"]
@@ -26,6 +31,13 @@ VALUES = {
     "i16": [0, 1, -1, 255, 256, 32767, -32768, -12345], "u16": [0, 1, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF, 0x1234],
     "i32": [0, 1, -1, 65535, 65536, 0x7FFFFFFF, -0x7FFFFFFF - 1, -123456789],
     "u32": [0, 1, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x12345678]}
+# Bit-fields: (name, width, signed). A field is read in its storage type,
+# so an unsigned field takes part as an unsigned int, a signed one as int.
+FIELDS = [("u3", 3, False), ("s5", 5, True), ("u9", 9, False), ("s12", 12, True), ("u16f", 16, False)]
+for name, width, signed in FIELDS:
+    BITS["f_" + name] = 16
+    PROMOTED["f_" + name] = "i16" if signed else "u16"
+STORED = {"f_" + n: ("i16" if sg else "u16") for n, w, sg in FIELDS}
 def common(a, b):
     a, b = PROMOTED[a], PROMOTED[b]
     for t in ("u32", "i32", "u16"):
@@ -36,8 +48,12 @@ PRE = prelude(
     "#define CA(TX, T, x, o, y) ((x) = (TX)((T)(x) o (T)(y)))\n#define M2(T, a, o, b) ((T)((T)(a) o (T)(b)))\n",
     "#define CA(TX, T, x, o, y) ((x) o##= (y))\n#define M2(T, a, o, b) ((a) o (b))\n")
 class G:
-    def __init__(s, rng): s.r = rng; s.pointed = {}
+    def __init__(s, rng):
+        s.r = rng; s.pointed = {}; s.more = os.environ.get("SHAPES") == "more"
     def object(s, t):
+        if s.more and s.r.random() < 0.2:
+            if s.r.random() < 0.5: return "as[(k + %d) & 1].m_%s" % (s.r.randint(0, 1), t)
+            return "ps->m_%s" % t
         k = s.r.random()
         if k < 0.3: return "l_%s" % t
         if k < 0.45: return "p_%s" % t
@@ -52,28 +68,41 @@ class G:
         s.pointed = {t: s.object(t) for t in TYPES if s.r.random() < 0.5}
         return " ".join("%s *r_%s = &%s;" % (t, t, o) for t, o in s.pointed.items())
     def lv(s):
+        if s.more and s.r.random() < 0.15:
+            name = s.r.choice(FIELDS)[0]
+            return "%s%s" % (s.r.choice(["bf.", "bp->"]), name), "f_" + name
         t = s.r.choice(TYPES)
         if t in s.pointed and s.r.random() < 0.25: return "(*r_%s)" % t, t
         return s.object(t), t
     def rv(s, depth=1):
         k = s.r.random()
         if k < 0.25: t = s.r.choice(TYPES); return lit(t, s.r.choice(VALUES[t])), t
+        if s.more and depth >= 0 and s.r.random() < 0.1:
+            t = s.r.choice(TYPES); a, _ = s.rv(depth - 1); b, _ = s.rv(depth - 1)
+            return "c_%s(%s, %s)" % (t, a, b), t
         if depth > 0 and k < 0.45:
             a, ta = s.rv(depth - 1); b, tb = s.rv(depth - 1); o = s.r.choice("+-&|^")
             return "M2(%s, %s, %s, %s)" % (common(ta, tb), a, o, b), common(ta, tb)
         return s.lv()
     def stmt(s):
+        if s.more and s.r.random() < 0.08:
+            y, _ = s.rv()
+            a, b, c, d = (s.stmt() for _ in range(4))
+            return "switch ((%s) & 3) { case 0: %s break; case 1: %s case 2: %s break; default: %s }" % (y, a, b, c, d)
         k = s.r.random()
         x, tx = s.lv()
         if k < 0.7:
             y, ty = s.rv()
             o = s.r.choice(["+", "-", "*", "&", "|", "^", "<<", ">>", "/", "%"])
             if o in ("<<", ">>"):
-                if PROMOTED[tx] in ("i32", "u32"): return "CA(%s, %s, %s, %s, ((%s) & 31));" % (tx, PROMOTED[tx], x, o, y)
-                return "CA(%s, %s, %s, %s, ((%s) & 15));" % (tx, PROMOTED[tx], x, o, y)
+                if PROMOTED[tx] in ("i32", "u32"): return "CA(%s, %s, %s, %s, ((%s) & 31));" % (STORED.get(tx, tx), PROMOTED[tx], x, o, y)
+                return "CA(%s, %s, %s, %s, ((%s) & 15));" % (STORED.get(tx, tx), PROMOTED[tx], x, o, y)
             if o in ("/", "%"):
                 y = "(((%s) & 15) + 1)" % y; ty = common(ty, "i16")
-            return "CA(%s, %s, %s, %s, %s);" % (tx, common(tx, ty), x, o, y)
+                # A field's quotient is taken in the field's type here (the
+                # compiler's known limit): the divisor is given in it.
+                if tx in STORED: y = "((%s)%s)" % (PROMOTED[tx], y); ty = PROMOTED[tx]
+            return "CA(%s, %s, %s, %s, %s);" % (STORED.get(tx, tx), common(tx, ty), x, o, y)
         if k < 0.85: return "%s%s;" % (x, s.r.choice(["++", "--"]))
         y, ty = s.rv()
         return "%s = %s;" % (x, y)
@@ -84,6 +113,10 @@ def main():
         out.append("%s a_%s[8] = {%s};" % (t, t, ", ".join(lit(t, v) for v in VALUES[t])))
         out.append("%s g_%s = %s;" % (t, t, lit(t, VALUES[t][3])))
     out.append("struct rec { u8 pad; %s } s = {5, %s};" % (" ".join("%s m_%s;" % (t, t) for t in TYPES), ", ".join(lit(t, VALUES[t][6]) for t in TYPES)))
+    if g.more:
+        out.append("struct rec as[2] = {{1, %s}, {2, %s}};" % (", ".join(lit(t, VALUES[t][2]) for t in TYPES), ", ".join(lit(t, VALUES[t][7]) for t in TYPES)))
+        out.append("struct bits { %s } bf = {%s};" % (" ".join("%s %s : %d;" % ("signed" if sg else "unsigned", n, w) for n, w, sg in FIELDS), ", ".join(str(r.randint(-(1 << (w - 1)), (1 << (w - 1)) - 1) if sg else r.randint(0, (1 << w) - 1)) for n, w, sg in FIELDS)))
+        for t in TYPES: out.append("%s c_%s(%s a, %s b) { return a ^ (b + 1); }" % (t, t, t, t))
     params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
     for n in range(count):
         pointers = g.pointers()
@@ -96,9 +129,13 @@ def main():
                 body.append(g.stmt())
         sums = " + ".join("(u32)l_%s + (u32)p_%s" % (t, t) for t in TYPES)
         locs = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t, t, t) for t in TYPES)
-        out.append("u32 e%d(%s, u8 k) { struct rec *q = &s; u8 j; %s %s %s return %s; }" % (n, params, locs, pointers, " ".join(body), sums))
+        more = " struct rec *ps = &as[k & 1]; struct bits *bp = &bf;" if g.more else ""
+        out.append("u32 e%d(%s, u8 k) { struct rec *q = &s;%s u8 j; %s %s %s return %s; }" % (n, params, more, locs, pointers, " ".join(body), sums))
         args = ", ".join("a_%s[(i + %d) & 7]" % (t, j) for j, t in enumerate(TYPES))
         glob = " + ".join("(u32)g_%s + (u32)s.m_%s + (u32)a_%s[i & 7]" % (t, t, t) for t in TYPES)
+        if g.more:
+            glob += "".join(" + (u32)as[0].m_%s + (u32)as[1].m_%s" % (t, t) for t in TYPES)
+            glob += "".join(" + (u32)bf.%s" % f[0] for f in FIELDS)
         out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); for (i = 0; i < 8; i++) { ph32(e%d(%s, (u8)(7 - i))); putchar(' '); ph32(%s); putchar(' '); } putchar(10); }" % (n, n, n, args, glob))
     out.append("int main(void) {")
     for n in range(count): out.append("  t%d();" % n)
