@@ -122,6 +122,21 @@ void statement_info(int flags) {
   }
 }
 
+// The statement of a function's closing brace: a return statement (kind 13)
+// on the brace's line, so a debugger sees the function end where control
+// falls off it.
+void statement_info_end(int flags) {
+  statement_info(flags);
+  StatementState& s = statements();
+  if (!debugging() || s.pending_info == nullptr) return;
+  CvmRecord* r = s.pending_info;
+  r->left = reinterpret_cast<void*>(static_cast<std::intptr_t>(13));
+  r->parst = static_cast<std::int32_t>(r->info);
+  r->word = sc().current.column;
+  r->value = r->aux;
+  s.pending_info = nullptr;
+}
+
 void next_statement_token(int kind) {
   StatementState& s = statements();
   if (debugging() && s.pending_info != nullptr) {
@@ -504,7 +519,7 @@ void function_end() {
   s.user_labels.clear();
   if (s.reachable) {
     if (debugging() && s.pending_info == nullptr) {
-      statement_info(3);
+      statement_info_end(3);
       if (s.return_count > 0) emit_step_mark();
     }
     emit_return();

@@ -128,6 +128,7 @@ void emit_label(Am* label);
 void emit_jump(Am* label);
 void emit_return();
 void statement_info(int flags);
+void statement_info_end(int flags);
 void next_statement_token(int kind);
 void emit_step_mark();
 void unreachable_warning();

@@ -313,7 +313,8 @@ TEST(CompilerTrees, ChainedFieldStoresOfAConstantAreSplit) {
 }
 
 // The statement information of a loop names the code after its top
-// label, which each pass of the loop runs.
+// label, which each pass of the loop runs; the closing brace's record ends
+// on its own line.
 TEST(CompilerTrees, StatementInformationFollowsTheLabelBeforeItsCode) {
   TreeRun r = compile_trees("int v; void t(void) {\n  v = 1;\n  while (v)\n    v--;\n}\n", TreeStop::kAfterBuild,
                             {"-r"});
@@ -322,7 +323,7 @@ TEST(CompilerTrees, StatementInformationFollowsTheLabelBeforeItsCode) {
   for (const std::string& line : r.lines)
     if (line.rfind("-4 ", 0) == 0 || line.rfind("-3 ", 0) == 0 || line.rfind("-126 ", 0) == 0) marks.push_back(line);
   EXPECT_EQ(joined(marks), joined({"-4 2 0 0", "-126 2 0 -", "-3 0 0 L1:10", "-4 3 0 0", "-126 3 0 -", "-3 0 0 L3:3",
-                                   "-4 4 0 0", "-126 4 0 -", "-3 0 0 L2:9", "-4 0 0 0"}));
+                                   "-4 4 0 0", "-126 4 0 -", "-3 0 0 L2:9", "-4 5 0 0"}));
 }
 
 TEST(OptimizerPipeline, PassesByLevelLettersAndTarget) {

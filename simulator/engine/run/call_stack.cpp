@@ -55,14 +55,17 @@ const ProgramFunction* function_info(const void* handle, ProgramFunction& f) {
 
 bool stack_grows_up() { return stack_grows_up_P10() != 0; }
 
-// A frame is dead once the stack pointer has moved past it towards the
-// caller's side. The stack pointer is 16 bits and wraps: a program that
-// starts with SP 0000 pushes its first word at FFFE, so the frames are
-// compared by their signed 16-bit distance, not as plain numbers.
-bool frame_dead(const CallFrame& f, uint32_t sp) {
+// How far the stack pointer lies beyond a frame in the direction the stack
+// grows; a frame is dead once the stack pointer has moved past it towards
+// the caller's side (negative). The stack pointer is 16 bits and wraps: a
+// program that starts with SP 0000 pushes its first word at FFFE, so the
+// frames are compared by their signed 16-bit distance, not as plain numbers.
+int depth_beyond(const CallFrame& f, uint32_t sp) {
   const auto distance = static_cast<int16_t>(static_cast<uint16_t>(sp - f.frame));
-  return stack_grows_up() ? distance < 0 : distance > 0;
+  return stack_grows_up() ? distance : -distance;
 }
+
+bool frame_dead(const CallFrame& f, uint32_t sp) { return depth_beyond(f, sp) < 0; }
 
 void mark_changed() {
   RunControlState& r = run_control();
@@ -172,6 +175,13 @@ void push_function_M40(const void* function) {
   const ProgramFunction* f = function_info(function, info);
   const uint32_t sp = current_sp_M40();
   if (f && f->assembler_level && !r.stack.empty() && r.stack.back().frame == sp) return;
+  // A C function entered with its return address where an active function
+  // keeps its own has taken that function's place: the old one returned
+  // past its exit breaks (it falls into shared code, leaves through a
+  // run-time routine) or jumped here as its last act. A call from inside
+  // it would sit further down the stack.
+  if (f && !f->assembler_level)
+    while (!r.stack.empty() && depth_beyond(r.stack.back(), sp) <= 0) pop_function_M40();
   CallFrame frame;
   frame.frame = sp;
   frame.frame2 = sp;
@@ -199,6 +209,17 @@ void pop_function_M40() {
   trace_line("Leaving ", function_info(frame.function, info));
   if (frame.id == r.stepping_id) r.stepping_id = 0;
   mark_changed();
+}
+
+bool frame_current_M40(const CallFrame& frame) {
+  ProgramFunction info;
+  const ProgramFunction* f = function_info(frame.function, info);
+  const uint32_t sp = current_sp_M40();
+  // A C function reaches its return statements with what it saved still
+  // on the stack; an assembler-level one is the current one only at its
+  // own frame.
+  if (f && !f->assembler_level) return depth_beyond(frame, sp) >= 0;
+  return frame.frame == sp;
 }
 
 void pop_dead_frames_M40() {

@@ -89,11 +89,6 @@ void prepare(const Run& run) {
   }
 }
 
-bool frame_is_current(const CallFrame& f) {
-  const uint32_t sp = current_sp_M40();
-  return f.frame == sp;
-}
-
 uint32_t leave(uint32_t word, const Run& run) {
   RunControlState& r = run_control();
   r.stop_word = word & ~kLeaveClears;
@@ -141,7 +136,7 @@ uint32_t run_loop(const Run& run) {
     if (word & kKindLeft) {
       word &= ~kKindLeft;
       const CallFrame* inner = innermost_frame_M40();
-      if (inner && frame_is_current(*inner)) pop_function_M40();
+      if (inner && frame_current_M40(*inner)) pop_function_M40();
       follow_innermost(run);
       if (r.stack.empty()) r.resync = true;
       continue;

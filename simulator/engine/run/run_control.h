@@ -76,6 +76,8 @@ void exit_breaks_for_M40(const void* function);
 void statement_breaks_M40(const void* function, bool place);
 void push_function_M40(const void* function);
 void pop_function_M40();
+// The frame belongs to the activation now running (at a return statement).
+bool frame_current_M40(const CallFrame& frame);
 void pop_dead_frames_M40();
 void empty_call_stack_M40();
 // Brings the call stack in line with the position after a stop.
