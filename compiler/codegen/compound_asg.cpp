@@ -1103,9 +1103,12 @@ void byte_in_register(RegvarShift& r) {
     if (few) {
       for (int i = 0; i < r.n; ++i) shift_a();
     } else {
-      r.loop(end, R_B, shift_a);
+      r.loop(nullptr, R_B, shift_a);
     }
     emit_regs(op::LD, r.w, R_A);
+    // A count of 0 skips the load and the store back as well: A holds
+    // no value of the variable there.
+    if (end) insert_label_P61(codegen_state().current_graph, end);
     r.enter();
     a.give_back();
     return;
