@@ -854,11 +854,14 @@ void change_alternate(Cvm* cvm, int32_t plain) {
     if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
     else emit_regs(op::LD, R_BC, R_HL);
   };
-  if (add || (sub && constant)) {
+  // A plain constant is subtracted as its negation (in the word's 16
+  // bits) added; a relocatable one is subtracted.
+  const bool plain_constant = constant && is_pure_const(value.flags);
+  if (add || (sub && plain_constant)) {
     if (!constant) {
       emit_reg(op::POP, R_HL);
     } else if (sub) {
-      emit_reg_const(op::LD, R_HL, -value.value, 16);
+      emit_reg_const(op::LD, R_HL, static_cast<int16_t>((0u - static_cast<uint32_t>(value.value)) & 0xFFFFu), 16);
     } else {
       emit2(op::LD, reg_op_P50(R_HL), value);
     }
@@ -867,7 +870,8 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   } else if (sub) {
     if (own == R_DE) emit_regs(op::EX, R_DE, R_HL);
     else emit_regs(op::LD, R_HL, R_BC);
-    emit_reg(op::POP, own);
+    if (constant) emit2(op::LD, reg_op_P50(own), value);
+    else emit_reg(op::POP, own);
     emit_instr_P50(op::CLEAR_CARRY, nullptr, nullptr);
     emit_regs(op::SBC, R_HL, own);
     store_hl();

@@ -24,6 +24,25 @@ int shift_by_count(unsigned char k)
   return x;
 }
 
+/* A word register variable of the alternate set less a constant whose
+   16 bits are all ones (a long -1 converted): the constant's negation
+   in 16 bits is added. */
+struct rec { unsigned char pad; signed char m; } rec;
+unsigned long products[8];
+int shifted[8];
+void less_all_ones(signed char c, unsigned char u, int p, unsigned k)
+{
+  struct rec *q = &rec;
+  unsigned char j;
+  int x = shifted[(k + 3) & 7];
+  p -= -1L;
+  products[(k + 4) & 7] *= p;
+  for (j = 0; j < 3; j++) {
+    x >>= p & 15;
+    q->m *= u;
+  }
+}
+
 int main(void)
 {
   show("ones_as_int", ones_as_int());
@@ -34,5 +53,11 @@ int main(void)
   show("shift_by_count", shift_by_count(1));
   show("shift_by_count", shift_by_count(2));
   show("shift_by_count", shift_by_count(3));
+  products[6] = 100000;
+  shifted[5] = 0x7000;
+  rec.m = 3;
+  less_all_ones(-2, 3, 1, 2);
+  show("less_all_ones", products[6]);
+  show("less_all_ones", rec.m);
   return 0;
 }
