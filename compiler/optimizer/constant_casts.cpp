@@ -71,7 +71,14 @@ CvmRecord* visit(CvmRecord* r, std::vector<CvmRecord*>& lists) {
   if (r->op == kOpConversion && r->left != nullptr && left_of(r)->op == kOpConstant &&
       is_integer_or_pointer(r->parst) && is_integer_or_pointer(left_of(r)->parst)) {
     CvmRecord* k = left_of(r);
-    k->value = converted(k->value, k->parst, r->parst);
+    // The conversion reads its operand as its own source type, which may
+    // be the other signedness of the constant's size.
+    int from = k->parst;
+    if (r->aux >= 1 && r->aux <= 6 && from >= 1 && from <= 6 && r->aux != from && (r->aux + 1) / 2 == (from + 1) / 2) {
+      k->value = converted(k->value, from, r->aux);
+      from = r->aux;
+    }
+    k->value = converted(k->value, from, r->parst);
     k->parst = r->parst;
     replace_CVM_M26(r, k);
     free_CVM_M26(r);

@@ -80,6 +80,11 @@ bool eat_cast_X10(Block* block, CvmRecord* k) {
   bool eaten = false;
   for (CvmRecord* v = operand_parent(k); v != nullptr && v->op == kConvert && v->left == k && k->next == nullptr;
        v = operand_parent(k)) {
+    // The conversion reads its operand as its own source type: a constant
+    // of the other signedness of that size (an operand computed narrower
+    // in its unsigned type) is first taken as that type.
+    if (integer_parst(k->parst) && integer_parst(v->aux) && v->aux != k->parst && (v->aux + 1) / 2 == (k->parst + 1) / 2)
+      cast_constant_X02(k, v->aux);
     const int from = k->parst;
     const int to = v->parst;
     const bool float_from = is_float_parst(from), float_to = is_float_parst(to);

@@ -1,0 +1,63 @@
+/* Wrong values that random programs found, one small function each. */
+#include "print.h"
+
+/* A byte computed in its unsigned type under a conversion from the
+   signed one: the conversion reads the byte as signed, also once the
+   byte is known to be a constant (all ones here). */
+unsigned char ones_source = 0xAA;
+int ones_as_int(void) { return (signed char)(ones_source | 0xFF); }
+long ones_as_long(void) { return (signed char)(ones_source | 0xFF); }
+unsigned long ones_by(unsigned long d) { return (signed char)(ones_source | 0xFF) / d; }
+int high_bit_as_int(void) { return (signed char)(ones_source | 0x80); }
+
+/* x >>= n of a byte variable held in a register by a count that may be
+   0: a count of 0 leaves the variable as it was. */
+signed char bytes_to_shift[4] = {-1, -128, 7, 100};
+unsigned shift_counts[4] = {0xff, 0x8000, 0x100, 1};
+unsigned long divisors[4] = {15, 8, 6, 1};
+int shift_by_count(unsigned char k)
+{
+  signed char x = bytes_to_shift[k & 3];
+  unsigned n = shift_counts[k & 3];
+  x %= (divisors[(k + 1) & 3] & 15) + 1;
+  x >>= n & 15;
+  return x;
+}
+
+/* A word register variable of the alternate set less a constant whose
+   16 bits are all ones (a long -1 converted): the constant's negation
+   in 16 bits is added. */
+struct rec { unsigned char pad; signed char m; } rec;
+unsigned long products[8];
+int shifted[8];
+void less_all_ones(signed char c, unsigned char u, int p, unsigned k)
+{
+  struct rec *q = &rec;
+  unsigned char j;
+  int x = shifted[(k + 3) & 7];
+  p -= -1L;
+  products[(k + 4) & 7] *= p;
+  for (j = 0; j < 3; j++) {
+    x >>= p & 15;
+    q->m *= u;
+  }
+}
+
+int main(void)
+{
+  show("ones_as_int", ones_as_int());
+  show("ones_as_long", ones_as_long());
+  showu("ones_by", ones_by(5));
+  show("high_bit_as_int", high_bit_as_int());
+  show("shift_by_count", shift_by_count(0));
+  show("shift_by_count", shift_by_count(1));
+  show("shift_by_count", shift_by_count(2));
+  show("shift_by_count", shift_by_count(3));
+  products[6] = 100000;
+  shifted[5] = 0x7000;
+  rec.m = 3;
+  less_all_ones(-2, 3, 1, 2);
+  show("less_all_ones", products[6]);
+  show("less_all_ones", rec.m);
+  return 0;
+}
