@@ -26,6 +26,7 @@ void fill(struct outer *p, int base)
   (*p).nest.first = -base;
   (*p).nest.deep.i = 2 * base;
   (*p).nest.deep.g = 3;
+  (*p).nest.deep.c = base & 1;
   p->nest.deep.s[4] = 'q';
 }
 
@@ -46,6 +47,25 @@ void step(struct outer *p)
   *ip += 7;
   p->u.in.g -= 2;
   p->nest.first = r->nest.first--;
+}
+
+/* Bytes tested for zero through pointers that live across calls. */
+int tests(struct outer *p, struct outer *q)
+{
+  int n = 0;
+  struct outer *r = p->next;
+  fill(q, 0);
+  if (r->u.in.c) n += 1;
+  if (!q->nest.deep.c) n += 2;
+  fill(q, 3);
+  if (r->kind == 0) n += 4;
+  if ((*r).u.pair.a != 0) n += 8;
+  while (q->u.in.s[1]) {
+    q->u.in.s[1] = 0;
+    n += 16;
+    fill(r, 1);
+  }
+  return n;
 }
 
 int main(void)
@@ -81,5 +101,9 @@ int main(void)
   show("via next", o1.next->nest.deep.s[4] + (*o1.next).u.in.s[1]);
   q->next = &o1;
   show("chain", q->next->next->u.in.i + (*(*q).next).nest.deep.i);
+  show("tests", tests(&o1, q));
+  o2.u.in.c = 0;
+  o2.kind = 1;
+  show("tests again", tests(&o1, q));
   return (int)(sum(&o2) & 0x7F);
 }
