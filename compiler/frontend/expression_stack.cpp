@@ -632,6 +632,31 @@ int member_access(bool arrow) {
     }
     return 0;
   }
+  // A member of a structure reached through a pointer just before it
+  // (p->a.b, (*p).a) takes the pointer access over: one offset from the
+  // pointer instead of an offset added to an offset.
+  if (!arrow) {
+    Operator* producer = last_producer(base);
+    const bool through_pointer =
+        producer != nullptr && producer->op == kIndirectOp && producer->left->kind != kConstantElement;
+    if (producer != nullptr && (producer->op == kPointerMemberOp || through_pointer)) {
+      if (producer->op == kIndirectOp && (offset != 0 || bit_field)) {
+        Element* off = push_element(kOffsetElement, type);
+        off->value = 0;
+        element_to_top(base);
+        producer->op = kPointerMemberOp;
+        producer->right = off;
+      }
+      if (producer->right != nullptr) {
+        producer->right->value += static_cast<std::int32_t>(offset);
+        producer->right->type = type;
+      }
+      base->kind = array ? kComputedElement : kIndirectElement;
+      base->type = value_type;
+      base->value = bit_field ? 1 : 0;
+      return 0;
+    }
+  }
   Element* off = push_element(kOffsetElement, type);
   off->value = static_cast<std::int32_t>(offset);
   Element* r = push_element(array ? kComputedElement : kIndirectElement, value_type);

@@ -61,6 +61,12 @@ bytes 'void v(void){}' 'c9'
 lines 'int g; unsigned char u;\nvoid f(void){g = u | g;}' \
   '\tPUSH\tBC\n\tLD\tA,(u)\n\tLD\tC,A\n\tLD\tA,(g)\n\tOR\tC\n\tLD\t(g),A\n\tPOP\tBC\n\tRET' -s9
 
+# A member of a member reached through a pointer is one offset from it,
+# written with -> and with (*p). alike.
+members='struct in { char c; int i; };\nstruct r { struct r *n; char k; struct in s; };\n'
+lines "${members}void f(struct r *p){p->s.i = 5;}" '\tLD\tHL,4\n\tADD\tHL,DE\n\tLD\t(HL),5\n\tINC\tHL\n\tLD\t(HL),0\n\tRET' -s9
+lines "${members}void f(struct r *p){(*p).s.i = 5;}" '\tLD\tHL,4\n\tADD\tHL,DE\n\tLD\t(HL),5\n\tINC\tHL\n\tLD\t(HL),0\n\tRET' -s9
+
 # The frames of one function with a parameter, by the entry form.
 p='int p(int a){return a;}'
 lines "$p" '\tCALL\t?ENT_PARM_DIRECT_L09\n\tLD\tL,E\n\tLD\tH,D\n\tJP\t?LEAVE_DIRECT_L09'
