@@ -217,6 +217,11 @@ Voper* general_word(Voper* r, Voper* o, const Pref& pref, int16_t opcode, int16_
     d = get_reg_exclude_voper_P20(fits ? named : kPairs, fits ? pref.group : nullptr, r, o, &d_ref, nullptr);
   }
   asm_rec rl = *r->loc[0], ol = *o->loc[0];
+  // The high bytes are read by stepping a pointer pair: a variable's copy
+  // of the pointer in that pair (a pointer kept in the alternate set, say)
+  // is forgotten first, or a later access through it would miss by one.
+  for (const asm_rec& l : {rl, ol})
+    if (l.kind == AK_INDIRECT && (l.reg == R_HL || l.reg == R_BC || l.reg == R_DE)) uncache_regs_P20(bit(l.reg));
   if (usage != 3) {
     const asm_rec lo_r = low_op_P50(rl, true), lo_o = low_op_P50(ol, true);
     emit_instr_P50(op::LD, &kOpA, &lo_r);

@@ -178,6 +178,25 @@ long shift_by_none(signed char p, unsigned char q, unsigned char k)
   return (long)l + (long)p;
 }
 
+/* A word read through a pointer kept in the alternate set, ORed with a
+   byte, and the result ORed back through the same pointer: the read
+   stepped the main-set copy of the pointer to the high byte, and the
+   store went through the stepped copy, one byte too far. */
+struct held { unsigned char pad; signed char b; unsigned char u; int i; unsigned w; long l; } held;
+signed char offsets[2];
+unsigned long flips[2];
+unsigned long or_through_pointer(unsigned long p, unsigned char k)
+{
+  struct held *q = &held;
+  signed char b = offsets[k];
+  unsigned long x = flips[k];
+  unsigned *r = &q->w;
+  *r |= *r | q->u;
+  q->l ^= x;
+  q->w++;
+  return b + p;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -234,5 +253,12 @@ int main(void)
   show("divide_fields", fields.s12);
   show("shift_by_none", shift_by_none(0, 0, 7));
   show("shift_by_none", shift_by_none(-1, 3, 6));
+  held.w = 0x1200;
+  held.u = 0xAA;
+  flips[1] = 0x30001;
+  offsets[1] = -2;
+  show("or_through_pointer", or_through_pointer(0x10, 1));
+  showx("or_through_pointer", held.w);
+  showx("or_through_pointer", held.l);
   return 0;
 }
