@@ -746,8 +746,8 @@ void bit_field_sequence(CvmRecord* c) {
     r->op = bit_field_op(plain);
     binary_step(r, false);
     if ((plain == -152 || plain == -153) && plain_parst != r->parst) {
+      // Otherwise the optimizer keeps the address in a temporary.
       if (evaluates_again(left_of(r))) field_division(r, plain, plain_parst);
-      else insert_conversion(right_of(r), r->parst);
     }
     return;
   }

@@ -555,6 +555,41 @@ void widen_compound_assignment_X30(CvmRecord* a) {
   store_into(a, target, conversion);
 }
 
+void divide_field_in_value_type_X30(CvmRecord* a) {
+  if (a->op != -220 && a->op != -221) return;
+  CvmRecord* address = optimizer::left_of(a);
+  CvmRecord* value = optimizer::right_of(a);
+  if (address == nullptr || value == nullptr || address->next != nullptr || value->next != nullptr ||
+      value->parst == a->parst || !is_integer_parst(value->parst) || !is_integer_parst(a->parst) ||
+      !fits_a_temporary(address->parst))
+    return;
+  const int storage = a->parst;
+  const int common = value->parst;
+  const int pointer = address->parst;
+  detach_from_parent(address);
+  detach_from_parent(value);
+  Am* temporary = create_temporary_X30(pointer);
+  CvmRecord* kept = make_binary_X02(kStore, pointer, nullptr, temporary_address_X30(temporary), address);
+  CvmRecord* statement = make_unary_X02(kDiscard, pointer, nullptr, kept);
+  auto field = [&](CvmRecord* r) {
+    r->aux = a->aux;
+    r->value = a->value;
+    return r;
+  };
+  auto held_address = [&] { return make_unary_X02(kLoad, pointer, nullptr, temporary_address_X30(temporary)); };
+  CvmRecord* widened = make_unary_X02(kConvert, common, nullptr, field(make_unary_X02(kBitLoad, storage, nullptr, held_address())));
+  widened->aux = storage;
+  CvmRecord* quotient = make_binary_X02(a->op == -220 ? -152 : -153, common, nullptr, widened, value);
+  quotient->aux = 0;
+  CvmRecord* back = make_unary_X02(kConvert, storage, nullptr, quotient);
+  back->aux = common;
+  CvmRecord* store = field(make_binary_X02(kBitStore, storage, nullptr, held_address(), back));
+  make_binary_X02(kSequence, storage, a, store, statement);
+  statement->info = reinterpret_cast<std::uintptr_t>(a);
+  a->aux = 0;
+  a->value = 0;
+}
+
 void expand_read_modify_write_X30(CvmRecord* first) { walk_function(first, expand); }
 
 }  // namespace optimizer

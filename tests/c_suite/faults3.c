@@ -176,6 +176,16 @@ long field_rem_long(long d) { wide[0].u9 %= d; return wide[0].u9; }
 long field_by_uint(struct wide_fields *p, unsigned d) { p->s12 /= d; return p->s12; }
 long field_rem_uint(struct wide_fields *p, unsigned d) { p->s12 %= d; return p->s12; }
 long field_by_unsigned_constant(struct wide_fields *p) { p->s12 /= 9u; return p->s12; }
+/* An address with an effect of its own is computed once. */
+int steps;
+struct wide_fields *step_field(void) { steps++; return &wide[1]; }
+long field_through_call(unsigned long d) { step_field()->s12 /= d; return wide[1].s12 * 10L + steps; }
+long field_by_stepped(long d)
+{
+  struct wide_fields *p = wide;
+  (p++)->s12 %= d;
+  return (p - wide) * 10000L + wide[0].s12;
+}
 
 /* A byte variable in a half of IX or IY (-uu) shifted by a count that is
    0 at run time keeps its value. */
@@ -264,6 +274,10 @@ int main(void)
   show("field_rem_uint", field_rem_uint(&wide[1], 9));
   wide[1].s12 = -100;
   show("field_by_unsigned_constant", field_by_unsigned_constant(&wide[1]));
+  wide[1].s12 = -100;
+  show("field_through_call", field_through_call(7));
+  wide[0].s12 = -100;
+  show("field_by_stepped", field_by_stepped(65543L));
   show("shift_by_none", shift_by_none(0, 0, 7));
   show("shift_by_none", shift_by_none(-1, 3, 6));
   return 0;
