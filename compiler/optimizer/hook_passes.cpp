@@ -560,8 +560,13 @@ void divide_field_in_value_type_X30(CvmRecord* a) {
   CvmRecord* address = optimizer::left_of(a);
   CvmRecord* value = optimizer::right_of(a);
   if (address == nullptr || value == nullptr || address->next != nullptr || value->next != nullptr ||
-      value->parst == a->parst || !is_integer_parst(value->parst) || !is_integer_parst(a->parst) ||
-      !fits_a_temporary(address->parst))
+      !is_integer_parst(value->parst) || !is_integer_parst(a->parst) || !fits_a_temporary(address->parst))
+    return;
+  // A value the field's routines take is in the storage's size, and never
+  // unsigned beside a signed field: C's common type is then unsigned.
+  auto is_unsigned = [](int parst) { return parst == 2 || parst == 4 || parst == 6; };
+  if (compiler::sizeof_type_M30(value->parst) == compiler::sizeof_type_M30(a->parst) &&
+      !(is_unsigned(value->parst) && !is_unsigned(a->parst)))
     return;
   const int storage = a->parst;
   const int common = value->parst;
