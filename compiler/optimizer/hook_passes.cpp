@@ -588,6 +588,15 @@ void divide_field_in_value_type_X30(CvmRecord* a) {
   quotient->aux = 0;
   CvmRecord* back = make_unary_X02(kConvert, storage, nullptr, quotient);
   back->aux = common;
+  // Where the statement always evaluates the assignment, the address is
+  // stored by a statement of its own before it; elsewhere the two form a
+  // sequence.
+  CvmRecord* top = get_top_cvm_X05(a);
+  if (top != nullptr && top->prev != nullptr && always_evaluated(a, top)) {
+    link_statement_after(statement, top->prev);
+    field(make_binary_X02(kBitStore, storage, a, held_address(), back));
+    return;
+  }
   CvmRecord* store = field(make_binary_X02(kBitStore, storage, nullptr, held_address(), back));
   make_binary_X02(kSequence, storage, a, store, statement);
   statement->info = reinterpret_cast<std::uintptr_t>(a);

@@ -167,7 +167,7 @@ void divide_fields(struct fields *p, long d)
    the field's value and the divisor (unsigned long, long or unsigned int)
    and converted back to the field; the value of the assignment is the
    field's new value. */
-struct wide_fields { signed s12 : 12; unsigned u9 : 9; unsigned u16 : 16; } wide[2];
+struct wide_fields { signed s12 : 12; unsigned u9 : 9; } wide[2];
 
 long field_by_ulong(struct wide_fields *p, unsigned long d) { p->s12 /= d; return p->s12; }
 long field_rem_ulong(struct wide_fields *p, unsigned long d) { return p->s12 %= d; }
@@ -177,7 +177,8 @@ long field_by_uint(struct wide_fields *p, unsigned d) { p->s12 /= d; return p->s
 long field_rem_uint(struct wide_fields *p, unsigned d) { p->s12 %= d; return p->s12; }
 long field_by_unsigned_constant(struct wide_fields *p) { p->s12 /= 9u; return p->s12; }
 /* A field that reads as unsigned int keeps its routines for an int. */
-long field_rem_int(struct wide_fields *p, int d) { p->u16 %= d; return p->u16; }
+struct word_field { unsigned u16 : 16; } word_field;
+long field_rem_int(struct word_field *p, int d) { p->u16 %= d; return p->u16; }
 /* An address with an effect of its own is computed once. */
 int steps;
 struct wide_fields *step_field(void) { steps++; return &wide[1]; }
@@ -280,8 +281,8 @@ int main(void)
   show("field_through_call", field_through_call(7));
   wide[0].s12 = -100;
   show("field_by_stepped", field_by_stepped(65543L));
-  wide[1].u16 = 58221u;
-  show("field_rem_int", field_rem_int(&wide[1], 5));
+  word_field.u16 = 58221u;
+  show("field_rem_int", field_rem_int(&word_field, 5));
   show("shift_by_none", shift_by_none(0, 0, 7));
   show("shift_by_none", shift_by_none(-1, 3, 6));
   return 0;
