@@ -582,7 +582,8 @@ void divide_field_in_value_type_X30(CvmRecord* a) {
     return r;
   };
   auto held_address = [&] { return make_unary_X02(kLoad, pointer, nullptr, temporary_address_X30(temporary)); };
-  CvmRecord* widened = make_unary_X02(kConvert, common, nullptr, field(make_unary_X02(kBitLoad, storage, nullptr, held_address())));
+  CvmRecord* load = field(make_unary_X02(kBitLoad, storage, nullptr, held_address()));
+  CvmRecord* widened = make_unary_X02(kConvert, common, nullptr, load);
   widened->aux = storage;
   CvmRecord* quotient = make_binary_X02(a->op == -220 ? -152 : -153, common, nullptr, widened, value);
   quotient->aux = 0;
