@@ -212,7 +212,9 @@ void bit_field_compound(const Operator* o) {
   emit(-181, f.storage, field_aux, f.field->bit_offset);
   if (plain == -152 || plain == -153 || plain == -150 || plain == -161 || plain == -160)
     emit(-207, f.storage, shift ? 2 : f.storage);
-  emit(plain, f.storage);
+  // A quotient or remainder in a type of its own: the tree builder reads
+  // the field, divides in that type and stores the result back.
+  emit(plain, (o->extra & kFieldCommonType) != 0 ? type_filter_M24(o->extra & 0xff) : f.storage);
   emit(-207, f.storage, f.address);
   emit(-180, f.storage, field_aux, f.field->bit_offset);
 }

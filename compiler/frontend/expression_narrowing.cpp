@@ -89,8 +89,9 @@ bool is_bit_field_element(const Operator* from, const Element* e) {
 bool divides_in_own_type(const Operator* o) {
   if ((o->op != 33 && o->op != 34) || o->left == nullptr || o->result == nullptr) return false;
   // A bit-field's routines divide in the field's type: its value is
-  // converted there, as the assignment converts it.
-  if (is_bit_field_element(o->prev, o->right)) return false;
+  // converted there, as the assignment converts it, unless the division
+  // is taken in the common type, where the value already is.
+  if (is_bit_field_element(o->prev, o->right)) return (o->extra & kFieldCommonType) != 0;
   const int value = parst_of(o->left->type);
   const int result = parst_of(o->result->type);
   return is_integral_parst(value) && is_integral_parst(result) && value != result;

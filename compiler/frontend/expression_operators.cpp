@@ -1166,6 +1166,26 @@ bool constant_changes_in(const Element* value, int target_parst) {
   }
 }
 
+// The type in which C takes a bit-field's quotient or remainder by the
+// value when the field's own routines would take it otherwise, else 0.
+// The field is read in its storage type, widened to int when narrower.
+// Two bytes of one type divide alike in either; so does a constant that
+// the storage type holds, where the common type has its signedness.
+int field_division_parst(const Element* value, int storage) {
+  const int v = parst_of(value->type);
+  if (!is_integral_parst(storage) || !is_integral_parst(v)) return 0;
+  if (parst_size(storage) == 1 && v == storage) return 0;
+  const int int_parst = parst_of(simple_type(kInt));
+  auto promoted = [&](int p) { return parst_size(p) < parst_size(int_parst) ? int_parst : p; };
+  int common = 0;
+  balance_types(common, promoted(storage), promoted(v), 0);
+  if (common == storage || !is_integral_parst(common)) return 0;
+  if (is_constant(value) && is_unsigned_parst(common) == is_unsigned_parst(storage) &&
+      !constant_changes_in(value, storage))
+    return 0;
+  return common;
+}
+
 }  // namespace
 
 int assignment_expr() {
@@ -1190,6 +1210,7 @@ int assignment_expr() {
   Type* target_type = target->type;
   const int tp = parst_of(target_type);
   int value_parst = 0;  // of an arithmetic compound assignment's value
+  int field_common = 0;  // a bit-field's quotient or remainder taken in this type
   if (op == kAssignOp) {
     if (comp_test_M20(value, target_type, 2) != 0) return expression_error(130);
     value = es().top;
@@ -1225,10 +1246,19 @@ int assignment_expr() {
         const bool unsigned_constant = is_constant(value) && !is_unsigned_parst(tp) &&
                                        is_unsigned_parst(value_parst) &&
                                        parst_size(value_parst) >= std::max(2, parst_size(tp));
+        const bool field_target = is_bit_field_element(es().last, target);
         const bool own_type = (op == 33 || op == 34) && value_parst != 0 && is_integral_parst(tp) &&
                               is_integral_parst(value_parst) && (!is_constant(value) || unsigned_constant) &&
-                              !is_bit_field_element(es().last, target);
-        if (own_type) {
+                              !field_target;
+        if ((op == 33 || op == 34) && field_target) field_common = field_division_parst(value, tp);
+        if (field_common != 0) {
+          // The field is read, divided in the common type and stored back
+          // converted; the value goes there in that type.
+          if (parst_of(value->type) != field_common) {
+            Element* converted = push_element(kComputedElement, simple_type(field_common));
+            push_operator(kConvertOp, value, nullptr, converted);
+          }
+        } else if (own_type) {
           // converted by the tree builder
         } else if (op >= 32 && op <= 36 && constant_changes_in(value, tp)) {
           // The operation is done in the value's own type: the back end
@@ -1240,7 +1270,7 @@ int assignment_expr() {
         }
         value = es().top;
         int k = 0;
-        if (is_constant(value) && is_integral_parst(tp)) {
+        if (field_common == 0 && is_constant(value) && is_integral_parst(tp)) {
           const std::int64_t v = normalized_value(value->value, tp);
           if (op == 32 && is_power_of_two(v, k)) op = 37, value->value = k, value->type = simple_type(kUChar);
           else if (op == 33 && is_unsigned_parst(tp) && is_power_of_two(v, k))
@@ -1261,7 +1291,7 @@ int assignment_expr() {
     move_operators(before_value, start);
   }
   Element* result = push_element(kComputedElement, unqualified_type(target_type));
-  push_operator(op, value, target, result)->extra = value_parst;
+  push_operator(op, value, target, result)->extra = field_common != 0 ? kFieldCommonType | field_common : value_parst;
   return 0;
 }
 

@@ -119,6 +119,9 @@ bool is_bit_field_element(const Operator* from, const Element* e);
 // An integer /= or %= whose value keeps its own integer type: the tree
 // builder computes it in the two operands' common type.
 bool divides_in_own_type(const Operator* o);
+// Marks the extra word of a bit-field's /= or %= that is taken in the
+// common type held in its low byte.
+inline constexpr int kFieldCommonType = 0x100;
 // Computes values in the narrower types their consumers use.
 void integral_adjust();
 // The CVM of a finished expression.

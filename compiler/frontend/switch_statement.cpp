@@ -469,6 +469,14 @@ void switch_statement_M15() {
     sw.default_record->label = exit->label_cvm;
     s.reachable = 1;
   }
+  if (sw.case_count == 0) {
+    // Without a case the switch has no tests and no table: its default
+    // and exit labels are plain labels that the selector's jump and the
+    // breaks go to, and none of them is taken for the labels of a switch
+    // around it.
+    exit->type_word = kUserLabel;
+    if (sw.has_default) label_am(sw.default_record->label)->type_word = kUserLabel;
+  }
   if (sw.case_count > 0 && no_errors() && selector != nullptr) {
     const bool first_mark = sw.first_source != nullptr && sw.first_source->label != selector->next;
     compile_switch(selector, first_mark);

@@ -672,15 +672,65 @@ int bit_field_op(int op) {
   }
 }
 
+// The address is computed again without effect: constants, addresses,
+// loads and the arithmetic over them.
+bool evaluates_again(const CvmRecord* r) {
+  for (; r != nullptr; r = r->next) {
+    switch (r->op) {
+      case kOpConstant: case kOpStaticAddress: case kOpFrameAddress: case kOpLoadIndirect: case kOpPointerAdd:
+      case kOpPointerSubtract: case kOpConversion: case -149: case -150: case -151: case -160: case -161: case -164:
+      case -165: case -166:
+        break;
+      default: return false;
+    }
+    if (!evaluates_again(left_of(r)) || !evaluates_again(right_of(r))) return false;
+  }
+  return true;
+}
+
+CvmRecord* tree_node(std::int32_t op, std::int32_t parst, std::int32_t aux, std::intptr_t value, CvmRecord* left,
+                     CvmRecord* right) {
+  CvmRecord* n = new_tree_record(op, parst, aux, value);
+  n->left = left;
+  n->right = right;
+  for (CvmRecord* operand : {left, right}) {
+    if (operand == nullptr) continue;
+    operand->prev = n;
+    operand->next = nullptr;
+  }
+  return n;
+}
+
+CvmRecord* converted_node(CvmRecord* value, int to) {
+  return value->parst == to ? value : tree_node(kOpConversion, to, value->parst, 0, value, nullptr);
+}
+
+// A field's quotient or remainder in a type of its own: the store r of the
+// field's value, read through a copy of the address, converted to that
+// type, divided, and converted back.
+void field_division(CvmRecord* r, std::int32_t plain, int common) {
+  CvmRecord* address = left_of(r);
+  CvmRecord* value = right_of(r);
+  value->prev = nullptr;
+  CvmRecord* load = tree_node(-181, r->parst, r->aux, r->value, copy_tree_M26(address), nullptr);
+  CvmRecord* quotient = tree_node(plain, common, 0, 0, converted_node(load, common), value);
+  CvmRecord* back = converted_node(quotient, r->parst);
+  r->op = -180;
+  r->right = back;
+  back->prev = r;
+  back->next = nullptr;
+}
+
 void bit_field_sequence(CvmRecord* c) {
   const bool increment = c->op == -206;
   CvmRecord* r = c->next;
   int plain = 0;
+  int plain_parst = 0;
   std::int32_t step = 0;
   // The records up to the final bit-field store are the front end's own.
   while (r != nullptr && r->op != -180) {
     if (r->op == kOpConstant && increment && step == 0) step = static_cast<std::int32_t>(r->value);
-    else if (r->op != -181 && r->op != -207 && r->op != kOpConstant) plain = r->op;
+    else if (r->op != -181 && r->op != -207 && r->op != kOpConstant) plain = r->op, plain_parst = r->parst;
     if (r->op == kOpFunctionEnd) illegal(c->op);
     r = r->next;
   }
@@ -695,6 +745,10 @@ void bit_field_sequence(CvmRecord* c) {
   if (!increment) {
     r->op = bit_field_op(plain);
     binary_step(r, false);
+    if ((plain == -152 || plain == -153) && plain_parst != r->parst) {
+      // Otherwise the optimizer keeps the address in a temporary.
+      if (evaluates_again(left_of(r))) field_division(r, plain, plain_parst);
+    }
     return;
   }
   CvmRecord* k = r->next;

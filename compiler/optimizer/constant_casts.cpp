@@ -86,6 +86,7 @@ CvmRecord* visit(CvmRecord* r, std::vector<CvmRecord*>& lists) {
   }
   if (r->op >= -159 && r->op <= -155 && (regvar_X00().target_options & kTargetWidensCompound) != 0)
     widen_compound_assignment_X30(r);
+  if (r->op == -220 || r->op == -221) divide_field_in_value_type_X30(r);
   if (r->op >= -100 || r->op == kCvmLabel) return r;
   if (r->right != nullptr) lists.push_back(right_of(r));
   if (r->left != nullptr) lists.push_back(left_of(r));

@@ -555,6 +555,56 @@ void widen_compound_assignment_X30(CvmRecord* a) {
   store_into(a, target, conversion);
 }
 
+void divide_field_in_value_type_X30(CvmRecord* a) {
+  if (a->op != -220 && a->op != -221) return;
+  CvmRecord* address = optimizer::left_of(a);
+  CvmRecord* value = optimizer::right_of(a);
+  if (address == nullptr || value == nullptr || address->next != nullptr || value->next != nullptr ||
+      !is_integer_parst(value->parst) || !is_integer_parst(a->parst) || !fits_a_temporary(address->parst))
+    return;
+  // A value the field's routines take is in the storage's size, and never
+  // unsigned beside a signed field: C's common type is then unsigned.
+  auto is_unsigned = [](int parst) { return parst == 2 || parst == 4 || parst == 6; };
+  if (compiler::sizeof_type_M30(value->parst) == compiler::sizeof_type_M30(a->parst) &&
+      !(is_unsigned(value->parst) && !is_unsigned(a->parst)))
+    return;
+  const int storage = a->parst;
+  const int common = value->parst;
+  const int pointer = address->parst;
+  detach_from_parent(address);
+  detach_from_parent(value);
+  Am* temporary = create_temporary_X30(pointer);
+  CvmRecord* kept = make_binary_X02(kStore, pointer, nullptr, temporary_address_X30(temporary), address);
+  CvmRecord* statement = make_unary_X02(kDiscard, pointer, nullptr, kept);
+  auto field = [&](CvmRecord* r) {
+    r->aux = a->aux;
+    r->value = a->value;
+    return r;
+  };
+  auto held_address = [&] { return make_unary_X02(kLoad, pointer, nullptr, temporary_address_X30(temporary)); };
+  CvmRecord* load = field(make_unary_X02(kBitLoad, storage, nullptr, held_address()));
+  CvmRecord* widened = make_unary_X02(kConvert, common, nullptr, load);
+  widened->aux = storage;
+  CvmRecord* quotient = make_binary_X02(a->op == -220 ? -152 : -153, common, nullptr, widened, value);
+  quotient->aux = 0;
+  CvmRecord* back = make_unary_X02(kConvert, storage, nullptr, quotient);
+  back->aux = common;
+  // Where the statement always evaluates the assignment, the address is
+  // stored by a statement of its own before it; elsewhere the two form a
+  // sequence.
+  CvmRecord* top = get_top_cvm_X05(a);
+  if (top != nullptr && top->prev != nullptr && always_evaluated(a, top)) {
+    link_statement_after(statement, top->prev);
+    field(make_binary_X02(kBitStore, storage, a, held_address(), back));
+    return;
+  }
+  CvmRecord* store = field(make_binary_X02(kBitStore, storage, nullptr, held_address(), back));
+  make_binary_X02(kSequence, storage, a, store, statement);
+  statement->info = reinterpret_cast<std::uintptr_t>(a);
+  a->aux = 0;
+  a->value = 0;
+}
+
 void expand_read_modify_write_X30(CvmRecord* first) { walk_function(first, expand); }
 
 }  // namespace optimizer

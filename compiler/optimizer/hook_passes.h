@@ -72,4 +72,11 @@ void expression_temporaries_X30(CvmRecord* first);
 // c /= i is c = (char)((int)c / i); the address is copied or held.
 void widen_compound_assignment_X30(CvmRecord* assignment);
 
+// A bit-field's divide- or remainder-assign whose value is in a type of
+// its own (the front end leaves it so where the field's address cannot be
+// computed twice): the address is stored in a temporary first, and the
+// assignment becomes the field's store of its own value read through the
+// temporary, converted to the value's type, divided and converted back.
+void divide_field_in_value_type_X30(CvmRecord* assignment);
+
 }  // namespace optimizer

@@ -163,6 +163,33 @@ void divide_fields(struct fields *p, long d)
   fields.s12 %= d;
 }
 
+/* A bit-field's quotient and remainder are taken in the common type of
+   the field's value and the divisor (unsigned long, long or unsigned int)
+   and converted back to the field; the value of the assignment is the
+   field's new value. */
+struct wide_fields { signed s12 : 12; unsigned u9 : 9; } wide[2];
+
+long field_by_ulong(struct wide_fields *p, unsigned long d) { p->s12 /= d; return p->s12; }
+long field_rem_ulong(struct wide_fields *p, unsigned long d) { return p->s12 %= d; }
+long field_by_long(int i, long d) { wide[i].s12 /= d; return wide[i].s12; }
+long field_rem_long(long d) { wide[0].u9 %= d; return wide[0].u9; }
+long field_by_uint(struct wide_fields *p, unsigned d) { p->s12 /= d; return p->s12; }
+long field_rem_uint(struct wide_fields *p, unsigned d) { p->s12 %= d; return p->s12; }
+long field_by_unsigned_constant(struct wide_fields *p) { p->s12 /= 9u; return p->s12; }
+/* A field that reads as unsigned int keeps its routines for an int. */
+struct word_field { unsigned u16 : 16; } word_field;
+long field_rem_int(struct word_field *p, int d) { p->u16 %= d; return p->u16; }
+/* An address with an effect of its own is computed once. */
+int steps;
+struct wide_fields *step_field(void) { steps++; return &wide[1]; }
+long field_through_call(unsigned long d) { step_field()->s12 /= d; return wide[1].s12 * 10L + steps; }
+long field_by_stepped(long d)
+{
+  struct wide_fields *p = wide;
+  (p++)->s12 %= d;
+  return (p - wide) * 10000L + wide[0].s12;
+}
+
 /* A byte variable in a half of IX or IY (-uu) shifted by a count that is
    0 at run time keeps its value. */
 signed char shifted8[8] = {0, 1, -1, 7, 127, -128, -100, 85};
@@ -251,6 +278,30 @@ int main(void)
   divide_fields(&fields, 7L);
   show("divide_fields", fields.u9);
   show("divide_fields", fields.s12);
+  wide[1].s12 = -100;
+  show("field_by_ulong", field_by_ulong(&wide[1], 7));
+  wide[1].s12 = -100;
+  show("field_rem_ulong", field_rem_ulong(&wide[1], 7));
+  wide[1].s12 = -100;
+  show("field_by_long", field_by_long(1, 65543L));
+  wide[1].s12 = -100;
+  show("field_by_long", field_by_long(1, -3L));
+  wide[0].u9 = 300;
+  show("field_rem_long", field_rem_long(65543L));
+  wide[1].s12 = -100;
+  show("field_by_uint", field_by_uint(&wide[1], 9));
+  wide[1].s12 = 100;
+  show("field_by_uint", field_by_uint(&wide[1], 9));
+  wide[1].s12 = -100;
+  show("field_rem_uint", field_rem_uint(&wide[1], 9));
+  wide[1].s12 = -100;
+  show("field_by_unsigned_constant", field_by_unsigned_constant(&wide[1]));
+  wide[1].s12 = -100;
+  show("field_through_call", field_through_call(7));
+  wide[0].s12 = -100;
+  show("field_by_stepped", field_by_stepped(65543L));
+  word_field.u16 = 58221u;
+  show("field_rem_int", field_rem_int(&word_field, 5));
   show("shift_by_none", shift_by_none(0, 0, 7));
   show("shift_by_none", shift_by_none(-1, 3, 6));
   held.w = 0x1200;

@@ -159,6 +159,36 @@ int nested_switch(unsigned char g, unsigned char l)
   return x;
 }
 
+/* Switches without a case (only a default, or an empty body) inside a
+   case that others follow; their selectors count their reads. */
+unsigned char reads;
+
+int caseless_switches(unsigned char g, unsigned char l)
+{
+  int x = 10;
+  switch (g) {
+  case 0:
+    switch (reads++) {
+    default: x = 1;
+    }
+    break;
+  case 1:
+    switch (reads++) {
+    }
+    x += 5;
+  case 2:
+    switch (reads++) {
+    default:
+      if (l) break;
+      x += 100;
+    }
+    x++;
+    break;
+  default: x = 4;
+  }
+  return x;
+}
+
 int main(void)
 {
   int k;
@@ -214,5 +244,11 @@ int main(void)
   show("nested_switch", nested_switch(1, 0));
   show("nested_switch", nested_switch(2, 0));
   show("nested_switch", nested_switch(3, 0));
+  show("caseless_switches", caseless_switches(0, 0));
+  show("caseless_switches", caseless_switches(1, 0));
+  show("caseless_switches", caseless_switches(1, 1));
+  show("caseless_switches", caseless_switches(2, 0));
+  show("caseless_switches", caseless_switches(3, 0));
+  show("caseless_switches", reads);
   return g1;
 }

@@ -8,8 +8,7 @@ local or parameter whose address is taken, a static, an array element or
 a member), so that the same object is written both directly and through
 its pointer.
 With SHAPES=more in the environment it also writes bit-fields (of a
-static and through a pointer; a field's divisor in the field's type),
-members of an array of structs, calls
+static and through a pointer), members of an array of structs, calls
 nested as operands and switch statements; without it a seed gives the
 program it always gave.
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
@@ -99,9 +98,6 @@ class G:
                 return "CA(%s, %s, %s, %s, ((%s) & 15));" % (STORED.get(tx, tx), PROMOTED[tx], x, o, y)
             if o in ("/", "%"):
                 y = "(((%s) & 15) + 1)" % y; ty = common(ty, "i16")
-                # A field's quotient is taken in the field's type here (the
-                # compiler's known limit): the divisor is given in it.
-                if tx in STORED: y = "((%s)%s)" % (PROMOTED[tx], y); ty = PROMOTED[tx]
             return "CA(%s, %s, %s, %s, %s);" % (STORED.get(tx, tx), common(tx, ty), x, o, y)
         if k < 0.85: return "%s%s;" % (x, s.r.choice(["++", "--"]))
         y, ty = s.rv()
