@@ -473,8 +473,13 @@ Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
     if (o.place == Place::Reg || o.place == Place::AltReg) {
       const bool alt = o.place == Place::AltReg;
       const int16_t rr = alt ? unprim_reg_P20(o.t.reg) : o.t.reg;
+      const int32_t small_limit = is_index(rr) ? 2 : 4;
       if (post) {
-        const int16_t copy = pair_for(pref, &q, is_index(rr) ? kPairs : kPairs & ~bit(rr));
+        // A step too long for INC/DEC is added in HL: the old value is kept
+        // in another pair.
+        LocMask allowed = is_index(rr) ? kPairs : kPairs & ~bit(rr);
+        if (wide && !alt && !is_index(rr) && o.step > small_limit) allowed &= ~bit(R_HL);
+        const int16_t copy = pair_for(pref, &q, allowed);
         if (alt) {
           exx();
           emit_reg(op::PUSH, rr);
@@ -487,7 +492,7 @@ Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
       } else if (alt) {
         exx();
       }
-      if (wide) step_register(rr, o, opcode, alt, is_index(rr) ? 2 : 4);
+      if (wide) step_register(rr, o, opcode, alt, small_limit);
       else emit_reg(opcode, rr);
       if (alt && !post) {
         const int16_t copy = pair_for(pref, &q, kPairs);

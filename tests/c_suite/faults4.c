@@ -43,6 +43,26 @@ void less_all_ones(signed char c, unsigned char u, int p, unsigned k)
   }
 }
 
+/* A pointer variable stepped by a record too long for INC (six bytes)
+   while its old value is kept: the step is added in HL, so the old value
+   waits in another pair. Here the old value is then the address of a
+   bit-field that takes a long remainder. */
+struct fields { signed s12:12; unsigned u9:9; unsigned u16:16; } fw[2];
+long step_and_rem(long d)
+{
+  struct fields *p = fw;
+  struct fields *t = p++;
+  t->s12 = (long)t->s12 % d;
+  return (p - fw) * 10000L + fw[0].s12;
+}
+long step_and_rem_assign(long d)
+{
+  struct fields *p = fw;
+  struct fields *t = p++;
+  t->s12 %= d;
+  return (p - fw) * 10000L + fw[0].s12 + fw[0].u9;
+}
+
 int main(void)
 {
   show("ones_as_int", ones_as_int());
@@ -59,5 +79,10 @@ int main(void)
   less_all_ones(-2, 3, 1, 2);
   show("less_all_ones", products[6]);
   show("less_all_ones", rec.m);
+  fw[0].s12 = -100;
+  show("step_and_rem", step_and_rem(7));
+  fw[0].s12 = 2047;
+  fw[0].u9 = 300;
+  show("step_and_rem_assign", step_and_rem_assign(-1000L));
   return 0;
 }
