@@ -1122,9 +1122,11 @@ void byte_in_register(RegvarShift& r) {
     ScratchRegister a;
     a.take(R_A);
     const bool few = r.n >= 1 && r.n <= (half ? 4 : 7);
-    const void* end = few ? nullptr : r.loop_count(R_B);
+    // The value goes to A before a count of 0 jumps to the end, where A
+    // is stored back.
     r.enter();
     emit_regs(op::LD, R_A, r.w);
+    const void* end = few ? nullptr : r.loop_count(R_B);
     const auto shift_a = [&] {
       if (r.left) emit_regs(op::ADD, R_A, R_A);
       else emit_reg(r.shr(), R_A);

@@ -130,6 +130,21 @@ unsigned mul_beside_parameter(unsigned char k)
   return l;
 }
 
+/* A byte register variable in a half of IX or IY shifted by a count
+   that may be 0 (-uu): a count of 0 skipped the loop and its load of A,
+   and the store back after the loop wrote whatever A held. */
+unsigned long counts[2];
+signed char shifted;
+unsigned char divisor;
+unsigned shift_in_half(unsigned char k)
+{
+  unsigned char l = bytes8[(k + 3) & 7];
+  l <<= counts[k] & 15;
+  shifted *= l;
+  l %= (divisor & 15) + 1;
+  return l;
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -175,5 +190,14 @@ int main(void)
   uwords8[3] = 0x150;
   ored = 3;
   show("mul_beside_parameter", mul_beside_parameter(1));
+  bytes8[3] = 7;
+  bytes8[4] = 45;
+  counts[0] = 2;
+  counts[1] = 0x10;
+  shifted = 3;
+  divisor = 0x17;
+  show("shift_in_half", shift_in_half(0));
+  show("shift_in_half", shift_in_half(1));
+  show("shift_in_half", shifted);
   return 0;
 }
