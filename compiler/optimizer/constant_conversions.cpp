@@ -80,6 +80,10 @@ bool eat_cast_X10(Block* block, CvmRecord* k) {
   bool eaten = false;
   for (CvmRecord* v = operand_parent(k); v != nullptr && v->op == kConvert && v->left == k && k->next == nullptr;
        v = operand_parent(k)) {
+    // The conversion reads its operand as its source type, which may
+    // differ from the constant's own in signedness ((long)(unsigned
+    // char)(c | -1) with c signed): the constant takes that type first.
+    if (integer_parst(k->parst) && integer_parst(v->aux) && v->aux != k->parst) cast_constant_X02(k, v->aux);
     const int from = k->parst;
     const int to = v->parst;
     const bool float_from = is_float_parst(from), float_to = is_float_parst(to);

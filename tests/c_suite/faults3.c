@@ -145,6 +145,15 @@ unsigned shift_in_half(unsigned char k)
   return l;
 }
 
+/* A signed byte made unsigned, its bits all known ((unsigned char)(p | -1)),
+   widened for a long quotient: the constant it became was widened as the
+   signed byte it had been, -1 instead of 255. */
+long wide_mask = 0xFFFF;
+long unsigned_byte_quotient(signed char p)
+{
+  return (unsigned char)(p | (signed char)-1) / ((~wide_mask & 15) + 1);
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -199,5 +208,6 @@ int main(void)
   show("shift_in_half", shift_in_half(0));
   show("shift_in_half", shift_in_half(1));
   show("shift_in_half", shifted);
+  show("unsigned_byte_quotient", unsigned_byte_quotient(5));
   return 0;
 }
