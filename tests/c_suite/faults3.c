@@ -224,6 +224,30 @@ unsigned long or_through_pointer(unsigned long p, unsigned char k)
   return b + p;
 }
 
+/* A byte register variable in a half of IX or IY shifted by a count
+   that may be 0 (-uu): a count of 0 skipped the loop and its load of A,
+   and the store back after the loop wrote whatever A held. */
+unsigned long half_counts[2];
+signed char shifted;
+unsigned char divisor;
+unsigned shift_in_half(unsigned char k)
+{
+  unsigned char l = bytes8[(k + 3) & 7];
+  l <<= half_counts[k] & 15;
+  shifted *= l;
+  l %= (divisor & 15) + 1;
+  return l;
+}
+
+/* A signed byte made unsigned, its bits all known ((unsigned char)(p | -1)),
+   widened for a long quotient: the constant it became was widened as the
+   signed byte it had been, -1 instead of 255. */
+long wide_mask = 0xFFFF;
+long unsigned_byte_quotient(signed char p)
+{
+  return (unsigned char)(p | (signed char)-1) / ((~wide_mask & 15) + 1);
+}
+
 int main(void)
 {
   show("int_rem_unsigned", int_rem_unsigned(-1) * 100 + int_rem_unsigned(37));
@@ -311,5 +335,15 @@ int main(void)
   show("or_through_pointer", or_through_pointer(0x10, 1));
   showx("or_through_pointer", held.w);
   showx("or_through_pointer", held.l);
+  bytes8[3] = 7;
+  bytes8[4] = 45;
+  half_counts[0] = 2;
+  half_counts[1] = 0x10;
+  shifted = 3;
+  divisor = 0x17;
+  show("shift_in_half", shift_in_half(0));
+  show("shift_in_half", shift_in_half(1));
+  show("shift_in_half", shifted);
+  show("unsigned_byte_quotient", unsigned_byte_quotient(5));
   return 0;
 }
