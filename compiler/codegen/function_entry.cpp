@@ -3,8 +3,10 @@
 // register parameters; the return statement and the debugger NOP marks.
 #include "compiler/codegen/function_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "compiler/codegen/allocation.h"
@@ -453,55 +455,47 @@ int index_register_of(int reg) {
   }
 }
 
-// A variable given IX or IY whose value the code keeps elsewhere: no
-// instruction names the register but the entry's save and the exit's
-// restore. (Other registers are also used without being named.) Or one in
-// DE that an exchange may have moved.
-// A variable in DE whose value EX DE,HL may have moved to HL: where it is
-// at a statement is not known.
-bool exchanged_away(const FlowGraph* graph, int reg) {
-  if (reg != R_DE && reg != R_D && reg != R_E) return false;
-  for (FlowNode* n = graph->head.next; n && n != &graph->head; n = n->next) {
-    if (n->kind != CODE_NODE) continue;
-    const instr_rec* r = code_info(n)->instr;
-    if (r->opcode == op::EX && r->count == 2 && r->op[0].kind == AK_REG && r->op[0].reg == R_DE) return true;
-  }
-  return false;
-}
+// What the kept code names, gathered in one walk: the objects its operands
+// address, how many instructions name IX and IY, whether it exchanges DE
+// with HL.
+struct KeptCode {
+  std::unordered_set<const void*> named;
+  int32_t naming_ix = 0, naming_iy = 0;
+  bool exchanges_de = false;
+};
 
-bool never_held(const FlowGraph* graph, int reg) {
-  if (exchanged_away(graph, reg)) return true;
-  const int index = index_register_of(reg);
-  if (index == R_NO_REG) return false;
-  int32_t naming = 0;
+KeptCode kept_code(const FlowGraph* graph) {
+  KeptCode k;
   for (FlowNode* n = graph->head.next; n && n != &graph->head; n = n->next) {
     if (n->kind != CODE_NODE) continue;
     const instr_rec* r = code_info(n)->instr;
+    if (r->opcode == op::EX && r->count == 2 && r->op[0].kind == AK_REG && r->op[0].reg == R_DE) k.exchanges_de = true;
+    bool ix = false, iy = false;
     for (int i = 0; i < r->count; ++i) {
       const asm_rec& a = r->op[i];
-      if ((a.kind == AK_REG || a.kind == AK_INDIRECT) && index_register_of(a.reg) == index) {
-        ++naming;
-        break;
-      }
+      if (a.expr) k.named.insert(a.expr);
+      if (a.kind != AK_REG && a.kind != AK_INDIRECT) continue;
+      const int index = index_register_of(a.reg);
+      ix |= index == R_IX;
+      iy |= index == R_IY;
     }
+    k.naming_ix += ix;
+    k.naming_iy += iy;
   }
-  const bool saved = (graph->graph_record->saved_registers & bit(index)) != 0;
-  return naming <= (saved ? 2 : 0);
+  return k;
 }
 
-// A frame auto whose slot no instruction of the kept code reads or writes:
-// its value lives in registers only (the stores to the slot were dead), so
-// the slot holds whatever was there before. Only a scalar whose address is
-// never taken is judged: an array element or an object reached through a
-// pointer is addressed by computed displacements that do not name it.
-bool slot_unused(const FlowGraph* graph, const void* am) {
-  for (FlowNode* n = graph->head.next; n && n != &graph->head; n = n->next) {
-    if (n->kind != CODE_NODE) continue;
-    const instr_rec* r = code_info(n)->instr;
-    for (int i = 0; i < r->count; ++i)
-      if (r->op[i].expr == am) return false;
-  }
-  return true;
+// A register variable whose register does not hold it at every statement:
+// one in DE, D or E when the code exchanges DE with HL (its value may be in
+// HL at a statement), or one given IX or IY that the code keeps elsewhere,
+// no instruction naming the register but the entry's save and the exit's
+// restore. (Other registers are also used without being named.)
+bool never_held(const KeptCode& code, uint64_t saved_registers, int reg) {
+  if (reg == R_DE || reg == R_D || reg == R_E) return code.exchanges_de;
+  const int index = index_register_of(reg);
+  if (index == R_NO_REG) return false;
+  const int32_t naming = index == R_IX ? code.naming_ix : code.naming_iy;
+  return naming <= ((saved_registers & bit(index)) != 0 ? 2 : 0);
 }
 
 }  // namespace
@@ -513,18 +507,24 @@ bool slot_unused(const FlowGraph* graph, const void* am) {
 void emit_lokar_info_P03(FlowGraph* kept) {
   const GraphRecord* g = kept ? kept->graph_record : nullptr;
   if (!g || !front_end().set_variable_location) return;
+  const KeptCode code = kept_code(kept);
   for (int32_t k = 0; k < g->frame_place_count; ++k) {
     const FramePlace& p = g->frame_places[k];
     const ObjectInfo o = front_end().object_info(p.am);
+    // A frame auto whose slot no instruction reads or writes lives in
+    // registers only (the stores to the slot were dead): the slot holds
+    // whatever was there before. Only a scalar whose address is never
+    // taken is judged: an array element or an object reached through a
+    // pointer is addressed by computed displacements that do not name it.
     const bool scalar = o.value >= kLocalBase && !o.address_taken && parst_size_bits(o.parst) > 0;
-    if (p.kind == 0 && scalar && slot_unused(kept, p.am))
+    if (p.kind == 0 && scalar && !code.named.contains(p.am))
       front_end().set_variable_location(p.am, kOptimizedAway, 0);
     else
       front_end().set_variable_location(p.am, p.kind, p.place);
   }
   for (int32_t k = 0; k < g->register_variable_count; ++k) {
     const RegisterVariable& r = g->register_variables[k];
-    if (never_held(kept, r.reg))
+    if (never_held(code, g->saved_registers, r.reg))
       front_end().set_variable_location(r.am, kOptimizedAway, 0);
     else
       front_end().set_variable_location(r.am, 3, lokar_register_code(r.reg));
@@ -608,7 +608,7 @@ void keep_frame_places_P03(int32_t frame_size, int32_t parm_area, int32_t saved,
   auto* kept = places.empty() ? nullptr
                               : static_cast<FramePlace*>(get_memory_P61(
                                     static_cast<uint32_t>(places.size() * sizeof(FramePlace))));
-  for (size_t k = 0; k < places.size(); ++k) kept[k] = places[k];
+  std::copy(places.begin(), places.end(), kept);
   g->frame_places = kept;
   g->frame_place_count = static_cast<int32_t>(places.size());
 }

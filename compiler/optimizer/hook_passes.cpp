@@ -311,21 +311,12 @@ void expand_field_store(CvmRecord* p) {
   p->value = 0;
 }
 
-// The plain operator of a bit-field compound assignment, or 0.
+// The plain operator of a bit-field compound assignment, or 0: the field
+// forms -226..-217 stand in the order of the compound assignments they
+// are made from.
 std::int32_t plain_field_operator(std::int32_t op) {
-  switch (op) {
-    case -226: return -166;  // ^=
-    case -225: return -165;  // |=
-    case -224: return -164;  // &=
-    case -223: return kShiftLeft;
-    case -222: return kShiftRight;
-    case -221: return -153;  // %=
-    case -220: return -152;  // /=
-    case -219: return kMultiply;
-    case -218: return kSubtract;
-    case -217: return kAdd;
-    default: return 0;
-  }
+  static constexpr std::int32_t kFromField[] = {-169, -168, -167, -163, -162, -159, -158, -157, -156, -155};
+  return op >= -226 && op <= -217 ? plain_operator(kFromField[op + 226]) : 0;
 }
 
 constexpr std::int32_t kFieldPreDecrement = -216, kFieldPreIncrement = -215, kFieldPostDecrement = -214,
