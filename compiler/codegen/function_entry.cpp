@@ -179,16 +179,19 @@ void fill_function_record(Cvm* cvm, const FunctionFacts& facts) {
 constexpr const char* kCreate = "create_reg_var_vopers - P03";
 constexpr uint32_t kLargeFrame = 110;
 
-// A parameter that arrives in reg: the distribution starts it from the
-// costs of a variable at a positive frame offset, less the push of the
-// inline prologue that keeping it in its own class saves.
+// A parameter that arrives in reg starts the distribution from these
+// costs, one per register class (D/E, DE, index halves, IX/IY, B'..E',
+// BC', DE'); 99 keeps a class the parameter's size cannot use out of
+// reach.
+constexpr int16_t kWordParameterCosts[7] = {99, 0, 99, 3, 99, 4, 4};
+constexpr int16_t kByteParameterCosts[7] = {0, 99, 2, 99, 4, 99, 99};
+
 compiler::RegParamDesc register_parameter_desc(int reg, const void* am) {
   compiler::RegParamDesc d = {};
   d.register_kind = static_cast<uint32_t>(bit(reg));
   d.register_count = 1;
-  const int own_class = reg == R_DE ? 1 : reg == R_E ? 0 : -1;
-  for (int k = 0; k < 7; ++k)
-    d.costs[k] = static_cast<int16_t>(kRegClassCosts[static_cast<size_t>(k)].cost_a - (k == own_class ? 2 : 0));
+  const int16_t* costs = reg == R_DE || reg == R_BC ? kWordParameterCosts : kByteParameterCosts;
+  for (int k = 0; k < 7; ++k) d.costs[k] = costs[k];
   d.am = static_cast<compiler::Am*>(const_cast<void*>(am));
   return d;
 }

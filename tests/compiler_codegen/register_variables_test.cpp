@@ -46,6 +46,8 @@ struct Distribution {
   bool offered_only = true;    // only registers the code generator offers
   bool layout_kept = false;    // the frame size found is the next entry's
   int32_t all_in_frame = -1;   // the frame size with every local in it
+  // What the entry described of its register parameters, per distribution.
+  std::vector<std::pair<uint32_t, std::vector<int16_t>>> parameters;
 };
 
 Distribution* distribution = nullptr;
@@ -61,6 +63,10 @@ int32_t distribute(Cvm*, bool, bool) {
   d.entries.clear();
   d.entry_records.clear();
   d.given.clear();
+  d.parameters.clear();
+  for (int k = 0; k < h.reg_param_count; ++k)
+    d.parameters.emplace_back(h.reg_param_desc[k].register_kind,
+                              std::vector<int16_t>(h.reg_param_desc[k].costs, h.reg_param_desc[k].costs + 7));
   Cvm* head = nullptr;
   Cvm** tail = &head;
   for (const Choice& c : d.choices) {
@@ -305,6 +311,35 @@ TEST_F(CodegenRegisterVariables, RegisterParameters) {
     parameter_loop(f, &a, &s);
     ASSERT_EQ(failure_of(f, {{a, c.a_reg}, {s, R_IX}}), "no error") << c.code;
     EXPECT_EQ(code_text(), c.code);
+  }
+}
+
+// The distribution starts a register parameter from the costs of its
+// size: a word in DE or BC may go to DE at no cost or to IX/IY, a byte in
+// E or C to D/E at no cost or to an index half; 99 bars the classes of the
+// other size.
+TEST_F(CodegenRegisterVariables, RegisterParametersStartFromTheCostsOfTheirSize) {
+  const std::vector<int16_t> word = {99, 0, 99, 3, 99, 4, 4}, byte = {0, 99, 2, 99, 4, 99, 99};
+  struct Case {
+    int16_t first, second;
+    uint32_t first_reg, second_reg;
+  };
+  for (const Case& c : {Case{3, 3, bit(R_DE), bit(R_BC)}, Case{1, 1, bit(R_E), bit(R_C)}, Case{1, 3, bit(R_E), bit(R_BC)},
+                        Case{16, 2, bit(R_DE), bit(R_C)}}) {
+    options(9, true);
+    TestFunction f(3);
+    harness::FakeAm* a = f.param(c.first);
+    f.param(c.second);
+    f.enter();
+    f.returns(f.constant(3, 0), 3);
+    f.finish();
+    ASSERT_EQ(failure_of(f, {}), "no error");
+    ASSERT_EQ(d.parameters.size(), 2u) << c.first << " " << c.second;
+    EXPECT_EQ(d.parameters[0].first, c.first_reg) << c.first;
+    EXPECT_EQ(d.parameters[0].second, c.first_reg == bit(R_DE) ? word : byte) << c.first;
+    EXPECT_EQ(d.parameters[1].first, c.second_reg) << c.second;
+    EXPECT_EQ(d.parameters[1].second, c.second_reg == bit(R_BC) ? word : byte) << c.second;
+    (void)a;
   }
 }
 

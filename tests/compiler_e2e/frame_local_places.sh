@@ -199,11 +199,13 @@ done
 # Parameters in registers and on the stack, of one, two and four bytes.
 # At -s9 and -z9 a and y live only in registers the code names for other
 # things, and x lives in registers while its frame slot is never written:
-# no place for any of them.
+# no place for any of them. From -s6 and -z6 on c1 and c2 are given E and
+# D, which the product's operands take over: no place either.
 for lv in -s0 -s3 -s6 -s9 -z3 -z6 -z9; do
   build "$lv" par || continue
   case $lv in
-    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=6 c2=7 y=error; x=error ;;
+    -s9|-z9) evals "$lv" par:6 p=3 q=4 r=5 a=error; evals "$lv" par:18 c1=error c2=error y=error; x=error ;;
+    -s6|-z6) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=error c2=error y=42; x=70014 ;;
     *) evals "$lv" par:6 p=3 q=4 r=5 a=26; evals "$lv" par:18 c1=6 c2=7 y=42; x=70014 ;;
   esac
   evals "$lv" par:12 w=70000 ch=5 t=9 x=$x
