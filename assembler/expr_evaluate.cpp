@@ -33,6 +33,16 @@ bool open_with_list(const ExpressionNode* e) {
                                                    e->state == kComplex);
 }
 
+// The item counts the evaluation asks about, without counting the list.
+bool exactly_one_item(const ExpressionNode* node) {
+  const PostfixItem* item = first_item(node);
+  return item != nullptr && item->kind != kEndItem && (item->next == nullptr || item->next->kind == kEndItem);
+}
+bool more_than_one_item(const ExpressionNode* node) {
+  const PostfixItem* item = first_item(node);
+  return item != nullptr && item->kind != kEndItem && item->next != nullptr && item->next->kind != kEndItem;
+}
+
 void gather_attributes(ExpressionNode* node) {
   for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
     if (const LabelRecord* label = item_label(item)) node->attributes |= label->flags & kInheritedBits;
@@ -177,7 +187,7 @@ int solved_state_A08(ExpressionNode* node) {
         break;
     }
   }
-  if (item_count(node) > 1) state = kComplex;
+  if (more_than_one_item(node)) state = kComplex;
   return state;
 }
 
@@ -243,6 +253,14 @@ void settle_lone_constant(ExpressionNode* node) {
   if (node->limit != kNoLimit) limit_ok_A08(node);
 }
 
+// A list of constants and operators only (an operand such as "+5" or
+// "2*3"): it references no label, so there is nothing to walk into.
+bool constants_and_operators(const ExpressionNode* node) {
+  for (const PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next)
+    if (item->kind != kConstantItem && item->kind != kOperatorItem) return false;
+  return true;
+}
+
 }  // namespace
 
 int evaluate_one_A08(ExpressionNode* node, int final_flag) {
@@ -253,10 +271,20 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
     settle_lone_constant(node);
     return 0;
   }
-  gather_attributes(node);
-  if (node->type == kUntyped) {
-    set_expression_type_A08(node);
-    enter_users_A08(node);
+  if (constants_and_operators(node)) {
+    // Nothing to inherit and no label to be a user of: the type is that of
+    // a list without labels.
+    if (node->type == kUntyped) {
+      node->type = kOffsetType;
+      node->label_count = 0;
+      node->postfix->first_label = nullptr;
+    }
+  } else {
+    gather_attributes(node);
+    if (node->type == kUntyped) {
+      set_expression_type_A08(node);
+      enter_users_A08(node);
+    }
   }
   const ExpressionNode* outer = folding;
   folding = node;
@@ -282,7 +310,7 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
       break;
   }
   if (node->state == kComplex && !node->revisit) mark_or_get_expression_A08(1, node, 0);
-  if (item_count(node) == 1) take_single_item_A08(node);
+  if (exactly_one_item(node)) take_single_item_A08(node);
   if (node->limit != kNoLimit) limit_ok_A08(node);
   return folded;
 }
@@ -356,6 +384,11 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
   // Reached already in this round as a referenced label: evaluated then,
   // and nothing it uses has changed since.
   if (node->walk_generation == generation) return 0;
+  if (constants_and_operators(node)) {
+    node->walk_generation = generation;
+    node->walk_state = kDone;
+    return evaluate_one_A08(node, final_flag);
+  }
   WalkStack walk;
   std::vector<Frame>& stack = walk.stack();
   node->walk_generation = generation;
