@@ -333,6 +333,17 @@ bool descend_into(const ExpressionNode* e, int final_flag) {
          (e->state == kOpen || e->state == kProvisional);
 }
 
+// A node none of whose labels has an expression to evaluate first (most
+// operands: constants, or labels already placed): the walk would only
+// visit the node itself.
+bool nothing_to_walk_into(const ExpressionNode* node, int final_flag) {
+  for (const PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
+    const LabelRecord* label = item_label(item);
+    if (label != nullptr && descend_into(label->expression, final_flag)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void begin_evaluation_round_A08() { round_generation = ++walk_generation; }
@@ -384,7 +395,7 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
   // Reached already in this round as a referenced label: evaluated then,
   // and nothing it uses has changed since.
   if (node->walk_generation == generation) return 0;
-  if (constants_and_operators(node)) {
+  if (nothing_to_walk_into(node, final_flag)) {
     node->walk_generation = generation;
     node->walk_state = kDone;
     return evaluate_one_A08(node, final_flag);
