@@ -191,7 +191,10 @@ int solved_state_A08(ExpressionNode* node) {
   return state;
 }
 
-void take_single_item_A08(ExpressionNode* node) {
+namespace {
+
+// The evaluation's own calls take it inline: it runs once for most operands.
+[[gnu::always_inline]] inline void take_single_item(ExpressionNode* node) {
   PostfixItem* item = first_item(node);
   if (item == nullptr || item->kind == kEndItem) return;
   if (node->state == kOpen) {
@@ -229,6 +232,10 @@ void take_single_item_A08(ExpressionNode* node) {
   }
 }
 
+}  // namespace
+
+void take_single_item_A08(ExpressionNode* node) { take_single_item(node); }
+
 namespace {
 
 // A node whose list is one constant (most operands): it has no labels to
@@ -249,7 +256,7 @@ void settle_lone_constant(ExpressionNode* node) {
   }
   node->postfix->undefined = nullptr;
   node->state = item->relocation != 0 ? kRelative : kAbsolute;
-  take_single_item_A08(node);
+  take_single_item(node);
   if (node->limit != kNoLimit) limit_ok_A08(node);
 }
 
@@ -310,7 +317,7 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
       break;
   }
   if (node->state == kComplex && !node->revisit) mark_or_get_expression_A08(1, node, 0);
-  if (exactly_one_item(node)) take_single_item_A08(node);
+  if (exactly_one_item(node)) take_single_item(node);
   if (node->limit != kNoLimit) limit_ok_A08(node);
   return folded;
 }
@@ -390,7 +397,10 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
   if (!descend_into(node, final_flag)) return evaluate_one_A08(node, final_flag);
   // Outside a round a walk starts a generation of its own, which no node
   // has yet, so a lone constant, which references nothing, needs none.
-  if (round_generation == 0 && lone_constant(node)) return evaluate_one_A08(node, final_flag);
+  if (round_generation == 0 && lone_constant(node)) {
+    settle_lone_constant(node);
+    return 0;
+  }
   const std::uint32_t generation = round_generation != 0 ? round_generation : ++walk_generation;
   // Reached already in this round as a referenced label: evaluated then,
   // and nothing it uses has changed since.
