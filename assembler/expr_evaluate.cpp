@@ -78,12 +78,6 @@ StatementRecord* label_line_elsewhere_A08(const LabelRecord* label) {
   return at != nullptr && at != nearest_statement_A08() ? at : nullptr;
 }
 
-int item_count(const ExpressionNode* node) {
-  int n = 0;
-  for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) ++n;
-  return n;
-}
-
 void set_expression_type_A08(ExpressionNode* node) {
   int labels = 0;
   int run = 0;
