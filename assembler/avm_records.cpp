@@ -85,7 +85,7 @@ int seam_column(StatementRecord* r, int caret) {
 int seam_severity(StatementRecord* r) { return r != nullptr ? r->severity : 0; }
 void seam_raise(StatementRecord* r, int level) {
   if (r == nullptr) return;
-  if (level > r->severity) r->severity = static_cast<std::int16_t>(level);
+  if (level > r->severity) r->severity = static_cast<std::int8_t>(level);
 }
 void seam_add_line(StatementRecord* r, const char* text) {
   if (r == nullptr) return;
@@ -154,10 +154,9 @@ void clear_avm_record_A08(StatementRecord* r) {
   r->previous = links.previous;
   r->tag = kStatementTag;
   r->label_flag = 1;
-  r->encoding_variant = 255;
   r->segment = current_segment_A09();
   r->listing_flags = options().listing_flags;
-  r->cycle_mode = static_cast<std::uint16_t>(records.cycle_mode);
+  r->cycle_mode = static_cast<std::uint8_t>(records.cycle_mode);
   init_backend_struct_B00(&r->back_end);
 }
 
@@ -221,7 +220,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
     internal_error_AI00("dump_asm_op_A08", "Wrong AVM flag", records.current != nullptr ? records.current->tag : 0, 0);
     return;
   }
-  r->kind = static_cast<std::uint16_t>(kind);
+  r->kind = static_cast<std::uint8_t>(kind);
   if (kind == kGeneratedDeclaration) note_generated_declaration_A08();
   r->segment = current_segment_A09();
   r->operation = operation;
@@ -235,7 +234,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   r->file_number = shared_file_number(position_file());
   if (const char* expanded = generated_line_text_A40(); expanded != nullptr) {
     block->text = expanded;
-    r->generated_flags = generated_line_options_A40();
+    r->generated_flags = static_cast<std::uint8_t>(generated_line_options_A40());
   } else if (generated_line_active()) {
     block->text = copy_text(generated_line_text());
     r->generated_flags = 0;

@@ -22,9 +22,12 @@ CoreServices assembler_services() {
 void bind_core_services(const CoreServices& services) { bound = services; }
 const CoreServices& core_services() { return bound; }
 
-void* get_memory_AI00(std::size_t bytes) { return bound.allocate(bytes); }
+// The run's own allocator is called directly, so that its bump step is
+// inlined here; another binding has one allocator for everything.
+void* get_memory_AI00(std::size_t bytes) {
+  return bound.allocate == get_memory_A01 ? get_memory_A01(bytes) : bound.allocate(bytes);
+}
 
-// Another binding has one allocator for everything.
 void* get_chain_memory_AI00(std::size_t bytes) {
   return bound.allocate == get_memory_A01 ? get_chain_memory_A01(bytes) : bound.allocate(bytes);
 }

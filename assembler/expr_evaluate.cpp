@@ -33,6 +33,16 @@ bool open_with_list(const ExpressionNode* e) {
                                                    e->state == kComplex);
 }
 
+// The item counts the evaluation asks about, without counting the list.
+bool exactly_one_item(const ExpressionNode* node) {
+  const PostfixItem* item = first_item(node);
+  return item != nullptr && item->kind != kEndItem && (item->next == nullptr || item->next->kind == kEndItem);
+}
+bool more_than_one_item(const ExpressionNode* node) {
+  const PostfixItem* item = first_item(node);
+  return item != nullptr && item->kind != kEndItem && item->next != nullptr && item->next->kind != kEndItem;
+}
+
 void gather_attributes(ExpressionNode* node) {
   for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
     if (const LabelRecord* label = item_label(item)) node->attributes |= label->flags & kInheritedBits;
@@ -66,12 +76,6 @@ StatementRecord* label_line_elsewhere_A08(const LabelRecord* label) {
   if (label == nullptr) return nullptr;
   StatementRecord* at = label->definition_record != nullptr ? label->definition_record : label->creation_record;
   return at != nullptr && at != nearest_statement_A08() ? at : nullptr;
-}
-
-int item_count(const ExpressionNode* node) {
-  int n = 0;
-  for (PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) ++n;
-  return n;
 }
 
 void set_expression_type_A08(ExpressionNode* node) {
@@ -177,11 +181,14 @@ int solved_state_A08(ExpressionNode* node) {
         break;
     }
   }
-  if (item_count(node) > 1) state = kComplex;
+  if (more_than_one_item(node)) state = kComplex;
   return state;
 }
 
-void take_single_item_A08(ExpressionNode* node) {
+namespace {
+
+// The evaluation's own calls take it inline: it runs once for most operands.
+[[gnu::always_inline]] inline void take_single_item(ExpressionNode* node) {
   PostfixItem* item = first_item(node);
   if (item == nullptr || item->kind == kEndItem) return;
   if (node->state == kOpen) {
@@ -219,6 +226,10 @@ void take_single_item_A08(ExpressionNode* node) {
   }
 }
 
+}  // namespace
+
+void take_single_item_A08(ExpressionNode* node) { take_single_item(node); }
+
 namespace {
 
 // A node whose list is one constant (most operands): it has no labels to
@@ -239,8 +250,16 @@ void settle_lone_constant(ExpressionNode* node) {
   }
   node->postfix->undefined = nullptr;
   node->state = item->relocation != 0 ? kRelative : kAbsolute;
-  take_single_item_A08(node);
+  take_single_item(node);
   if (node->limit != kNoLimit) limit_ok_A08(node);
+}
+
+// A list of constants and operators only (an operand such as "+5" or
+// "2*3"): it references no label, so there is nothing to walk into.
+bool constants_and_operators(const ExpressionNode* node) {
+  for (const PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next)
+    if (item->kind != kConstantItem && item->kind != kOperatorItem) return false;
+  return true;
 }
 
 }  // namespace
@@ -253,10 +272,20 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
     settle_lone_constant(node);
     return 0;
   }
-  gather_attributes(node);
-  if (node->type == kUntyped) {
-    set_expression_type_A08(node);
-    enter_users_A08(node);
+  if (constants_and_operators(node)) {
+    // Nothing to inherit and no label to be a user of: the type is that of
+    // a list without labels.
+    if (node->type == kUntyped) {
+      node->type = kOffsetType;
+      node->label_count = 0;
+      node->postfix->first_label = nullptr;
+    }
+  } else {
+    gather_attributes(node);
+    if (node->type == kUntyped) {
+      set_expression_type_A08(node);
+      enter_users_A08(node);
+    }
   }
   const ExpressionNode* outer = folding;
   folding = node;
@@ -282,7 +311,7 @@ int evaluate_one_A08(ExpressionNode* node, int final_flag) {
       break;
   }
   if (node->state == kComplex && !node->revisit) mark_or_get_expression_A08(1, node, 0);
-  if (item_count(node) == 1) take_single_item_A08(node);
+  if (exactly_one_item(node)) take_single_item(node);
   if (node->limit != kNoLimit) limit_ok_A08(node);
   return folded;
 }
@@ -303,6 +332,17 @@ bool descend_into(const ExpressionNode* e, int final_flag) {
   if (!final_flag) return open_with_list(e);
   return round_generation != 0 && e != nullptr && e->postfix != nullptr &&
          (e->state == kOpen || e->state == kProvisional);
+}
+
+// A node none of whose labels has an expression to evaluate first (most
+// operands: constants, or labels already placed): the walk would only
+// visit the node itself.
+bool nothing_to_walk_into(const ExpressionNode* node, int final_flag) {
+  for (const PostfixItem* item = first_item(node); item != nullptr && item->kind != kEndItem; item = item->next) {
+    const LabelRecord* label = item_label(item);
+    if (label != nullptr && descend_into(label->expression, final_flag)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -351,11 +391,19 @@ int evaluate_expression_A08(ExpressionNode* node, int final_flag) {
   if (!descend_into(node, final_flag)) return evaluate_one_A08(node, final_flag);
   // Outside a round a walk starts a generation of its own, which no node
   // has yet, so a lone constant, which references nothing, needs none.
-  if (round_generation == 0 && lone_constant(node)) return evaluate_one_A08(node, final_flag);
+  if (round_generation == 0 && lone_constant(node)) {
+    settle_lone_constant(node);
+    return 0;
+  }
   const std::uint32_t generation = round_generation != 0 ? round_generation : ++walk_generation;
   // Reached already in this round as a referenced label: evaluated then,
   // and nothing it uses has changed since.
   if (node->walk_generation == generation) return 0;
+  if (nothing_to_walk_into(node, final_flag)) {
+    node->walk_generation = generation;
+    node->walk_state = kDone;
+    return evaluate_one_A08(node, final_flag);
+  }
   WalkStack walk;
   std::vector<Frame>& stack = walk.stack();
   node->walk_generation = generation;

@@ -26,8 +26,6 @@ inline const char* am_name(const AmBlock* am) {
   return am != nullptr && am->owner != nullptr && am->owner->name != nullptr ? am->owner->name : "";
 }
 
-// The number of items before the end item.
-int item_count(const ExpressionNode* node);
 
 // Evaluation of one node without evaluating the labels it references.
 int evaluate_one_A08(ExpressionNode* node, int final_flag);

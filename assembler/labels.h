@@ -50,7 +50,6 @@ struct LabelRecord {
   std::uint32_t flags;
   std::int32_t word0 = 0;
   std::int32_t word1 = 0xFFFF;
-  std::int32_t word2 = -1;
   ExpressionNode* expression;
   AmBlock* owner;
   StatementRecord* creation_record;
@@ -59,11 +58,9 @@ struct LabelRecord {
   LabelUser* users_tail = nullptr;  // the last cell of users: the list keeps the order of entry
   std::int32_t block = -1;
   std::int32_t references = 0;
-  std::int32_t words3[3] = {0, 0, 0};
-  std::int32_t word6 = -1;
-  std::int32_t word7 = 0;
-  std::int32_t words8[2] = {-1, -1};
 };
+// One record per label: words nothing reads are not kept.
+static_assert(sizeof(LabelRecord) <= 80);
 
 inline LabelRecord* label_of(const IdentNode* node) {
   if (node == nullptr || node->am == nullptr || node->am->kind != 75) return nullptr;

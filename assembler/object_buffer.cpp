@@ -159,9 +159,16 @@ void dump_long_name_A23(const char* text) {
   for (std::size_t i = 0; i < length; ++i) stage(static_cast<std::uint8_t>(text[i]));
 }
 
+// The record of most code bytes: its two bytes are staged together.
 void dump_abs_8_A23(std::int32_t value) {
-  stage(t_abs_8);
-  stage(static_cast<std::uint8_t>(value));
+  if (fits(2)) {
+    staging.data[staging.asked] = t_abs_8;
+    staging.data[staging.asked + 1] = static_cast<std::uint8_t>(value);
+    staging.asked += 2;
+  } else {
+    stage(t_abs_8);
+    stage(static_cast<std::uint8_t>(value));
+  }
   count(1);
 }
 

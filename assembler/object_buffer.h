@@ -24,12 +24,19 @@ inline constexpr std::size_t kStagingBufferSize = 4096;
 struct MachineRecord : ChainRecord {
   const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this) + kBytesOffset; }
   // The record must have been made machine_record_size(count) long.
+  // A record of up to kHeaderBytes bytes holds that many in any case: most
+  // take a copy of that fixed size, with no call.
   void set_bytes(const std::uint8_t* from, std::int32_t count) {
     tag = count;
-    if (count > 0) std::memcpy(reinterpret_cast<std::uint8_t*>(this) + kBytesOffset, from, static_cast<std::size_t>(count));
+    std::uint8_t* to = reinterpret_cast<std::uint8_t*>(this) + kBytesOffset;
+    if (count > 0 && count <= static_cast<std::int32_t>(kHeaderBytes))
+      std::memcpy(to, from, kHeaderBytes);
+    else if (count > 0)
+      std::memcpy(to, from, static_cast<std::size_t>(count));
   }
 
   static constexpr std::size_t kBytesOffset = offsetof(ChainRecord, first_bytes);
+  static constexpr std::size_t kHeaderBytes = sizeof(ChainRecord::first_bytes);
 };
 
 // The room a machine record of count bytes takes.

@@ -14,7 +14,7 @@ struct IdentNode;
 struct InstructionForm;  // the back end's description of an instruction
 // The back end's own state in every statement record.
 struct BackEndBlock {
-  std::uint16_t jump_optimisation;  // the OPT switch when the statement was read
+  std::uint8_t jump_optimisation;  // the OPT switch when the statement was read
 };
 
 inline constexpr std::int32_t kStatementTag = -500;
@@ -89,7 +89,7 @@ struct StatementParts {
 };
 
 // Fields are grouped by width, so that a record per statement carries no
-// padding between them.
+// padding between them; the small numbers and switches take a byte each.
 struct StatementRecord : ChainRecord {
   std::int32_t end_offset;  // offset just after the statement; the origin of an origin statement
   std::int32_t size;
@@ -98,17 +98,16 @@ struct StatementRecord : ChainRecord {
   std::uint32_t file_number;  // of the line's file: statement_file() gives its name
   std::uint16_t min_cycles;
   std::uint16_t max_cycles;
-  std::int16_t severity;  // the worst diagnostic of the line
-  std::uint16_t kind;
-  std::uint16_t offset_final;
   std::uint16_t operand_count;
-  std::uint16_t encoding_variant;  // 255 when cleared
-  BackEndBlock back_end;  // held here, not in a block of its own per statement
   std::uint16_t label_column;
   std::uint16_t operation_column;
   std::uint16_t operand_column;
-  std::uint16_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
-  std::uint16_t generated_flags;
+  std::int8_t severity;  // the worst diagnostic of the line
+  std::uint8_t kind;     // a StatementKind
+  std::uint8_t offset_final;
+  BackEndBlock back_end;  // held here, not in a block of its own per statement
+  std::uint8_t cycle_mode;  // 1 maximum, 2 minimum, 3 mean
+  std::uint8_t generated_flags;  // the generated-line flags (macro, repeat, structured)
   std::uint8_t label_flag;
   std::uint8_t size_state;  // 1 final; 2 to be settled by the form's hook
   IdentNode* operation;
@@ -126,6 +125,6 @@ struct StatementRecord : ChainRecord {
   const MacroCallPosition* macro_call() const { return parts != nullptr ? parts->macro_call : nullptr; }
 };
 // One record per source statement: its size is most of a large run's memory.
-static_assert(sizeof(StatementRecord) <= 112);
+static_assert(sizeof(StatementRecord) <= 104);
 
 }  // namespace assembler

@@ -103,7 +103,6 @@ StatementRecord* new_record() {
   auto* s = cleared<StatementRecord>();
   s->tag = kStatementTag;
   s->label_flag = 1;
-  s->encoding_variant = 255;
   s->segment = kAseg;
   s->cycle_mode = 1;
   init_backend_struct_B00(&s->back_end);

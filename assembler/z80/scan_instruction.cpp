@@ -87,7 +87,6 @@ bool scan_statement_operands(StatementRecord* s, int mnemonic, const Instruction
   OperandRecord* held_slots = s->operands;
   s->operands = parsed;
   s->operand_count = 0;
-  s->encoding_variant = 0;
 
   ParserRun run;
   run.slots = parsed;
