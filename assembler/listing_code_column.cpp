@@ -1,6 +1,7 @@
 #include "assembler/listing_code_column.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "assembler/core_services.h"
 #include "assembler/listing_output.h"
@@ -132,8 +133,20 @@ bool print_code_field_A01(CodeColumn& c, const MachineRecord* record, std::int32
     c.pending.erase_front(static_cast<std::size_t>(even));
     return true;
   }
-  list_bytes(c.pending.data(), c.pending.size());
-  list_blanks(width - static_cast<int>(c.pending.size()));
+  const std::size_t shown_size = c.pending.size();
+  if (width <= static_cast<int>(kListRoomSlack)) {
+    // The characters and the blanks after them go in with two fixed-size
+    // stores: the text holds more than the slack, and the room allows it.
+    static_assert(CodeText::kCapacity >= kListRoomSlack);
+    static constexpr char kBlanks[] = "                ";
+    char* out = list_room(static_cast<std::size_t>(width));
+    std::memcpy(out, c.pending.data(), kListRoomSlack);
+    std::memcpy(out + shown_size, kBlanks, kListRoomSlack);
+    list_commit(static_cast<std::size_t>(width));
+  } else {
+    list_bytes(c.pending.data(), shown_size);
+    list_blanks(width - static_cast<int>(shown_size));
+  }
   c.pending.clear();
   return false;
 }

@@ -27,6 +27,16 @@ enum class NumberAlign { right, left };
 void list_number(std::int32_t value, int width, NumberAlign align = NumberAlign::right);
 void list_hex(std::uint32_t value, int width);
 
+// The fixed columns of a list line are filled in place: list_room gives
+// room for count bytes (at most kListRoomLimit) at the end of the text,
+// and list_commit keeps the first count bytes written there. The writer
+// may store up to kListRoomSlack bytes past the room, so that short
+// pieces go in with stores of a fixed size.
+inline constexpr std::size_t kListRoomLimit = 64;
+inline constexpr std::size_t kListRoomSlack = 16;
+char* list_room(std::size_t count);
+void list_commit(std::size_t count);
+
 // Ends a list line (counted for paging).
 void list_newline_A01();
 // A new page: a form feed (not before page 1), the module name centred
