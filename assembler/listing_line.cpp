@@ -161,9 +161,11 @@ void list_PC(const StatementRecord* s, int width) {
     return;
   }
   // The masked value has exactly the field's digits, leading zeros kept.
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  static_assert(kLocationWidth == 6);
   char* out = list_room(kLocationWidth + 1);
-  for (int i = kLocationWidth - 1; i >= 0; --i, value >>= 4) out[i] = kDigits[value & 15];
+  std::memcpy(out, &kListHexPairs[2 * (value >> 16)], 2);
+  std::memcpy(out + 2, &kListHexPairs[2 * (value >> 8 & 0xFF)], 2);
+  std::memcpy(out + 4, &kListHexPairs[2 * (value & 0xFF)], 2);
   out[kLocationWidth] = ' ';
   list_commit(kLocationWidth + 1);
 }
@@ -264,7 +266,7 @@ void print_listing_line_A01(StatementRecord* s, const char* text, bool diagnosti
   ++column;
   const bool has_code = m != nullptr && s->size > 0;
   // The text up to its new line (or its end).
-  const std::size_t length = std::strcspn(text, "\n");
+  const std::size_t length = static_cast<std::size_t>(strchrnul(text, '\n') - text);
   print_text(text, length, column, continuation_indent(s, text, static_cast<int>(length), diagnostic, has_code));
   list_newline_A01();
   while (remain && several) {

@@ -3,6 +3,7 @@
 // file that cannot take its text ends the run with the fatal file message.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,17 @@ inline constexpr std::size_t kListRoomLimit = 64;
 inline constexpr std::size_t kListRoomSlack = 16;
 char* list_room(std::size_t count);
 void list_commit(std::size_t count);
+
+// "00" to "FF": the two hexadecimal digits of each byte value.
+inline constexpr std::array<char, 512> kListHexPairs = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<char, 512> pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = kDigits[i >> 4];
+    pairs[static_cast<std::size_t>(2 * i + 1)] = kDigits[i & 15];
+  }
+  return pairs;
+}();
 
 // Ends a list line (counted for paging).
 void list_newline_A01();
