@@ -274,6 +274,15 @@ int source_file_getch() {
   return first_of_next_line(b);
 }
 
+const char* source_line_ahead(int* count) {
+  const LineBuffer& b = *r.buffer;
+  if (r.marks != 0 || b.read >= b.length) return nullptr;
+  *count = b.length - b.read;
+  return b.text + b.read;
+}
+
+void skip_source_line_ahead(int count) { r.buffer->read += count; }
+
 const char* position_file() { return r.file; }
 std::int32_t position_line() { return r.line; }
 std::int32_t total_lines_read() { return r.total_lines; }
