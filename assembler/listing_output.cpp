@@ -31,7 +31,10 @@ void failed() { output_write_failed(run_files().list_name); }
 // The list text is gathered and goes to the host's stream a buffer at a
 // time; everything that writes to the stream itself, and the end of the
 // run, hands over what is held first.
-constexpr std::size_t kPendingSize = 4096;
+// Large enough that the host's stream passes each buffer on to the file in
+// one write instead of one a stream buffer (a large list file in 4 KB
+// pieces spends as long in the kernel as the listing takes to format).
+constexpr std::size_t kPendingSize = 1 << 16;
 
 struct PendingLine {
   std::size_t count = 0;
