@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "assembler/core_services.h"
+#include "assembler/source_reader.h"
 
 namespace assembler {
 namespace {
@@ -79,6 +80,17 @@ int get_char_A05() {
     if (s.tap != nullptr) s.tap(c);
   }
   return c;
+}
+
+const unsigned char* plain_chars_ahead(int* count) {
+  if (s.recorded || s.top->count != 0 || s.source != source_file_getch) return nullptr;
+  return reinterpret_cast<const unsigned char*>(source_line_ahead(count));
+}
+
+void take_plain_chars(const unsigned char* ahead, int count) {
+  s.previous = count > 1 ? ahead[count - 2] : s.current;
+  s.current = ahead[count - 1];
+  skip_source_line_ahead(count);
 }
 
 int continue_input_A05() { return take_char(); }

@@ -28,6 +28,15 @@ void advance_char();
 // The character after the current one, left to be read again.
 int peek_char();
 
+// While the source file serves the characters straight from its line
+// (nothing pushed back, nothing records them), the characters that the
+// next calls of get_char_A05 would return, as unsigned bytes; null
+// otherwise. count receives how many there are.
+const unsigned char* plain_chars_ahead(int* count);
+// Takes the next count of those characters (ahead as given, count from 1
+// to the count given) as advance_char would, one after the other.
+void take_plain_chars(const unsigned char* ahead, int count);
+
 void unget_char_A05(int c);
 void unget_current_char();
 int pop_saved_char_A05();

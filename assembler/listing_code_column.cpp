@@ -1,6 +1,7 @@
 #include "assembler/listing_code_column.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "assembler/core_services.h"
 #include "assembler/listing_output.h"
@@ -20,11 +21,7 @@ static_assert([] {
   return true;
 }(), "a tag shows more characters than one decoding call may add");
 
-void hex_byte(CodeColumn& c, std::uint8_t byte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const char text[2] = {kDigits[byte >> 4], kDigits[byte & 15]};
-  c.pending.append(text, 2);
-}
+void hex_byte(CodeColumn& c, std::uint8_t byte) { c.pending.append(&kListHexPairs[2u * byte], 2); }
 
 void shown(CodeColumn& c, std::int32_t bytes) {
   c.statement_left = c.statement_left > bytes ? c.statement_left - bytes : 0;
@@ -52,6 +49,32 @@ std::uint32_t read_long(const std::uint8_t* p) {
 
 void dots(CodeColumn& c, int bytes) { c.pending.append(static_cast<std::size_t>(2 * bytes), '.'); }
 
+// Value tags one after the other, from the one at the read position, as
+// long as the characters stay within one call's share and code bytes of
+// the statement are left: the same characters as one call a tag.
+int value_tags(CodeColumn& c, std::int32_t end) {
+  int produced = 0;
+  do {
+    const std::uint8_t* p = c.record->bytes() + c.position;
+    const listing::TagEntry& entry = kTagEntries[*p];
+    const int stored = entry.show == TagShow::abs_24 ? 4 : entry.width;
+    if (end - c.position - 1 < stored) {
+      if (produced > 0) return produced;
+      // A tag that cannot be read whole ends the decoding of the record.
+      c.position = end;
+      return 0;
+    }
+    for (int i = 0; i < entry.width; ++i) hex_byte(c, p[1 + i]);
+    c.position += 1 + stored;
+    shown(c, entry.width);
+    produced += 2 * entry.width;
+    if (c.position >= end || c.statement_left <= 0) return produced;
+    const listing::TagEntry& next = kTagEntries[c.record->bytes()[c.position]];
+    if (next.show != TagShow::value_bytes && next.show != TagShow::abs_24) return produced;
+    if (produced + 2 * next.width > kMostPerCall) return produced;
+  } while (true);
+}
+
 }  // namespace
 
 int write_ABS_VORDA(CodeColumn& c) {
@@ -66,14 +89,8 @@ int write_ABS_VORDA(CodeColumn& c) {
     const std::int32_t left = end - c.position - 1;
     switch (entry.show) {
       case TagShow::value_bytes:
-      case TagShow::abs_24: {
-        const int stored = entry.show == TagShow::abs_24 ? 4 : entry.width;
-        if (left < stored) break;
-        for (int i = 0; i < entry.width; ++i) hex_byte(c, p[1 + i]);
-        c.position += 1 + stored;
-        shown(c, entry.width);
-        return 2 * entry.width;
-      }
+      case TagShow::abs_24:
+        return value_tags(c, end);
       case TagShow::block:
         if (left < 9) break;
         c.position += 1 + 9;
@@ -123,7 +140,10 @@ bool print_code_field_A01(CodeColumn& c, const MachineRecord* record, std::int32
     c.block_size = 0;
     c.block_value = 0;
   }
-  while (static_cast<int>(c.pending.size()) <= width && write_ABS_VORDA(c) > 0) {
+  // What can still be decoded is tested here first, so that the end of the
+  // statement's code takes no further call.
+  while (static_cast<int>(c.pending.size()) <= width &&
+         (c.in_block || (c.record != nullptr && c.statement_left > 0)) && write_ABS_VORDA(c) > 0) {
   }
   if (static_cast<int>(c.pending.size()) > width) {
     const int even = width & ~1;
@@ -132,8 +152,20 @@ bool print_code_field_A01(CodeColumn& c, const MachineRecord* record, std::int32
     c.pending.erase_front(static_cast<std::size_t>(even));
     return true;
   }
-  list_bytes(c.pending.data(), c.pending.size());
-  list_blanks(width - static_cast<int>(c.pending.size()));
+  const std::size_t shown_size = c.pending.size();
+  if (width <= static_cast<int>(kListRoomSlack)) {
+    // The characters and the blanks after them go in with two fixed-size
+    // stores: the text holds more than the slack, and the room allows it.
+    static_assert(CodeText::kCapacity >= kListRoomSlack);
+    static constexpr char kBlanks[] = "                ";
+    char* out = list_room(static_cast<std::size_t>(width));
+    std::memcpy(out, c.pending.data(), kListRoomSlack);
+    std::memcpy(out + shown_size, kBlanks, kListRoomSlack);
+    list_commit(static_cast<std::size_t>(width));
+  } else {
+    list_bytes(c.pending.data(), shown_size);
+    list_blanks(width - static_cast<int>(shown_size));
+  }
   c.pending.clear();
   return false;
 }

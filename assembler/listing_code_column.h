@@ -37,7 +37,7 @@ class CodeText {
   void clear() { length_ = 0; }
 
  private:
-  char text_[kCapacity];
+  char text_[kCapacity] = {};
   std::size_t length_ = 0;
 };
 

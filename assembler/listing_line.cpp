@@ -35,6 +35,35 @@ struct LineState {
 
 LineState state;
 
+constexpr char kBlankRun[] = "                ";
+static_assert(sizeof kBlankRun - 1 == kListRoomSlack);
+
+// A line number of at most seven digits, right-aligned in its field, and
+// the four blanks behind it, written in place two digits at a time.
+void plain_line_number(std::uint32_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  constexpr std::size_t kField = kLineNumberWidth + 4;
+  static_assert(kField <= kListRoomSlack);
+  char* out = list_room(kField);
+  std::memcpy(out, kBlankRun, kListRoomSlack);
+  char* p = out + kLineNumberWidth;
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * value, 2);
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+  list_commit(kField);
+}
+
 const MachineRecord* machine_record_of(const StatementRecord* s) {
   const ChainRecord* next = s != nullptr ? s->next : nullptr;
   return is_machine_record(next) ? static_cast<const MachineRecord*>(next) : nullptr;
@@ -47,8 +76,12 @@ void line_number_field(const StatementRecord* s, bool diagnostic) {
   }
   const std::int32_t line = s->line_number;
   if (s->generated_flags == 0) {
-    list_number(line, kLineNumberWidth);
-    list_bytes("    ", 4);
+    if (line >= 0 && line < 10000000) {
+      plain_line_number(static_cast<std::uint32_t>(line));
+    } else {
+      list_number(line, kLineNumberWidth);
+      list_bytes("    ", 4);
+    }
     state.last_source_line = line;
     state.source_line_printed = true;
     state.expansion = 0;
@@ -122,8 +155,19 @@ void list_PC(const StatementRecord* s, int width) {
   if (label != nullptr && label->expression != nullptr && label->expression->state == kAbsolute)
     value = static_cast<std::uint32_t>(label->expression->value);
   if (width < 8) value &= (1u << (4 * width)) - 1;
-  list_hex(value, width);
-  list_char(' ');
+  if (width != kLocationWidth) {
+    list_hex(value, width);
+    list_char(' ');
+    return;
+  }
+  // The masked value has exactly the field's digits, leading zeros kept.
+  static_assert(kLocationWidth == 6);
+  char* out = list_room(kLocationWidth + 1);
+  std::memcpy(out, &kListHexPairs[2 * (value >> 16)], 2);
+  std::memcpy(out + 2, &kListHexPairs[2 * (value >> 8 & 0xFF)], 2);
+  std::memcpy(out + 4, &kListHexPairs[2 * (value & 0xFF)], 2);
+  out[kLocationWidth] = ' ';
+  list_commit(kLocationWidth + 1);
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -134,23 +178,24 @@ int next_column(int column, char c) {
   return (column / tab + 1) * tab;
 }
 
-// Where a comment starts in the text, searched from the operand column
-// after its blanks up to the limit; 0 for none.
-int comment_column(const StatementRecord* s, const char* text, int limit) {
+// Where a comment starts in the text of that length (up to its new line),
+// searched from the operand column after its blanks up to the limit; 0 for
+// none.
+int comment_column(const StatementRecord* s, const char* text, int length, int limit) {
   int i = s->operand_column;
-  const int length = static_cast<int>(std::strcspn(text, "\n"));
   if (i > length) return 0;
   while (i < length && is_blank(text[i])) ++i;
-  for (; i < length && i < limit; ++i)
-    if (text[i] == ';') return i;
-  return 0;
+  const int end = length < limit ? length : limit;
+  if (i >= end) return 0;
+  const void* found = std::memchr(text + i, ';', static_cast<std::size_t>(end - i));
+  return found != nullptr ? static_cast<int>(static_cast<const char*>(found) - text) : 0;
 }
 
-int continuation_indent(const StatementRecord* s, const char* text, bool diagnostic, bool has_code) {
+int continuation_indent(const StatementRecord* s, const char* text, int length, bool diagnostic, bool has_code) {
   const int width = options().list_width;
   const bool cycles = options().show_cycle_column;
   int indent = 16;
-  if (has_code) indent += comment_column(s, text, width - (cycles ? 45 : 37));
+  if (has_code) indent += comment_column(s, text, length, width - (cycles ? 45 : 37));
   if (!diagnostic) indent += 11 + (cycles ? 8 : 0);
   return indent >= width - 5 ? 0 : indent;
 }
@@ -164,10 +209,9 @@ int word_length(const char* p) {
 // The text from the column reached, broken at the list width or, within
 // its last ten columns, before a word that would not fit.
 // The characters between two breaks go to the file as one run.
-void print_text(const char* text, int column, int indent) {
+void print_text(const char* text, std::size_t length, int column, int indent) {
   const int width = options().list_width;
   // A text without tabs that ends before the last ten columns has no break.
-  const std::size_t length = std::strcspn(text, "\n");
   if (column + static_cast<long>(length) <= width - 10 && std::memchr(text, '\t', length) == nullptr) {
     list_bytes(text, length);
     return;
@@ -221,7 +265,9 @@ void print_listing_line_A01(StatementRecord* s, const char* text, bool diagnosti
   list_char(remain && !several ? '*' : ' ');
   ++column;
   const bool has_code = m != nullptr && s->size > 0;
-  print_text(text, column, continuation_indent(s, text, diagnostic, has_code));
+  // The text up to its new line (or its end).
+  const std::size_t length = static_cast<std::size_t>(strchrnul(text, '\n') - text);
+  print_text(text, length, column, continuation_indent(s, text, static_cast<int>(length), diagnostic, has_code));
   list_newline_A01();
   while (remain && several) {
     list_blanks(options().show_cycle_column ? 27 : 18);

@@ -31,12 +31,20 @@ void failed() { output_write_failed(run_files().list_name); }
 // The list text is gathered and goes to the host's stream a buffer at a
 // time; everything that writes to the stream itself, and the end of the
 // run, hands over what is held first.
+// Large enough that the host's stream passes each buffer on to the file in
+// one write instead of one a stream buffer (a large list file in 4 KB
+// pieces spends as long in the kernel as the listing takes to format).
+constexpr std::size_t kPendingSize = 1 << 16;
+
 struct PendingLine {
   std::size_t count = 0;
-  char bytes[4096];
+  char bytes[kPendingSize + kListRoomSlack];
 };
 
 PendingLine pending;
+
+// Where list_room writes while no list file is open.
+char no_file_room[kListRoomLimit + kListRoomSlack];
 
 void flush_pending() {
   const std::size_t count = pending.count;
@@ -53,9 +61,9 @@ namespace {
 
 void add_to_line(const char* text, std::size_t length) {
   if (list_file() == nullptr || length == 0) return;
-  if (length > sizeof pending.bytes - pending.count) {
+  if (length > kPendingSize - pending.count) {
     flush_pending();
-    if (length > sizeof pending.bytes) {
+    if (length > kPendingSize) {
       if (host().fwrite(text, 1, length, list_file()) != length) failed();
       return;
     }
@@ -67,6 +75,16 @@ void add_to_line(const char* text, std::size_t length) {
 }  // namespace
 
 void list_bytes(const char* text, std::size_t length) { add_to_line(text, length); }
+
+char* list_room(std::size_t count) {
+  if (list_file() == nullptr) return no_file_room;
+  if (count > kPendingSize - pending.count) flush_pending();
+  return pending.bytes + pending.count;
+}
+
+void list_commit(std::size_t count) {
+  if (list_file() != nullptr) pending.count += count;
+}
 
 void flush_listing_A01() { flush_pending(); }
 
@@ -98,7 +116,7 @@ void list_format(const char* format, ...) {
 
 void list_char(int c) {
   if (list_file() == nullptr) return;
-  if (pending.count == sizeof pending.bytes) flush_pending();
+  if (pending.count == kPendingSize) flush_pending();
   pending.bytes[pending.count++] = static_cast<char>(c);
 }
 

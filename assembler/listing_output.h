@@ -3,6 +3,7 @@
 // file that cannot take its text ends the run with the fatal file message.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,27 @@ void list_blanks(int count);
 enum class NumberAlign { right, left };
 void list_number(std::int32_t value, int width, NumberAlign align = NumberAlign::right);
 void list_hex(std::uint32_t value, int width);
+
+// The fixed columns of a list line are filled in place: list_room gives
+// room for count bytes (at most kListRoomLimit) at the end of the text,
+// and list_commit keeps the first count bytes written there. The writer
+// may store up to kListRoomSlack bytes past the room, so that short
+// pieces go in with stores of a fixed size.
+inline constexpr std::size_t kListRoomLimit = 64;
+inline constexpr std::size_t kListRoomSlack = 16;
+char* list_room(std::size_t count);
+void list_commit(std::size_t count);
+
+// "00" to "FF": the two hexadecimal digits of each byte value.
+inline constexpr std::array<char, 512> kListHexPairs = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<char, 512> pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = kDigits[i >> 4];
+    pairs[static_cast<std::size_t>(2 * i + 1)] = kDigits[i & 15];
+  }
+  return pairs;
+}();
 
 // Ends a list line (counted for paging).
 void list_newline_A01();

@@ -1,6 +1,8 @@
 // Names: letters, digits, '_', '?', '$' (and '@' when the back end makes it
 // part of identifiers), the followers ':' and ''', and the radix prefixes
 // B'..., D'..., H'..., X'..., O'..., Q'....
+#include <array>
+
 #include "assembler/char_sources.h"
 #include "assembler/ident_tree.h"
 #include "assembler/scanner.h"
@@ -16,10 +18,41 @@ bool at_is_name_char() {
   return false;
 }
 
+// Letters, digits, '_', '?' and '$': name characters wherever they stand.
+constexpr std::array<bool, 256> kPlainNameChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                         c == '_' || c == '?' || c == '$';
+  return chars;
+}();
+
+// Name characters without '@', which the tree is asked about.
+inline bool is_plain_name_char(int c) { return c >= 0 && c < 256 && kPlainNameChars[static_cast<std::size_t>(c)]; }
+
 // '@' counts only where the back end made it part of identifiers; that
 // is asked only when an '@' is met.
-bool is_name_char(int c) {
-  return is_letter(c) || is_digit(c) || c == '_' || c == '?' || c == '$' || (c == '@' && at_is_name_char());
+inline bool is_name_char(int c) { return is_plain_name_char(c) || (c == '@' && at_is_name_char()); }
+
+// The name characters that follow in the source line, taken in one step
+// when the line is read straight: stored as the loop would store them,
+// and the character after them made current. False when they cannot be
+// taken so (nothing is taken then).
+bool name_run_taken(char* text, int& length) {
+  int available = 0;
+  const unsigned char* ahead = plain_chars_ahead(&available);
+  if (ahead == nullptr) return false;
+  const int before = length;
+  int n = 0;
+  for (; n < available && kPlainNameChars[ahead[n]]; ++n)
+    if (length < kMaxNameLength) text[length++] = static_cast<char>(ahead[n]);
+  // The character that ends the run must be in the line.
+  if (n == available) {
+    length = before;
+    return false;
+  }
+  take_plain_chars(ahead, n + 1);
+  return true;
 }
 
 int prefix_radix(char letter) {
@@ -81,6 +114,7 @@ int scan_name(int prefix_length) {
     int c = current_char();
     if (!(first && prefix_length == 0) && !is_name_char(c)) break;
     if (length < kMaxNameLength) text[length++] = static_cast<char>(c);
+    if (!f.macro_call && name_run_taken(text, length)) continue;
     advance_char();
     if (current_char() == ':' && f.macro_call) {
       if (length < kMaxNameLength) text[length++] = ':';

@@ -382,14 +382,36 @@ int Lexer::slash() {
   return look_up_spelling("/", kSlashToken);
 }
 
+// The characters ahead in the source line up to the first one that stop
+// does not pass, taken in one step with that one, which becomes current;
+// false when they cannot be taken so (nothing is taken then). A line read
+// straight has no continuation mark on any of them.
+template <class Pass>
+bool run_taken(Pass pass) {
+  int available = 0;
+  const unsigned char* ahead = plain_chars_ahead(&available);
+  if (ahead == nullptr) return false;
+  int n = 0;
+  while (n < available && pass(ahead[n])) ++n;
+  if (n == available) return false;
+  take_plain_chars(ahead, n + 1);
+  return true;
+}
+
 int Lexer::blanks() {
   scanner().mnemonic_field = false;
-  while (is_blank(current_char())) advance_char();
+  // Most runs are one blank; a longer one (a tab) is taken in one step.
+  while (is_blank(current_char())) {
+    advance_char();
+    if (is_blank(current_char())) run_taken([](int c) { return is_blank(c); });
+  }
   if (current_char() == '#' && scanner().line_start) {
     advance_char();
     return preprocessor_line();
   }
   if (!scanner_flags().define_body && is_comment_char(current_char(), scanner().line_start)) {
+    // A line read straight goes to its new line in one step.
+    if (current_char() != '\n') run_taken([](int c) { return c != '\n'; });
     while (current_char() != '\n' && current_char() != -1) {
       if (continuation_mark()) scanner_hooks().list_line();
       advance_char();

@@ -19,15 +19,21 @@ struct ReaderState {
   LineBuffer* buffer = nullptr;
   bool end_of_input = false;
   bool include_ended = false;
-  bool continued = false;
-  bool mark_next = false;
-  bool mark = false;
+  // The line is continued by a backslash; the character served is the
+  // first of a continuation line (mark), or the next one will be
+  // (mark_next). Kept in one byte, so that a character of a plain line
+  // tests one thing.
+  std::uint8_t marks = 0;
   std::int32_t total_lines = 0;
   const char* file = "";
   std::int32_t line = 0;
 };
 
 ReaderState r;
+
+constexpr std::uint8_t kContinued = 1;
+constexpr std::uint8_t kMarkNext = 2;
+constexpr std::uint8_t kMark = 4;
 
 // The bytes of each open source or include file come in blocks through the
 // host's fread on the stream the run opened; include files nest, so each
@@ -209,8 +215,9 @@ LineEnd read_line(LineBuffer& b) {
 
 // A backslash before the new line joins the next physical line.
 void join_continued_line(LineBuffer& b) {
-  r.continued = b.length >= 2 && b.text[b.length - 1] == '\n' && b.text[b.length - 2] == '\\';
-  if (!r.continued) return;
+  const bool continued = b.length >= 2 && b.text[b.length - 1] == '\n' && b.text[b.length - 2] == '\\';
+  r.marks = static_cast<std::uint8_t>((r.marks & ~kContinued) | (continued ? kContinued : 0));
+  if (!continued) return;
   b.length -= 2;
   b.text[b.length] = '\0';
 }
@@ -233,10 +240,9 @@ LineBuffer* reader_line_buffer() { return r.reader_buffer; }
 namespace {
 
 int next_of(LineBuffer& b) {
-  r.mark = r.mark_next;
-  r.mark_next = false;
+  r.marks = static_cast<std::uint8_t>((r.marks & kContinued) | ((r.marks & kMarkNext) != 0 ? kMark : 0));
   int c = static_cast<unsigned char>(b.text[b.read++]);
-  if (b.read == b.length && r.continued) r.mark_next = true;
+  if (b.read == b.length && (r.marks & kContinued) != 0) r.marks |= kMarkNext;
   return c;
 }
 
@@ -260,15 +266,28 @@ int next_of(LineBuffer& b) {
 
 int source_file_getch() {
   LineBuffer& b = *r.buffer;
-  if (b.read < b.length) return next_of(b);
+  if (b.read < b.length) {
+    // A line that is not continued has no mark to move on.
+    if (r.marks == 0) return static_cast<unsigned char>(b.text[b.read++]);
+    return next_of(b);
+  }
   return first_of_next_line(b);
 }
+
+const char* source_line_ahead(int* count) {
+  const LineBuffer& b = *r.buffer;
+  if (r.marks != 0 || b.read >= b.length) return nullptr;
+  *count = b.length - b.read;
+  return b.text + b.read;
+}
+
+void skip_source_line_ahead(int count) { r.buffer->read += count; }
 
 const char* position_file() { return r.file; }
 std::int32_t position_line() { return r.line; }
 std::int32_t total_lines_read() { return r.total_lines; }
-bool continuation_mark() { return r.mark; }
-bool line_continued() { return r.continued; }
+bool continuation_mark() { return (r.marks & kMark) != 0; }
+bool line_continued() { return (r.marks & kContinued) != 0; }
 
 void clear_source_reader_A05() {
   r = ReaderState{};

@@ -22,6 +22,13 @@ LineBuffer* reader_line_buffer();
 
 int source_file_getch();
 
+// The characters of the line at hand after the one served last, as
+// source_file_getch would serve them, when no continuation mark is to be
+// moved on; null otherwise. count receives how many there are.
+const char* source_line_ahead(int* count);
+// The next count characters (at most those ahead) are taken as served.
+void skip_source_line_ahead(int count);
+
 // File name and line number of the line in the buffer.
 const char* position_file();
 std::int32_t position_line();

@@ -87,8 +87,22 @@ const Case kNames[] = {
     {"`a b`\n", kPlain, "name:a b\n59\n"},
     {"Q'9\n", kPlain, "name:Q\n-1 [Error[13]: Missing delimiter in literal or character constant]\n59\n"},
     {"A<=B<>C!=D\n", kPlain, "name:A\n17\nname:B\n19\nname:C\n19\nname:D\n59\n"},
+    // Names read straight from the line: every name character, the end of
+    // a file without a new line, a name joined across a continued line.
+    {"_A1?$b,Z\n", kPlain, "name:_A1?$b\n25\nname:Z\n59\n"},
+    {"XY", kPlain, "name:XY\n59\n"},
+    {"AB\\\nCD\n", kPlain, "name:ABCD\n59\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Names, ScannerTokens, ::testing::ValuesIn(kNames));
+
+// A name longer than the name buffer keeps its first 255 characters; the
+// rest of it is read over.
+TEST(ScannerTokens, LongNameIsCutToItsFirst255Characters) {
+  Harness h;
+  h.open(std::string(300, 'N') + " X\n");
+  prepare(kPlain);
+  EXPECT_EQ(describe(h.scan()), "name:" + std::string(255, 'N') + "\n58\nname:X\n59\n");
+}
 
 TEST(ScannerTokens, FloatValueIsExact) {
   Harness h;
