@@ -16,7 +16,7 @@ namespace {
 // namespace: such a name prints unqualified.
 bool all_internal(const name_ref& parent) {
   int steps = 0;
-  for (const scoped_name* p = parent.name(); p != nullptr; p = p->parent.name()) {
+  for (const scoped_name* p = parent.name(); p != nullptr; p = name_parent(*p).name()) {
     if (p->kind != kScopedName || (p->flags & kNameInternalNamespace) == 0) return false;
     if (++steps > kTextNestingLimit) return false;
   }
@@ -177,9 +177,9 @@ void print_scoped_name(Printer& p, const scoped_name* n, const scoped_name* stop
   }
   switch (n->kind) {
     case kScopedName: {
-      const scoped_name* parent = n->parent.name();
+      const scoped_name* parent = name_parent(*n).name();
       if (parent != nullptr && parent != stop &&
-          ((options & kPrintInternalScopes) != 0 || !all_internal(n->parent))) {
+          ((options & kPrintInternalScopes) != 0 || !all_internal(name_parent(*n)))) {
         print_scoped_name(p, parent, stop, options, depth);
         p.out += "::";
       }
@@ -219,7 +219,7 @@ const char* scoped_name_text(const scoped_name* name, const scoped_name* stop, b
                              where_list* where) {
   if (name == nullptr) return "";
   if (name->kind == kScopedName && name->text != nullptr &&
-      (name->parent.is_none() || is_anonymous_name(name->parent))) {
+      (name_parent(*name).is_none() || is_anonymous_name(name_parent(*name)))) {
     return name->text;
   }
   type_printer::Printer p(where);

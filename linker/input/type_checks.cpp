@@ -209,7 +209,7 @@ void check_explicit_specializations() {
 
 void collect_identifier_name(const scoped_name* name, std::vector<const char*>& collection) {
   if (name == nullptr || name->kind != kScopedName || name->text == nullptr) return;
-  if (!name->parent.is_none() && !is_anonymous_name(name->parent)) return;
+  if (!name_parent(*name).is_none() && !is_anonymous_name(name_parent(*name))) return;
   collection.push_back(name->text);
 }
 

@@ -84,8 +84,8 @@ constexpr std::uint8_t kDefaultSizes[55] = {
 // A name lives until the next run's reset, and its property array with it.
 scoped_name* new_scoped_name(const scoped_name& from) {
   static_assert(std::is_trivially_destructible_v<scoped_name>);
-  static_assert(sizeof(scoped_name) <= kNameRoomSize && alignof(scoped_name) <= 8,
-                "a plain name fits the room kept with its text");
+  static_assert(kPackedNameSize == kNameRoomSize && alignof(scoped_name) <= 8,
+                "a packed plain name fills the room kept with its text");
   auto* name = new (run_record_memory(sizeof(scoped_name), alignof(scoped_name))) scoped_name(from);
   name->properties = nullptr;
   return name;
@@ -139,7 +139,7 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
   // is found through its interned text, and the table holds only the rest.
   // It keeps the hash the table would give it, which the hashes of the
   // names under it are made of, and holds the interned text.
-  if (key->kind == kScopedName && key->parent.is_none()) {
+  if (key->kind == kScopedName && name_parent(*key).is_none()) {
     const char* interned = intern_named_string(key->text != nullptr ? key->text : "");
     if (void* known = interned_name(interned)) return static_cast<scoped_name*>(known);
     const std::uint32_t hash = name_hash_callback(key, types);
@@ -153,8 +153,10 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
     if (copy.text != nullptr) copy.text = interned;
     copy.hash_item.hash = hash;
     copy.hash_item.next = nullptr;
-    auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, sizeof copy));
+    copy.packed = true;
+    auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, kPackedNameSize));
     if (name == nullptr) {
+      copy.packed = false;
       name = new_scoped_name(copy);
       set_interned_name(interned, name);
     }

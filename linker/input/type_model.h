@@ -107,16 +107,21 @@ struct scoped_reference {
 };
 
 // Every global name is one of these: the byte fields sit in the hash
-// item's tail padding, so that a name takes six words.
+// item's tail padding, so that a name takes six words. A plain name kept
+// with its text (`packed`) ends at its properties: its text's node follows,
+// so its parent is read through name_parent and its kind's block never.
 struct scoped_name {
   [[no_unique_address]] HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
   bool marked : 1 = false;
   bool in_table : 1 = false;
+  bool packed : 1 = false;
   std::uint8_t flags = 0;  // kind 1
   // Kind 1.
   const char* text = nullptr;  // interned
+  property_array* properties = nullptr;
+  // Neither is there in a packed name.
   name_ref parent;
   // The block of the kind, read only under its kind: one word for them all
   // (most names are plain names and have none).
@@ -126,10 +131,16 @@ struct scoped_name {
     signature_block* signature;                     // kind 6
     std::vector<template_parameter>* parameters;    // kind 7
   };
-  property_array* properties = nullptr;
 };
 static_assert(offsetof(scoped_name, hash_item) == 0, "the table's item begins the name");
 static_assert(sizeof(void*) != 8 || sizeof(scoped_name) == 48, "the byte fields fill the item's padding");
+// The bytes of a packed name.
+inline constexpr std::size_t kPackedNameSize = offsetof(scoped_name, parent);
+
+// The name's parent: none for a packed name.
+inline name_ref name_parent(const scoped_name& name) {
+  return name.packed ? name_ref::none() : name.parent;
+}
 
 struct parameter_node {
   parameter_node* next = nullptr;
