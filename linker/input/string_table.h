@@ -27,7 +27,9 @@ const char* intern_string(std::string_view text);
 // the name's leading fields only (the text's node follows them). interned_name
 // is the name kept with the text, null until then and again after
 // clear_interned_names (when the global names go).
-inline constexpr std::size_t kNameRoomSize = 32;
+inline constexpr std::size_t kNameRoomSize = 24;
+// A name placed in its text's room is this many bytes in front of the text.
+inline constexpr std::size_t kNamedTextOffset = kNameRoomSize + sizeof(std::uint32_t);
 const char* intern_named_string(std::string_view text);
 void* interned_name(const char* interned);
 void* place_interned_name(const char* interned, const void* name, std::size_t size);

@@ -208,9 +208,9 @@ void check_explicit_specializations() {
 }
 
 void collect_identifier_name(const scoped_name* name, std::vector<const char*>& collection) {
-  if (name == nullptr || name->kind != kScopedName || name->text == nullptr) return;
+  if (name == nullptr || name->kind != kScopedName || name->text() == nullptr) return;
   if (!name_parent(*name).is_none() && !is_anonymous_name(name_parent(*name))) return;
-  collection.push_back(name->text);
+  collection.push_back(name->text());
 }
 
 bool identifier_text_less(const char* a, const char* b) {

@@ -217,7 +217,7 @@ std::uint32_t hash_scoped_name(scoped_name* n, module_types* types) {
     case kScopedName: {
       // A packed name has no parent field: its parent is none.
       name_ref none = name_ref::none();
-      h = text_hash(n->text) + hash_name_ref(n->packed ? none : n->parent, types);
+      h = text_hash(n->text()) + hash_name_ref(n->packed ? none : n->parent, types);
       break;
     }
     case kScopedOverload: {
@@ -422,8 +422,8 @@ int compare_name_kind(scoped_name* a, scoped_name* b, module_types* types) {
   names_context.flag = 1;
   switch (a->kind) {
     case kScopedName:
-      if (a->text != b->text) {
-        if ((d = std::strcmp(a->text != nullptr ? a->text : "", b->text != nullptr ? b->text : "")) != 0) return d;
+      if (a->text() != b->text()) {
+        if ((d = std::strcmp(a->text() != nullptr ? a->text() : "", b->text() != nullptr ? b->text() : "")) != 0) return d;
       }
       return cmp_scoped_names_ref(types, name_parent(*a), name_parent(*b));
     case kScopedOverload: {

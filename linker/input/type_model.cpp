@@ -130,7 +130,7 @@ scoped_name* get_plain_name(name_scope& scope, const char* text) {
 scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
   scoped_name key;
   key.kind = kScopedName;
-  key.text = interned;
+  key.own_text = interned;
   return find_or_add_name(scope, &key, nullptr);
 }
 
@@ -140,7 +140,7 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
   // It keeps the hash the table would give it, which the hashes of the
   // names under it are made of, and holds the interned text.
   if (key->kind == kScopedName && name_parent(*key).is_none()) {
-    const char* interned = intern_named_string(key->text != nullptr ? key->text : "");
+    const char* interned = intern_named_string(key->text() != nullptr ? key->text() : "");
     if (void* known = interned_name(interned)) return static_cast<scoped_name*>(known);
     const std::uint32_t hash = name_hash_callback(key, types);
     // The copy the table would make, in the text's room when it has one.
@@ -150,13 +150,15 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
     copy.in_table = true;
     copy.state = 0;
     copy.properties = nullptr;
-    if (copy.text != nullptr) copy.text = interned;
+    if (copy.own_text != nullptr) copy.own_text = interned;
     copy.hash_item.hash = hash;
     copy.hash_item.next = nullptr;
     copy.packed = true;
+    copy.packed_text = copy.own_text != nullptr;
     auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, kPackedNameSize));
     if (name == nullptr) {
       copy.packed = false;
+      copy.packed_text = false;
       name = new_scoped_name(copy);
       set_interned_name(interned, name);
     }
@@ -445,7 +447,7 @@ bool is_anonymous_name(const name_ref& ref) {
   const scoped_name* name = ref.name();
   if (ref.is_none()) return true;
   if (name == nullptr) return false;
-  return name->kind == kScopedName && (name->text == nullptr || name->text[0] == '\0');
+  return name->kind == kScopedName && (name->text() == nullptr || name->text()[0] == '\0');
 }
 
 }  // namespace linker
