@@ -285,18 +285,30 @@ inline type_ref entry_type(const entry_record& entry) {
   return debug != nullptr ? debug->type : type_ref{};
 }
 
-// The number and the flags sit in the tail padding of the type and of the
-// attributes: every reference to another module's name has one of these.
+// What only debugging information gives an external: its location ranges
+// and its object attributes.
+struct external_debug_data {
+  location_range* ranges = nullptr;
+  object_attributes attributes;
+};
+
+// The number sits in the tail padding of the type, and the flags share the
+// debugging block's number: every reference to another module's name has
+// one of these.
 struct external_record {
   scoped_name* name = nullptr;
   [[no_unique_address]] type_ref type;
   std::int32_t number = -1;
-  location_range* ranges = nullptr;
-  [[no_unique_address]] object_attributes attributes;
-  std::uint8_t flags = 0;  // bit 0 referenced
   external_record* next_of_name = nullptr;
+  std::uint32_t debug_block : 24 = 0;  // 0 until the external has debugging data
+  std::uint32_t flags : 8 = 0;         // bit 0 referenced
 };
-static_assert(sizeof(void*) != 8 || sizeof(external_record) == 56, "no holes but the last");
+static_assert(sizeof(void*) != 8 || sizeof(external_record) == 40, "no holes but the last");
+
+// The external's debugging block, made on first use.
+external_debug_data& external_debug(external_record& external);
+// The external's debugging block, or null while it has none.
+const external_debug_data* external_debug_if_any(const external_record& external);
 
 struct program_entry {
   program_entry* next = nullptr;

@@ -281,7 +281,11 @@ void read_symbol_definition(ModuleReading& r, bool in_block, bool with_ranges,
         scoped_name* name = get_plain_name(map_alias_name(text));
         external_record* external = find_or_make_external(name, type_of_index(f.type_index));
         store_external(r, number, external);
-        if (with_ranges) append_ranges(external->ranges, read_location_ranges(r, true));
+        if (with_ranges) {
+          if (location_range* ranges = read_location_ranges(r, true)) {
+            append_ranges(external_debug(*external).ranges, ranges);
+          }
+        }
         made.external = external;
         made.name = name;
         mode = old ? SubDefMode::kSkip : SubDefMode::kExternal;
