@@ -542,6 +542,17 @@ TEST_F(TypeModelTest, PlainNamesAreFoundThroughTheirText) {
   linker::scoped_name* empty = linker::find_or_add_name(scope, &none, nullptr);
   EXPECT_EQ(linker::get_plain_name(scope, ""), empty);
 
+  // Names without a parent live in their texts' rooms, without parent or
+  // text fields: a null text stays null.
+  EXPECT_TRUE(space->packed);
+  EXPECT_TRUE(alpha->packed);
+  EXPECT_STREQ(space->text(), "space");
+  EXPECT_TRUE(linker::name_parent(*alpha).is_none());
+  EXPECT_FALSE(alpha_in_space->packed);
+  EXPECT_EQ(linker::name_parent(*alpha_in_space).name(), space);
+  EXPECT_TRUE(empty->packed);
+  EXPECT_EQ(empty->text(), nullptr);
+
   std::vector<linker::scoped_name*> walked;
   linker::for_each_global_name([&](linker::scoped_name* name) { walked.push_back(name); });
   ASSERT_GE(walked.size(), 4u);
