@@ -18,8 +18,20 @@ struct ArgumentWord {
   // 1 first and 2 last word of the environment, 4 first and 8 last word of
   // a command file (one word alone gets both bits of its source).
   std::uint8_t markers = 0;
-  // File (command files only), line and column of the first character.
-  MessagePosition position;
+  // File (command files only: a pool copy, one a file), line and column of
+  // the first character.
+  const char* file = nullptr;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+
+  // The place messages about the word give.
+  MessagePosition position() const {
+    MessagePosition place;
+    if (file != nullptr) place.file = file;
+    place.line = line;
+    place.column = column;
+    return place;
+  }
 };
 
 // A pool record holding a copy of the text, linked after `after` (or

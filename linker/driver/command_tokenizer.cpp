@@ -218,9 +218,12 @@ class Tokenizer {
   void end_word() {
     if (word_.empty()) return;
     ArgumentWord* word = insert_argument_word(cursor_, word_.finish());
-    if (in_file()) word->position.file = *file_name_;
-    word->position.line = word_at_.line;
-    word->position.column = word_at_.column;
+    if (in_file()) {
+      if (pooled_file_name_ == nullptr) pooled_file_name_ = pool_copy(*file_name_);
+      word->file = pooled_file_name_;
+    }
+    word->line = word_at_.line;
+    word->column = word_at_.column;
     if (first_ == nullptr) first_ = word;
     cursor_ = word;
     word_.clear();
@@ -240,6 +243,7 @@ class Tokenizer {
   ArgumentWord* cursor_;
   ArgumentWord* first_ = nullptr;
   const std::string* file_name_;
+  const char* pooled_file_name_ = nullptr;  // the words' copy of it
   WordBuffer word_;
   Position here_;
   Position at_;

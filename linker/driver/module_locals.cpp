@@ -59,7 +59,7 @@ entry_record* ModuleLocalWalk::Next(module_record* module, bool continue_walk,
     copy_ = *local;
     copy_.flags &= static_cast<std::uint8_t>(~kLocalSuppressed);
     if ((part->flags_b & kPartSuppressed) != 0) {
-      if (local->type.code == 0) continue;
+      if (entry_type(*local).code == 0) continue;
       copy_.flags |= kLocalSuppressed;
     }
     if ((copy_.flags & kLocalSuppressed) != 0 && !include_suppressed) continue;

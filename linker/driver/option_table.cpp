@@ -122,7 +122,7 @@ void OptionTable::parse(ArgumentWord* first) {
       continue;
     }
     diag_text_arg(3, text);
-    set_message_position(word->position);
+    set_message_position(word->position());
     if (text[1] == '\0') {
       report_error(37);
       continue;
@@ -141,7 +141,7 @@ void OptionTable::parse(ArgumentWord* first) {
       row = insert_copy(row);
     }
     row->word = text;
-    row->source = word->position;
+    row->source = word->position();
 
     const char* rest = text + row->name.size();
     row->argument = "";

@@ -165,7 +165,7 @@ std::string name_of_index(const module_record& module, std::uint32_t index) {
   const module_types* types = module.type_data;
   const scoped_name* name = types != nullptr ? module_name_entry(*types, index) : nullptr;
   if (name == nullptr) return std::string();
-  if (name->kind == kScopedName && name->parent.is_none() && name->text != nullptr) return name->text;
+  if (name->kind == kScopedName && name_parent(*name).is_none() && name->text() != nullptr) return name->text();
   return scoped_name_text(name);
 }
 

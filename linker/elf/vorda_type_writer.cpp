@@ -38,9 +38,9 @@ void type_index(VordaOutTanOut& writer, const type_ref& type) {
 // The text a name stands for when names are texts.
 std::string name_text(const scoped_name* name, const scoped_name* scope) {
   if (name == nullptr) return std::string();
-  if (name->kind == kScopedName && name->text != nullptr &&
-      (name->parent.is_none() || name->parent.name() == scope)) {
-    return name->text;
+  if (name->kind == kScopedName && name->text() != nullptr &&
+      (name_parent(*name).is_none() || name_parent(*name).name() == scope)) {
+    return name->text();
   }
   return scoped_name_text(name);
 }
@@ -186,9 +186,9 @@ void write_name_record(VordaTypeWriter& w, const scoped_name& name) {
       return;
     default: break;
   }
-  const bool plain = name.kind == kScopedName && name.text != nullptr;
-  const std::string text = plain ? std::string(name.text) : scoped_name_text(&name);
-  const scoped_name* parent = plain ? name.parent.name() : nullptr;
+  const bool plain = name.kind == kScopedName && name.text() != nullptr;
+  const std::string text = plain ? std::string(name.text()) : scoped_name_text(&name);
+  const scoped_name* parent = plain ? name_parent(name).name() : nullptr;
   w.Word32(static_cast<std::uint32_t>(text.size()) + 9);
   w.Byte(kScopedName);
   w.Word32(static_cast<std::uint32_t>(text.size()));
@@ -206,7 +206,7 @@ std::uint32_t VordaNameNumbers::Add(const scoped_name* name) {
   const scoped_name* chain[64];
   int depth = 0;
   for (const scoped_name* n = name; n != nullptr && depth < 64 && numbers_.count(n) == 0;
-       n = n->kind == kScopedName ? n->parent.name()
+       n = n->kind == kScopedName ? name_parent(*n).name()
            : (n->kind == kScopedBlock || n->kind == kScopedOverload) ? n->reference->referred.name()
                                                                      : nullptr) {
     chain[depth++] = n;

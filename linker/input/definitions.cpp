@@ -84,10 +84,12 @@ bool types_disagree(const type_ref& loser, const type_ref& winner) {
 
 void check_weak_types(const entry_record& loser, const entry_record& winner) {
   if (global_typecheck_flag == 0) return;
-  if (loser.type.code == 0 || winner.type.code == 0) return;
+  const type_ref loser_type = entry_type(loser);
+  const type_ref winner_type = entry_type(winner);
+  if (loser_type.code == 0 || winner_type.code == 0) return;
   if (loser.module == nullptr || winner.module == nullptr) return;
-  if (!types_disagree(loser.type, winner.type)) return;
-  report_type_conflict(loser.name, *loser.module, *winner.module, winner.type, loser.type);
+  if (!types_disagree(loser_type, winner_type)) return;
+  report_type_conflict(loser.name, *loser.module, *winner.module, winner_type, loser_type);
 }
 
 void suppress_loser_part(segment_record& part) {

@@ -16,7 +16,7 @@ namespace {
 // namespace: such a name prints unqualified.
 bool all_internal(const name_ref& parent) {
   int steps = 0;
-  for (const scoped_name* p = parent.name(); p != nullptr; p = p->parent.name()) {
+  for (const scoped_name* p = parent.name(); p != nullptr; p = name_parent(*p).name()) {
     if (p->kind != kScopedName || (p->flags & kNameInternalNamespace) == 0) return false;
     if (++steps > kTextNestingLimit) return false;
   }
@@ -75,10 +75,10 @@ const char* signature_pattern(const scoped_name* signature) {
     return nullptr;
   }
   const scoped_name* pattern = signature->signature->pattern.name();
-  if (pattern == nullptr || pattern->kind != kScopedName || pattern->text == nullptr || pattern->text[0] == '\0') {
+  if (pattern == nullptr || pattern->kind != kScopedName || pattern->text() == nullptr || pattern->text()[0] == '\0') {
     return nullptr;
   }
-  return pattern->text;
+  return pattern->text();
 }
 
 // The signature's pattern text with its directives: "%n" the template's
@@ -177,13 +177,13 @@ void print_scoped_name(Printer& p, const scoped_name* n, const scoped_name* stop
   }
   switch (n->kind) {
     case kScopedName: {
-      const scoped_name* parent = n->parent.name();
+      const scoped_name* parent = name_parent(*n).name();
       if (parent != nullptr && parent != stop &&
-          ((options & kPrintInternalScopes) != 0 || !all_internal(n->parent))) {
+          ((options & kPrintInternalScopes) != 0 || !all_internal(name_parent(*n)))) {
         print_scoped_name(p, parent, stop, options, depth);
         p.out += "::";
       }
-      if (n->text != nullptr) p.out += n->text;
+      if (n->text() != nullptr) p.out += n->text();
       return;
     }
     case kScopedOverload:
@@ -218,9 +218,9 @@ void print_scoped_name(Printer& p, const scoped_name* n, const scoped_name* stop
 const char* scoped_name_text(const scoped_name* name, const scoped_name* stop, bool overload_numbers,
                              where_list* where) {
   if (name == nullptr) return "";
-  if (name->kind == kScopedName && name->text != nullptr &&
-      (name->parent.is_none() || is_anonymous_name(name->parent))) {
-    return name->text;
+  if (name->kind == kScopedName && name->text() != nullptr &&
+      (name_parent(*name).is_none() || is_anonymous_name(name_parent(*name)))) {
+    return name->text();
   }
   type_printer::Printer p(where);
   type_printer::print_scoped_name(p, name, stop, overload_numbers ? 0x06 : kNameTextOptions, 0);
@@ -237,7 +237,7 @@ const char* scoped_name_leaf_text(const scoped_name* name) {
   for (int step = 0; name != nullptr && step < type_printer::kTextNestingLimit; ++step) {
     switch (name->kind) {
       case kScopedName:
-        return name->text != nullptr ? name->text : "";
+        return name->text() != nullptr ? name->text() : "";
       case kScopedOverload:
       case kScopedBlock:
       case kScopedExplicitSpecialization:

@@ -237,54 +237,78 @@ enum : std::uint8_t {
 // Bit 31 of part_and_mark: the value is an offset in that part.
 inline constexpr std::uint32_t kEntryRelativeMark = 0x80000000u;
 
-// What only debugging information gives an entry: its location ranges, its
-// object attributes, its function record and the offset of its source range
-// block. Most entries have none of them and no block.
+// What only debugging information gives an entry: its type, its location
+// ranges, its object attributes, its function record and the offset of its
+// source range block. Most entries (every entry an assembler module
+// defines) have none of them and no block.
 struct entry_debug_data {
   location_range* ranges = nullptr;
   object_attributes attributes;
   function_info_record* function_info = nullptr;
+  [[no_unique_address]] type_ref type;
   std::int32_t number = -1;
 };
 
 // Entries and local symbols (a local leaves the function record and flags
-// unset). Every public name has one of these: the part number sits in the
-// type's tail padding, and the debugging block is found by a number, not a
-// pointer, so that the record has no holes but the last.
+// unset). Every public name has one of these: the type lives in the
+// debugging block (most entries have neither), which is found by a number,
+// not a pointer, and the flags share that number's word, so that the record
+// has no holes.
 struct entry_record {
   scoped_name* name = nullptr;
-  [[no_unique_address]] type_ref type;
-  std::uint32_t part_and_mark = 0;
   AreaAddress value;
   entry_record* next = nullptr;
   module_record* module = nullptr;
-  std::uint32_t debug_block = 0;  // 0 until the entry has any debugging data
-  std::uint8_t flags = 0;
+  std::uint32_t part_and_mark = 0;
+  std::uint32_t debug_block : 24 = 0;  // 0 until the entry has any debugging data or a type
+  std::uint32_t flags : 8 = 0;
 };
-static_assert(sizeof(void*) != 8 || sizeof(entry_record) == 64, "no holes but the last");
+static_assert(sizeof(void*) != 8 || sizeof(entry_record) == 48, "no holes");
+// Debugging blocks an entry number can name.
+inline constexpr std::uint32_t kEntryDebugBlockLimit = (1u << 24) - 1;
 
 // The entry's debugging block, made on first use.
 entry_debug_data& entry_debug(entry_record& entry);
 // The entry's debugging block, or null while it has none.
 entry_debug_data* entry_debug_if_any(const entry_record& entry);
+// The entry's type: none while it has no debugging block.
+inline type_ref entry_type(const entry_record& entry);
+// Sets the type; a type other than none makes the debugging block.
+void set_entry_type(entry_record& entry, const type_ref& type);
 // The entry's function record, or null.
 inline function_info_record* entry_function(const entry_record& entry) {
   const entry_debug_data* debug = entry_debug_if_any(entry);
   return debug != nullptr ? debug->function_info : nullptr;
 }
+inline type_ref entry_type(const entry_record& entry) {
+  const entry_debug_data* debug = entry_debug_if_any(entry);
+  return debug != nullptr ? debug->type : type_ref{};
+}
 
-// The number and the flags sit in the tail padding of the type and of the
-// attributes: every reference to another module's name has one of these.
+// What only debugging information gives an external: its location ranges
+// and its object attributes.
+struct external_debug_data {
+  location_range* ranges = nullptr;
+  object_attributes attributes;
+};
+
+// The number sits in the tail padding of the type, and the flags share the
+// debugging block's number: every reference to another module's name has
+// one of these.
 struct external_record {
   scoped_name* name = nullptr;
   [[no_unique_address]] type_ref type;
   std::int32_t number = -1;
-  location_range* ranges = nullptr;
-  [[no_unique_address]] object_attributes attributes;
-  std::uint8_t flags = 0;  // bit 0 referenced
   external_record* next_of_name = nullptr;
+  std::uint32_t debug_block : 24 = 0;  // 0 until the external has debugging data
+  std::uint32_t flags : 8 = 0;         // bit 0 referenced
 };
-static_assert(sizeof(void*) != 8 || sizeof(external_record) == 56, "no holes but the last");
+static_assert(sizeof(void*) != 8 || sizeof(external_record) == 40, "no holes but the last");
+
+// The external's debugging block, made on first use.
+external_debug_data& external_debug(external_record& external);
+// The external's debugging block, or null while it has none.
+const external_debug_data* external_debug_if_any(const external_record& external);
 
 struct program_entry {
   program_entry* next = nullptr;

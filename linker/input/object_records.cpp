@@ -42,6 +42,8 @@ constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
 std::vector<void*>& record_blocks = *new std::vector<void*>;
 // The entries' debugging blocks: block n is entry_debug_blocks[n - 1].
 std::vector<entry_debug_data*>& entry_debug_blocks = *new std::vector<entry_debug_data*>;
+// The externals' debugging blocks, numbered the same way.
+std::vector<external_debug_data*>& external_debug_blocks = *new std::vector<external_debug_data*>;
 unsigned char* block_next = nullptr;
 std::size_t block_left = 0;
 std::uintptr_t block_present = 0;  // pages below it are present
@@ -110,6 +112,7 @@ void release_run_records() {
   for (void* block : record_blocks) std::free(block);
   record_blocks.clear();
   entry_debug_blocks.clear();
+  external_debug_blocks.clear();
   block_next = nullptr;
   block_left = 0;
   block_present = 0;
@@ -190,8 +193,10 @@ segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* 
 void init_entry_fields(entry_record& entry, const CheckedInt64& value, module_record* module,
                        bool relative, std::uint32_t part_number, scoped_name* name) {
   entry.name = name;
-  if (entry_debug_data* debug = entry_debug_if_any(entry)) debug->number = -1;
-  entry.type = type_ref{};
+  if (entry_debug_data* debug = entry_debug_if_any(entry)) {
+    debug->number = -1;
+    debug->type = type_ref{};
+  }
   entry.value = AreaAddress(value, VoArea::FromKind(1));
   entry.part_and_mark = (part_number & ~kEntryRelativeMark) | (relative ? kEntryRelativeMark : 0);
   entry.module = module;
@@ -208,7 +213,7 @@ entry_record* create_entry_record(const CheckedInt64& value, module_record* modu
 entry_debug_data& entry_debug(entry_record& entry) {
   static_assert(std::is_trivially_destructible_v<entry_debug_data>);
   if (entry.debug_block == 0) {
-    if (entry_debug_blocks.size() >= 0xFFFFFFFFu) out_of_memory();
+    if (entry_debug_blocks.size() >= kEntryDebugBlockLimit) out_of_memory();
     entry_debug_blocks.push_back(new_run_record<entry_debug_data>());
     entry.debug_block = static_cast<std::uint32_t>(entry_debug_blocks.size());
   }
@@ -217,6 +222,25 @@ entry_debug_data& entry_debug(entry_record& entry) {
 
 entry_debug_data* entry_debug_if_any(const entry_record& entry) {
   return entry.debug_block != 0 ? entry_debug_blocks[entry.debug_block - 1] : nullptr;
+}
+
+void set_entry_type(entry_record& entry, const type_ref& type) {
+  if (type.code == 0 && type.record == nullptr && entry.debug_block == 0) return;
+  entry_debug(entry).type = type;
+}
+
+external_debug_data& external_debug(external_record& external) {
+  static_assert(std::is_trivially_destructible_v<external_debug_data>);
+  if (external.debug_block == 0) {
+    if (external_debug_blocks.size() >= kEntryDebugBlockLimit) out_of_memory();
+    external_debug_blocks.push_back(new_run_record<external_debug_data>());
+    external.debug_block = static_cast<std::uint32_t>(external_debug_blocks.size());
+  }
+  return *external_debug_blocks[external.debug_block - 1];
+}
+
+const external_debug_data* external_debug_if_any(const external_record& external) {
+  return external.debug_block != 0 ? external_debug_blocks[external.debug_block - 1] : nullptr;
 }
 
 external_record* create_external_record(scoped_name* name, property_array*& name_properties) {

@@ -155,7 +155,7 @@ void prune_entries(module_record& module) {
     if ((entry->flags & kEntryOverridden) == 0 || multweak) {
       stays = entry_is_absolute(*entry) || part == nullptr || in_use(part) || multweak;
     }
-    if (!stays && part != nullptr && !in_use(part) && entry->type.code != 0) {
+    if (!stays && part != nullptr && !in_use(part) && entry_type(*entry).code != 0) {
       entry->flags = static_cast<std::uint8_t>((entry->flags | kEntryResolveOnly) &
                                                ~kEntryOverridden);
       stays = true;

@@ -14,7 +14,7 @@ namespace linker {
 // The name with this text, made on first use.
 scoped_name* get_plain_name(std::string_view text);
 inline const char* plain_name_text(const scoped_name* name) {
-  return name != nullptr && name->text != nullptr ? name->text : "";
+  return name != nullptr && name->text() != nullptr ? name->text() : "";
 }
 
 // Forgets every name and type (start of a run).

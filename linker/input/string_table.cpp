@@ -25,6 +25,7 @@ constexpr std::uint32_t kRoomUsed = 1u << 30;
 constexpr std::uint32_t kSizeMask = kRoomUsed - 1;
 constexpr std::size_t kLinkSize = sizeof(const char*);
 constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
+static_assert(kNamedTextOffset == kNameRoomSize + kSizeBytes, "a placed name finds its text");
 // Blocks are pool memory, aligned for pointers: the room is a whole number
 // of pointers, so the size and the text follow at the same alignment.
 static_assert(kNameRoomSize % kLinkSize == 0 && kNameRoomSize >= kLinkSize);

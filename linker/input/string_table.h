@@ -23,10 +23,13 @@ const char* intern_string(std::string_view text);
 // record there and gives the room, or null for a text stored before
 // without room, which keeps its name in a side table (set_interned_name).
 // A record placed there must not use its first word: the global names are
-// plain names, whose hash item's link is never followed. interned_name is
-// the name kept with the text, null until then and again after
+// plain names, whose hash item's link is never followed. The room holds
+// the name's leading fields only (the text's node follows them). interned_name
+// is the name kept with the text, null until then and again after
 // clear_interned_names (when the global names go).
-inline constexpr std::size_t kNameRoomSize = 48;
+inline constexpr std::size_t kNameRoomSize = 24;
+// A name placed in its text's room is this many bytes in front of the text.
+inline constexpr std::size_t kNamedTextOffset = kNameRoomSize + sizeof(std::uint32_t);
 const char* intern_named_string(std::string_view text);
 void* interned_name(const char* interned);
 void* place_interned_name(const char* interned, const void* name, std::size_t size);

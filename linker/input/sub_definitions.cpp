@@ -166,7 +166,7 @@ void read_registers(ModuleReading& r) {
 
 object_attributes* attributes_of(const SymbolMade& symbol) {
   if (symbol.entry != nullptr) return &entry_debug(*symbol.entry).attributes;
-  if (symbol.external != nullptr) return &symbol.external->attributes;
+  if (symbol.external != nullptr) return &external_debug(*symbol.external).attributes;
   return nullptr;
 }
 

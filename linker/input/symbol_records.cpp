@@ -113,7 +113,7 @@ entry_record* make_entry(ModuleReading& r, const SymbolFields& f, bool relative,
                          const CheckedInt64& value, std::uint8_t flags) {
   entry_record* entry = create_entry_record(value, r.module, relative, relative ? f.number : 0,
                                             f.name);
-  entry->type = type_of_index(f.type_index);
+  set_entry_type(*entry, type_of_index(f.type_index));
   entry->flags |= flags;
   if (r.last_entry != nullptr) {
     r.last_entry->next = entry;
@@ -128,7 +128,7 @@ entry_record* make_local(ModuleReading& r, const SymbolFields& f, bool relative,
                          const CheckedInt64& value) {
   auto* local = new_run_record<entry_record>();
   init_entry_fields(*local, value, r.module, relative, relative ? f.number : 0, f.name);
-  local->type = type_of_index(f.type_index);
+  set_entry_type(*local, type_of_index(f.type_index));
   if (r.last_local != nullptr) {
     r.last_local->next = local;
   } else {
@@ -281,7 +281,11 @@ void read_symbol_definition(ModuleReading& r, bool in_block, bool with_ranges,
         scoped_name* name = get_plain_name(map_alias_name(text));
         external_record* external = find_or_make_external(name, type_of_index(f.type_index));
         store_external(r, number, external);
-        if (with_ranges) append_ranges(external->ranges, read_location_ranges(r, true));
+        if (with_ranges) {
+          if (location_range* ranges = read_location_ranges(r, true)) {
+            append_ranges(external_debug(*external).ranges, ranges);
+          }
+        }
         made.external = external;
         made.name = name;
         mode = old ? SubDefMode::kSkip : SubDefMode::kExternal;

@@ -80,7 +80,7 @@ void check_external_against(const external_record& external, const module_record
                             const entry_record& definition) {
   if (definition.module == nullptr) return;
   const type_ref& a = external.type;
-  const type_ref& b = definition.type;
+  const type_ref b = entry_type(definition);
   if (a.code == 0 || b.code == 0 || a.code == 14 || b.code == 14) return;
   if (a.code > kTypeRecordCode || b.code > kTypeRecordCode) return;  // unresolved
   if (!types_agree(a, b)) report_type_conflict(external.name, module, *definition.module, b, a);
@@ -152,7 +152,9 @@ void fill_external_types() {
       auto* external = static_cast<external_record*>(module.external_table->slots[i]);
       if (external == nullptr || external->name == nullptr || external->type.code != 0) continue;
       const entry_record* definition = name_definition(external->name);
-      if (definition != nullptr && definition->type.code != 0) external->type = definition->type;
+      if (definition == nullptr) continue;
+      const type_ref type = entry_type(*definition);
+      if (type.code != 0) external->type = type;
     }
   });
 }
@@ -206,9 +208,9 @@ void check_explicit_specializations() {
 }
 
 void collect_identifier_name(const scoped_name* name, std::vector<const char*>& collection) {
-  if (name == nullptr || name->kind != kScopedName || name->text == nullptr) return;
-  if (!name->parent.is_none() && !is_anonymous_name(name->parent)) return;
-  collection.push_back(name->text);
+  if (name == nullptr || name->kind != kScopedName || name->text() == nullptr) return;
+  if (!name_parent(*name).is_none() && !is_anonymous_name(name_parent(*name))) return;
+  collection.push_back(name->text());
 }
 
 bool identifier_text_less(const char* a, const char* b) {

@@ -214,9 +214,12 @@ std::uint32_t hash_scoped_name(scoped_name* n, module_types* types) {
   n->state |= 1;
   std::uint32_t h = 0;
   switch (n->kind) {
-    case kScopedName:
-      h = text_hash(n->text) + hash_name_ref(n->parent, types);
+    case kScopedName: {
+      // A packed name has no parent field: its parent is none.
+      name_ref none = name_ref::none();
+      h = text_hash(n->text()) + hash_name_ref(n->packed ? none : n->parent, types);
       break;
+    }
     case kScopedOverload: {
       h = hash_name_ref(n->reference->referred, types);
       hash_type_ref(n->reference->function_type, types);
@@ -419,10 +422,10 @@ int compare_name_kind(scoped_name* a, scoped_name* b, module_types* types) {
   names_context.flag = 1;
   switch (a->kind) {
     case kScopedName:
-      if (a->text != b->text) {
-        if ((d = std::strcmp(a->text != nullptr ? a->text : "", b->text != nullptr ? b->text : "")) != 0) return d;
+      if (a->text() != b->text()) {
+        if ((d = std::strcmp(a->text() != nullptr ? a->text() : "", b->text() != nullptr ? b->text() : "")) != 0) return d;
       }
-      return cmp_scoped_names_ref(types, a->parent, b->parent);
+      return cmp_scoped_names_ref(types, name_parent(*a), name_parent(*b));
     case kScopedOverload: {
       if ((d = cmp_scoped_names_ref(types, a->reference->referred, b->reference->referred)) != 0) return d;
       type_attributes sa;

@@ -84,8 +84,8 @@ constexpr std::uint8_t kDefaultSizes[55] = {
 // A name lives until the next run's reset, and its property array with it.
 scoped_name* new_scoped_name(const scoped_name& from) {
   static_assert(std::is_trivially_destructible_v<scoped_name>);
-  static_assert(sizeof(scoped_name) <= kNameRoomSize && alignof(scoped_name) <= 8,
-                "a plain name fits the room kept with its text");
+  static_assert(kPackedNameSize == kNameRoomSize && alignof(scoped_name) <= 8,
+                "a packed plain name fills the room kept with its text");
   auto* name = new (run_record_memory(sizeof(scoped_name), alignof(scoped_name))) scoped_name(from);
   name->properties = nullptr;
   return name;
@@ -130,7 +130,7 @@ scoped_name* get_plain_name(name_scope& scope, const char* text) {
 scoped_name* get_interned_plain_name(name_scope& scope, const char* interned) {
   scoped_name key;
   key.kind = kScopedName;
-  key.text = interned;
+  key.own_text = interned;
   return find_or_add_name(scope, &key, nullptr);
 }
 
@@ -139,8 +139,8 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
   // is found through its interned text, and the table holds only the rest.
   // It keeps the hash the table would give it, which the hashes of the
   // names under it are made of, and holds the interned text.
-  if (key->kind == kScopedName && key->parent.is_none()) {
-    const char* interned = intern_named_string(key->text != nullptr ? key->text : "");
+  if (key->kind == kScopedName && name_parent(*key).is_none()) {
+    const char* interned = intern_named_string(key->text() != nullptr ? key->text() : "");
     if (void* known = interned_name(interned)) return static_cast<scoped_name*>(known);
     const std::uint32_t hash = name_hash_callback(key, types);
     // The copy the table would make, in the text's room when it has one.
@@ -150,11 +150,15 @@ scoped_name* find_or_add_name(name_scope& scope, scoped_name* key, module_types*
     copy.in_table = true;
     copy.state = 0;
     copy.properties = nullptr;
-    if (copy.text != nullptr) copy.text = interned;
+    if (copy.own_text != nullptr) copy.own_text = interned;
     copy.hash_item.hash = hash;
     copy.hash_item.next = nullptr;
-    auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, sizeof copy));
+    copy.packed = true;
+    copy.packed_text = copy.own_text != nullptr;
+    auto* name = static_cast<scoped_name*>(place_interned_name(interned, &copy, kPackedNameSize));
     if (name == nullptr) {
+      copy.packed = false;
+      copy.packed_text = false;
       name = new_scoped_name(copy);
       set_interned_name(interned, name);
     }
@@ -443,7 +447,7 @@ bool is_anonymous_name(const name_ref& ref) {
   const scoped_name* name = ref.name();
   if (ref.is_none()) return true;
   if (name == nullptr) return false;
-  return name->kind == kScopedName && (name->text == nullptr || name->text[0] == '\0');
+  return name->kind == kScopedName && (name->text() == nullptr || name->text()[0] == '\0');
 }
 
 }  // namespace linker

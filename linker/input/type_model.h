@@ -12,6 +12,7 @@
 
 #include "linker/driver/hash_table.h"
 #include "linker/input/property_array.h"
+#include "linker/input/string_table.h"
 #include "linker/input/type_ref.h"
 
 namespace linker {
@@ -107,16 +108,23 @@ struct scoped_reference {
 };
 
 // Every global name is one of these: the byte fields sit in the hash
-// item's tail padding, so that a name takes six words.
+// item's tail padding, so that a name takes six words. A plain name kept
+// with its text (`packed`) ends at its properties and its text's node
+// follows: its text is read through text(), its parent through name_parent
+// and its kind's block never.
 struct scoped_name {
   [[no_unique_address]] HashItem hash_item{nullptr, 0xFFFFFFFFu};  // first: the table's item
   std::uint8_t kind = kScopedName;
   std::uint8_t state = 0;  // 1 hashing, 2 left of a comparison, 4 right
   bool marked : 1 = false;
   bool in_table : 1 = false;
+  bool packed : 1 = false;
+  bool packed_text : 1 = false;  // a packed name's text is the one behind it (else none)
   std::uint8_t flags = 0;  // kind 1
-  // Kind 1.
-  const char* text = nullptr;  // interned
+  property_array* properties = nullptr;
+  // None of these is there in a packed name.
+  // Kind 1: interned.
+  const char* own_text = nullptr;
   name_ref parent;
   // The block of the kind, read only under its kind: one word for them all
   // (most names are plain names and have none).
@@ -126,10 +134,25 @@ struct scoped_name {
     signature_block* signature;                     // kind 6
     std::vector<template_parameter>* parameters;    // kind 7
   };
-  property_array* properties = nullptr;
+
+  // Kind 1: the interned text, or null.
+  const char* text() const;
 };
 static_assert(offsetof(scoped_name, hash_item) == 0, "the table's item begins the name");
 static_assert(sizeof(void*) != 8 || sizeof(scoped_name) == 48, "the byte fields fill the item's padding");
+// The bytes of a packed name.
+inline constexpr std::size_t kPackedNameSize = offsetof(scoped_name, own_text);
+static_assert(kPackedNameSize == kNameRoomSize, "a packed name fills the room kept with its text");
+
+inline const char* scoped_name::text() const {
+  if (!packed) return own_text;
+  return packed_text ? reinterpret_cast<const char*>(this) + kNamedTextOffset : nullptr;
+}
+
+// The name's parent: none for a packed name.
+inline name_ref name_parent(const scoped_name& name) {
+  return name.packed ? name_ref::none() : name.parent;
+}
 
 struct parameter_node {
   parameter_node* next = nullptr;

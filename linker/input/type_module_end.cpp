@@ -88,8 +88,11 @@ void finish_types_at_module_end(ModuleReading& r) {
   for (std::size_t i = 0; i < r.data->names.size() && i < types.saved_names.size(); ++i) {
     if (types.saved_names[i] != nullptr) r.data->names[i] = types.saved_names[i];
   }
-  for (entry_record* e = module.entries; e != nullptr; e = e->next) resolve_module_ref(e->type, types);
-  for (entry_record* e = module.locals; e != nullptr; e = e->next) resolve_module_ref(e->type, types);
+  for (entry_record* e : {module.entries, module.locals}) {
+    for (; e != nullptr; e = e->next) {
+      if (entry_debug_data* debug = entry_debug_if_any(*e)) resolve_module_ref(debug->type, types);
+    }
+  }
   if (module.external_table != nullptr) {
     for (std::uint32_t i = 0; i < module.external_table->count; ++i) {
       auto* external = static_cast<external_record*>(module.external_table->slots[i]);

@@ -319,18 +319,18 @@ scoped_name* read_scoped_name(in_TAN& in, module_types& types) {
   switch (kind) {
     case kScopedName: {
       const std::uint32_t length = u32(in);
-      name->text = in.read_text(in.user, length);
+      name->own_text = in.read_text(in.user, length);
       name->parent = name_reference(in);
       name_scope& scope = *types.scope;
-      if (name->text == scope.unnamed_text) {
-        name->text = special_namespace_text(types, false);
+      if (name->text() == scope.unnamed_text) {
+        name->own_text = special_namespace_text(types, false);
         name->flags = kNameUnnamedNamespace;
-      } else if (name->text == scope.internal_text) {
-        name->text = special_namespace_text(types, true);
+      } else if (name->text() == scope.internal_text) {
+        name->own_text = special_namespace_text(types, true);
         name->flags = kNameInternalNamespace;
-      } else if (starts_with_namespace(name->text, "unnamed namespace")) {
+      } else if (starts_with_namespace(name->text(), "unnamed namespace")) {
         name->flags = kNameUnnamedNamespace;
-      } else if (starts_with_namespace(name->text, "internal namespace")) {
+      } else if (starts_with_namespace(name->text(), "internal namespace")) {
         name->flags = kNameInternalNamespace;
       }
       break;

@@ -112,11 +112,11 @@ TEST_F(EnvironmentTest, EnvparWordsComeRightAfterTheProgramName) {
   for (auto* w = list; w != nullptr; w = w->next) {
     words.push_back(w->text);
     markers.push_back(w->markers);
-    EXPECT_FALSE(w->position.file.has_value());
+    EXPECT_FALSE(w->position().file.has_value());
   }
   EXPECT_EQ(words, (std::vector<std::string>{"tovik", "-Fmotorola", "x.r01", "a.r01", "-S"}));
   EXPECT_EQ(markers, (std::vector<int>{0, 1, 2, 0, 0}));
-  EXPECT_EQ(list->next->next->position.column, 13u);
+  EXPECT_EQ(list->next->next->position().column, 13u);
 }
 
 TEST_F(EnvironmentTest, EmptyEnvparStopsTheRun) {

@@ -40,9 +40,9 @@ class TokenizerTest : public linker_test::LinkerRunTest {
   std::vector<Word> collect(linker::ArgumentWord* first) {
     std::vector<Word> out;
     for (auto* w = first->next; w != nullptr && std::string(w->text) != "end"; w = w->next) {
-      out.push_back({w->text, w->markers, w->position.line, w->position.column});
-      if (w->position.file) {
-        EXPECT_EQ(*w->position.file, "t.xcl");
+      out.push_back({w->text, w->markers, w->position().line, w->position().column});
+      if (w->position().file) {
+        EXPECT_EQ(*w->position().file, "t.xcl");
       }
     }
     return out;

@@ -250,12 +250,34 @@ TEST_F(ObjectModelTest, EntriesAndExternals) {
   EXPECT_EQ(entry->part_and_mark, 2u);
   EXPECT_EQ(linker::entry_value_copy(*entry).value.Magnitude(), 4u);
 
+  // The type lives in the debugging block: none makes no block, a type
+  // makes one, and a fresh start of the fields forgets the type.
+  linker::entry_record* typed =
+      linker::create_entry_record(linker::CheckedInt64::FromUnsigned32(0x30), nullptr, false, 0, nullptr);
+  linker::set_entry_type(*typed, linker::type_ref{});
+  EXPECT_EQ(linker::entry_debug_if_any(*typed), nullptr);
+  EXPECT_EQ(linker::entry_type(*typed).code, 0);
+  linker::set_entry_type(*typed, linker::type_ref{nullptr, 5});
+  EXPECT_EQ(linker::entry_type(*typed).code, 5);
+  ASSERT_NE(linker::entry_debug_if_any(*typed), nullptr);
+  typed->flags = 0x80;
+  linker::init_entry_fields(*typed, linker::CheckedInt64::FromUnsigned32(0x31), nullptr, false, 0, nullptr);
+  EXPECT_EQ(linker::entry_type(*typed).code, 0);
+  EXPECT_EQ(typed->flags, 0x80u);
+  EXPECT_NE(typed->debug_block, 0u);  // the flags share its word and leave it alone
+
   linker::property_array* properties = nullptr;
   linker::external_record* first = linker::create_external_record(nullptr, properties);
   linker::external_record* second = linker::create_external_record(nullptr, properties);
   EXPECT_EQ(linker::get_property_slot(properties, linker::kPropertyExternals), second);
   EXPECT_EQ(second->next_of_name, first);
   EXPECT_EQ(first->next_of_name, nullptr);
+  EXPECT_EQ(linker::external_debug_if_any(*first), nullptr);
+  first->flags = 1;
+  linker::external_debug_data& external_block = linker::external_debug(*second);
+  EXPECT_EQ(linker::external_debug_if_any(*second), &external_block);
+  EXPECT_EQ(linker::external_debug_if_any(*first), nullptr);
+  EXPECT_EQ(first->flags, 1u);
   // The array is the holder's; the run's records never see this one.
   linker::free_property_array(properties);
 

@@ -121,7 +121,7 @@ TEST_F(ModuleLocalsTest, LocalsOfSuppressedParts) {
   part->flags_b |= linker::kPartSuppressed;
   add_local(0x1, true, 1);  // no type: dropped with its part
   auto* typed = add_local(0x2, true, 1);
-  typed->type.code = 5;
+  linker::set_entry_type(*typed, linker::type_ref{nullptr, 5});
   EXPECT_TRUE(walk().empty());
   std::vector<linker::entry_record*> seen = walk(true);
   ASSERT_EQ(seen.size(), 1u);

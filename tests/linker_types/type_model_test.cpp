@@ -47,17 +47,17 @@ TEST_F(TypeModelTest, SpecialNamespaceNamesArePerModuleTexts) {
   Name(w, "<unnamed namespace 9 (x.c)>");
   linker::module_types& types = Read(w, "m.c");
   ASSERT_EQ(types.names.size(), 4u);
-  EXPECT_STREQ(types.names[0]->text, "<unnamed namespace 3 (m.c)>");
+  EXPECT_STREQ(types.names[0]->text(), "<unnamed namespace 3 (m.c)>");
   EXPECT_EQ(types.names[0]->flags, linker::kNameUnnamedNamespace);
-  EXPECT_EQ(types.names[1]->text, types.names[0]->text);  // made once, interned
-  EXPECT_STREQ(types.names[2]->text, "<internal namespace 3 (m.c)>");
+  EXPECT_EQ(types.names[1]->text(), types.names[0]->text());  // made once, interned
+  EXPECT_STREQ(types.names[2]->text(), "<internal namespace 3 (m.c)>");
   EXPECT_EQ(types.names[2]->flags, linker::kNameInternalNamespace);
-  EXPECT_STREQ(types.names[3]->text, "<unnamed namespace 9 (x.c)>");  // kept, only flagged
+  EXPECT_STREQ(types.names[3]->text(), "<unnamed namespace 9 (x.c)>");  // kept, only flagged
   EXPECT_EQ(types.names[3]->flags, linker::kNameUnnamedNamespace);
 
   FixtureWriter nameless = Writer();
   Name(nameless, "<unnamed>");
-  EXPECT_STREQ(Read(nameless, "").names[0]->text, "<unnamed namespace 4>");
+  EXPECT_STREQ(Read(nameless, "").names[0]->text(), "<unnamed namespace 4>");
 }
 
 TEST_F(TypeModelTest, OldStructTextsAreNameTableEntries) {
@@ -67,10 +67,10 @@ TEST_F(TypeModelTest, OldStructTextsAreNameTableEntries) {
   Name(w, "next");
   linker::module_types& types = Read(w);
   ASSERT_EQ(types.names.size(), 4u);
-  EXPECT_STREQ(types.names[0]->text, "S");
-  EXPECT_STREQ(types.names[1]->text, "a");
-  EXPECT_STREQ(types.names[2]->text, "b");
-  EXPECT_STREQ(types.names[3]->text, "next");
+  EXPECT_STREQ(types.names[0]->text(), "S");
+  EXPECT_STREQ(types.names[1]->text(), "a");
+  EXPECT_STREQ(types.names[2]->text(), "b");
+  EXPECT_STREQ(types.names[3]->text(), "next");
   const type_record& s = *types.slots[100].record;
   EXPECT_EQ(s.kind(), linker::kTypeStructUnion);
   EXPECT_EQ(s.class_word, 1u);
@@ -484,7 +484,7 @@ TEST_F(TypeModelTest, NameLookUpsTakeAtMostTwoComparesOnAverage) {
   }
   const auto look_up = [&](const std::string& text) {
     linker::scoped_name key;
-    key.text = linker::intern_string(text);
+    key.own_text = linker::intern_string(text);
     key.parent = linker::name_ref::entry(space);
     return linker::find_or_add_name(scope, &key, nullptr);
   };
@@ -521,12 +521,12 @@ TEST_F(TypeModelTest, PlainNamesAreFoundThroughTheirText) {
   linker::scoped_name* space = linker::get_plain_name(scope, "space");
   std::string buffer = "alpha";
   linker::scoped_name key;
-  key.text = buffer.c_str();  // not interned
+  key.own_text = buffer.c_str();  // not interned
   const std::uint32_t hash = linker::hash_scoped_name(&key, nullptr);
   linker::scoped_name* alpha = linker::find_or_add_name(scope, &key, nullptr);
   EXPECT_TRUE(alpha->in_table);
   EXPECT_EQ(alpha->hash_item.hash, hash);
-  EXPECT_EQ(alpha->text, linker::intern_string("alpha"));
+  EXPECT_EQ(alpha->text(), linker::intern_string("alpha"));
   EXPECT_EQ(linker::get_plain_name(scope, "alpha"), alpha);
   EXPECT_EQ(linker::get_plain_name(std::string_view("alpha")), alpha);
   EXPECT_EQ(linker::find_or_add_name(scope, &key, nullptr), alpha);
@@ -538,9 +538,20 @@ TEST_F(TypeModelTest, PlainNamesAreFoundThroughTheirText) {
   EXPECT_EQ(scope.names.count, in_table + 1);  // only the name with a parent
 
   linker::scoped_name none;
-  none.text = nullptr;
+  none.own_text = nullptr;
   linker::scoped_name* empty = linker::find_or_add_name(scope, &none, nullptr);
   EXPECT_EQ(linker::get_plain_name(scope, ""), empty);
+
+  // Names without a parent live in their texts' rooms, without parent or
+  // text fields: a null text stays null.
+  EXPECT_TRUE(space->packed);
+  EXPECT_TRUE(alpha->packed);
+  EXPECT_STREQ(space->text(), "space");
+  EXPECT_TRUE(linker::name_parent(*alpha).is_none());
+  EXPECT_FALSE(alpha_in_space->packed);
+  EXPECT_EQ(linker::name_parent(*alpha_in_space).name(), space);
+  EXPECT_TRUE(empty->packed);
+  EXPECT_EQ(empty->text(), nullptr);
 
   std::vector<linker::scoped_name*> walked;
   linker::for_each_global_name([&](linker::scoped_name* name) { walked.push_back(name); });

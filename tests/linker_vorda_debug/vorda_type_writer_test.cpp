@@ -85,7 +85,7 @@ TEST_F(VordaTypeWriterTest, StructUnionWithNameIndexesAboveVersion7) {
 TEST_F(VordaTypeWriterTest, ParentsAreNumberedBeforeTheirChildren) {
   linker::scoped_name* outer = name("N");
   linker::scoped_name child;
-  child.text = "x";
+  child.own_text = "x";
   child.parent = linker::name_ref::entry(outer);
   linker::scoped_name* inner = &child;
   linker::VordaNameNumbers numbers;
