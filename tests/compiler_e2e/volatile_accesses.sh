@@ -1,0 +1,45 @@
+#!/bin/bash
+# Volatile objects are read and written as often as the source says, at
+# every level: in each case the function's code names the object in as
+# many instructions as the source has accesses (each case is straight code
+# whose every access is one instruction or one address load).
+. "$(dirname "$0")/../compiler/compiler_cases.sh"
+levels="-s0 -s3 -s6 -s7 -s8 -s9 -z0 -z3 -z6 -z7 -z8 -z9 -s9_-ua -z9_-ua -s9_-uu -z9_-d -s9_-ur -s9_-v1 -z9_-v1 -s9_-v1_-ua"
+declarations='struct f { unsigned a : 5; unsigned b : 7; } rec;
+struct f * volatile vp;
+struct f * volatile ptrs[2];
+volatile int va[4];
+volatile unsigned char vb[4];
+volatile unsigned char vc;
+volatile int g;
+volatile long gl;
+volatile struct f vs;
+long d;
+int x;'
+
+# accesses 'BODY' OBJECT COUNT: f's code names OBJECT in COUNT lines at
+# every level.
+accesses() {
+  local body=$1 object=$2 count=$3 level got
+  printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$body" > t.c
+  for level in $levels; do
+    rm -f t.s01
+    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$body' $level: $out"; continue; }
+    got=$(sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -cP "^\t\S+\t.*\b$object\b")
+    [ "$got" = "$count" ] || fail "'$body' ${level//_/ }: $object named $got times, not $count"
+  done
+}
+
+# The elements of a volatile array are read each time.
+accesses 'x = va[1] + va[1];' va 2
+accesses 'x = vb[i] + vb[i];' vb 2
+accesses 'x = va[i]; x += va[i];' va 2
+accesses 'vb[1] ^= 3;' vb 2
+# Scalars: each read and each write.
+accesses 'vc = 1; vc = 2;' vc 2
+accesses 'x = gl + gl;' gl 2
+accesses 'g += 5;' g 2
+accesses 'vs.a += 3;' vs 2
+
+[ "$failures" = 0 ] && echo "volatile accesses: every case passed"
+exit $((failures > 0))
