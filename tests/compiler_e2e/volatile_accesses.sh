@@ -30,6 +30,13 @@ accesses() {
   done
 }
 
+# A bit-field divided in a wider type reads a volatile pointer once, as
+# the other compound assignments do.
+accesses 'vp->a /= d;' vp 1
+accesses 'vp->b %= 7L;' vp 1
+accesses 'vp->a += 3;' vp 1
+accesses 'ptrs[1]->b %= d;' ptrs 1
+accesses 'ptrs[i]->a /= d;' ptrs 1
 # The elements of a volatile array are read each time.
 accesses 'x = va[1] + va[1];' va 2
 accesses 'x = vb[i] + vb[i];' vb 2
