@@ -48,5 +48,11 @@ accesses 'x = gl + gl;' gl 2
 accesses 'g += 5;' g 2
 accesses 'vs.a += 3;' vs 2
 
+# A read whose value is dropped is still made.
+accesses 'g;' g 1
+accesses '(void)g;' g 1
+accesses 'vc; vc;' vc 2
+accesses '(void)gl;' gl 2
+
 [ "$failures" = 0 ] && echo "volatile accesses: every case passed"
 exit $((failures > 0))
