@@ -163,6 +163,9 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
     }
     default: fail("gen_CVM_load_const_P04", "bad parst", parst);
   }
+  // Memory at a constant address (a device's register) may change by
+  // itself: each read through it is kept, as for a volatile object.
+  if (pref.usage == 5) v->flags |= VF_VOLATILE;
   return move_or_release(v, pref);
 }
 
