@@ -396,6 +396,10 @@ bool main_register(const asm_rec& m) {
 Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst, const Pref& pref) {
   const asm_rec val = *v->loc[0];
   const bool constant = val.kind == AK_IMMEDIATE;
+  // The constant's bytes are taken as numbers: an address constant comes
+  // here in a pair (in_value_registers).
+  if (constant && !is_pure_const(val.flags))
+    internal_error_P20(lo == op::SUB ? kNonCommutative : kCommutative, "bad value", val.kind, 0);
   const int16_t r = t.m.reg;
   RegRef* a = nullptr;
   if (bits == 16 && r == R_DE && lo == op::SUB && constant && pref.usage == 4) {

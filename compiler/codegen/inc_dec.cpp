@@ -188,6 +188,9 @@ void step_register(int16_t rr, const Object& o, int16_t opcode, bool alternate, 
     emit_reg_const(op::LD, scratch, k, 16);
     emit_regs(op::ADD, rr, scratch);
   } else {
+    // In the alternate set HL' is free scratch: no register variable lives
+    // there, and nothing stays in it from one EXX pair to the next.
+    if (alternate && rr == R_HL) internal_error_P20(kShared, "bad reg", rr, 0);
     if (!alternate) take(R_HL, &ref);
     emit_reg_const(op::LD, R_HL, k, 16);
     emit_regs(op::ADD, R_HL, rr);
