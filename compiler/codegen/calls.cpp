@@ -12,6 +12,7 @@
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/registers.h"
 #include "compiler/codegen/result_pref.h"
@@ -339,26 +340,6 @@ int remove_call_arguments(int32_t pushed, int16_t result_reg, bool version3) {
   return clean_up;
 }
 
-namespace {
-
-// A load (of a field too) of a volatile object or an SFR, or through a
-// constant address, perhaps offset: the read itself is what the program
-// asks for.
-bool read_for_itself(const Cvm* load) {
-  if (load->op != -193 && load->op != -181) return false;
-  const Cvm* a = cvm_left(load);
-  while (a && (a->op == -204 || a->op == -205)) a = cvm_left(a);
-  if (!a) return false;
-  if (a->op == -178) return true;
-  if (a->op != -179 && a->op != -182) return false;
-  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(a));
-  if (!record || !record->am || (record->kind & compiler::kAddressInRegister)) return false;
-  const ObjectInfo info = front_end().object_info(record->am);
-  return info.is_volatile || info.is_sfr;
-}
-
-}  // namespace
-
 Voper* gen_CVM_expr_stmt_P03(Cvm* cvm, const Pref& pref) {
   start_cvm_expression_P20();
   // A new statement: no register variable counts as assigned in it yet.
@@ -368,7 +349,8 @@ Voper* gen_CVM_expr_stmt_P03(Cvm* cvm, const Pref& pref) {
   // A load whose value is dropped is read all the same when the read is
   // an access of its own: the value goes to registers, where nothing
   // uses it.
-  const int bits = value && read_for_itself(value) ? parst_size_bits(static_cast<int16_t>(value->parst)) : 0;
+  const bool kept = value && (value->op == -193 || value->op == -181) && is_kept_read_P04(value);
+  const int bits = kept ? parst_size_bits(static_cast<int16_t>(value->parst)) : 0;
   if (bits == 8 || bits == 16 || bits == 32) {
     Pref into;
     init_pref_P20(&into, const_group(bits == 8 ? grp_A : bits == 16 ? grp_r16 : grp_r32), 1,

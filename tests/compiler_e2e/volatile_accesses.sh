@@ -53,6 +53,8 @@ accesses 'g;' g 1
 accesses '(void)g;' g 1
 accesses 'vc; vc;' vc 2
 accesses '(void)gl;' gl 2
+accesses '(void)vb[2];' vb 1
+accesses 'va[i];' va 1
 # Memory at a constant address, as a device's register is reached.
 accesses '*(volatile unsigned char *)0x4000;' 16384 1
 accesses 'x = *(volatile int *)0x4000; x = *(volatile int *)0x4000;' 16384 2
