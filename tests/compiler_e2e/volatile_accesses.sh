@@ -14,6 +14,8 @@ volatile unsigned char vc;
 volatile int g;
 volatile long gl;
 volatile struct f vs;
+struct device { volatile unsigned char c; volatile int w; unsigned char plain; } regs;
+struct devices { struct device unit[2]; } outer;
 long d;
 int x;'
 
@@ -47,6 +49,11 @@ accesses 'vc = 1; vc = 2;' vc 2
 accesses 'x = gl + gl;' gl 2
 accesses 'g += 5;' g 2
 accesses 'vs.a += 3;' vs 2
+
+# The volatile members of a structure, also in an array in another one.
+accesses 'x = regs.c + regs.c;' regs 2
+accesses '(void)regs.w;' regs 1
+accesses 'x = outer.unit[1].c + outer.unit[1].c;' outer 2
 
 # A read whose value is dropped is still made.
 accesses 'g;' g 1
