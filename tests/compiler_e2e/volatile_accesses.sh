@@ -50,6 +50,16 @@ accesses 'x = gl + gl;' gl 2
 accesses 'g += 5;' g 2
 accesses 'vs.a += 3;' vs 2
 
+# kept 'BODY': compiles without a message at every level (a read dropped
+# as a dummy statement gives Warning[39]).
+kept() {
+  local level
+  printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$1" > t.c
+  for level in $levels; do
+    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || fail "'$1' ${level//_/ }: $out"
+  done
+}
+
 # The volatile members of a structure, also in an array in another one.
 accesses 'x = regs.c + regs.c;' regs 2
 accesses '(void)regs.w;' regs 1
@@ -62,6 +72,7 @@ accesses 'vc; vc;' vc 2
 accesses '(void)gl;' gl 2
 accesses '(void)vb[2];' vb 1
 accesses 'va[i];' va 1
+kept 'volatile int t = i; t; (void)t; x = t;'
 # Memory at a constant address, as a device's register is reached.
 accesses '*(volatile unsigned char *)0x4000;' 16384 1
 accesses 'x = *(volatile int *)0x4000; x = *(volatile int *)0x4000;' 16384 2
