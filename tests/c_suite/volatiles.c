@@ -1,6 +1,6 @@
 /* Volatile objects: a bit-field divided in a wider type through a volatile
    pointer, volatile arrays read twice in one expression, reads whose
-   values are dropped. */
+   values are dropped, structures with volatile members, volatile autos. */
 #include "print.h"
 
 struct fields { unsigned a : 5; unsigned b : 7; unsigned c : 4; };
@@ -12,6 +12,9 @@ volatile unsigned char vb[4] = {1, 2, 250, 4};
 volatile long vl = 123456L;
 volatile int vi = 11;
 long wide = 3;
+struct device { volatile unsigned char status; volatile int data; unsigned char plain; };
+struct device unit = {0x81, 1000, 5};
+struct bank { struct device units[2]; } bank = {{{1, 2, 3}, {4, 5, 6}}};
 
 long divided(int k)
 {
@@ -41,6 +44,24 @@ long dropped(void)
   return vi + vl;
 }
 
+long members(int k)
+{
+  long s = unit.status + unit.status;
+  unit.data += unit.plain;
+  s += unit.data;
+  (void)unit.status;
+  bank.units[k].data -= bank.units[1 - k].status;
+  return s * 100 + bank.units[k].data + bank.units[k].plain;
+}
+
+int automatic(int k)
+{
+  volatile int t = k;
+  t;
+  t += t;
+  return t * 3;
+}
+
 int main(void)
 {
   show("divided", divided(0));
@@ -48,5 +69,8 @@ int main(void)
   show("arrays", arrays(1));
   show("arrays", arrays(2));
   show("dropped", dropped());
+  show("members", members(0));
+  show("members", members(1));
+  show("automatic", automatic(-7));
   return 0;
 }
