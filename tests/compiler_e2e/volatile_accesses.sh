@@ -4,7 +4,7 @@
 # many instructions as the source has accesses (each case is straight code
 # whose every access is one instruction or one address load).
 . "$(dirname "$0")/../compiler/compiler_cases.sh"
-levels="-s0 -s3 -s6 -s7 -s8 -s9 -z0 -z3 -z6 -z7 -z8 -z9 -s9_-ua -z9_-ua -s9_-uu -z9_-d -s9_-ur -s9_-v1 -z9_-v1 -s9_-v1_-ua"
+levels="-s0 -s3 -s6 -s7 -s8 -s9 -z0 -z3 -z6 -z7 -z8 -z9 -s9_-ua -z9_-ua -s9_-uu -z9_-d -s9_-ur -s9_-mb -s9_-v1 -z9_-v1 -s9_-v1_-ua"
 declarations='struct f { unsigned a : 5; unsigned b : 7; } rec;
 struct f * volatile vp;
 struct f * volatile ptrs[2];
