@@ -60,6 +60,22 @@ kept() {
   done
 }
 
+# absent 'BODY' 'REGEX': no line of f's code matches REGEX at any level.
+absent() {
+  local level
+  printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$1" > t.c
+  for level in $levels; do
+    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$1' ${level//_/ }: $out"; continue; }
+    sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -qP "$2" && fail "'$1' ${level//_/ }: code has $2"
+  done
+}
+
+# A volatile object added to itself is read twice and the two values
+# are added (not the second one doubled).
+absent 'x = g + g;' '\t(ADD\tHL,HL|SLA\t|RL\t)'
+absent 'volatile int t = i; x = t + t;' '\t(ADD\tHL,HL|SLA\t|RL\t)'
+accesses 'x = g + g + g;' g 3
+
 # The volatile members of a structure, also in an array in another one.
 accesses 'x = regs.c + regs.c;' regs 2
 accesses '(void)regs.w;' regs 1
