@@ -10,6 +10,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/operator_forms.h"
 #include "compiler/codegen/placement.h"
 #include "compiler/codegen/reg_desc.h"
@@ -515,6 +516,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, R_A);
   free_group_P20(values);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  // A volatile word is read and written whole, the high byte too.
+  const bool volatile_place = is_volatile_place_P04(cvm_left(cvm));
   if (main_register(t.m) && sizeof_reg_P20(t.m.reg) == bits)
     return inline_register(t, in_value_registers(v, bits, parst), low_opcode(plain), bits, parst, pref);
   if (t.m.kind == AK_REG && is_index(t.m.reg) && bits == 16 && low_opcode(plain) == op::ADD)
@@ -539,8 +542,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   };
   // A word += of a constant whose low byte is 0 changes the high byte
   // alone.
-  const bool high_only =
-      bits == 16 && pref.usage == 4 && lo == op::ADD && constant && (val.value & 0xFF) == 0 && (val.value & 0xFF00);
+  const bool high_only = bits == 16 && pref.usage == 4 && lo == op::ADD && constant && (val.value & 0xFF) == 0 &&
+                         (val.value & 0xFF00) && !volatile_place;
   for (int i = high_only ? 1 : 0; i < bits / 8; ++i) {
     if (i > 0 && through_hl(t.m) && can_be_changed_P20(t.v, nullptr) > 0) {
       t.v = change_register_P20(t.v, nullptr);
@@ -548,7 +551,7 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
     }
     asm_rec m = byte_at(t.m, i);
     if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0 &&
-        t.m.kind == AK_INDIRECT) {
+        t.m.kind == AK_INDIRECT && !volatile_place) {
       // Only a carry reaches the high byte (INC has no direct address).
       const void* l = front_end().new_label(0, 0);
       jump_on(kOpNC, l);

@@ -302,11 +302,13 @@ bool names_volatile_object(const Cvm* a) {
 
 }  // namespace
 
-bool is_kept_read_P04(const Cvm* load) {
-  const Cvm* base = cvm_left(load);
+bool is_volatile_place_P04(const Cvm* address) {
+  const Cvm* base = address;
   while (base && (base->op == -204 || base->op == -205)) base = cvm_left(base);
-  return (base && base->op == -178) || names_volatile_object(cvm_left(load));
+  return (base && base->op == -178) || names_volatile_object(address);
 }
+
+bool is_kept_read_P04(const Cvm* load) { return is_volatile_place_P04(cvm_left(load)); }
 
 Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
   Cvm* address = cvm_left(cvm);

@@ -19,6 +19,8 @@ Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref);
 // offset or an index, or through a constant address: each such read is
 // made, and none is merged with another.
 bool is_kept_read_P04(const Cvm* load);
+// The address of such a place (the load's or a store's operand).
+bool is_volatile_place_P04(const Cvm* address);
 // CVM -179 or -182, or -204/-205 of such a load and a constant.
 bool is_address_operand_P04(const Cvm* cvm);
 // A voper standing for the variable at its home while its value is also in

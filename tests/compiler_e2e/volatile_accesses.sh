@@ -76,6 +76,12 @@ absent 'x = g + g;' '\t(ADD\tHL,HL|SLA\t|RL\t)'
 absent 'volatile int t = i; x = t + t;' '\t(ADD\tHL,HL|SLA\t|RL\t)'
 accesses 'x = g + g + g;' g 3
 
+# A volatile word changed in place has both its bytes read and written,
+# not the high byte on a carry only.
+absent 'va[i] += 5;' '\tJR\t'
+absent 'va[i]++;' '\tJR\t'
+absent 'volatile int t = i; t++; x = t;' '\tJR\t'
+
 # The volatile members of a structure, also in an array in another one.
 accesses 'x = regs.c + regs.c;' regs 2
 accesses '(void)regs.w;' regs 1
