@@ -303,6 +303,16 @@ asm_rec byte_at(const asm_rec& m, int i) {
 }
 
 bool through_hl(const asm_rec& m) { return m.kind == AK_INDIRECT && m.reg == R_HL; }
+
+// Some byte of the constant's byte forms is left alone or stored without
+// being read (a volatile object is read and written whole instead).
+bool skips_a_read(uint32_t descriptors, int bytes) {
+  for (int i = 0; i < bytes && i < 4; ++i) {
+    const uint32_t g = (descriptors >> (8 * i)) & 0xFF;
+    if (g == kByteUnchanged || g == kByteZero || g == kByteAllOnes) return true;
+  }
+  return false;
+}
 bool memory_target(const asm_rec& m) {
   return m.kind == AK_DIRECT || m.kind == AK_PORT ||
          (m.kind == AK_INDIRECT && (m.reg == R_HL || m.reg == R_IX || m.reg == R_IY));
@@ -1361,7 +1371,8 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     return through_operator(cvm, pref, plain);
   const bool logical = plain == -164 || plain == -165 || plain == -166;
   if (logical && opt_level() > 4 && pref.usage == 4 && is_constant(cvm_right(cvm)) && !is_regvar_address(address))
-    if (const uint32_t d = is_logical_optimize_P02(masked_constant(cvm), plain, parst)) {
+    if (const uint32_t d = is_logical_optimize_P02(masked_constant(cvm), plain, parst);
+        d && !(is_volatile_place_P04(address) && skips_a_read(d, bits / 8))) {
       bytewise_constant(cvm, plain, d);
       return nullptr;
     }

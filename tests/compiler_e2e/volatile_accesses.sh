@@ -81,6 +81,9 @@ accesses 'x = g + g + g;' g 3
 absent 'va[i] += 5;' '\tJR\t'
 absent 'va[i]++;' '\tJR\t'
 absent 'volatile int t = i; t++; x = t;' '\tJR\t'
+accesses 'g |= 0x100;' g 4
+accesses 'g &= 0xFF7F;' g 4
+accesses 'vc &= 0;' vc 2
 
 # The volatile members of a structure, also in an array in another one.
 accesses 'x = regs.c + regs.c;' regs 2
