@@ -8,6 +8,7 @@
 #include "compiler/codegen/binop.h"
 #include "compiler/codegen/calling_convention.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/placement.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/instruction_building.h"
@@ -409,7 +410,8 @@ Voper* gen_CVM_add_P02(Cvm* cvm, const Pref& pref) {
     if (la && ra && la->op == ra->op && (la->op == kLoadDirect || la->op == kLoadRelative)) {
       const auto* a = static_cast<const AddressRecord*>(cvm_pointer(la));
       const auto* b = static_cast<const AddressRecord*>(cvm_pointer(ra));
-      if (a && b && a->am == b->am) return do_add_w_itself(cvm, pref);
+      // Two reads of a volatile object may give two values.
+      if (a && b && a->am == b->am && !is_kept_read_P04(l)) return do_add_w_itself(cvm, pref);
     }
   }
   int32_t k = 0;

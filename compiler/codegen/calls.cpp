@@ -12,6 +12,7 @@
 #include "compiler/codegen/function_record.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/reg_desc.h"
 #include "compiler/codegen/registers.h"
 #include "compiler/codegen/result_pref.h"
@@ -344,7 +345,20 @@ Voper* gen_CVM_expr_stmt_P03(Cvm* cvm, const Pref& pref) {
   // A new statement: no register variable counts as assigned in it yet.
   for (Voper* v = find_next_voper_P30(nullptr); v; v = find_next_voper_P30(v))
     if (v->home_ref) v->flags &= static_cast<uint16_t>(~VF_ASSIGNED);
-  release_voper_P20(execute_cvm_P20(cvm_left(cvm), pref));
+  Cvm* value = cvm_left(cvm);
+  // A load whose value is dropped is read all the same when the read is
+  // an access of its own: the value goes to registers, where nothing
+  // uses it.
+  const bool kept = value && (value->op == -193 || value->op == -181) && is_kept_read_P04(value);
+  const int bits = kept ? parst_size_bits(static_cast<int16_t>(value->parst)) : 0;
+  if (bits == 8 || bits == 16 || bits == 32) {
+    Pref into;
+    init_pref_P20(&into, const_group(bits == 8 ? grp_A : bits == 16 ? grp_r16 : grp_r32), 1,
+                  static_cast<int16_t>(value->parst));
+    release_voper_P20(execute_cvm_P20(value, into));
+  } else {
+    release_voper_P20(execute_cvm_P20(value, pref));
+  }
   bool& used_de = codegen_state().cleanup_used_de;
   if (used_de) {
     used_de = false;

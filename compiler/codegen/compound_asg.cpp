@@ -10,6 +10,7 @@
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/operator_forms.h"
 #include "compiler/codegen/placement.h"
 #include "compiler/codegen/reg_desc.h"
@@ -302,6 +303,16 @@ asm_rec byte_at(const asm_rec& m, int i) {
 }
 
 bool through_hl(const asm_rec& m) { return m.kind == AK_INDIRECT && m.reg == R_HL; }
+
+// Some byte of the constant's byte forms is left alone or stored without
+// being read (a volatile object is read and written whole instead).
+bool skips_a_read(uint32_t descriptors, int bytes) {
+  for (int i = 0; i < bytes && i < 4; ++i) {
+    const uint32_t g = (descriptors >> (8 * i)) & 0xFF;
+    if (g == kByteUnchanged || g == kByteZero || g == kByteAllOnes) return true;
+  }
+  return false;
+}
 bool memory_target(const asm_rec& m) {
   return m.kind == AK_DIRECT || m.kind == AK_PORT ||
          (m.kind == AK_INDIRECT && (m.reg == R_HL || m.reg == R_IX || m.reg == R_IY));
@@ -396,6 +407,10 @@ bool main_register(const asm_rec& m) {
 Voper* inline_register(Target& t, Voper* v, int16_t lo, int bits, int16_t parst, const Pref& pref) {
   const asm_rec val = *v->loc[0];
   const bool constant = val.kind == AK_IMMEDIATE;
+  // The constant's bytes are taken as numbers: an address constant comes
+  // here in a pair (in_value_registers).
+  if (constant && !is_pure_const(val.flags))
+    internal_error_P20(lo == op::SUB ? kNonCommutative : kCommutative, "bad value", val.kind, 0);
   const int16_t r = t.m.reg;
   RegRef* a = nullptr;
   if (bits == 16 && r == R_DE && lo == op::SUB && constant && pref.usage == 4) {
@@ -511,6 +526,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   binop_P19(cvm_left(cvm), ap, cvm_right(cvm), vp, 0, &t.v, &v, R_A);
   free_group_P20(values);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
+  // A volatile word is read and written whole, the high byte too.
+  const bool volatile_place = is_volatile_place_P04(cvm_left(cvm));
   if (main_register(t.m) && sizeof_reg_P20(t.m.reg) == bits)
     return inline_register(t, in_value_registers(v, bits, parst), low_opcode(plain), bits, parst, pref);
   if (t.m.kind == AK_REG && is_index(t.m.reg) && bits == 16 && low_opcode(plain) == op::ADD)
@@ -535,8 +552,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   };
   // A word += of a constant whose low byte is 0 changes the high byte
   // alone.
-  const bool high_only =
-      bits == 16 && pref.usage == 4 && lo == op::ADD && constant && (val.value & 0xFF) == 0 && (val.value & 0xFF00);
+  const bool high_only = bits == 16 && pref.usage == 4 && lo == op::ADD && constant && (val.value & 0xFF) == 0 &&
+                         (val.value & 0xFF00) && !volatile_place;
   for (int i = high_only ? 1 : 0; i < bits / 8; ++i) {
     if (i > 0 && through_hl(t.m) && can_be_changed_P20(t.v, nullptr) > 0) {
       t.v = change_register_P20(t.v, nullptr);
@@ -544,7 +561,7 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
     }
     asm_rec m = byte_at(t.m, i);
     if (i == 1 && !high_only && pref.usage == 4 && lo == op::ADD && constant && ((val.value >> 8) & 0xFF) == 0 &&
-        t.m.kind == AK_INDIRECT) {
+        t.m.kind == AK_INDIRECT && !volatile_place) {
       // Only a carry reaches the high byte (INC has no direct address).
       const void* l = front_end().new_label(0, 0);
       jump_on(kOpNC, l);
@@ -1354,7 +1371,8 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
     return through_operator(cvm, pref, plain);
   const bool logical = plain == -164 || plain == -165 || plain == -166;
   if (logical && opt_level() > 4 && pref.usage == 4 && is_constant(cvm_right(cvm)) && !is_regvar_address(address))
-    if (const uint32_t d = is_logical_optimize_P02(masked_constant(cvm), plain, parst)) {
+    if (const uint32_t d = is_logical_optimize_P02(masked_constant(cvm), plain, parst);
+        d && !(is_volatile_place_P04(address) && skips_a_read(d, bits / 8))) {
       bytewise_constant(cvm, plain, d);
       return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "compiler/codegen/driver.h"
 #include "compiler/codegen/flow_graph.h"
 #include "compiler/codegen/library_calls.h"
+#include "compiler/codegen/loads.h"
 #include "compiler/codegen/operator_forms.h"
 #include "compiler/codegen/result_pref.h"
 #include "compiler/codegen/spill.h"
@@ -38,6 +39,7 @@ struct Object {
   int32_t step = 1;
   bool pointer = false;
   int bits = 0;
+  bool volatile_place = false;  // read and written whole, each byte once
 };
 
 bool is_alt(int r) { return r >= R_BC_ALT && r <= R_E_ALT; }
@@ -50,6 +52,7 @@ Object locate(Cvm* cvm) {
   o.pointer = o.parst >= 16 && o.parst <= 27;
   o.step = o.pointer ? cvm->aux : 1;
   if (o.step == 0) o.step = 1;
+  o.volatile_place = is_volatile_place_P04(cvm_left(cvm));
   // A variable whose value is also in a register comes as it is: its
   // home is the place to change, its register copy is kept up to date.
   RegGroup* g = new_group_P20();
@@ -188,6 +191,9 @@ void step_register(int16_t rr, const Object& o, int16_t opcode, bool alternate, 
     emit_reg_const(op::LD, scratch, k, 16);
     emit_regs(op::ADD, rr, scratch);
   } else {
+    // In the alternate set HL' is free scratch: no register variable lives
+    // there, and nothing stays in it from one EXX pair to the next.
+    if (alternate && rr == R_HL) internal_error_P20(kShared, "bad reg", rr, 0);
     if (!alternate) take(R_HL, &ref);
     emit_reg_const(op::LD, R_HL, k, 16);
     emit_regs(op::ADD, R_HL, rr);
@@ -260,7 +266,7 @@ Voper* incdec_will_not_use(Cvm* cvm, const Pref&, int16_t opcode) {
       exx();
     } else if (o.place == Place::Reg) {
       emit_reg(opcode, o.t.reg);
-    } else if (o.place == Place::ThroughHL && up) {
+    } else if (o.place == Place::ThroughHL && up && !o.volatile_place) {
       const void* l = front_end().new_label(0, 0);
       emit1(op::INC, kIndHL);
       emit_reg(op::INC, R_HL);
@@ -272,7 +278,7 @@ Voper* incdec_will_not_use(Cvm* cvm, const Pref&, int16_t opcode) {
       emit2(op::LD, reg_op_P50(low_P50(rr)), kIndHL);
       emit_reg(op::INC, R_HL);
       emit2(op::LD, reg_op_P50(high_P50(rr)), kIndHL);
-      emit_reg(op::DEC, rr);
+      emit_reg(opcode, rr);
       emit2(op::LD, kIndHL, reg_op_P50(high_P50(rr)));
       emit_reg(op::DEC, R_HL);
       emit2(op::LD, kIndHL, reg_op_P50(low_P50(rr)));
@@ -281,7 +287,7 @@ Voper* incdec_will_not_use(Cvm* cvm, const Pref&, int16_t opcode) {
       emit_reg(opcode, rr);
       store_word(o.t, rr);
       return store_to_voper_P20(o.v, nullptr, nullptr, o.parst);
-    } else if (o.place == Place::Indexed && up) {
+    } else if (o.place == Place::Indexed && up && !o.volatile_place) {
       const void* l = front_end().new_label(0, 0);
       emit1(op::INC, o.t);
       jump_on(kOpNZ, l);

@@ -412,7 +412,7 @@ int must_keep_P54(FlowGraph*, FlowNode* node) {
     case op::LD: {
       if (is_reg(op1, R_SP) && (is_reg(op2, R_IX) || is_reg(op2, R_HL))) return 1;
       if (is_reg(op1, R_I) || is_reg(op1, R_R) || is_reg(op2, R_I) || is_reg(op2, R_R)) return 1;
-      if (op1.kind == AK_REG && op2.kind == AK_DIRECT && (op2.flags2 & 0x100)) return 1;
+      if (op1.kind == AK_REG && (op2.kind == AK_DIRECT || op2.kind == AK_INDIRECT) && (op2.flags2 & 0x100)) return 1;
       if (op1.kind == AK_DIRECT && op2.kind == AK_REG) return 1;
       return no_bit(op1) ? 1 : 0;
     }

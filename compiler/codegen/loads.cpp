@@ -163,6 +163,9 @@ Voper* gen_CVM_load_const_P04(Cvm* cvm, const Pref& pref) {
     }
     default: fail("gen_CVM_load_const_P04", "bad parst", parst);
   }
+  // Memory at a constant address (a device's register) may change by
+  // itself: each read through it is kept, as for a volatile object.
+  if (pref.usage == 5) v->flags |= VF_VOLATILE;
   return move_or_release(v, pref);
 }
 
@@ -283,6 +286,30 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref) {
   return move_or_release(v, p);
 }
 
+namespace {
+
+// The address names a volatile object or an SFR (through offsets and
+// indexes, not through a load).
+bool names_volatile_object(const Cvm* a) {
+  if (!a) return false;
+  if (a->op == -204 || a->op == -205) return names_volatile_object(cvm_left(a)) || names_volatile_object(cvm_right(a));
+  if (a->op != -179 && a->op != -182) return false;
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(a));
+  if (!record || !record->am || (record->kind & compiler::kAddressInRegister)) return false;
+  const ObjectInfo info = front_end().object_info(record->am);
+  return info.is_volatile || info.is_sfr;
+}
+
+}  // namespace
+
+bool is_volatile_place_P04(const Cvm* address) {
+  const Cvm* base = address;
+  while (base && (base->op == -204 || base->op == -205)) base = cvm_left(base);
+  return (base && base->op == -178) || names_volatile_object(address);
+}
+
+bool is_kept_read_P04(const Cvm* load) { return is_volatile_place_P04(cvm_left(load)); }
+
 Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
   Cvm* address = cvm_left(cvm);
   const int16_t parst = static_cast<int16_t>(cvm->parst);
@@ -300,7 +327,12 @@ Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
     inner.group = index_group ? index_group : const_group(grp_r16);
     inner.parst = 16;
   }
+  // A kept read comes to the wanted registers here, with the marks that
+  // keep it.
+  const bool kept = pref.usage == 1 && is_kept_read_P04(cvm);
+  if (kept) inner.group = nullptr;
   Voper* v = execute_cvm_P20(address, inner);
+  if (kept && v) v->flags |= VF_VOLATILE;
   if (index_group) {
     free_group_P20(index_group);
     if (is_index_pointer(v)) {

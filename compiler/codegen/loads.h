@@ -15,6 +15,12 @@ Voper* gen_CVM_load_rel_addr_P04(Cvm* cvm, const Pref& pref);
 Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref);
 Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref);
 
+// A load (-193, -181) of a volatile object or an SFR, perhaps at an
+// offset or an index, or through a constant address: each such read is
+// made, and none is merged with another.
+bool is_kept_read_P04(const Cvm* load);
+// The address of such a place (the load's or a store's operand).
+bool is_volatile_place_P04(const Cvm* address);
 // CVM -179 or -182, or -204/-205 of such a load and a constant.
 bool is_address_operand_P04(const Cvm* cvm);
 // A voper standing for the variable at its home while its value is also in

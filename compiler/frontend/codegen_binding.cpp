@@ -103,7 +103,7 @@ codegen::ObjectInfo object_info(const void* p) {
   o.kind = static_cast<std::int32_t>(am->storage_class);
   o.value = am->value;
   o.flags = am->use_count;
-  o.is_volatile = type != nullptr && type->kind == kQualifier && (type->word & 0x4) != 0;
+  o.is_volatile = is_volatile_type(type);
   o.is_sfr = is_sfr_type_M30(type) != 0;
   o.address_taken = (am->use_count & 0x8000) != 0;
   return o;

@@ -672,10 +672,26 @@ int bit_field_op(int op) {
   }
 }
 
+// The address names a volatile object, perhaps offset or converted.
+bool volatile_place(const CvmRecord* r) {
+  switch (r->op) {
+    case kOpStaticAddress: case kOpFrameAddress: {
+      const AddressRecord* a = address_record(r);
+      return a != nullptr && a->am != nullptr && is_volatile_type(a->am->type);
+    }
+    case kOpPointerAdd: case kOpPointerSubtract: case kOpConversion:
+      for (const CvmRecord* operand : {left_of(r), right_of(r)})
+        if (operand != nullptr && volatile_place(operand)) return true;
+      return false;
+    default: return false;
+  }
+}
+
 // The address is computed again without effect: constants, addresses,
-// loads and the arithmetic over them.
+// loads of objects that are not volatile and the arithmetic over them.
 bool evaluates_again(const CvmRecord* r) {
   for (; r != nullptr; r = r->next) {
+    if (r->op == kOpLoadIndirect && volatile_place(left_of(r))) return false;
     switch (r->op) {
       case kOpConstant: case kOpStaticAddress: case kOpFrameAddress: case kOpLoadIndirect: case kOpPointerAdd:
       case kOpPointerSubtract: case kOpConversion: case -149: case -150: case -151: case -160: case -161: case -164:

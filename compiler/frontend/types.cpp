@@ -201,6 +201,25 @@ int compare_chain(Type* a, Type* b, bool soft, std::vector<PendingCompare>& pend
 
 }  // namespace
 
+bool is_volatile_type(const Type* t) {
+  while (t != nullptr) {
+    switch (t->kind) {
+      case kQualifier:
+        if ((t->word & 0x4) != 0) return true;
+        t = next_type(t);
+        break;
+      case kArray: t = dimension(t)->element; break;
+      case kBitField: t = field(t)->base; break;
+      case kStruct: case kUnion:
+        for (const MemberRecord* m = members(t); m != nullptr; m = m->next)
+          if (is_volatile_type(m->type)) return true;
+        return false;
+      default: return false;
+    }
+  }
+  return false;
+}
+
 Type* simple_type(int kind) { return &ds().simple[kind]; }
 Type* plain_char_type() { return simple_type(cfe().plain_char_signed ? kChar : kUChar); }
 

@@ -200,6 +200,11 @@ inline Type* unqualified_type(Type* t) { return t != nullptr && t->kind == kQual
 inline std::uint32_t type_size(const Type* t) { return unqualified_type(t)->word; }
 inline Type* next_type(const Type* t) { return static_cast<Type*>(t->next); }
 inline DimensionRecord* dimension(const Type* t) { return static_cast<DimensionRecord*>(t->next); }
+// The type of a volatile object: qualified volatile, an array (of
+// arrays) of such elements (a qualifier of the memory alone may stand in
+// front of the array), or a structure or union with such a member, whose
+// accesses are then all kept.
+bool is_volatile_type(const Type* t);
 inline FieldRecord* field(const Type* t) { return static_cast<FieldRecord*>(t->next); }
 inline MemberRecord* members(const Type* t) { return static_cast<MemberRecord*>(t->next); }
 inline FunctionDescriptor* descriptor(const Type* t) { return static_cast<FunctionDescriptor*>(t->next); }

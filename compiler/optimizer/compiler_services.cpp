@@ -12,15 +12,7 @@ namespace {
 
 // A volatile object: its type, or the element type of its arrays, is
 // qualified volatile.
-bool volatile_object(const Am* am) {
-  const compiler::Type* t = am != nullptr ? am->type : nullptr;
-  while (t != nullptr) {
-    if (t->kind == compiler::kQualifier) return (t->word & 0x4) != 0;
-    if (t->kind != compiler::kArray) return false;
-    t = compiler::dimension(t)->element;
-  }
-  return false;
-}
+bool volatile_object(const Am* am) { return am != nullptr && compiler::is_volatile_type(am->type); }
 
 CvmRecord* new_label_cvm(int kind) {
   CvmRecord* r = compiler::alloc_label_CVM_M26(compiler::new_label(0, kind));

@@ -23,11 +23,11 @@ bool is_constant_address(const CvmRecord* address) {
   while (a != nullptr && (a->op == kPointerAdd || a->op == kPointerSubtract)) a = left_of(a);
   if (a == nullptr) return false;
   if (a->op == kConstant) return true;
-  return a->op == kStaticAddress && is_volatile_address_load(a);
+  return (a->op == kStaticAddress || a->op == kFrameAddress) && is_volatile_address_load(a);
 }
 
 bool is_plain_address(const CvmRecord* a) {
-  return a->op == kFrameAddress || (a->op == kStaticAddress && !is_volatile_address_load(a));
+  return (a->op == kFrameAddress || a->op == kStaticAddress) && !is_volatile_address_load(a);
 }
 
 void detach(CvmRecord* r) {

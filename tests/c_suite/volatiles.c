@@ -1,0 +1,76 @@
+/* Volatile objects: a bit-field divided in a wider type through a volatile
+   pointer, volatile arrays read twice in one expression, reads whose
+   values are dropped, structures with volatile members, volatile autos. */
+#include "print.h"
+
+struct fields { unsigned a : 5; unsigned b : 7; unsigned c : 4; };
+struct fields rec = {30, 100, 9};
+struct fields * volatile vp = &rec;
+struct fields * volatile ptrs[2] = {&rec, &rec};
+volatile int va[4] = {3, -40, 500, 7};
+volatile unsigned char vb[4] = {1, 2, 250, 4};
+volatile long vl = 123456L;
+volatile int vi = 11;
+long wide = 3;
+struct device { volatile unsigned char status; volatile int data; unsigned char plain; };
+struct device unit = {0x81, 1000, 5};
+struct bank { struct device units[2]; } bank = {{{1, 2, 3}, {4, 5, 6}}};
+
+long divided(int k)
+{
+  vp->a /= wide;
+  vp->b %= 7L;
+  ptrs[k]->c /= 2L;
+  ptrs[1 - k]->b /= wide;
+  return rec.a * 10000L + rec.b * 100L + rec.c;
+}
+
+long arrays(int k)
+{
+  long s = va[1] + va[1];
+  s += vb[k] + vb[k];
+  s += va[k + 1] * 3;
+  va[k] += 7;
+  vb[k + 1] ^= 0x55;
+  return s * 1000L + va[k] + vb[k + 1];
+}
+
+long dropped(void)
+{
+  vi;
+  (void)vl;
+  (void)va[2];
+  vb[0];
+  return vi + vl;
+}
+
+long members(int k)
+{
+  long s = unit.status + unit.status;
+  unit.data += unit.plain;
+  s += unit.data;
+  (void)unit.status;
+  bank.units[k].data -= bank.units[1 - k].status;
+  return s * 100 + bank.units[k].data + bank.units[k].plain;
+}
+
+int automatic(int k)
+{
+  volatile int t = k;
+  t;
+  t += t;
+  return t * 3;
+}
+
+int main(void)
+{
+  show("divided", divided(0));
+  show("divided", divided(1));
+  show("arrays", arrays(1));
+  show("arrays", arrays(2));
+  show("dropped", dropped());
+  show("members", members(0));
+  show("members", members(1));
+  show("automatic", automatic(-7));
+  return 0;
+}
