@@ -25,7 +25,8 @@ struct MachineRecord : ChainRecord {
   const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this) + kBytesOffset; }
   // The record must have been made machine_record_size(count) long.
   // A record of up to kHeaderBytes bytes holds that many in any case: most
-  // take a copy of that fixed size, with no call.
+  // take a copy of that fixed size, with no call, so from must have at least
+  // kHeaderBytes bytes readable (the staging buffer has).
   void set_bytes(const std::uint8_t* from, std::int32_t count) {
     tag = count;
     std::uint8_t* to = reinterpret_cast<std::uint8_t*>(this) + kBytesOffset;

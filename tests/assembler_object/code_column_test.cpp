@@ -21,7 +21,9 @@ Decoded decode(const std::vector<std::uint8_t>& bytes, std::int32_t size) {
   static std::vector<std::uint64_t> room;
   room.assign(machine_record_size(count) / sizeof(std::uint64_t) + 1, 0);
   auto* record = reinterpret_cast<MachineRecord*>(room.data());
-  record->set_bytes(bytes.data(), count);
+  std::vector<std::uint8_t> source(bytes);  // the writer's source is never shorter than a header
+  source.resize(bytes.size() + MachineRecord::kHeaderBytes);
+  record->set_bytes(source.data(), count);
   CodeColumn column{record, 0, size, {}, false, 0, 0};
   Decoded d;
   for (int guard = 0; guard < 1000; ++guard) {
