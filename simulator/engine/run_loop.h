@@ -296,8 +296,7 @@ constexpr uint16_t kPollInterval = 16384;
   }                                                                                \
   if (!run.attention && countdown != 0) [[likely]] {                               \
     if (!kOrders || e.simulated_interrupts) {                                      \
-      if ((kOrders ? h.cycles >= e.interrupt_due : h.cycles == UINT32_MAX) ||      \
-          h.cycles < start) [[unlikely]] {                                         \
+      if (tick_due<kOrders>(e, start, h.cycles)) [[unlikely]] {                    \
         flush(e, h);                                                               \
         goto end_of_instruction;                                                   \
       }                                                                            \
@@ -313,6 +312,17 @@ constexpr uint16_t kPollInterval = 16384;
   }                                                                                \
   flush(e, h);                                                                     \
   goto end_of_instruction;
+
+// Whether the tick is due at the end of an instruction from `start` to
+// `end`: at or after the due cycle, or past a wrap of the counter. With no
+// order due only the counter's last value or a wrap makes it due, which
+// one compare finds: end + 1 wraps to 0 at the last value, and otherwise is
+// at most `start` only when `end` wrapped.
+template <bool kOrders>
+Z80_HOT_INLINE inline bool tick_due(const Engine& e, uint32_t start, uint32_t end) {
+  if constexpr (kOrders) return end >= e.interrupt_due || end < start;
+  else return static_cast<uint32_t>(end + 1) <= start;
+}
 
 // The jumps go through the engine's copy of the loop's table, at a fixed
 // offset from the engine, so that no register holds the table's address:
