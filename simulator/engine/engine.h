@@ -76,8 +76,8 @@ constexpr int kIoPageSize = 256;
 constexpr int kFlatAttributes = 0x10000;
 
 struct Memory {
-  // Flat model: 64 KB of data and 64 KB of attributes in one block.
-  std::unique_ptr<uint8_t[]> flat;
+  // Flat model: 64 KB of data and 64 KB of attributes in the engine's
+  // `flat_block`, null while the model is not installed.
   uint8_t* flat_data = nullptr;
   uint8_t* flat_attr = nullptr;
   // MMU model: one block per page pair, data first, then attributes.
@@ -139,6 +139,8 @@ struct RunLocal {
   bool restore_pending = false;
   uint16_t saved_pc = 0;
   uint16_t operand_address = 0;  // IX+d of a DD CB / FD CB instruction
+  // The poll countdown a loop hands on to the loop that goes on with the run.
+  uint16_t countdown = 1;
 };
 
 class Engine {
@@ -226,6 +228,11 @@ class Engine {
   int pc_size_P10() const { return settings.mmu ? 3 : 2; }
 
   // --- state ---------------------------------------------------------------
+  // The flat model's 64 KB of data and 64 KB of attributes, first in the
+  // engine: the run loop reaches a byte at the engine's address plus the
+  // byte's, with no base to load again after every store and none to hold
+  // in a register. Not cleared until the model is installed.
+  alignas(64) uint8_t flat_block[2 * 0x10000];
   CpuState cpu;
   Memory mem;
   MemoryAccessTable access{};
@@ -251,6 +258,8 @@ class Engine {
   bool tick_skipped = false;
   uint32_t skipped_tick_start = 0;
   bool kernel_started = false;
+  // The handler addresses of the running loop (run_loop.h).
+  const void* run_handlers[256] = {};
 
  private:
   void select_timing();

@@ -129,9 +129,16 @@ Hot dispatch_cb(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op);
 template <class M>
 Hot dispatch_ed(Engine& e, uint16_t pc, uint32_t cycles, uint8_t op);
 
-// The run loop of each memory model, in its own file.
-template <class M>
-bool run_loop(Engine& e, bool resumed);
+// How a run loop left: the run stopped; a check attribute was set, for the
+// checked model's loop to go on; an interrupt order became due or the
+// simulated interrupts were turned off, for the loop that tests the orders
+// to go on.
+enum class LoopEnd : uint8_t { stopped, checks_set, orders };
+
+// The run loop of each memory model, in its own file, and over flat memory
+// also for runs with no interrupt order due (run_loop.h).
+template <class M, bool kOrders = true>
+LoopEnd run_loop(Engine& e, bool resumed);
 
 // One instruction from the interrupt bus, whose first byte is `op`, over the
 // model's BusFetch (run_loop.h).

@@ -39,6 +39,26 @@ void Engine::run_checked() {
   else interp::run_loop<FlatModel>(*this, false);
 }
 
+namespace {
+
+// A go over memory without data checks: the plain model's loop (for a run
+// that starts with no interrupt order due, with kOrders false), then, when
+// something is set during the run that the loop cannot serve, the loop that
+// can, resumed.
+template <class Plain, class Checked, bool kOrders>
+void run_plain(Engine& e) {
+  interp::LoopEnd end = interp::run_loop<Plain, kOrders>(e, false);
+  if constexpr (!kOrders) {
+    if (end == interp::LoopEnd::orders) {
+      end = Plain::admits(e.mem) ? interp::run_loop<Plain, true>(e, true)
+                                 : interp::LoopEnd::checks_set;
+    }
+  }
+  if (end == interp::LoopEnd::checks_set) interp::run_loop<Checked>(e, true);
+}
+
+}  // namespace
+
 void Engine::run_S00() {
   select_timing();
   mem.executed_marked = true;  // every fetch marks its byte executed
@@ -53,13 +73,14 @@ void Engine::run_S00() {
   if (mem.data_checks) {
     run_checked();
   } else if (settings.mmu) {
-    const bool resume = mem.fetch_breaks ? interp::run_loop<MmuPlainModel<true>>(*this, false)
-                                         : interp::run_loop<MmuPlainModel<false>>(*this, false);
-    if (resume) interp::run_loop<MmuModel>(*this, true);
+    if (mem.fetch_breaks) run_plain<MmuPlainModel<true>, MmuModel, true>(*this);
+    else run_plain<MmuPlainModel<false>, MmuModel, true>(*this);
+  } else if (simulated_interrupts && interrupt_due == UINT32_MAX) {
+    if (mem.fetch_breaks) run_plain<FlatPlainModel<true>, FlatModel, false>(*this);
+    else run_plain<FlatPlainModel<false>, FlatModel, false>(*this);
   } else {
-    const bool resume = mem.fetch_breaks ? interp::run_loop<FlatPlainModel<true>>(*this, false)
-                                         : interp::run_loop<FlatPlainModel<false>>(*this, false);
-    if (resume) interp::run_loop<FlatModel>(*this, true);
+    if (mem.fetch_breaks) run_plain<FlatPlainModel<true>, FlatModel, true>(*this);
+    else run_plain<FlatPlainModel<false>, FlatModel, true>(*this);
   }
 }
 

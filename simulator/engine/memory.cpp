@@ -187,28 +187,14 @@ void MmuModel::port_write(Engine& e, uint16_t port, uint8_t v) {
   e.remap_mmu();
 }
 
-namespace {
-
-// The flat block freed by the last engine: a host starts the kernel (and a
-// fresh engine) again and again, and mapping 128 KB anew each time costs
-// more than clearing it. Whoever takes it clears it as if it were new.
-std::unique_ptr<uint8_t[]>& spare_flat_block() {
-  static std::unique_ptr<uint8_t[]> spare;
-  return spare;
-}
-
-}  // namespace
-
 void Engine::install_memory_model_S00() {
   free_memory_S00();
   if (settings.mmu) {
     access = kMmuAccess;
   } else {
     access = kFlatAccess;
-    mem.flat = std::move(spare_flat_block());
-    if (!mem.flat) mem.flat.reset(new uint8_t[2 * 0x10000]);
-    mem.flat_data = mem.flat.get();
-    mem.flat_attr = mem.flat.get() + kFlatAttributes;
+    mem.flat_data = flat_block;
+    mem.flat_attr = flat_block + kFlatAttributes;
     std::memset(mem.flat_data, kHaltOpcode, 0x10000);
     std::memset(mem.flat_attr, 0, 0x10000);
   }
@@ -219,7 +205,6 @@ void Engine::install_memory_model_S00() {
 }
 
 void Engine::free_memory_S00() {
-  if (mem.flat) spare_flat_block() = std::move(mem.flat);
   mem.flat_data = mem.flat_attr = nullptr;
   for (auto& p : mem.pages) p.reset();
   for (auto& p : mem.io_pages) p.reset();

@@ -111,8 +111,9 @@ struct FlatModel {
   // A byte of the instruction stream from memory; the interrupt bus is
   // BusFetch's (the access table's fetch chooses between them).
   // The data byte at `a`; its attribute byte is kFlatAttributes bytes on,
-  // so one pointer reaches both.
-  Z80_HOT_INLINE static uint8_t* cell(Engine& e, uint16_t a) { return e.mem.flat_data + a; }
+  // so one pointer reaches both. (The run loop runs over installed memory:
+  // flat_data is the block.)
+  Z80_HOT_INLINE static uint8_t* cell(Engine& e, uint16_t a) { return e.flat_block + a; }
   Z80_HOT_INLINE static uint8_t fetch(Engine& e, uint16_t a) {
     uint8_t* const p = cell(e, a);
     fetched<false>(e, p[kFlatAttributes], a);
@@ -141,7 +142,7 @@ struct FlatModel {
       e.write_checks(a, kMemBanked, at);
   }
   static void port_write(Engine& e, uint16_t port, uint8_t v) { e.port_write(port, v); }
-  static uint8_t attribute_at(Engine& e, uint16_t a) { return e.mem.flat_attr[a]; }
+  static uint8_t attribute_at(Engine& e, uint16_t a) { return e.flat_block[kFlatAttributes + a]; }
   static uint32_t cpc(Engine& e) { return e.cpu.pc; }
 };
 
@@ -266,8 +267,8 @@ struct FlatPlainModel : FlatModel {
     op = *p;
     return true;
   }
-  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return e.mem.flat_data[a]; }
-  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) { e.mem.flat_data[a] = v; }
+  Z80_HOT_INLINE static uint8_t read(Engine& e, uint16_t a) { return e.flat_block[a]; }
+  Z80_HOT_INLINE static void write(Engine& e, uint16_t a, uint8_t v) { e.flat_block[a] = v; }
 };
 
 template <bool kFetchBreaks>

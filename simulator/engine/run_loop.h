@@ -2,13 +2,15 @@
 // time from its decode table, as templates over the memory model. Each model
 // instantiates them in its own file (run_loop_flat.cpp, run_loop_mmu.cpp,
 // and the forms without data checks, run_loop_*_plain.cpp and
-// run_loop_*_breaks.cpp),
-// so the loops compile apart. The unprefixed and DD/FD handlers are
+// run_loop_*_breaks.cpp, over flat memory also for runs with no interrupt
+// order due, run_loop_flat_*_unordered.cpp), so the loops compile apart. The unprefixed and DD/FD handlers are
 // inlined into the loop's switches, so those instructions make no call; CB
 // and ED call their group's dispatch.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "simulator/engine/alu.h"
@@ -293,28 +295,60 @@ constexpr uint16_t kPollInterval = 16384;
     }                                                                              \
   }                                                                                \
   if (!run.attention && countdown != 0) [[likely]] {                               \
-    if (e.simulated_interrupts) {                                                  \
-      if (h.cycles >= e.interrupt_due || h.cycles < start) [[unlikely]]            \
+    if (!kOrders || e.simulated_interrupts) {                                      \
+      if (tick_due<kOrders>(e, start, h.cycles)) [[unlikely]] {                    \
+        flush(e, h);                                                               \
         goto end_of_instruction;                                                   \
+      }                                                                            \
       e.tick_skipped = true;                                                       \
       e.skipped_tick_start = start;                                                \
     }                                                                              \
     --countdown;                                                                   \
     start = h.cycles;                                                              \
     if (M::fetch_opcode(e, h, op)) [[likely]]                                      \
-      goto* kHandlers[op];                                                         \
+      goto* handler(e, op);                                                        \
     flush(e, h);                                                                   \
-    return false;                                                                  \
+    return LoopEnd::stopped;                                                       \
   }                                                                                \
+  flush(e, h);                                                                     \
   goto end_of_instruction;
 
-// Runs until a stop; a loop over a plain model returns true instead when a
+// Whether the tick is due at the end of an instruction from `start` to
+// `end`: at or after the due cycle, or past a wrap of the counter. With no
+// order due only the counter's last value or a wrap makes it due, which
+// one compare finds: end + 1 wraps to 0 at the last value, and otherwise is
+// at most `start` only when `end` wrapped.
+template <bool kOrders>
+Z80_HOT_INLINE inline bool tick_due(const Engine& e, uint32_t start, uint32_t end) {
+  if constexpr (kOrders) return end >= e.interrupt_due || end < start;
+  else return static_cast<uint32_t>(end + 1) <= start;
+}
+
+// The jumps go through the engine's copy of the loop's table, at a fixed
+// offset from the engine, so that no register holds the table's address:
+// the offset goes with the opcode, not with the engine's address, or the
+// compiler would keep their sum in a register.
+Z80_HOT_INLINE inline const void* handler(const Engine& e, uint8_t op) {
+  const auto offset = static_cast<uintptr_t>(reinterpret_cast<const char*>(e.run_handlers) -
+                                             reinterpret_cast<const char*>(&e));
+  return *reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(&e) +
+                                               (offset + op * sizeof(void*)));
+}
+
+// Runs until a stop; a loop over a plain model returns instead when a
 // check attribute is set during the run, for the checked model's loop to go
-// on with `resumed`.
-template <class M>
-bool run_loop(Engine& e, bool resumed) {
+// on with `resumed`. A loop without `kOrders` serves a run that starts with
+// the simulated interrupts on and no order due (the kernel's list empty or
+// all of it pending): its quiet end knows the tick is due only when the
+// cycle counter wraps or reaches its last value. Whatever changes that sets
+// `attention` (interrupt_list.cpp), and the loop returns after the full end
+// of that instruction, for the loop that tests the orders to go on, with the
+// same poll countdown.
+template <class M, bool kOrders>
+LoopEnd run_loop(Engine& e, bool resumed) {
   using Checked = typename M::Checked;
   static const void* const kHandlers[256] = {RIMZ80_HEX256(RIMZ80_LABEL_ADDRESS)};
+  std::copy(std::begin(kHandlers), std::end(kHandlers), e.run_handlers);
   CpuState& c = e.cpu;
   RunLocal& run = e.run;
   if (resumed) {
@@ -325,6 +359,10 @@ bool run_loop(Engine& e, bool resumed) {
   }
   const RunRecord& rec = *e.mem.events;
   uint16_t countdown = 1;
+  if (resumed) {
+    countdown = run.countdown;
+    run.countdown = 1;
+  }
   Hot h;
   reload(e, h);
   uint32_t start = h.cycles;
@@ -334,6 +372,9 @@ bool run_loop(Engine& e, bool resumed) {
   RIMZ80_HEX256(RIMZ80_THREADED)
 
 end_of_instruction:
+  // Each handler's PC and cycle count come through the CPU state, so that
+  // they need not be in the same registers in every handler.
+  reload(e, h);
   // The tick, the poll and interrupt acceptance, again after a bus
   // instruction, which runs within the same cycle.
   for (;;) {
@@ -354,7 +395,7 @@ end_of_instruction:
       flush(e, h);
       if (poll_host_T00()) {
         e.stop_requested = true;
-        return false;
+        return LoopEnd::stopped;
       }
       reload(e, h);
     }
@@ -395,19 +436,25 @@ end_of_instruction:
     flush(e, h);
     if (rec.count >= 2 || !e.go_mode) {
       breakpoint_test<M>(e);
-      return false;
+      return LoopEnd::stopped;
     }
     run.attention = e.pending.count != 0;
     if constexpr (M::kPlain)
-      if (!M::admits(e.mem)) return true;
+      if (!M::admits(e.mem)) return LoopEnd::checks_set;
+    if constexpr (!kOrders) {
+      if (!e.simulated_interrupts || e.interrupt_due != UINT32_MAX) {
+        run.countdown = countdown;
+        return LoopEnd::orders;
+      }
+    }
   }
 fetch:
   start = h.cycles;
   if (!M::fetch_opcode(e, h, op)) {
     flush(e, h);
-    return false;
+    return LoopEnd::stopped;
   }
-  goto* kHandlers[op];
+  goto* handler(e, op);
 }
 
 #undef RIMZ80_THREADED

@@ -3,6 +3,6 @@
 
 namespace rimz80::interp {
 
-template bool run_loop<FlatModel>(Engine& e, bool resumed);
+template LoopEnd run_loop<FlatModel>(Engine& e, bool resumed);
 
 }  // namespace rimz80::interp

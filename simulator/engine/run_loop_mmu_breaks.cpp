@@ -4,6 +4,6 @@
 
 namespace rimz80::interp {
 
-template bool run_loop<MmuPlainModel<true>>(Engine& e, bool resumed);
+template LoopEnd run_loop<MmuPlainModel<true>>(Engine& e, bool resumed);
 
 }  // namespace rimz80::interp

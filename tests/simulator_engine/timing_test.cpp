@@ -200,6 +200,100 @@ INSTANTIATE_TEST_SUITE_P(Modes, engineBlockRepeat,
                          ::testing::Values(kZ80, kHd, Mode{"HD64180MMU", {"-v1"}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A go with the simulated interrupts on and no order due takes a loop that
+// tests for a tick only at the counter's wrap and its last value, and gives
+// way to the loop that tests the due cycle once the kernel publishes one
+// or turns the interrupts off (it then also asks for attention, as the
+// kernel does). The same go with a write break far from the program runs
+// the checked loop, which tests everything at every instruction.
+struct UnorderedCase {
+  const char* what;
+  std::vector<uint8_t> code;  // at 0100H
+  uint32_t cycles;            // the cycle counter at the start
+  // At the given poll of the host: the order due this many cycles on
+  // (0: none), and whether the interrupts go off.
+  long at_poll;
+  uint32_t due_after;
+  bool turn_off;
+  long stop_at_poll;  // -1: runs to its HALT
+  bool ticks;         // the tick goes at least once
+};
+
+// NOPs to 0100H + 2000, then LDIR over 40 bytes, then HALT.
+std::vector<uint8_t> nops_then_ldir() {
+  const uint8_t tail[] = {0x21, 0x00, 0x40, 0x11, 0x00, 0x60, 0x01, 0x28, 0x00, 0xED, 0xB0, 0x76};
+  std::vector<uint8_t> code(2000 + sizeof tail, 0x00);
+  for (size_t k = 0; k < sizeof tail; ++k) code[2000 + k] = tail[k];
+  return code;
+}
+
+const UnorderedCase kUnorderedCases[] = {
+    {"nothing due", nops_then_ldir(), 1000, 0, 0, false, -1, false},
+    // NOP ends at 4 cycles a time: one ends at FFFFFFFFH, the next wraps
+    {"the counter reaches its last value and wraps", nops_then_ldir(), 0xFFFFFFFFu - 4000u, 0, 0,
+     false, -1, true},
+    {"the counter wraps within an instruction", nops_then_ldir(), 0xFFFFFFFFu - 4001u, 0, 0,
+     false, -1, true},
+    {"an order becomes due at a poll", {0x18, 0xFE}, 1000, 2, 500, false, 3, true},  // JR $
+    {"the interrupts go off at a poll", {0x18, 0xFE}, 1000, 2, 0, true, 3, false},
+};
+
+class engineUnordered : public EngineFixture, public ::testing::WithParamInterface<Mode> {
+ protected:
+  BlockState run_case(const UnorderedCase& c, bool far_write_break) {
+    fake::reset();
+    start(GetParam().options);
+    if (far_write_break) {
+      const rimz80::BreakEvent far{0x0800, 1, rimz80::kAttrWrite, nullptr};
+      e().set_break_attributes_E00(&far, 1);
+    }
+    for (size_t k = 0; k < c.code.size(); ++k) poke(0x100 + static_cast<uint32_t>(k), {c.code[k]});
+    set_reg(30, 0x100);
+    set_reg(40, c.cycles);
+    e().simulated_interrupts = true;
+    e().interrupt_due = UINT32_MAX;
+    fake::kernel().stop_at_poll = c.stop_at_poll;
+    fake::kernel().on_poll = [this, &c] {
+      if (fake::kernel().polls != c.at_poll) return;
+      if (c.due_after != 0) e().interrupt_due = e().cpu.cycles + c.due_after;
+      if (c.turn_off) e().simulated_interrupts = false;
+      e().run.attention = true;
+    };
+    go();
+    BlockState s;
+    for (int n = 1; n <= 40; ++n)
+      if (n < 31 || n > 34) s.registers.push_back(reg(n));
+    for (uint32_t a = 0; a < 0x10000; ++a) s.memory_sum = s.memory_sum * 31 + peek(a);
+    s.r_counter = e().cpu.r_counter;
+    s.ticks = fake::kernel().ticks;
+    s.polls = fake::kernel().polls;
+    s.tick_skipped = e().tick_skipped;
+    s.skipped_tick_start = e().skipped_tick_start;
+    return s;
+  }
+};
+
+TEST_P(engineUnordered, SameStateAsTheCheckedLoop) {
+  for (const UnorderedCase& c : kUnorderedCases) {
+    SCOPED_TRACE(c.what);
+    const BlockState plain = run_case(c, false);
+    const BlockState checked = run_case(c, true);
+    EXPECT_EQ(plain.registers, checked.registers);
+    EXPECT_EQ(plain.memory_sum, checked.memory_sum);
+    EXPECT_EQ(plain.r_counter, checked.r_counter);
+    EXPECT_EQ(plain.ticks, checked.ticks);
+    EXPECT_EQ(plain.polls, checked.polls);
+    EXPECT_EQ(plain.tick_skipped, checked.tick_skipped);
+    EXPECT_EQ(plain.skipped_tick_start, checked.skipped_tick_start);
+    EXPECT_EQ(plain.ticks > 0, c.ticks);
+    EXPECT_EQ(plain.polls, c.stop_at_poll < 0 ? 1 : c.stop_at_poll);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, engineUnordered,
+                         ::testing::Values(kZ80, kHd, Mode{"HD64180MMU", {"-v1"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 using engineLoops = EngineFixture;
 
 TEST_F(engineLoops, DjnzLoopOf256Passes) {

@@ -34,10 +34,16 @@ void set_current_cycle(uint32_t cycle) {
   g.current = cycle;
 }
 
-// Tells the run loop the cycle from which the tick has work.
+// Tells the run loop the cycle from which the tick has work. A change
+// asks the run loop to look at the end of the instruction: the loop for
+// runs with no order due gives way to the one that tests them.
 void publish_next_due() {
-  kernel_engine().interrupt_due =
-      g.next_due != g.list.end() ? g.next_due->activation : UINT32_MAX;
+  Engine& e = kernel_engine();
+  const uint32_t due = g.next_due != g.list.end() ? g.next_due->activation : UINT32_MAX;
+  if (due != e.interrupt_due) {
+    e.interrupt_due = due;
+    e.run.attention = true;
+  }
 }
 
 bool due_before_or_at(const InterruptOrderRecord& r, uint32_t end) { return r.activation <= end; }
@@ -202,7 +208,12 @@ void resort_interrupt(InterruptIt it, uint32_t activation) {
 }
 
 void sync_engine_interrupt_flag() {
-  kernel_engine().simulated_interrupts = g.enabled && engine_record().interrupt_order != nullptr;
+  Engine& e = kernel_engine();
+  const bool on = g.enabled && engine_record().interrupt_order != nullptr;
+  if (on != e.simulated_interrupts) {
+    e.simulated_interrupts = on;
+    e.run.attention = true;  // see publish_next_due
+  }
   publish_next_due();
 }
 
