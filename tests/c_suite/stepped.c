@@ -1,6 +1,8 @@
 /* Stores through a pointer register variable stepped in the same
    expression (*--p = v, *++p += v): the stepped value is the address,
-   while the variable keeps the new value for the statements after. */
+   while the variable keeps the new value for the statements after; and
+   the old value of a long stepped in the frame (l--) used as a value,
+   which comes off the stack before the variable is addressed again. */
 #include "print.h"
 
 int words[6] = {1, 2, 3, 4, 5, 6};
@@ -35,8 +37,27 @@ unsigned long or_up(unsigned long *p, unsigned long v, int n)
   return ulongs[1] + ulongs[2] + (unsigned long)(p - ulongs);
 }
 
+unsigned short low_word;
+
+unsigned long old_low(unsigned long l)
+{
+  low_word = (unsigned short)(l--);
+  l += low_word;
+  return l;
+}
+
+long old_in_choice(int c, long l)
+{
+  short t = (c & 1) ? (short)(l++) : 13;
+  l += t;
+  return l;
+}
+
 int main(void)
 {
+  showu("old_low", old_low(0x10005UL));
+  show("old_in_choice", old_in_choice(1, 70000L));
+  show("old_in_choice", old_in_choice(2, -70000L));
   show("fill_down", fill_down(words + 4, 70));
   show("words", words[2] * 100 + words[3]);
   show("fill_up", fill_up(words, -5));
