@@ -9,7 +9,8 @@ Every loop runs a bounded count on a counter of its own; every side
 effect sits where a sequence point orders it (an arm of ?:, an operand of
 && or ||, a for clause), and its value goes to a fresh block local before
 it reaches a variable of the program, so host and target compute the same
-values. Functions with state (the static locals) are called only as a
+values; a sum of unsigned ints is cast back to unsigned int, which the
+host computes wider. Functions with state (the static locals) are called only as a
 whole statement's value, one call to a statement.
 """
 
@@ -141,12 +142,12 @@ def pointers(g):
         return "{ %s *%s = %s; u8 %s = 0; while (%s > a_%s) { *--%s += (%s)(%s); %s++; } %s }" % (
             t, p, start, c, p, t, p, t, y, c, merge(g, c, "u8"))
     if k < 0.8:    # two pointers compared and subtracted
-        return "{ %s *%s = %s, *%s = &a_%s[(k + %d) & 7]; u16 %s = (u16)(%s - %s) + (u16)(%s %s %s) * 16 + (u16)(%s[1 - (%s > %s)] & 3); %s }" % (
+        return "{ %s *%s = %s, *%s = &a_%s[(k + %d) & 7]; u16 %s = (u16)((u16)(%s - %s) + (u16)(%s %s %s) * 16 + (u16)(%s[1 - (%s > %s)] & 3)); %s }" % (
             t, p, start, e, t, g.r.randint(0, 7), c, e, p, p, g.r.choice(COMPARE), e, "a_" + t, p, e, merge(g, c, "u16"))
     # a pointer stepped by a run-time amount inside the array
     y, _ = g.rv()
     return "{ %s *%s = a_%s; %s += (%s) & 7; %s -= (%s - a_%s) / 2; %s }" % (
-        t, p, t, p, y, p, p, t, merge(g, "(u16)(%s - a_%s) + (u16)*%s" % (p, t, p), "u16"))
+        t, p, t, p, y, p, p, t, merge(g, "(u16)((u16)(%s - a_%s) + (u16)*%s)" % (p, t, p), "u16"))
 
 
 def conditional(g):
