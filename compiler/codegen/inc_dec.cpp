@@ -508,6 +508,14 @@ Voper* incdec(Cvm* cvm, const Pref& pref, int16_t opcode, bool post) {
       } else if (alt) {
         exx();
       }
+      if (!post && !alt && (pref.flags & 1)) {
+        // The caller steps the value it is given (a word stored through
+        // it): it gets a copy, and the variable stays in its register.
+        const int16_t copy = pair_for(pref, &q, is_index(rr) ? kPairs : kPairs & ~bit(rr));
+        emit_regs(op::LD, copy, rr);
+        done();
+        return old_value(o, q, nullptr, pref);
+      }
       done();
       if (post || alt) return post ? old_value(o, q, nullptr, pref) : new_value(o, q, nullptr, pref);
       return result_to_pref(store_to_voper_P20(o.v, nullptr, nullptr, o.parst), pref);

@@ -762,6 +762,7 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
   } else if (p1 && (p0->kind & AK_PUSHED_BIT) && (p1->kind & AK_PUSHED_BIT)) {
     emit(op::POP, popped_into(lo, *p0));
     emit(op::POP, popped_into(hi, *p1));
+    codegen_state().spill.push_depth -= 4;
   } else if (!p1 && p0->kind == AK_INDIRECT && (p0->reg == R_HL || p0->reg == R_BC || p0->reg == R_DE)) {
     // A 32-bit value through a pointer pair, lowest byte first. HL, which
     // steps, is taken from its holder first (another operand's address may

@@ -637,7 +637,9 @@ CvmRecord* quest_label(Am* label) {
 void compare_tail(CvmRecord* c) {
   CvmRecord* right = right_of(c);
   CvmRecord* left = left_of(c);
-  const int p = left->parst;
+  // The order is the comparison's own: an operand converted to a signed
+  // type of its size ((int)u > 0) keeps its unsigned load.
+  const int p = c->parst;
   if ((p == 2 || p == 4 || p == 6) && (c->op == -171 || c->op == -174) && right->op == kOpConstant && right->value == 0) {
     CvmRecord* next = c->next;
     const bool jump = next != nullptr && is_conditional_jump(next);

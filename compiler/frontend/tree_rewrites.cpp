@@ -142,7 +142,7 @@ CvmRecord* split_address_constant(CvmRecord* load) {
 
 void warn_constant_compare(CvmRecord* c) {
   const CvmRecord* k = right_of(c);
-  const int p = left_of(c)->parst;
+  const int p = c->parst;  // the comparison's type, not its operand's load
   if (!is_integer_parst(p) || !is_constant(k)) return;
   const std::int64_t v = static_cast<std::int64_t>(k->value);
   std::int64_t smallest = 0, largest = 0, seen = v;

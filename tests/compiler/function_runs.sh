@@ -134,6 +134,8 @@ warns 0 'void g(signed char c){\n if (c >= -128) g(c); }' - -w
 warns 0 'void h(unsigned char u){\n if (u > 255) h(u); }' - -w
 warns 0 'int x; void k(void){\n if (x = 0) k(); }' - -w
 warns 0 'void g(signed char c){\n if (c > -128) g(c); }' -
+warns 0 'void h(unsigned u){\n if ((int)u < 0) h(u); }' -
+warns 1 'void h(int i){\n if ((unsigned)i < 0) h(i); }' 'Warning[49]: Unsigned compare always true/false.'
 
 # nothing STATUS 'SOURCE' TEXT: the run ends with the status and the text,
 # and leaves neither an object nor assembler output.

@@ -10,7 +10,10 @@ its pointer.
 With SHAPES=more in the environment it also writes bit-fields (of a
 static and through a pointer), members of an array of structs, calls
 nested as operands and switch statements; without it a seed gives the
-program it always gave.
+program it always gave. SHAPES=control writes the control shapes of
+random_control.py instead (loops, goto, nested switch statements, static
+locals, recursion, function pointers, pointer walks, side effects under
+?:, && and ||).
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
 target's C rules give the operation, so that the host's wider int
 computes the target's values. Divisors stay in 1..16, shift counts below
@@ -22,6 +25,7 @@ random_statements.py SEED COUNT [ignored] > program.c
 import os, random, sys
 sys.dont_write_bytecode = True  # no cache files beside the sources
 from random_expressions import prelude
+import random_control
 TYPES = ["i8", "u8", "i16", "u16", "i32", "u32"]
 BITS = {"i8": 8, "u8": 8, "i16": 16, "u16": 16, "i32": 32, "u32": 32}
 PROMOTED = {"i8": "i16", "u8": "i16", "i16": "i16", "u16": "u16", "i32": "i32", "u32": "u32"}
@@ -49,6 +53,7 @@ PRE = prelude(
 class G:
     def __init__(s, rng):
         s.r = rng; s.pointed = {}; s.more = os.environ.get("SHAPES") == "more"
+        s.control = os.environ.get("SHAPES") == "control"; s.label = s.depth = 0
     def object(s, t):
         if s.more and s.r.random() < 0.2:
             if s.r.random() < 0.5: return "as[(k + %d) & 1].m_%s" % (s.r.randint(0, 1), t)
@@ -84,6 +89,7 @@ class G:
             return "M2(%s, %s, %s, %s)" % (common(ta, tb), a, o, b), common(ta, tb)
         return s.lv()
     def stmt(s):
+        if s.control and s.depth < 2 and s.r.random() < 0.2: return random_control.statement(s, common, STORED)
         if s.more and s.r.random() < 0.08:
             y, _ = s.rv()
             a, b, c, d = (s.stmt() for _ in range(4))
@@ -113,6 +119,7 @@ def main():
         out.append("struct rec as[2] = {{1, %s}, {2, %s}};" % (", ".join(lit(t, VALUES[t][2]) for t in TYPES), ", ".join(lit(t, VALUES[t][7]) for t in TYPES)))
         out.append("struct bits { %s } bf = {%s};" % (" ".join("%s %s : %d;" % ("signed" if sg else "unsigned", n, w) for n, w, sg in FIELDS), ", ".join(str(r.randint(-(1 << (w - 1)), (1 << (w - 1)) - 1) if sg else r.randint(0, (1 << w) - 1)) for n, w, sg in FIELDS)))
         for t in TYPES: out.append("%s c_%s(%s a, %s b) { return a ^ (b + 1); }" % (t, t, t, t))
+    if g.control: out.append(random_control.PRELUDE)
     params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
     for n in range(count):
         pointers = g.pointers()
