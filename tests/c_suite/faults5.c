@@ -1,0 +1,42 @@
+/* Wrong values that random programs found, one small function each. */
+#include "print.h"
+
+/* An unsigned value taken as the signed type of its own size and compared
+   with 0 by > or <=: a value with the top bit set is negative, so the
+   comparison is no test for zero (as it is for an unsigned operand). */
+unsigned short words[4] = {0, 1, 0x8000, 0xFFFF};
+unsigned char bytes[4] = {0, 1, 0x80, 0xFF};
+unsigned long longs[4] = {0, 1, 0x80000000UL, 0xFFFFFFFFUL};
+int word_not_above_zero(unsigned short u) { return (short)u <= 0; }
+int word_above_zero(unsigned short u) { return 0 < (short)u; }
+int complement_not_above_zero(unsigned short u) { return 0 >= (short)(unsigned short)~u; }
+int byte_not_above_zero(unsigned char u) { return (signed char)u <= 0; }
+int long_above_zero(unsigned long u) { return (long)u > 0; }
+int word_above_zero_jump(unsigned short u)
+{
+  if ((short)u > 0) return 10;
+  return 20;
+}
+int long_not_above_zero_jump(unsigned long u)
+{
+  if ((long)u <= 0) return 30;
+  return 40;
+}
+/* An unsigned char in an int comparison is never negative. */
+int byte_in_word_above_zero(unsigned char u) { return u > 0; }
+
+int main(void)
+{
+  int i;
+  for (i = 0; i < 4; i++) {
+    show("word_not_above_zero", word_not_above_zero(words[i]));
+    show("word_above_zero", word_above_zero(words[i]));
+    show("complement_not_above_zero", complement_not_above_zero(words[i]));
+    show("byte_not_above_zero", byte_not_above_zero(bytes[i]));
+    show("long_above_zero", long_above_zero(longs[i]));
+    show("word_above_zero_jump", word_above_zero_jump(words[i]));
+    show("long_not_above_zero_jump", long_not_above_zero_jump(longs[i]));
+    show("byte_in_word_above_zero", byte_in_word_above_zero(bytes[i]));
+  }
+  return 0;
+}
