@@ -25,6 +25,20 @@ int long_not_above_zero_jump(unsigned long u)
 /* An unsigned char in an int comparison is never negative. */
 int byte_in_word_above_zero(unsigned char u) { return u > 0; }
 
+/* A long shift by a run-time count, converted to long again and then
+   narrowed: the shift is made in the narrow type, its count still the
+   byte it was (counts from 16 up leave 0). */
+short shifted_word = -12345;
+signed char shifted_byte = -5;
+unsigned char counts[4] = {3, 15, 16, 31};
+short narrowed_shift(unsigned char n) { return (short)(long)((long)shifted_word << n); }
+unsigned short narrowed_unsigned_shift(unsigned char n)
+{
+  return (unsigned short)(unsigned long)((unsigned long)shifted_word << n);
+}
+signed char narrowed_byte_shift(unsigned char n) { return (signed char)(long)((long)shifted_byte << n); }
+short narrowed_constant_shift(void) { return (short)(long)((long)shifted_word << 3); }
+
 int main(void)
 {
   int i;
@@ -37,6 +51,10 @@ int main(void)
     show("word_above_zero_jump", word_above_zero_jump(words[i]));
     show("long_not_above_zero_jump", long_not_above_zero_jump(longs[i]));
     show("byte_in_word_above_zero", byte_in_word_above_zero(bytes[i]));
+    show("narrowed_shift", narrowed_shift(counts[i]));
+    showu("narrowed_unsigned_shift", narrowed_unsigned_shift(counts[i]));
+    show("narrowed_byte_shift", narrowed_byte_shift(counts[i]));
   }
+  show("narrowed_constant_shift", narrowed_constant_shift());
   return 0;
 }
