@@ -39,6 +39,21 @@ unsigned short narrowed_unsigned_shift(unsigned char n)
 signed char narrowed_byte_shift(unsigned char n) { return (signed char)(long)((long)shifted_byte << n); }
 short narrowed_constant_shift(void) { return (short)(long)((long)shifted_word << 3); }
 
+/* A byte register variable taken for a temporary is pushed aside with the
+   whole pair it lies in; a byte variable in the other half of that pair,
+   assigned meanwhile, keeps its new value when the pair comes back. */
+unsigned char other_half(unsigned char x, signed char y)
+{
+  unsigned char v = (unsigned char)(unsigned short)(signed char)x != 0;
+  v |= (unsigned char)y <= x;
+  return v;
+}
+unsigned char other_half_sum(unsigned char x, signed char y)
+{
+  unsigned char v = (unsigned char)(unsigned short)(signed char)x != 0;
+  return v + x + y;
+}
+
 int main(void)
 {
   int i;
@@ -54,6 +69,8 @@ int main(void)
     show("narrowed_shift", narrowed_shift(counts[i]));
     showu("narrowed_unsigned_shift", narrowed_unsigned_shift(counts[i]));
     show("narrowed_byte_shift", narrowed_byte_shift(counts[i]));
+    show("other_half", other_half(bytes[i], (signed char)bytes[3 - i]));
+    show("other_half_sum", other_half_sum(bytes[i], (signed char)bytes[3 - i]));
   }
   show("narrowed_constant_shift", narrowed_constant_shift());
   return 0;
