@@ -54,6 +54,48 @@ unsigned char other_half_sum(unsigned char x, signed char y)
   return v + x + y;
 }
 
+/* A parameter whose address is taken, changed through a pointer: the
+   copy of its value left in the register it arrived in is stale. */
+int through_pointer_store(signed char p)
+{
+  signed char *r = &p;
+  *r = -1;
+  return p;
+}
+int through_pointer_add(signed char p)
+{
+  signed char *r = &p;
+  *r += 3;
+  return p;
+}
+short through_pointer_increment(short p)
+{
+  short *r = &p;
+  (*r)++;
+  return p;
+}
+short through_pointer_or(short p)
+{
+  short *r = &p;
+  *r |= 0x100;
+  return p;
+}
+long through_pointer_shift(long p)
+{
+  long *r = &p;
+  *r <<= 1;
+  return p;
+}
+signed char held_byte;
+int through_other_pointers(signed char p)
+{
+  signed char *r = &held_byte;
+  signed char *s = &p;
+  *r = 2;
+  *s = 3;
+  return p + held_byte;
+}
+
 int main(void)
 {
   int i;
@@ -73,5 +115,11 @@ int main(void)
     show("other_half_sum", other_half_sum(bytes[i], (signed char)bytes[3 - i]));
   }
   show("narrowed_constant_shift", narrowed_constant_shift());
+  show("through_pointer_store", through_pointer_store(5));
+  show("through_pointer_add", through_pointer_add(5));
+  show("through_pointer_increment", through_pointer_increment(5));
+  show("through_pointer_or", through_pointer_or(5));
+  show("through_pointer_shift", through_pointer_shift(5));
+  show("through_other_pointers", through_other_pointers(5));
   return 0;
 }
