@@ -358,9 +358,16 @@ void end_cvm_expression_P20() {
   }
   const LocMask spilled = a.spilled_regs_mask;
   if (!spilled) return;
+  // The pairs are saved whole: a register variable assigned meanwhile in
+  // a saved pair, pushed aside or in the other half of the pair, would
+  // get its old value back.
+  LocMask saved_pairs = 0;
+  for (LocMask family : {kIYFamily, kDEFamily, kBCFamily})
+    if (spilled & family) saved_pairs |= family;
   for (Voper* v = find_next_voper_P30(nullptr); v; v = find_next_voper_P30(v))
-    if ((v->flags & VF_PUSHED_ASIDE) && (v->flags & VF_ASSIGNED) && (all_part_regs_P20(home_register(v)) & spilled))
-      restart_P20(home_register(v));
+    if ((v->flags & VF_PUSHED_ASIDE) || v->home_ref)
+      if ((v->flags & VF_ASSIGNED) && (all_part_regs_P20(home_register(v)) & saved_pairs))
+        restart_P20(home_register(v));
   // The saved registers are pushed where the expression began and popped
   // here, in the reverse order.
   struct Saved {

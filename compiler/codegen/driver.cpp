@@ -44,6 +44,16 @@ namespace codegen {
 
 namespace {
 
+// An operation that changes the object its left operand addresses. Through
+// a pointer that names no variable it may change any object a callee
+// could: their register copies are forgotten afterwards, as after a call.
+template <CvmRoutine Routine>
+Voper* writes_through_left(Cvm* cvm, const Pref& pref) {
+  Voper* result = Routine(cvm, pref);
+  if (!is_address_operand_P04(cvm_left(cvm))) uncache_call_visible_vopers();
+  return result;
+}
+
 // The dispatch table: slot k serves op code -130 - k. Every slot holds the
 // error routine until the routine of its operation is written; the comment
 // names the routine that belongs there.
@@ -114,19 +124,19 @@ constexpr std::array<CvmRoutine, kCvmSlots> kDispatch = [] {
   slot(-131, intrinsic_P40);
   slot(-147, gen_CVM_notneg_P07);
   slot(-148, gen_CVM_notneg_P07);
-  slot(-195, gen_CVM_post_incdec_P07);
-  slot(-196, gen_CVM_post_incdec_P07);
-  slot(-197, gen_CVM_pre_incdec_P07);
-  slot(-198, gen_CVM_pre_incdec_P07);
+  slot(-195, writes_through_left<gen_CVM_post_incdec_P07>);
+  slot(-196, writes_through_left<gen_CVM_post_incdec_P07>);
+  slot(-197, writes_through_left<gen_CVM_pre_incdec_P07>);
+  slot(-198, writes_through_left<gen_CVM_pre_incdec_P07>);
   // Compound assignments and changes in place.
-  for (int32_t op : {-155, -157, -167, -168, -169}) slot(op, gen_CVM_asg_commutative_P01);
-  for (int32_t op : {-156, -158, -159}) slot(op, gen_CVM_asg_non_commutative_P01);
-  slot(-200, gen_CVM_asg_commutative_alt_P09);
-  slot(-201, gen_CVM_asg_non_commutative_alt_P09);
-  slot(-162, gen_CVM_shift_asg_P01);
-  slot(-163, gen_CVM_shift_asg_P01);
-  slot(-211, gen_CVM_notneg_asg_P01);
-  slot(-212, gen_CVM_notneg_asg_P01);
+  for (int32_t op : {-155, -157, -167, -168, -169}) slot(op, writes_through_left<gen_CVM_asg_commutative_P01>);
+  for (int32_t op : {-156, -158, -159}) slot(op, writes_through_left<gen_CVM_asg_non_commutative_P01>);
+  slot(-200, writes_through_left<gen_CVM_asg_commutative_alt_P09>);
+  slot(-201, writes_through_left<gen_CVM_asg_non_commutative_alt_P09>);
+  slot(-162, writes_through_left<gen_CVM_shift_asg_P01>);
+  slot(-163, writes_through_left<gen_CVM_shift_asg_P01>);
+  slot(-211, writes_through_left<gen_CVM_notneg_asg_P01>);
+  slot(-212, writes_through_left<gen_CVM_notneg_asg_P01>);
   // Bit-fields.
   slot(-181, gen_CVM_load_bits_P09);
   slot(-180, gen_CVM_store_bits_P09);

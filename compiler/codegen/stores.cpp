@@ -9,6 +9,7 @@
 #include "compiler/codegen/allocation.h"
 #include "compiler/codegen/binding.h"
 #include "compiler/codegen/calling_convention.h"
+#include "compiler/codegen/calls.h"
 #include "compiler/codegen/codegen_state.h"
 #include "compiler/codegen/compound_asg.h"
 #include "compiler/codegen/driver.h"
@@ -366,12 +367,17 @@ Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
     source = second_operand(&destination, &dp, value, &vp);
   }
   // A store into a variable whose value is also in a register goes to its
-  // home, and the register copy is forgotten.
-  if (destination->flags & VF_ALIAS)
+  // home, and the register copy is forgotten. A store through a pointer
+  // that names no variable may change any object a callee could: their
+  // register copies are forgotten as after a call.
+  if (destination->flags & VF_ALIAS) {
     if (Voper* own = find_voper_of_var_P30(destination->variable)) {
       if (own != source) uncache_voper_P20(own);
       --own->alias_count;
     }
+  } else if (!is_address_operand_P04(address)) {
+    uncache_call_visible_vopers();
+  }
   Voper* result = store_P05(destination, source, pref, parst);
   free_group_P20(place);
   free_group_P20(value_group);

@@ -634,13 +634,28 @@ CvmRecord* quest_label(Am* label) {
 
 // ---- compares ----
 
+// Bytes of an integer tree type (char, int and long, either sign); 0 for
+// any other.
+int integer_bytes(int parst) {
+  return parst == 1 || parst == 2 ? 1 : parst == 3 || parst == 4 ? 2 : parst == 5 || parst == 6 ? 4 : 0;
+}
+
+// Whether the left operand of comparison c is never negative as the
+// comparison reads it: the comparison is unsigned, or the operand is an
+// unsigned one narrower than the comparison (widened with zeros). An
+// unsigned operand of the comparison's own size taken as signed, as in
+// (int)u, may be negative.
+bool never_negative_operand(const CvmRecord* c, const CvmRecord* left) {
+  const auto is_unsigned = [](int p) { return p == 2 || p == 4 || p == 6; };
+  if (is_unsigned(c->parst)) return true;
+  return is_unsigned(left->parst) && integer_bytes(left->parst) < integer_bytes(c->parst);
+}
+
 void compare_tail(CvmRecord* c) {
   CvmRecord* right = right_of(c);
   CvmRecord* left = left_of(c);
-  // The order is the comparison's own: an operand converted to a signed
-  // type of its size ((int)u > 0) keeps its unsigned load.
-  const int p = c->parst;
-  if ((p == 2 || p == 4 || p == 6) && (c->op == -171 || c->op == -174) && right->op == kOpConstant && right->value == 0) {
+  if (never_negative_operand(c, left) && (c->op == -171 || c->op == -174) && right->op == kOpConstant &&
+      right->value == 0) {
     CvmRecord* next = c->next;
     const bool jump = next != nullptr && is_conditional_jump(next);
     if (c->op == -174 && jump) invert_jump(next);

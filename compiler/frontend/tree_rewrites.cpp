@@ -395,7 +395,10 @@ void opt_cast_add_etc(CvmRecord* outer) {
     } else {
       inner->parst = target;
     }
-    if (is_constant(other)) {
+    if (operation->op == -161) {
+      // A shift's count is no operand of the target's type: it stays
+      // the byte the shift reads.
+    } else if (is_constant(other)) {
       other->parst = target;
       other->value = value_in(target, other->value);
     } else if (other->op == kOpConversion && other->aux == target) {
