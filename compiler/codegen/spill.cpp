@@ -488,4 +488,17 @@ void reset_reg_state_P20() {
   s.done_pending = false;
 }
 
+Voper* second_operand_P21(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
+  set_register_priority_P20(*first, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
+  log_spill_voper_P21(*first);
+  Voper* second = execute_cvm_P20(cvm, *pref);
+  if (logout_spill_voper_P21(first)) {
+    push_spilled_parts_P21(*first);
+    spill_done_P21();
+    restore_spilled_voper_stack_P21(*first, first_pref, pref, &second);
+  }
+  set_register_priority_P20(*first, kLockedLevel);
+  return second;
+}
+
 }  // namespace codegen

@@ -1,0 +1,48 @@
+/* Faults the random programs with struct members found, one small
+   function each. */
+#include "print.h"
+
+/* A struct copied between elements of an array of structs whose size is
+   no power of two, both indexed at run time: the destination's address
+   waits while the source's index is multiplied, which needs the
+   destination's register too. */
+struct seven { unsigned char b; int c; long d; };
+struct three { char a[3]; };
+struct holder { char x; struct seven in; struct seven arr[3]; struct three t[3]; };
+struct seven sevens[4] = {{1, -2, 300000L}, {4, 5, -6L}, {7, 8, 9L}, {10, 11, 12L}};
+
+long copy_elements(int i, int j)
+{
+  sevens[i] = sevens[j];
+  return sevens[i].b + sevens[i].c + sevens[i].d;
+}
+
+long copy_next(struct seven *p, int i)
+{
+  p[i + 1] = p[i];
+  return p[i + 1].d - p[i + 1].c;
+}
+
+long copy_members(struct holder *p, int i)
+{
+  p->in.b = 200;
+  p->in.c = -3;
+  p->in.d = 100000L;
+  p->arr[i] = p->in;
+  (*p).arr[i + 1] = (*p).arr[i];
+  p->t[i].a[2] = 'q';
+  p->t[i + 1] = p->t[i];
+  return p->arr[i + 1].b + p->arr[i + 1].c + p->arr[i + 1].d + p->t[i + 1].a[2];
+}
+
+int main(void)
+{
+  struct holder h;
+  show("copy_elements", copy_elements(2, 0));
+  show("copy_elements_back", copy_elements(1, 3));
+  show("copy_next", copy_next(sevens, 1));
+  show("copy_next_shown", sevens[2].b * 1000L + sevens[2].c);
+  show("copy_members", copy_members(&h, 0));
+  show("copy_members_at_1", copy_members(&h, 1));
+  return 0;
+}
