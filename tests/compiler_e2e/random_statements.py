@@ -16,7 +16,8 @@ the members of nested structs, unions, arrays of structs and bit-fields
 inside a struct, reached by `.` and `->` chains (`mp->in.m_u8`,
 `(*mp).arr[1].m_i16`, `np->next->s.bits.f12`, `(&mp->in)->m_u32`), in
 every statement, as pointer targets, as arguments of calls taking a
-member's address, and in comparisons.
+member's address, and in comparisons; and copies such structs whole and
+passes them by value.
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
 target's C rules give the operation, so that the host's wider int
 computes the target's values. Divisors stay in 1..16, shift counts below
@@ -69,6 +70,11 @@ class G:
             "mp->arr[(k + %d) & 1]." % n, "np->s.arr[%d]." % n, "np->next->s.arr[(k + %d) & 1]." % n,
             "ms.in.", "ms.arr[(k + %d) & 1]." % n, "(&mp->in)->", "rp->", "(*rp).", "(&ms)->arr[%d]." % n,
             "nodes[%d].next->s.in." % n])
+    def whole(s):
+        """A struct in as a whole, to be copied or passed by value."""
+        n = s.r.randint(0, 1)
+        return s.r.choice(["mp->in", "np->next->s.arr[(k + %d) & 1]" % n, "(*rp)", "ms.arr[%d]" % n, "np->s.in",
+                           "nodes[%d].s.arr[(k + 1) & 1]" % n, "mp->arr[%d]" % n, "(&ms)->in"])
     def member(s, t):
         if t == "u16" and s.r.random() < 0.3:
             return s.r.choice(["np->s.u.w", "mp->u.w", "np->next->pad", "(*mp).u.w"])
@@ -112,6 +118,9 @@ class G:
             if s.r.random() < 0.5:
                 t = s.r.choice(TYPES)
                 return "in_%s(%s)" % (t, s.r.choice(["&mp->in", "&np->next->s.arr[(k + 1) & 1]", "&(*np).s.in", "&ms.arr[1]", "rp"])), t
+            if s.r.random() < 0.3:
+                t = s.r.choice(TYPES)
+                return "by_%s(%s)" % (t, s.whole()), t
             a, ta = s.rv(depth - 1); b, tb = s.rv(depth - 1)
             return "((i16)M2(%s, %s, %s, %s))" % (common(ta, tb), a, s.r.choice(["<", "<=", ">", ">=", "==", "!="]), b), "i16"
         if (s.more or s.members) and depth >= 0 and s.r.random() < 0.1:
@@ -122,6 +131,9 @@ class G:
             return "M2(%s, %s, %s, %s)" % (common(ta, tb), a, o, b), common(ta, tb)
         return s.lv()
     def stmt(s):
+        if s.members and s.r.random() < 0.06:
+            if s.r.random() < 0.2: return s.r.choice(["np->s = *mp;", "ms = np->s;", "*mp = ms;", "np->next->s = nodes[0].s;"])
+            return "%s = %s;" % (s.whole(), s.whole())
         if s.more and s.r.random() < 0.08:
             y, _ = s.rv()
             a, b, c, d = (s.stmt() for _ in range(4))
@@ -163,6 +175,7 @@ def main():
         out.append("struct node nodes[2] = {{%s, %s, &nodes[1]}, {%s, %s, &nodes[0]}};" % (lit("u16", 0x1234), mid(1), lit("u16", 0x8000), mid(4)))
         out.append("struct mid ms = %s;" % mid(6))
         for t in TYPES: out.append("%s in_%s(struct in *p) { return p->m_%s; }" % (t, t, t))
+        for t in TYPES: out.append("%s by_%s(struct in v) { return v.m_%s; }" % (t, t, t))
         def add_in(o): return " + ".join("(u32)%s.m_%s" % (o, t) for t in TYPES)
         def add_mid(o): return " + ".join([add_in(o + ".in"), add_in(o + ".arr[0]"), add_in(o + ".arr[1]")] + ["(u32)%s.%s" % (o, e) for e in ("x", "u.w", "bits.f3", "bits.f7", "bits.f12", "bits.f1")])
         out.append("u32 msum(void) { return %s + %s + %s + (u32)nodes[0].pad + (u32)nodes[1].pad; }" % (add_mid("ms"), add_mid("nodes[0].s"), add_mid("nodes[1].s")))
