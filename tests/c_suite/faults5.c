@@ -35,6 +35,15 @@ long copy_members(struct holder *p, int i)
   return p->arr[i + 1].b + p->arr[i + 1].c + p->arr[i + 1].d + p->t[i + 1].a[2];
 }
 
+/* A byte widened and ORed with a value known to be 0, then a long taken
+   from it: the OR goes, and so the carry it would clear must not be what
+   the subtraction starts with. */
+struct signed_byte { unsigned char pad; signed char m; } negative = {5, -100};
+long or_nothing_less(unsigned short flag, long l)
+{
+  return (long)(unsigned short)((unsigned short)negative.m | (int)(flag && 0)) - l;
+}
+
 int main(void)
 {
   struct holder h;
@@ -44,5 +53,7 @@ int main(void)
   show("copy_next_shown", sevens[2].b * 1000L + sevens[2].c);
   show("copy_members", copy_members(&h, 0));
   show("copy_members_at_1", copy_members(&h, 1));
+  show("or_nothing_less", or_nothing_less(3, -1));
+  show("or_nothing_less_one", or_nothing_less(0, 1));
   return 0;
 }
