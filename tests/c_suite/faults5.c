@@ -44,8 +44,33 @@ long or_nothing_less(unsigned short flag, long l)
   return (long)(unsigned short)((unsigned short)negative.m | (int)(flag && 0)) - l;
 }
 
+signed char bytes[8] = {0, 1, -1, 7, 127, -128, -100, 85};
+unsigned char ubytes[8] = {0, 1, 2, 0x7f, 0x80, 0xff, 0xaa, 13};
+int words[8] = {0, 1, -1, 255, 256, 32767, -32768, -12345};
+unsigned uwords[8] = {0, 1, 0xff, 0x100, 0x7fff, 0x8000, 0xffff, 0x1234};
+long longs[8] = {0, 1, -1, 65535, 65536, 0x7fffffff, -0x7fffffff - 1, -123456789};
+unsigned long ulongs[8] = {0, 1, 0xffff, 0x10000, 0x7fffffff, 0x80000000, 0xffffffff, 0x12345678};
+float floats[8] = {0, 1, -1, 3, 100, -7, 65536, 1000000};
+long wide = 0xffffL;
+unsigned char small = 0x7f;
+/* A byte of a register variable set aside while the other operand of an
+   AND is addressed, then brought back by a POP into the other half of
+   the pair that holds the shift count: the count was lost (the locals
+   only take the registers). */
+unsigned spilled_byte(signed char b, unsigned char u, int i, unsigned w, long l, unsigned long ul, float f, unsigned char k)
+{
+  signed char lb = bytes[(k + 3) & 7];
+  unsigned char lu = ubytes[(k + 3) & 7];
+  int li = words[(k + 3) & 7];
+  unsigned lw = uwords[(k + 3) & 7];
+  long ll = longs[(k + 3) & 7];
+  unsigned long lul = ulongs[(k + 3) & 7];
+  float lf = floats[(k + 3) & 7];
+  return (int)((float)wide != (float)100) ? (unsigned)((int)(unsigned char)(b & li) << ((int)(small < 3) & 15)) : 0;
+}
 int main(void)
 {
+  unsigned char i;
   struct holder h;
   show("copy_elements", copy_elements(2, 0));
   show("copy_elements_back", copy_elements(1, 3));
@@ -55,5 +80,8 @@ int main(void)
   show("copy_members_at_1", copy_members(&h, 1));
   show("or_nothing_less", or_nothing_less(3, -1));
   show("or_nothing_less_one", or_nothing_less(0, 1));
+  for (i = 0; i < 8; i++)
+    show("spilled_byte", spilled_byte(bytes[i], ubytes[(i + 1) & 7], words[(i + 2) & 7], uwords[(i + 3) & 7],
+                                      longs[(i + 4) & 7], ulongs[(i + 5) & 7], floats[(i + 6) & 7], 7 - i));
   return 0;
 }
