@@ -19,8 +19,11 @@
 # Environment: GENERATOR (expressions, the default, or statements: the
 # programs of compound assignments, increments and loops written by
 # random_statements.py; SHAPES=more adds its bit-fields, arrays of
-# structs, nested calls and switch statements; SHAPES=control its loops,
-# goto, static locals, recursion, function pointers and pointer walks), TYPES (integers, the
+# structs, nested calls and switch statements; SHAPES=members its
+# nested structs, unions and bit-fields reached through pointers;
+# SHAPES=control its loops, goto, static locals, recursion, function
+# pointers and pointer walks; shapes join with commas, as in
+# SHAPES=more,members), TYPES (integers, the
 # default, or empty for float operands too; expressions only), HOSTCC (default cc), EXPRESSIONS
 # (functions in a program, default 40), JOBS (programs at once, default
 # 4), KEEP (a directory that keeps the failing programs), BOARD (lnkz80,

@@ -358,21 +358,16 @@ Voper* gen_CVM_block_copy_P04(Cvm* cvm, const Pref& pref) {
     // A struct result: the call needs DE for the result area's address, so
     // it comes first and its result is kept while the destination is found.
     source = execute_cvm_P20(cvm_right(cvm), from);
-    set_register_priority_P20(source, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
-    log_spill_voper_P21(source);
-    destination = execute_cvm_P20(cvm_left(cvm), to);
-    if (logout_spill_voper_P21(&source)) {
-      push_spilled_parts_P21(source);
-      spill_done_P21();
-      restore_spilled_voper_stack_P21(source, &from, &to, &destination);
-    }
-    set_register_priority_P20(source, kLockedLevel);
-    source = result_to_pref(source, from);
-    destination = result_to_pref(destination, to);
+    destination = second_operand_P21(&source, &from, cvm_left(cvm), &to);
   } else {
+    // The destination waits in DE while the source is found, which may
+    // need DE itself (an element of an array of structs whose size is no
+    // power of two: the index is multiplied by a run-time routine).
     destination = execute_cvm_P20(cvm_left(cvm), to);
-    source = execute_cvm_P20(cvm_right(cvm), from);
+    source = second_operand_P21(&destination, &to, cvm_right(cvm), &from);
   }
+  source = result_to_pref(source, from);
+  destination = result_to_pref(destination, to);
   RegRef* bc = nullptr;
   get_reg_P20(R_BC, &bc, nullptr);
   const asm_rec count = const_op_P50(n, 16);

@@ -300,7 +300,10 @@ int Improve::run() {
       if (in->count == 2) return load();
       return 0;
     case op::OR:
-      if (x.kind == AK_REG && x.reg == R_A) return in_mask(R_A) ? 1 : 0;
+      // OR A also clears the carry: gone only when the flags already follow
+      // A and the carry is clear or read by nobody.
+      if (x.kind == AK_REG && x.reg == R_A)
+        return in_mask(R_A) && (S().hook_constant_of(R, R_CY) == 0 || carry_dead_after(graph, node)) ? 1 : 0;
       if (x.kind == AK_REG && cls(x) == OC_REGISTER) {
         const int32_t v = known(x.reg);
         if (v != -1 && (v & 0xFF) == 0) {

@@ -317,6 +317,19 @@ bool held_for_good(int r) {
 
 bool must_move(int r, LocMask avoided) { return clashes(r, avoided) || held_for_good(r); }
 
+// The other byte of the pair a byte of BC, DE or HL belongs to.
+int16_t other_half_of(int r) {
+  switch (r) {
+    case R_B: return R_C;
+    case R_C: return R_B;
+    case R_D: return R_E;
+    case R_E: return R_D;
+    case R_H: return R_L;
+    case R_L: return R_H;
+    default: return R_NONE;
+  }
+}
+
 // The registers of choices_for(r) whose pair keeps clear of avoided.
 LocMask clear_choices(int r, LocMask avoided) {
   LocMask out = 0;
@@ -396,8 +409,14 @@ void restore_spilled_voper_stack_P21(Voper* v, Pref* pref_v, Pref* pref_other, V
     }
     if (!v->loc_ref[i]) {
       get_reg_P20(part->reg, &v->loc_ref[i], nullptr);
+      // A byte comes back by a POP of its whole pair: the other half is
+      // taken for the POP too, so that whoever holds it is spilled first.
+      RegRef* other_half = nullptr;
+      const int16_t half = other_half_of(part->reg);
+      if (half != R_NONE && !(busy & bit(half))) get_reg_P20(half, &other_half, nullptr);
       const int32_t number = part->value;
       pop_reg_P21(part->reg, &number);
+      release_reg_P20(&other_half);
     }
     part->flags2 &= ~0x2u;
     part->kind &= ~AK_PUSHED_BIT;
@@ -486,6 +505,19 @@ void reset_reg_state_P20() {
   s.count = 0;
   s.stack = nullptr;
   s.done_pending = false;
+}
+
+Voper* second_operand_P21(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
+  set_register_priority_P20(*first, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
+  log_spill_voper_P21(*first);
+  Voper* second = execute_cvm_P20(cvm, *pref);
+  if (logout_spill_voper_P21(first)) {
+    push_spilled_parts_P21(*first);
+    spill_done_P21();
+    restore_spilled_voper_stack_P21(*first, first_pref, pref, &second);
+  }
+  set_register_priority_P20(*first, kLockedLevel);
+  return second;
 }
 
 }  // namespace codegen

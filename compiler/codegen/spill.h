@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "compiler/codegen/front_end.h"
 #include "compiler/encoder/instr_rec.h"
 
 namespace codegen {
@@ -58,6 +59,12 @@ bool spilled_parts_fit_P21(const Voper* v, const Voper* other);
 // the stack: those parts are spilled too, to be pushed at the logging
 // point after the ones spilled before. False when a part is no register.
 bool spill_whole_P21(Voper* v);
+// The second operand of a store or a copy evaluated while the first one
+// waits in its registers: the first is logged in the spill stack, so that
+// a register the second one needs (HL to reach a frame object through SP,
+// DE for a run-time multiply of an index) can be taken from it, and it is
+// brought back afterwards.
+Voper* second_operand_P21(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref);
 
 int16_t push_reg_name_P21(int r);
 FlowNode* push_reg_P21(int r, int32_t* number);

@@ -220,23 +220,6 @@ ConstGroup value_registers(int bits) {
   }
 }
 
-// The second operand of a store evaluated while the first one waits in
-// its registers: logged in the spill stack, so that a register the second
-// one needs (HL to reach a frame object through SP) can be taken from it,
-// and brought back afterwards.
-Voper* second_operand(Voper** first, Pref* first_pref, Cvm* cvm, Pref* pref) {
-  set_register_priority_P20(*first, kTempLevel | static_cast<uint32_t>(codegen_state().cvm_depth));
-  log_spill_voper_P21(*first);
-  Voper* second = execute_cvm_P20(cvm, *pref);
-  if (logout_spill_voper_P21(first)) {
-    push_spilled_parts_P21(*first);
-    spill_done_P21();
-    restore_spilled_voper_stack_P21(*first, first_pref, pref, &second);
-  }
-  set_register_priority_P20(*first, kLockedLevel);
-  return second;
-}
-
 bool is_alternate_reg(int r) { return r >= R_BC_ALT && r <= R_E_ALT; }
 
 // x = value for a register variable x: the value is made where it can be
@@ -267,7 +250,7 @@ Voper* store_register_variable(Cvm* cvm, const Pref& pref) {
   init_pref_P20(&dp, place, 5, parst);
   dp.flags = 2;
   Voper* source = execute_cvm_P20(cvm_right(cvm), vp);
-  Voper* destination = second_operand(&source, &vp, cvm_left(cvm), &dp);
+  Voper* destination = second_operand_P21(&source, &vp, cvm_left(cvm), &dp);
   free_group_P20(place);
   free_group_P20(value_group);
   if (!destination->home[0] || destination->home[0]->kind != AK_REG || destination->home[0]->reg != reg)
@@ -359,12 +342,12 @@ Voper* gen_CVM_store_ind_P05(Cvm* cvm, const Pref& pref) {
     value_group->alt[0] &= ~(bit(R_HL) | bit(R_H) | bit(R_L) | bit(R_BCHL) | bit(R_DEHL));
     if (bits == 32) value_group->alt[0] |= bit(R_BCHL);
     source = execute_cvm_P20(value, vp);
-    destination = second_operand(&source, &vp, address, &dp);
+    destination = second_operand_P21(&source, &vp, address, &dp);
   } else {
     destination = execute_cvm_P20(address, dp);
     RegGroup* avoid = restricted_group_vop_P20(value_group, destination, false);
     if (avoid) vp.group = avoid;
-    source = second_operand(&destination, &dp, value, &vp);
+    source = second_operand_P21(&destination, &dp, value, &vp);
   }
   // A store into a variable whose value is also in a register goes to its
   // home, and the register copy is forgotten. A store through a pointer

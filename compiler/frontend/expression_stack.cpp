@@ -591,6 +591,27 @@ const MemberRecord* find_member(const Type* structure, const SymbolNode* name) {
   return nullptr;
 }
 
+// Whether a member's type is qualified volatile, or is an array of such
+// elements.
+bool volatile_member(const Type* t) {
+  while (t != nullptr) {
+    if (t->kind == kQualifier) return (t->word & 0x4) != 0;
+    if (t->kind != kArray) return false;
+    t = dimension(t)->element;
+  }
+  return false;
+}
+
+// The object a volatile member of a named structure is read or written
+// in: the later passes judge an access by the object's own type, so the
+// copy of the structure's am that reaches the member is made volatile
+// (keeping its memory attributes) when the structure is not.
+void mark_volatile_access(Am* copy) {
+  Type* t = copy->type;
+  if (t == nullptr || (t->kind == kQualifier && (t->word & 0x4) != 0)) return;
+  copy->type = t->kind == kQualifier ? new_type(kQualifier, t->next, t->word | 0x4) : new_type(kQualifier, t, 0x4);
+}
+
 // '.' (arrow clear) and '->' (arrow set) on the top operand.
 int member_access(bool arrow) {
   Element* base = es().top;
@@ -620,6 +641,7 @@ int member_access(bool arrow) {
     Am* copy = static_cast<Am*>(arena_alloc_M00(sizeof(Am)));
     *copy = *base->am;
     move_offset(copy, offset);
+    if (volatile_member(type)) mark_volatile_access(copy);
     Element* e = push_element(array ? kAddressElement : base->kind == kLabelObjectElement ? kLabelObjectElement
                                                                                         : kVariableElement,
                               value_type);

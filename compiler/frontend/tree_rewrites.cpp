@@ -107,6 +107,8 @@ Am* original_object(const Am* copy) {
              : nullptr;
 }
 
+bool volatile_am(const Am* am) { return am->type != nullptr && am->type->kind == kQualifier && (am->type->word & 0x4) != 0; }
+
 }  // namespace
 
 CvmRecord* split_address_constant(CvmRecord* load) {
@@ -115,6 +117,9 @@ CvmRecord* split_address_constant(CvmRecord* load) {
   const int p = parst_of(copy->type);
   const bool bit_object = (p == 14 || p == 15) && copy->segment == 0 && copy->storage_class != kExtern;
   Am* original = copy->scope_level == -2 || bit_object ? nullptr : original_object(copy);
+  // A volatile member of an object that is not volatile: the access keeps
+  // the copy, which the member access made volatile.
+  if (original != nullptr && volatile_am(copy) && !volatile_am(original)) original = nullptr;
   if (original != nullptr && original->value == copy->value) {
     load->value = reinterpret_cast<std::intptr_t>(original);
     original = nullptr;

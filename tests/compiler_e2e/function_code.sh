@@ -67,6 +67,14 @@ members='struct in { char c; int i; };\nstruct r { struct r *n; char k; struct i
 lines "${members}void f(struct r *p){p->s.i = 5;}" '\tLD\tHL,4\n\tADD\tHL,DE\n\tLD\t(HL),5\n\tINC\tHL\n\tLD\t(HL),0\n\tRET' -s9
 lines "${members}void f(struct r *p){(*p).s.i = 5;}" '\tLD\tHL,4\n\tADD\tHL,DE\n\tLD\t(HL),5\n\tINC\tHL\n\tLD\t(HL),0\n\tRET' -s9
 
+# A volatile member at the start of a structure that is not volatile is
+# read each time it is named, in a static and in a frame object.
+volatile_member='struct d { volatile unsigned char r; unsigned char x; } d2;\n'
+lines "${volatile_member}unsigned char t(void) { unsigned char a = d2.r; return a + d2.r; }" \
+  '\tPUSH\tBC\n\tPUSH\tDE\n\tLD\tA,(d2)\n\tLD\tB,A\n\tLD\tA,(d2)\n\tADD\tA,B\n\tPOP\tDE\n\tPOP\tBC\n\tRET' -s9
+lines "${volatile_member}unsigned char u(void) { struct d l; l.x = 2; l.r = 1; return l.r + l.r; }" \
+  '\tPUSH\tBC\n\tPUSH\tAF\n\tLD\tHL,0\n\tADD\tHL,SP\n\tLD\t(HL),1\n\tPUSH\tHL\n\tPOP\tBC\n\tLD\tA,(BC)\n\tADD\tA,(HL)\n\tPOP\tHL\n\tPOP\tBC\n\tRET' -s9
+
 # The frames of one function with a parameter, by the entry form.
 p='int p(int a){return a;}'
 lines "$p" '\tCALL\t?ENT_PARM_DIRECT_L09\n\tLD\tL,E\n\tLD\tH,D\n\tJP\t?LEAVE_DIRECT_L09'

@@ -14,6 +14,13 @@ program it always gave. SHAPES=control writes the control shapes of
 random_control.py instead (loops, goto, nested switch statements, static
 locals, recursion, function pointers, pointer walks, side effects under
 ?:, && and ||).
+With SHAPES=members (alone or as in SHAPES=more,members) it also writes
+the members of nested structs, unions, arrays of structs and bit-fields
+inside a struct, reached by `.` and `->` chains (`mp->in.m_u8`,
+`(*mp).arr[1].m_i16`, `np->next->s.bits.f12`, `(&mp->in)->m_u32`), in
+every statement, as pointer targets, as arguments of calls taking a
+member's address, and in comparisons; and copies such structs whole and
+passes them by value.
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
 target's C rules give the operation, so that the host's wider int
 computes the target's values. Divisors stay in 1..16, shift counts below
@@ -40,7 +47,12 @@ FIELDS = [("u3", 3, False), ("s5", 5, True), ("u9", 9, False), ("s12", 12, True)
 for name, width, signed in FIELDS:
     BITS["f_" + name] = 16
     PROMOTED["f_" + name] = "i16" if signed else "u16"
-STORED = {"f_" + n: ("i16" if sg else "u16") for n, w, sg in FIELDS}
+# Bit-fields of the nested struct (SHAPES=members).
+MFIELDS = [("f3", 3, False), ("f7", 7, True), ("f12", 12, False), ("f1", 1, False)]
+for name, width, signed in MFIELDS:
+    BITS["f_" + name] = 16
+    PROMOTED["f_" + name] = "i16" if signed else "u16"
+STORED = {"f_" + n: ("i16" if sg else "u16") for n, w, sg in FIELDS + MFIELDS}
 def common(a, b):
     a, b = PROMOTED[a], PROMOTED[b]
     for t in ("u32", "i32", "u16"):
@@ -52,9 +64,32 @@ PRE = prelude(
     "#define CA(TX, T, x, o, y) ((x) o##= (y))\n#define M2(T, a, o, b) ((a) o (b))\n")
 class G:
     def __init__(s, rng):
-        s.r = rng; s.pointed = {}; s.more = os.environ.get("SHAPES") == "more"
-        s.control = os.environ.get("SHAPES") == "control"; s.label = s.depth = 0
+        shapes = os.environ.get("SHAPES", "").split(",")
+        s.r = rng; s.pointed = {}; s.more = "more" in shapes; s.members = "members" in shapes
+        s.control = "control" in shapes; s.label = s.depth = 0
+    def prefix(s):
+        """A struct in (all six types as m_T) inside the nested ones."""
+        n = s.r.randint(0, 1)
+        return s.r.choice([
+            "mp->in.", "(*mp).in.", "np->s.in.", "np->next->s.in.", "(*np->next).s.arr[%d]." % n,
+            "mp->arr[(k + %d) & 1]." % n, "np->s.arr[%d]." % n, "np->next->s.arr[(k + %d) & 1]." % n,
+            "ms.in.", "ms.arr[(k + %d) & 1]." % n, "(&mp->in)->", "rp->", "(*rp).", "(&ms)->arr[%d]." % n,
+            "nodes[%d].next->s.in." % n])
+    def whole(s):
+        """A struct in as a whole, to be copied or passed by value."""
+        n = s.r.randint(0, 1)
+        return s.r.choice(["mp->in", "np->next->s.arr[(k + %d) & 1]" % n, "(*rp)", "ms.arr[%d]" % n, "np->s.in",
+                           "nodes[%d].s.arr[(k + 1) & 1]" % n, "mp->arr[%d]" % n, "(&ms)->in"])
+    def member(s, t):
+        if t == "u16" and s.r.random() < 0.3:
+            return s.r.choice(["np->s.u.w", "mp->u.w", "np->next->pad", "(*mp).u.w"])
+        if t == "u8" and s.r.random() < 0.3:
+            return s.r.choice(["np->s.u.by[%d]" % s.r.randint(0, 1), "mp->u.by[(k + 1) & 1]", "ms.u.by[1]"])
+        if t == "i8" and s.r.random() < 0.3:
+            return s.r.choice(["mp->x", "np->next->s.x", "(*np).s.x"])
+        return s.prefix() + "m_" + t
     def object(s, t):
+        if s.members and s.r.random() < 0.35: return s.member(t)
         if s.more and s.r.random() < 0.2:
             if s.r.random() < 0.5: return "as[(k + %d) & 1].m_%s" % (s.r.randint(0, 1), t)
             return "ps->m_%s" % t
@@ -72,6 +107,9 @@ class G:
         s.pointed = {t: s.object(t) for t in TYPES if s.r.random() < 0.5}
         return " ".join("%s *r_%s = &%s;" % (t, t, o) for t, o in s.pointed.items())
     def lv(s):
+        if s.members and s.r.random() < 0.1:
+            name = s.r.choice(MFIELDS)[0]
+            return "%s%s" % (s.r.choice(["mp->bits.", "np->next->s.bits.", "(*np).s.bits.", "ms.bits."]), name), "f_" + name
         if s.more and s.r.random() < 0.15:
             name = s.r.choice(FIELDS)[0]
             return "%s%s" % (s.r.choice(["bf.", "bp->"]), name), "f_" + name
@@ -81,7 +119,16 @@ class G:
     def rv(s, depth=1):
         k = s.r.random()
         if k < 0.25: t = s.r.choice(TYPES); return lit(t, s.r.choice(VALUES[t])), t
-        if s.more and depth >= 0 and s.r.random() < 0.1:
+        if s.members and depth >= 0 and s.r.random() < 0.12:
+            if s.r.random() < 0.5:
+                t = s.r.choice(TYPES)
+                return "in_%s(%s)" % (t, s.r.choice(["&mp->in", "&np->next->s.arr[(k + 1) & 1]", "&(*np).s.in", "&ms.arr[1]", "rp"])), t
+            if s.r.random() < 0.3:
+                t = s.r.choice(TYPES)
+                return "by_%s(%s)" % (t, s.whole()), t
+            a, ta = s.rv(depth - 1); b, tb = s.rv(depth - 1)
+            return "((i16)M2(%s, %s, %s, %s))" % (common(ta, tb), a, s.r.choice(["<", "<=", ">", ">=", "==", "!="]), b), "i16"
+        if (s.more or s.members) and depth >= 0 and s.r.random() < 0.1:
             t = s.r.choice(TYPES); a, _ = s.rv(depth - 1); b, _ = s.rv(depth - 1)
             return "c_%s(%s, %s)" % (t, a, b), t
         if depth > 0 and k < 0.45:
@@ -90,6 +137,9 @@ class G:
         return s.lv()
     def stmt(s):
         if s.control and s.depth < 2 and s.r.random() < 0.2: return random_control.statement(s, common, STORED)
+        if s.members and s.r.random() < 0.06:
+            if s.r.random() < 0.2: return s.r.choice(["np->s = *mp;", "ms = np->s;", "*mp = ms;", "np->next->s = nodes[0].s;"])
+            return "%s = %s;" % (s.whole(), s.whole())
         if s.more and s.r.random() < 0.08:
             y, _ = s.rv()
             a, b, c, d = (s.stmt() for _ in range(4))
@@ -118,8 +168,24 @@ def main():
     if g.more:
         out.append("struct rec as[2] = {{1, %s}, {2, %s}};" % (", ".join(lit(t, VALUES[t][2]) for t in TYPES), ", ".join(lit(t, VALUES[t][7]) for t in TYPES)))
         out.append("struct bits { %s } bf = {%s};" % (" ".join("%s %s : %d;" % ("signed" if sg else "unsigned", n, w) for n, w, sg in FIELDS), ", ".join(str(r.randint(-(1 << (w - 1)), (1 << (w - 1)) - 1) if sg else r.randint(0, (1 << w) - 1)) for n, w, sg in FIELDS)))
+    if g.more or g.members:
         for t in TYPES: out.append("%s c_%s(%s a, %s b) { return a ^ (b + 1); }" % (t, t, t, t))
     if g.control: out.append(random_control.PRELUDE)
+    if g.members:
+        def inner(i): return "{%s}" % ", ".join(lit(t, VALUES[t][(i + j) & 7]) for j, t in enumerate(TYPES))
+        def mid(i): return "{%s, %s, {%s}, {%d, %d, %d, %d}, {%s, %s}}" % (lit("i8", VALUES["i8"][i & 7]), inner(i), lit("u16", VALUES["u16"][(i + 3) & 7]), i & 7, 50 - 9 * i, 4000 - 333 * i, i & 1, inner(i + 1), inner(i + 2))
+        out.append("struct in { %s };" % " ".join("%s m_%s;" % (t, t) for t in TYPES))
+        out.append("union un { u16 w; u8 by[2]; };")
+        out.append("struct mb { %s };" % " ".join("%s %s : %d;" % ("signed" if sg else "unsigned", n, w) for n, w, sg in MFIELDS))
+        out.append("struct mid { i8 x; struct in in; union un u; struct mb bits; struct in arr[2]; };")
+        out.append("struct node { u16 pad; struct mid s; struct node *next; };")
+        out.append("struct node nodes[2] = {{%s, %s, &nodes[1]}, {%s, %s, &nodes[0]}};" % (lit("u16", 0x1234), mid(1), lit("u16", 0x8000), mid(4)))
+        out.append("struct mid ms = %s;" % mid(6))
+        for t in TYPES: out.append("%s in_%s(struct in *p) { return p->m_%s; }" % (t, t, t))
+        for t in TYPES: out.append("%s by_%s(struct in v) { return v.m_%s; }" % (t, t, t))
+        def add_in(o): return " + ".join("(u32)%s.m_%s" % (o, t) for t in TYPES)
+        def add_mid(o): return " + ".join([add_in(o + ".in"), add_in(o + ".arr[0]"), add_in(o + ".arr[1]")] + ["(u32)%s.%s" % (o, e) for e in ("x", "u.w", "bits.f3", "bits.f7", "bits.f12", "bits.f1")])
+        out.append("u32 msum(void) { return %s + %s + %s + (u32)nodes[0].pad + (u32)nodes[1].pad; }" % (add_mid("ms"), add_mid("nodes[0].s"), add_mid("nodes[1].s")))
     params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
     for n in range(count):
         pointers = g.pointers()
@@ -133,12 +199,14 @@ def main():
         sums = " + ".join("(u32)l_%s + (u32)p_%s" % (t, t) for t in TYPES)
         locs = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t, t, t) for t in TYPES)
         more = " struct rec *ps = &as[k & 1]; struct bits *bp = &bf;" if g.more else ""
+        if g.members: more += " struct node *np = &nodes[k & 1]; struct mid *mp = &np->next->s; struct in *rp = &mp->arr[(k + 1) & 1];"
         out.append("u32 e%d(%s, u8 k) { struct rec *q = &s;%s u8 j; %s %s %s return %s; }" % (n, params, more, locs, pointers, " ".join(body), sums))
         args = ", ".join("a_%s[(i + %d) & 7]" % (t, j) for j, t in enumerate(TYPES))
         glob = " + ".join("(u32)g_%s + (u32)s.m_%s + (u32)a_%s[i & 7]" % (t, t, t) for t in TYPES)
         if g.more:
             glob += "".join(" + (u32)as[0].m_%s + (u32)as[1].m_%s" % (t, t) for t in TYPES)
             glob += "".join(" + (u32)bf.%s" % f[0] for f in FIELDS)
+        if g.members: glob += " + msum()"
         out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); for (i = 0; i < 8; i++) { ph32(e%d(%s, (u8)(7 - i))); putchar(' '); ph32(%s); putchar(' '); } putchar(10); }" % (n, n, n, args, glob))
     out.append("int main(void) {")
     for n in range(count): out.append("  t%d();" % n)
