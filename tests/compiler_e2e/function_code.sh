@@ -72,8 +72,10 @@ lines "${members}void f(struct r *p){(*p).s.i = 5;}" '\tLD\tHL,4\n\tADD\tHL,DE\n
 volatile_member='struct d { volatile unsigned char r; unsigned char x; } d2;\n'
 lines "${volatile_member}unsigned char t(void) { unsigned char a = d2.r; return a + d2.r; }" \
   '\tPUSH\tBC\n\tPUSH\tDE\n\tLD\tA,(d2)\n\tLD\tB,A\n\tLD\tA,(d2)\n\tADD\tA,B\n\tPOP\tDE\n\tPOP\tBC\n\tRET' -s9
+# A structure with a volatile member is a volatile object as a whole: the
+# store to its plain member stays too.
 lines "${volatile_member}unsigned char u(void) { struct d l; l.x = 2; l.r = 1; return l.r + l.r; }" \
-  '\tPUSH\tBC\n\tPUSH\tAF\n\tLD\tHL,0\n\tADD\tHL,SP\n\tLD\t(HL),1\n\tPUSH\tHL\n\tPOP\tBC\n\tLD\tA,(BC)\n\tADD\tA,(HL)\n\tPOP\tHL\n\tPOP\tBC\n\tRET' -s9
+  '\tPUSH\tBC\n\tPUSH\tAF\n\tLD\tHL,1\n\tADD\tHL,SP\n\tLD\t(HL),2\n\tDEC\tHL\n\tLD\t(HL),1\n\tPUSH\tHL\n\tPOP\tBC\n\tLD\tA,(BC)\n\tADD\tA,(HL)\n\tPOP\tHL\n\tPOP\tBC\n\tRET' -s9
 
 # The frames of one function with a parameter, by the entry form.
 p='int p(int a){return a;}'
