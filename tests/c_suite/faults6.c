@@ -68,6 +68,10 @@ unsigned spilled_byte(signed char b, unsigned char u, int i, unsigned w, long l,
   float lf = floats[(k + 3) & 7];
   return (int)((float)wide != (float)100) ? (unsigned)((int)(unsigned char)(b & li) << ((int)(small < 3) & 15)) : 0;
 }
+/* The same with a byte temporary: x & y waits in B while y + x is worked
+   out, and a copy of x brought back by POP BC took B too. */
+unsigned long bytes_equal(int x, signed char y) { return (unsigned char)(y + x) == (unsigned char)(x & y); }
+
 int main(void)
 {
   unsigned char i;
@@ -83,5 +87,7 @@ int main(void)
   for (i = 0; i < 8; i++)
     show("spilled_byte", spilled_byte(bytes[i], ubytes[(i + 1) & 7], words[(i + 2) & 7], uwords[(i + 3) & 7],
                                       longs[(i + 4) & 7], ulongs[(i + 5) & 7], floats[(i + 6) & 7], 7 - i));
+  show("bytes_equal", bytes_equal(-1, 0));
+  show("bytes_equal_same", bytes_equal(0x100, 0));
   return 0;
 }
