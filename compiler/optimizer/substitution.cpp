@@ -74,10 +74,9 @@ void note_tree(const CvmRecord* tree, Rewritten& out) {
 }
 
 // x = e as a root store of a known variable: every later occurrence of e
-// with e's events, while x still holds it, becomes a load of x. An
-// occurrence inside one replaced before is gone with it: its record has
-// been given back (e's own parts are occurrences of their own, and an
-// earlier store's value may hold e).
+// with e's events, while x still holds it, becomes a load of x. One
+// stored value may hold another (p = &a[i]; q = &a[i].m): an occurrence
+// inside a tree replaced before went with it, its records given back.
 int copy_round(Block* block) {
   if (block->expr_usages == nullptr || block->address_usages == nullptr) return 0;
   const EntryIndex index(block);
