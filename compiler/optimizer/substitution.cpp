@@ -58,8 +58,25 @@ bool still_holds(ClistEntry*& cursor, const ClistEntry* own, std::uint32_t stat_
   return true;
 }
 
+// The records of a tree, its operands and operand chains, into `out`.
+void note_tree(const CvmRecord* tree, Rewritten& out) {
+  std::vector<const CvmRecord*> todo{tree};
+  while (!todo.empty()) {
+    const CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || !out.insert(r).second) continue;
+    if (is_operator(r)) {
+      todo.push_back(left_of(r));
+      todo.push_back(right_of(r));
+    }
+    todo.push_back(r->next);
+  }
+}
+
 // x = e as a root store of a known variable: every later occurrence of e
-// with e's events, while x still holds it, becomes a load of x.
+// with e's events, while x still holds it, becomes a load of x. One
+// stored value may hold another (p = &a[i]; q = &a[i].m): an occurrence
+// inside a tree replaced before went with it, its records given back.
 int copy_round(Block* block) {
   if (block->expr_usages == nullptr || block->address_usages == nullptr) return 0;
   const EntryIndex index(block);
@@ -70,6 +87,7 @@ int copy_round(Block* block) {
   for (ClistEntry* d = block->defs; d != nullptr; d = d->next)
     if (d->cvm != nullptr && d->cvm->op == kStore) stores.push_back(d->cvm);
   Rewritten rewritten;
+  Rewritten given_back;
   int changed = 0;
   for (CvmRecord* store : stores) {
     CvmRecord* top = operand_parent(store);
@@ -92,12 +110,14 @@ int copy_round(Block* block) {
       // A static may change where the records do not show it.
       if (statics && changes.between(defined->stat_no, e->stat_no)) break;
       CvmRecord* use = e->cvm;
+      if (given_back.count(use) != 0) continue;
       CvmRecord* use_top = get_top_cvm_X05(use);
       CvmRecord* parent = operand_parent(use);
       if (rewritten.count(use_top) != 0 || !single(use) || parent == nullptr ||
           (parent->left != use && parent->right != use) || use->parst != store->parst || has_effect(use))
         continue;
       CvmRecord* load = make_unary_X02(kLoad, store->parst, nullptr, copy_tree_X01(address));
+      note_tree(use, given_back);
       replace_record(load, use);
       rewritten.insert(use_top);
       changed = 1;

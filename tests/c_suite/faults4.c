@@ -63,6 +63,26 @@ long step_and_rem_assign(long d)
   return (p - fw) * 10000L + fw[0].s12 + fw[0].u9;
 }
 
+/* One computed value within another: the address of a member of an
+   array element is stored in one variable and the element's address in
+   another, and a later statement reads the member again. Once the outer
+   value became a read of its variable, its inner part was no longer
+   there to be replaced. */
+struct pair { unsigned char tag; unsigned char value; int word; } one = {1, 2, -300}, pairs[2] = {{3, 40}, {5, 60}};
+signed char bytes[8] = {-1, -2, -3, -4, -5, -6, -7, -8};
+long nested_copies(long n, long m, unsigned char k)
+{
+  struct pair *q = &one;
+  struct pair *p = &pairs[k & 1];
+  signed char b = bytes[(k + 3) & 7];
+  signed char *pb = &b;
+  unsigned char *pv = &pairs[k & 1].value;
+  int *pw = &q->word;
+  long *pn = &n;
+  *pn = pairs[k & 1].value;
+  return m + n * 1000 + *pv * 100000L + p->tag * 10 + *pb + *pw;
+}
+
 int main(void)
 {
   show("ones_as_int", ones_as_int());
@@ -84,5 +104,7 @@ int main(void)
   fw[0].s12 = 2047;
   fw[0].u9 = 300;
   show("step_and_rem_assign", step_and_rem_assign(-1000L));
+  show("nested_copies", nested_copies(7, 100000000L, 0));
+  show("nested_copies", nested_copies(-7, -5, 1));
   return 0;
 }
