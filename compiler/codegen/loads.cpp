@@ -308,7 +308,9 @@ bool is_volatile_place_P04(const Cvm* address) {
   return (base && base->op == -178) || names_volatile_object(address);
 }
 
-bool is_kept_read_P04(const Cvm* load) { return is_volatile_place_P04(cvm_left(load)); }
+bool is_kept_read_P04(const Cvm* load) {
+  return compiler::is_volatile_load(load) || is_volatile_place_P04(cvm_left(load));
+}
 
 Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
   Cvm* address = cvm_left(cvm);

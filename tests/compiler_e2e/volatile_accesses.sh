@@ -16,6 +16,9 @@ volatile long gl;
 volatile struct f vs;
 struct device { volatile unsigned char c; volatile int w; unsigned char plain; } regs;
 struct devices { struct device unit[2]; } outer;
+volatile unsigned char *vq;
+volatile int *vi;
+struct f * volatile *pp;
 long d;
 int x;'
 
@@ -102,6 +105,28 @@ kept 'volatile int t = i; t; (void)t; x = t;'
 accesses '*(volatile unsigned char *)0x4000;' 16384 1
 accesses 'x = *(volatile int *)0x4000; x = *(volatile int *)0x4000;' 16384 2
 accesses 'x = *(unsigned char *)0x4000 + *(unsigned char *)0x4000;' 16384 2
+
+# through 'BODY' COUNT: f's code reads or writes memory through a pointer
+# register (HL, DE, BC, IX, IY) in COUNT instructions at every level: one
+# for each byte the source reads or writes through a pointer.
+through() {
+  local level got
+  printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$1" > t.c
+  for level in $levels; do
+    rm -f t.s01
+    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$1' ${level//_/ }: $out"; continue; }
+    got=$(sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -cP '^\t\S+\t.*\((HL|DE|BC|IX|IY)[-+)]')
+    [ "$got" = "$2" ] || fail "'$1' ${level//_/ }: $got accesses through a pointer, not $2"
+  done
+}
+
+# An object reached through a pointer to volatile is read however its
+# value is used.
+through '*vq;' 1
+through '(void)*vq;' 1
+through '(void)vq[i];' 1
+through '(void)*vi;' 2
+kept '(void)*vi; *vq; (void)vq[2];'
 
 [ "$failures" = 0 ] && echo "volatile accesses: every case passed"
 exit $((failures > 0))
