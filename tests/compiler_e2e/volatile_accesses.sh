@@ -127,6 +127,14 @@ through '(void)*vq;' 1
 through '(void)vq[i];' 1
 through '(void)*vi;' 2
 kept '(void)*vi; *vq; (void)vq[2];'
+# Two reads through a pointer to volatile are two reads, also at the
+# levels that find common values.
+through 'x = *vq + *vq;' 2
+through 'x = *vi + *vi;' 4
+through 'x = vq[i] + vq[i];' 2
+through 'x = *vq; x += *vq;' 2
+through 'x = *vq; *vq; x = *vq;' 3
+through 'x = (*pp)->b + (*pp)->b;' 8
 
 [ "$failures" = 0 ] && echo "volatile accesses: every case passed"
 exit $((failures > 0))
