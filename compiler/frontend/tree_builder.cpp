@@ -691,7 +691,7 @@ bool volatile_place(const CvmRecord* r) {
 // loads of objects that are not volatile and the arithmetic over them.
 bool evaluates_again(const CvmRecord* r) {
   for (; r != nullptr; r = r->next) {
-    if (r->op == kOpLoadIndirect && volatile_place(left_of(r))) return false;
+    if (r->op == kOpLoadIndirect && (is_volatile_load(r) || volatile_place(left_of(r)))) return false;
     switch (r->op) {
       case kOpConstant: case kOpStaticAddress: case kOpFrameAddress: case kOpLoadIndirect: case kOpPointerAdd:
       case kOpPointerSubtract: case kOpConversion: case -149: case -150: case -151: case -160: case -161: case -164:

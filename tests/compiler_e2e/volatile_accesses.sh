@@ -135,6 +135,11 @@ through 'x = vq[i] + vq[i];' 2
 through 'x = *vq; x += *vq;' 2
 through 'x = *vq; *vq; x = *vq;' 3
 through 'x = (*pp)->b + (*pp)->b;' 8
+# A bit-field reached through a volatile pointer read through a pointer:
+# the pointer is read once.
+accesses '(*pp)->a /= d;' pp 1
+accesses '(*pp)->b %= 7L;' pp 1
+accesses 'pp[i]->a /= d;' pp 1
 
 [ "$failures" = 0 ] && echo "volatile accesses: every case passed"
 exit $((failures > 0))
