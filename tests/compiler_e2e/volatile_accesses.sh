@@ -135,6 +135,14 @@ through 'x = vq[i] + vq[i];' 2
 through 'x = *vq; x += *vq;' 2
 through 'x = *vq; *vq; x = *vq;' 3
 through 'x = (*pp)->b + (*pp)->b;' 8
+# A word reached through a pointer to volatile and changed in place has
+# both its bytes read and written.
+absent '*vi += 5;' '\tJR\t'
+absent 'vi[i]++;' '\tJR\t'
+through '*vi |= 0x100;' 4
+through '*vi += 0x200;' 4
+through '*vq &= 1;' 2
+through '*vq += 0;' 2
 # A bit-field reached through a volatile pointer read through a pointer:
 # the pointer is read once.
 accesses '(*pp)->a /= d;' pp 1
