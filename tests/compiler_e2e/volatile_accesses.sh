@@ -142,6 +142,8 @@ absent 'vi[i]++;' '\tJR\t'
 through '*vi |= 0x100;' 4
 through '*vi += 0x200;' 4
 through '*vq &= 1;' 2
+through '*vq &= 0;' 2
+through 'vi[i] &= 0;' 4
 through '*vq += 0;' 2
 # A bit-field reached through a volatile pointer read through a pointer:
 # the pointer is read once.
