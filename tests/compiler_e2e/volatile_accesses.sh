@@ -145,6 +145,9 @@ through '*vq &= 1;' 2
 through '*vq &= 0;' 2
 through 'vi[i] &= 0;' 4
 through '*vq += 0;' 2
+# Each store through a pointer to volatile is made.
+through '*vq = 1; *vq = 2;' 2
+through '*vi = 5; *vi = 5;' 4
 # A bit-field reached through a volatile pointer read through a pointer:
 # the pointer is read once.
 accesses '(*pp)->a /= d;' pp 1
