@@ -577,6 +577,8 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
       inc_reg_P50(t.m, 1);
       m = t.m;
     }
+    // A volatile place's read stays, whatever the combination leaves of it.
+    if (volatile_place) m.flags2 |= 0x100;
     read_byte(m);
     combine(i && !high_only ? high_opcode(lo) : lo, value_byte(i));
     write_byte(m);

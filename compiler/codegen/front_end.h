@@ -136,6 +136,7 @@ struct ObjectInfo {
   bool is_sfr;
   bool is_struct_result;  // the hidden result-address parameter
   bool address_taken;     // a pointer to the object may exist
+  bool points_to_volatile;  // a pointer, or an array of pointers, to a volatile object
 };
 
 // One entry of a function's variable list (parameters first, then locals):

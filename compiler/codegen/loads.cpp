@@ -300,15 +300,28 @@ bool names_volatile_object(const Cvm* a) {
   return info.is_volatile || info.is_sfr;
 }
 
+// The address is the value of a pointer variable (or of an element of an
+// array of pointers) that points to a volatile object, perhaps offset.
+bool through_volatile_pointer(const Cvm* base) {
+  if (!base || base->op != -193) return false;
+  const Cvm* a = cvm_left(base);
+  while (a && (a->op == -204 || a->op == -205)) a = cvm_left(a);
+  if (!a || (a->op != -179 && a->op != -182)) return false;
+  const auto* record = static_cast<const AddressRecord*>(cvm_pointer(a));
+  return record && record->am && front_end().object_info(record->am).points_to_volatile;
+}
+
 }  // namespace
 
 bool is_volatile_place_P04(const Cvm* address) {
   const Cvm* base = address;
   while (base && (base->op == -204 || base->op == -205)) base = cvm_left(base);
-  return (base && base->op == -178) || names_volatile_object(address);
+  return (base && base->op == -178) || names_volatile_object(address) || through_volatile_pointer(base);
 }
 
-bool is_kept_read_P04(const Cvm* load) { return is_volatile_place_P04(cvm_left(load)); }
+bool is_kept_read_P04(const Cvm* load) {
+  return compiler::is_volatile_load(load) || is_volatile_place_P04(cvm_left(load));
+}
 
 Voper* gen_CVM_load_ind_P04(Cvm* cvm, const Pref& pref) {
   Cvm* address = cvm_left(cvm);

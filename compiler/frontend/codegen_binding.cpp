@@ -104,6 +104,7 @@ codegen::ObjectInfo object_info(const void* p) {
   o.value = am->value;
   o.flags = am->use_count;
   o.is_volatile = is_volatile_type(type);
+  o.points_to_volatile = points_to_volatile(type);
   o.is_sfr = is_sfr_type_M30(type) != 0;
   o.address_taken = (am->use_count & 0x8000) != 0;
   return o;

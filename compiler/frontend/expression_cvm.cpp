@@ -8,6 +8,7 @@
 #include "compiler/frontend/cvm.h"
 #include "compiler/frontend/diagnostics.h"
 #include "compiler/frontend/expression_parts.h"
+#include "compiler/frontend/function_records.h"
 #include "compiler/frontend/run_context.h"
 
 namespace compiler {
@@ -191,8 +192,10 @@ void access_object(const Operator* o) {
     out_cast(o);
     return;
   }
-  if (o->op == kMemberOp || o->op == kPointerMemberOp) emit(-192, reduced(r->type), o->right != nullptr ? o->right->value : 0, address);
-  else emit(-193, reduced(r->type), address);
+  const std::intptr_t mark = is_volatile_type(r->type) ? kVolatileLoadMark : 0;
+  if (o->op == kMemberOp || o->op == kPointerMemberOp)
+    emit(-192, reduced(r->type), o->right != nullptr ? o->right->value : 0, address | mark);
+  else emit(-193, reduced(r->type), address, mark);
   out_cast(o);
 }
 

@@ -708,7 +708,7 @@ bool volatile_place(const CvmRecord* r) {
 // loads of objects that are not volatile and the arithmetic over them.
 bool evaluates_again(const CvmRecord* r) {
   for (; r != nullptr; r = r->next) {
-    if (r->op == kOpLoadIndirect && volatile_place(left_of(r))) return false;
+    if (r->op == kOpLoadIndirect && (is_volatile_load(r) || volatile_place(left_of(r)))) return false;
     switch (r->op) {
       case kOpConstant: case kOpStaticAddress: case kOpFrameAddress: case kOpLoadIndirect: case kOpPointerAdd:
       case kOpPointerSubtract: case kOpConversion: case -149: case -150: case -151: case -160: case -161: case -164:
@@ -889,10 +889,12 @@ void step(CvmRecord* c) {
       return;
     case kOpLoadIndirect:
       unary_step(c);
-      c->aux = 0;
+      c->aux = (c->value & kVolatileLoadMark) != 0 ? kVolatileLoad : 0;
+      c->value = 0;
       return;
     case -192: {
       unary_step(c);
+      const bool volatile_object = (c->value & kVolatileLoadMark) != 0;
       CvmRecord* pointer = left_of(c);
       const int offset_parst = get_ptr_opr_size_M26(pointer->parst);
       CvmRecord* k = new_tree_record(kOpConstant, offset_parst, 0, c->aux);
@@ -904,7 +906,7 @@ void step(CvmRecord* c) {
       c->left = add;
       add->prev = c;
       c->op = kOpLoadIndirect;
-      c->aux = 0;
+      c->aux = volatile_object ? kVolatileLoad : 0;
       c->value = 0;
       return;
     }

@@ -220,6 +220,12 @@ bool is_volatile_type(const Type* t) {
   return false;
 }
 
+bool points_to_volatile(const Type* t) {
+  while (t != nullptr && (t->kind == kQualifier || t->kind == kArray))
+    t = t->kind == kArray ? dimension(t)->element : next_type(t);
+  return t != nullptr && t->kind >= 16 && t->kind <= 31 && is_volatile_type(next_type(t));
+}
+
 Type* simple_type(int kind) { return &ds().simple[kind]; }
 Type* plain_char_type() { return simple_type(cfe().plain_char_signed ? kChar : kUChar); }
 

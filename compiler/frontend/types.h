@@ -205,6 +205,8 @@ inline DimensionRecord* dimension(const Type* t) { return static_cast<DimensionR
 // front of the array), or a structure or union with such a member, whose
 // accesses are then all kept.
 bool is_volatile_type(const Type* t);
+// The type of a pointer, or of an array of pointers, to a volatile object.
+bool points_to_volatile(const Type* t);
 inline FieldRecord* field(const Type* t) { return static_cast<FieldRecord*>(t->next); }
 inline MemberRecord* members(const Type* t) { return static_cast<MemberRecord*>(t->next); }
 inline FunctionDescriptor* descriptor(const Type* t) { return static_cast<FunctionDescriptor*>(t->next); }

@@ -14,6 +14,8 @@ namespace {
 // qualified volatile.
 bool volatile_object(const Am* am) { return am != nullptr && compiler::is_volatile_type(am->type); }
 
+bool pointer_to_volatile(const Am* am) { return am != nullptr && compiler::points_to_volatile(am->type); }
+
 CvmRecord* new_label_cvm(int kind) {
   CvmRecord* r = compiler::alloc_label_CVM_M26(compiler::new_label(0, kind));
   r->word = 0;
@@ -32,6 +34,7 @@ void bind_compiler_services() {
   s.warning_at_line = compiler::warning_at_line_M00;
   s.internal_error = compiler::report_internal_error_M00;
   s.is_volatile_object = volatile_object;
+  s.points_to_volatile = pointer_to_volatile;
   s.set_current_line = compiler::set_current_line_M26;
   s.intrinsic_effects = intrinsic_effects;
   s.new_label_cvm = new_label_cvm;

@@ -179,7 +179,16 @@ void update_event(ScanRecord* s, CvmRecord* cvm, unsigned t) {
       }
       break;
     case kExpressionValue:
-      if (cvm->op == kIntrinsic) {
+      if (compiler::is_volatile_load(cvm)) {
+        // Each read of a volatile object is an event of its own: no two
+        // of them give one value.
+        CvmRecord* saved = s->top;
+        const std::uint32_t mode = s->mode;
+        s->top = cvm;
+        if (u->cvm_list != nullptr) dependency_event(s, u);
+        s->top = saved;
+        s->mode = mode;
+      } else if (cvm->op == kIntrinsic) {
         if (intrinsic_side_effect_X05(cvm, 1) && u->cvm_list != nullptr) {
           CvmRecord* saved = s->top;
           s->top = cvm;
@@ -384,7 +393,7 @@ void act_on(ScanRecord* s, CvmRecord* cvm) {
     } else if (hi & kSideEffectQuery) {
       const CvmRecord* p = operand_parent(cvm);
       if ((cvm->op == kConstant && p != nullptr && p->left == cvm && accesses_memory(p, true)) ||
-          is_volatile_address_load(cvm) ||
+          is_volatile_address_load(cvm) || compiler::is_volatile_load(cvm) ||
           is_inner_block_local(cvm) ||
           (cvm->op == kIntrinsic && intrinsic_side_effect_X05(cvm, 1)))
         s->result = 1;

@@ -19,7 +19,7 @@ void* heap(std::size_t bytes) { return ::operator new(bytes); }
 CvmRecord* no_cvm() { abort_run("new_cvm", "No record service", 0, 0); }
 
 Services& bound() {
-  static Services s{no_warning, abort_run, never_volatile, no_line, nullptr, no_label, nullptr, no_cvm, heap, nullptr, 0, nullptr, nullptr, nullptr};
+  static Services s{no_warning, abort_run, never_volatile, no_line, nullptr, no_label, nullptr, no_cvm, heap, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
   return s;
 }
 

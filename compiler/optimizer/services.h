@@ -41,6 +41,9 @@ struct Services {
   void (*delete_connection)(CvmRecord* record, Am* label);
   // The code generator compiles records of the op (null: every op).
   bool (*generates_op)(std::int32_t op);
+  // The object named by an address record is a pointer, or an array of
+  // pointers, to a volatile object (null: never).
+  bool (*points_to_volatile)(const Am* am);
 };
 
 // Binds the compiler's own routines; at the start of every module.

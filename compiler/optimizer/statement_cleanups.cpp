@@ -41,7 +41,7 @@ void split(CvmRecord* r, std::vector<CvmRecord*>& kept) {
   if (r == nullptr) return;
   if (r->op == kLoad || r->op == kBitLoad) {
     CvmRecord* address = left_of(r);
-    if (address != nullptr && is_constant_address(address)) {
+    if (address != nullptr && (is_constant_address(address) || compiler::is_volatile_load(r))) {
       if (r->op == kBitLoad) r->op = kLoad;
       kept.push_back(r);
       return;

@@ -172,6 +172,7 @@ bool is_effect(const CvmRecord* r) {
   const unsigned t = cvm_type(get_cvm_type_X05(r));
   if (t == kStoreValue || t == kAssignValue || r->op == kCall || r->op == kKeptValue || r->op == kHeldValue) return true;
   if (r->op == kLoad || r->op == kBitLoad) {
+    if (compiler::is_volatile_load(r)) return true;
     const CvmRecord* a = left_of(r);
     return a != nullptr && (a->op == kConstant || is_volatile_address_load(a));
   }

@@ -139,6 +139,17 @@ bool is_volatile_address_load(const CvmRecord* address) {
   return a != nullptr && services().is_volatile_object(a->am);
 }
 
+bool is_volatile_pointer_value(const CvmRecord* address) {
+  const CvmRecord* a = address;
+  while (a != nullptr && (a->op == kPointerAdd || a->op == kPointerSubtract)) a = left_of(a);
+  if (a == nullptr || a->op != kLoad || services().points_to_volatile == nullptr) return false;
+  a = left_of(a);
+  while (a != nullptr && (a->op == kPointerAdd || a->op == kPointerSubtract)) a = left_of(a);
+  if (a == nullptr || (a->op != kFrameAddress && a->op != kStaticAddress)) return false;
+  const AddressRecord* r = address_of(a);
+  return r != nullptr && services().points_to_volatile(r->am);
+}
+
 bool pointer_test(const CvmRecord* cvm) {
   if (!is_data_pointer_parst(cvm->parst)) return cvm->op == kIntrinsic && intrinsic_side_effect_X05(cvm, 2);
   if (cvm->op == kFrameAddress && !is_aggregate_address(cvm)) {

@@ -30,6 +30,9 @@ bool pointer_test(const CvmRecord* cvm);
 bool store_alias_kind(const CvmRecord* store, int* kind);
 inline bool is_indirect_call(const CvmRecord* cvm) { return cvm->op == kCall; }
 bool is_volatile_address_load(const CvmRecord* address);
+// The address is the value of a pointer variable (or of an element of an
+// array of pointers) to a volatile object, perhaps offset.
+bool is_volatile_pointer_value(const CvmRecord* address);
 
 // The parent above `next` chains: the record whose left or right holds the chain.
 CvmRecord* operand_parent(const CvmRecord* cvm);

@@ -1,6 +1,7 @@
 /* Volatile objects: a bit-field divided in a wider type through a volatile
    pointer, volatile arrays read twice in one expression, reads whose
-   values are dropped, structures with volatile members, volatile autos. */
+   values are dropped, structures with volatile members, volatile autos,
+   objects reached through pointers to volatile. */
 #include "print.h"
 
 struct fields { unsigned a : 5; unsigned b : 7; unsigned c : 4; };
@@ -62,6 +63,27 @@ int automatic(int k)
   return t * 3;
 }
 
+volatile int cell = 300;
+volatile unsigned char byte = 250;
+volatile int *vip = &cell;
+volatile unsigned char *vcp = &byte;
+struct fields * volatile *vpp = &vp;
+
+long pointed(volatile int *p, volatile unsigned char *q, int k)
+{
+  long s = *p + *p;
+  (void)*q;
+  *vcp;
+  s += q[k - 1] + *q;
+  *p += 5;
+  *vip += 0x100;
+  *q += 10;
+  vip[0]++;
+  (*vpp)->a /= wide;
+  (*vpp)->b %= 7L;
+  return s * 1000L + *p + *q + rec.a * 10 + rec.b;
+}
+
 int main(void)
 {
   show("divided", divided(0));
@@ -72,5 +94,7 @@ int main(void)
   show("members", members(0));
   show("members", members(1));
   show("automatic", automatic(-7));
+  show("pointed", pointed(&cell, &byte, 1));
+  show("pointed", pointed(vip, vcp, 1));
   return 0;
 }

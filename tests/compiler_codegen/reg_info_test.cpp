@@ -124,7 +124,7 @@ TEST_F(CodegenRegInfo, CallsForgetResultParametersAndEveryStatic) {
 TEST_F(CodegenRegInfo, RegisterParametersArriveAsMemoryFacts) {
   FlowGraph* g = graph(9, {"RET"});
   harness::FakeAm* p = harness::symbol("p");
-  p->object = {5, 4, 1, 100000002, 0, false, false, false, false};
+  p->object = {5, 4, 1, 100000002, 0, false, false, false, false, false};
   VariableRec* v = new_variable_rec_P04(p, false);
   ASSERT_NE(v, nullptr);
   RegisterParam param = {nullptr, {R_DE, R_BC}, v};

@@ -16,6 +16,9 @@ volatile long gl;
 volatile struct f vs;
 struct device { volatile unsigned char c; volatile int w; unsigned char plain; } regs;
 struct devices { struct device unit[2]; } outer;
+volatile unsigned char *vq;
+volatile int *vi;
+struct f * volatile *pp;
 long d;
 int x;'
 
@@ -102,6 +105,54 @@ kept 'volatile int t = i; t; (void)t; x = t;'
 accesses '*(volatile unsigned char *)0x4000;' 16384 1
 accesses 'x = *(volatile int *)0x4000; x = *(volatile int *)0x4000;' 16384 2
 accesses 'x = *(unsigned char *)0x4000 + *(unsigned char *)0x4000;' 16384 2
+
+# through 'BODY' COUNT: f's code reads or writes memory through a pointer
+# register (HL, DE, BC, IX, IY) in COUNT instructions at every level: one
+# for each byte the source reads or writes through a pointer.
+through() {
+  local level got
+  printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$1" > t.c
+  for level in $levels; do
+    rm -f t.s01
+    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$1' ${level//_/ }: $out"; continue; }
+    got=$(sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -cP '^\t\S+\t.*\((HL|DE|BC|IX|IY)[-+)]')
+    [ "$got" = "$2" ] || fail "'$1' ${level//_/ }: $got accesses through a pointer, not $2"
+  done
+}
+
+# An object reached through a pointer to volatile is read however its
+# value is used.
+through '*vq;' 1
+through '(void)*vq;' 1
+through '(void)vq[i];' 1
+through '(void)*vi;' 2
+kept '(void)*vi; *vq; (void)vq[2];'
+# Two reads through a pointer to volatile are two reads, also at the
+# levels that find common values.
+through 'x = *vq + *vq;' 2
+through 'x = *vi + *vi;' 4
+through 'x = vq[i] + vq[i];' 2
+through 'x = *vq; x += *vq;' 2
+through 'x = *vq; *vq; x = *vq;' 3
+through 'x = (*pp)->b + (*pp)->b;' 8
+# A word reached through a pointer to volatile and changed in place has
+# both its bytes read and written.
+absent '*vi += 5;' '\tJR\t'
+absent 'vi[i]++;' '\tJR\t'
+through '*vi |= 0x100;' 4
+through '*vi += 0x200;' 4
+through '*vq &= 1;' 2
+through '*vq &= 0;' 2
+through 'vi[i] &= 0;' 4
+through '*vq += 0;' 2
+# Each store through a pointer to volatile is made.
+through '*vq = 1; *vq = 2;' 2
+through '*vi = 5; *vi = 5;' 4
+# A bit-field reached through a volatile pointer read through a pointer:
+# the pointer is read once.
+accesses '(*pp)->a /= d;' pp 1
+accesses '(*pp)->b %= 7L;' pp 1
+accesses 'pp[i]->a /= d;' pp 1
 
 [ "$failures" = 0 ] && echo "volatile accesses: every case passed"
 exit $((failures > 0))
