@@ -317,17 +317,11 @@ bool held_for_good(int r) {
 
 bool must_move(int r, LocMask avoided) { return clashes(r, avoided) || held_for_good(r); }
 
-// The other byte of the pair a byte of BC, DE or HL belongs to.
+// The other byte of the pair a byte of BC, DE or HL belongs to; none for
+// any other register.
 int16_t other_half_of(int r) {
-  switch (r) {
-    case R_B: return R_C;
-    case R_C: return R_B;
-    case R_D: return R_E;
-    case R_E: return R_D;
-    case R_H: return R_L;
-    case R_L: return R_H;
-    default: return R_NONE;
-  }
+  const bool pair_byte = r == R_B || r == R_C || r == R_D || r == R_E || r == R_H || r == R_L;
+  return pair_byte ? other_reg_half_P20(r) : static_cast<int16_t>(R_NONE);
 }
 
 // The registers of choices_for(r) whose pair keeps clear of avoided.

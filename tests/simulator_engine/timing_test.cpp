@@ -142,7 +142,33 @@ struct BlockState {
   uint32_t skipped_tick_start = 0;
 };
 
-class engineBlockRepeat : public EngineFixture, public ::testing::WithParamInterface<Mode> {
+// A fixture whose runs are compared by the state they leave.
+class engineStateRun : public EngineFixture, public ::testing::WithParamInterface<Mode> {
+ protected:
+  BlockState captured() {
+    BlockState s;
+    for (int n = 1; n <= 40; ++n)
+      if (n < 31 || n > 34) s.registers.push_back(reg(n));  // 31 to 34: the MMU's own
+    for (uint32_t a = 0; a < 0x10000; ++a) s.memory_sum = s.memory_sum * 31 + peek(a);
+    s.r_counter = e().cpu.r_counter;
+    s.ticks = fake::kernel().ticks;
+    s.polls = fake::kernel().polls;
+    s.tick_skipped = e().tick_skipped;
+    s.skipped_tick_start = e().skipped_tick_start;
+    return s;
+  }
+  static void expect_same(const BlockState& plain, const BlockState& checked) {
+    EXPECT_EQ(plain.registers, checked.registers);
+    EXPECT_EQ(plain.memory_sum, checked.memory_sum);
+    EXPECT_EQ(plain.r_counter, checked.r_counter);
+    EXPECT_EQ(plain.ticks, checked.ticks);
+    EXPECT_EQ(plain.polls, checked.polls);
+    EXPECT_EQ(plain.tick_skipped, checked.tick_skipped);
+    EXPECT_EQ(plain.skipped_tick_start, checked.skipped_tick_start);
+  }
+};
+
+class engineBlockRepeat : public engineStateRun {
  protected:
   BlockState run_case(const BlockCase& c, bool far_write_break) {
     fake::reset();
@@ -166,16 +192,7 @@ class engineBlockRepeat : public EngineFixture, public ::testing::WithParamInter
       e().interrupt_due = c.due;
     }
     EXPECT_EQ(go().error, -1);  // the HALT
-    BlockState s;
-    for (int n = 1; n <= 40; ++n)
-      if (n < 31 || n > 34) s.registers.push_back(reg(n));  // 31 to 34: the MMU's own
-    for (uint32_t a = 0; a < 0x10000; ++a) s.memory_sum = s.memory_sum * 31 + peek(a);
-    s.r_counter = e().cpu.r_counter;
-    s.ticks = fake::kernel().ticks;
-    s.polls = fake::kernel().polls;
-    s.tick_skipped = e().tick_skipped;
-    s.skipped_tick_start = e().skipped_tick_start;
-    return s;
+    return captured();
   }
 };
 
@@ -184,13 +201,7 @@ TEST_P(engineBlockRepeat, SameStateAsTheCheckedLoop) {
     SCOPED_TRACE(c.what);
     const BlockState plain = run_case(c, false);
     const BlockState checked = run_case(c, true);
-    EXPECT_EQ(plain.registers, checked.registers);
-    EXPECT_EQ(plain.memory_sum, checked.memory_sum);
-    EXPECT_EQ(plain.r_counter, checked.r_counter);
-    EXPECT_EQ(plain.ticks, checked.ticks);
-    EXPECT_EQ(plain.polls, checked.polls);
-    EXPECT_EQ(plain.tick_skipped, checked.tick_skipped);
-    EXPECT_EQ(plain.skipped_tick_start, checked.skipped_tick_start);
+    expect_same(plain, checked);
     EXPECT_EQ(plain.registers[29], 0x102u);  // PC: stopped at the HALT
     EXPECT_NE(plain.r_counter, 0);
   }
@@ -238,7 +249,7 @@ const UnorderedCase kUnorderedCases[] = {
     {"the interrupts go off at a poll", {0x18, 0xFE}, 1000, 2, 0, true, 3, false},
 };
 
-class engineUnordered : public EngineFixture, public ::testing::WithParamInterface<Mode> {
+class engineUnordered : public engineStateRun {
  protected:
   BlockState run_case(const UnorderedCase& c, bool far_write_break) {
     fake::reset();
@@ -260,16 +271,7 @@ class engineUnordered : public EngineFixture, public ::testing::WithParamInterfa
       e().run.attention = true;
     };
     go();
-    BlockState s;
-    for (int n = 1; n <= 40; ++n)
-      if (n < 31 || n > 34) s.registers.push_back(reg(n));
-    for (uint32_t a = 0; a < 0x10000; ++a) s.memory_sum = s.memory_sum * 31 + peek(a);
-    s.r_counter = e().cpu.r_counter;
-    s.ticks = fake::kernel().ticks;
-    s.polls = fake::kernel().polls;
-    s.tick_skipped = e().tick_skipped;
-    s.skipped_tick_start = e().skipped_tick_start;
-    return s;
+    return captured();
   }
 };
 
@@ -278,13 +280,7 @@ TEST_P(engineUnordered, SameStateAsTheCheckedLoop) {
     SCOPED_TRACE(c.what);
     const BlockState plain = run_case(c, false);
     const BlockState checked = run_case(c, true);
-    EXPECT_EQ(plain.registers, checked.registers);
-    EXPECT_EQ(plain.memory_sum, checked.memory_sum);
-    EXPECT_EQ(plain.r_counter, checked.r_counter);
-    EXPECT_EQ(plain.ticks, checked.ticks);
-    EXPECT_EQ(plain.polls, checked.polls);
-    EXPECT_EQ(plain.tick_skipped, checked.tick_skipped);
-    EXPECT_EQ(plain.skipped_tick_start, checked.skipped_tick_start);
+    expect_same(plain, checked);
     EXPECT_EQ(plain.ticks > 0, c.ticks);
     EXPECT_EQ(plain.polls, c.stop_at_poll < 0 ? 1 : c.stop_at_poll);
   }
