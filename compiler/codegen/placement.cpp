@@ -398,6 +398,9 @@ int push_indirect(Voper* v, const Pref* pref, LocMask busy) {
   const int16_t b_pair = a_pair == R_BC ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BC);
   ScratchRegister a;
   if (src.reg != a_pair) a.take(a_pair);
+  // The pointer's own pair takes the value: a variable whose copy is still
+  // there (an alternate-set pointer brought into the main set) forgets it.
+  else free_pointer_for_step(a_pair);
   const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
   const asm_rec lo = static_reg(low_P50(a_pair)), hi = static_reg(high_P50(a_pair));
   int words = 1;

@@ -72,6 +72,23 @@ unsigned spilled_byte(signed char b, unsigned char u, int i, unsigned w, long l,
    out, and a copy of x brought back by POP BC took B too. */
 unsigned long bytes_equal(int x, signed char y) { return (unsigned char)(y + x) == (unsigned char)(x & y); }
 
+/* A pointer that lives in the alternate set, read twice as a long for the
+   pushed arguments of one call: its copy in a main pair became the first
+   long's low word and was then taken for the pointer again (the other
+   pointers only take the registers). */
+unsigned long twice_long = 0x12345678L;
+unsigned twice_words[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+unsigned twice_stored[8];
+unsigned long xor_next(unsigned long a, unsigned long b) { return a ^ (b + 1); }
+unsigned read_twice(unsigned char k)
+{
+  unsigned *p = &twice_words[k & 3];
+  unsigned *q = &twice_words[(k + 1) & 7];
+  unsigned long *r = &twice_long;
+  twice_stored[k & 7] = xor_next(*r, *r);
+  return p[0] + p[1] + p[2] + p[3] + *q;
+}
+
 int main(void)
 {
   unsigned char i;
@@ -89,5 +106,7 @@ int main(void)
                                       longs[(i + 4) & 7], ulongs[(i + 5) & 7], floats[(i + 6) & 7], 7 - i));
   show("bytes_equal", bytes_equal(-1, 0));
   show("bytes_equal_same", bytes_equal(0x100, 0));
+  show("read_twice", read_twice(3));
+  showx("read_twice_stored", twice_stored[3]);
   return 0;
 }
