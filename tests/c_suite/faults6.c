@@ -72,6 +72,20 @@ unsigned spilled_byte(signed char b, unsigned char u, int i, unsigned w, long l,
    out, and a copy of x brought back by POP BC took B too. */
 unsigned long bytes_equal(int x, signed char y) { return (unsigned char)(y + x) == (unsigned char)(x & y); }
 
+/* A word read through a pointer parameter kept in a register pair: the
+   pair was stepped to the high byte and never stepped back, so the store
+   through the pointer and every later round used the next address. */
+int word_sum;
+int word_target = 7;
+void word_through_pair(int *q)
+{
+  int n;
+  for (n = 0; n < 10; n++) {
+    word_sum += *q;
+    *q = n;
+  }
+}
+
 int main(void)
 {
   unsigned char i;
@@ -89,5 +103,8 @@ int main(void)
                                       longs[(i + 4) & 7], ulongs[(i + 5) & 7], floats[(i + 6) & 7], 7 - i));
   show("bytes_equal", bytes_equal(-1, 0));
   show("bytes_equal_same", bytes_equal(0x100, 0));
+  word_through_pair(&word_target);
+  show("word_through_pair", word_sum);
+  show("word_through_pair_target", word_target);
   return 0;
 }
