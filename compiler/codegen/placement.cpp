@@ -855,7 +855,12 @@ Voper* do_indirection_P19(Voper* v, Pref* pref) {
         pref->usage = 1;
         return v;
       }
-      if (v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) {
+      // A temporary that shares the pair of a live register variable (a
+      // copy of the pointer variable's value) is no pair to step through
+      // either: the variable would be left pointing one byte further on.
+      if ((v->home_ref && v->home[0] && v->home[0]->kind == AK_REG) ||
+          (!v->home[0] && bits > 8 && (codegen_state().alloc.regvar_mask & bit(a->reg)) &&
+           (a->reg == R_HL || a->reg == R_BC || a->reg == R_DE))) {
         // A pointer held by a register variable is followed through a copy
         // in a pair of its own: following may step the pair, and the
         // variable's voper keeps naming the variable in its register.

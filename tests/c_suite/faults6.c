@@ -89,6 +89,20 @@ unsigned read_twice(unsigned char k)
   return p[0] + p[1] + p[2] + p[3] + *q;
 }
 
+/* A word read through a pointer parameter kept in a register pair: the
+   pair was stepped to the high byte and never stepped back, so the store
+   through the pointer and every later round used the next address. */
+int word_sum;
+int word_target = 7;
+void word_through_pair(int *q)
+{
+  int n;
+  for (n = 0; n < 10; n++) {
+    word_sum += *q;
+    *q = n;
+  }
+}
+
 int main(void)
 {
   unsigned char i;
@@ -108,5 +122,8 @@ int main(void)
   show("bytes_equal_same", bytes_equal(0x100, 0));
   show("read_twice", read_twice(3));
   showx("read_twice_stored", twice_stored[3]);
+  word_through_pair(&word_target);
+  show("word_through_pair", word_sum);
+  show("word_through_pair_target", word_target);
   return 0;
 }
