@@ -223,6 +223,48 @@ TEST(CompilerExpressions, Diagnostics) {
   }
 }
 
+// A member of a const structure is const though its own type is not,
+// whether the structure is reached by name, through a pointer to const, in
+// an element of a const array, or through a nested member or member array.
+constexpr const char* kConstMembers =
+    "struct in {int x; unsigned f3 : 3;};\n"
+    "struct cs {int ctl; struct in in; int arr[3]; int g[2][2]; int *ptr; const int k; struct in *next;};\n"
+    "union cu {int w; char by[2];};\n"
+    "const struct cs cd; const struct cs ca[2]; const union cu un; struct cs md; int i;\n"
+    "void t(const struct cs *cp, struct cs *mp, const struct in *ip)";
+
+TEST(CompilerExpressions, WritesToMembersOfConstStructuresAreRefused) {
+  const char* const writes[] = {
+      "cd.ctl = 1",     "cp->ctl = 1",      "++cp->ctl",        "cp->ctl++",      "cd.ctl--",
+      "cp->ctl += 2",   "cd.ctl <<= 1",     "cp->in.x = 1",     "cd.in.x = 1",    "cp->in.f3 = 1",
+      "ip->f3 = 2",     "cp->arr[1] = 2",   "cp->arr[0] = 2",   "cp->arr[i] = 2", "cd.arr[2] = 2",
+      "cd.arr[i] |= 2", "cp->g[1][1] = 1",  "cp->g[i][0] = 1",  "(*cp).ctl = 3",  "ca[1].ctl = 1",
+      "ca[i].in.x = 1", "un.w = 1",         "un.by[1] = 1",     "cd.in = *ip",    "mp->k = 1",
+      "md.k++",
+  };
+  for (const char* w : writes) {
+    ExpressionRun r = compile_expression(kConstMembers, w);
+    EXPECT_NE(r.console.find("Error[122]: Modifiable lvalue required"), std::string::npos) << w << "\n" << r.console;
+    EXPECT_TRUE(r.cvm.empty()) << w;
+  }
+  // Reading them, writing what a pointer member points at, and writing a
+  // copy or a structure that is not const stay valid.
+  const char* const valid[] = {
+      "i = cd.ctl + cp->arr[1] + cp->in.x + ca[1].g[1][0] + un.by[0] + cp->in.f3",
+      "*cp->ptr = 4",
+      "cp->ptr[1] = 4",
+      "cp->next->x = 5",
+      "cd.next->f3 = 1",
+      "mp->ctl = 1, mp->in.x = 2, mp->arr[1] = 3, md.g[1][i] = 4, md.in.f3 = 5",
+      "md = *cp",
+  };
+  for (const char* v : valid) {
+    ExpressionRun r = compile_expression(kConstMembers, v);
+    EXPECT_EQ(r.console.find("Error["), std::string::npos) << v << "\n" << r.console;
+    EXPECT_FALSE(r.cvm.empty()) << v;
+  }
+}
+
 TEST(CompilerExpressions, DeepNestingEndsTheRunWithoutACrash) {
   const std::string deep = std::string(300, '(') + "x" + std::string(300, ')');
   ExpressionRun r = compile_expression(kFixture, deep);
