@@ -527,7 +527,7 @@ Voper* inline_memory(Cvm* cvm, const Pref& pref, int32_t plain) {
   free_group_P20(values);
   t.m = t.v->home[0] ? *t.v->home[0] : *t.v->loc[0];
   // A volatile word is read and written whole, the high byte too.
-  const bool volatile_place = is_volatile_place_P04(cvm_left(cvm));
+  const bool volatile_place = is_volatile_place_P04(cvm_left(cvm)) || (cvm->flags & compiler::kRecordVolatile) != 0;
   if (main_register(t.m) && sizeof_reg_P20(t.m.reg) == bits)
     return inline_register(t, in_value_registers(v, bits, parst), low_opcode(plain), bits, parst, pref);
   if (t.m.kind == AK_REG && is_index(t.m.reg) && bits == 16 && low_opcode(plain) == op::ADD)
@@ -1374,7 +1374,7 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   const bool logical = plain == -164 || plain == -165 || plain == -166;
   if (logical && opt_level() > 4 && pref.usage == 4 && is_constant(cvm_right(cvm)) && !is_regvar_address(address))
     if (const uint32_t d = is_logical_optimize_P02(masked_constant(cvm), plain, parst);
-        d && !(is_volatile_place_P04(address) && skips_a_read(d, bits / 8))) {
+        d && !((is_volatile_place_P04(address) || (cvm->flags & compiler::kRecordVolatile) != 0) && skips_a_read(d, bits / 8))) {
       bytewise_constant(cvm, plain, d);
       return nullptr;
     }

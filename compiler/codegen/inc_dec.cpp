@@ -52,7 +52,7 @@ Object locate(Cvm* cvm) {
   o.pointer = o.parst >= 16 && o.parst <= 27;
   o.step = o.pointer ? cvm->aux : 1;
   if (o.step == 0) o.step = 1;
-  o.volatile_place = is_volatile_place_P04(cvm_left(cvm));
+  o.volatile_place = is_volatile_place_P04(cvm_left(cvm)) || (cvm->flags & compiler::kRecordVolatile) != 0;
   // A variable whose value is also in a register comes as it is: its
   // home is the place to change, its register copy is kept up to date.
   RegGroup* g = new_group_P20();

@@ -17,6 +17,7 @@ struct CvmRecord {
   CvmRecord* next;
   CvmRecord* prev;
   std::int32_t op;
+  std::int32_t flags;  // RecordFlag bits (in the padding after op: no growth)
   void* left;
   void* right;
   std::uintptr_t info;
@@ -24,6 +25,13 @@ struct CvmRecord {
   std::int32_t parst;
   std::int32_t aux;
   std::intptr_t value;
+};
+
+// The flags word of a record. A volatile access: the load (-193, -181)
+// or the in-place change reads or writes an object reached through a
+// pointer to volatile, so each occurrence is an access of its own.
+enum RecordFlag : std::int32_t {
+  kRecordVolatile = 0x1,
 };
 
 enum CvmOp : std::int32_t {

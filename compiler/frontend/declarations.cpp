@@ -1314,7 +1314,7 @@ Type* read_declarator(SymbolNode** name_out, int context, Specifiers& spec, int 
       }
       Type* b = create_type_M12(nullptr, kBitField);
       b->word = base->word;
-      *field(b) = FieldRecord{base, 0, static_cast<int>(width)};
+      *field(b) = FieldRecord{base, 0, static_cast<int>(width), is_volatile_type(spec.base)};
       if (tok() != kComma && tok() != kSemicolon) report_error_M00(39);
       *name_out = name;
       return b;

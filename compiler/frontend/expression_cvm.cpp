@@ -162,6 +162,20 @@ bool dropped_next(const Operator* o) {
   return o != es().last && o->next->op == kDropOp && o->next->left == o->result;
 }
 
+// A bit-field's unit is volatile: the field is, or the structure it is
+// reached in (by name or through a pointer) is.
+bool volatile_field_unit(const Operator* o) {
+  if (is_volatile_type(o->result->type) || (o->right != nullptr && is_volatile_type(o->right->type))) return true;
+  if (o->left == nullptr) return false;
+  const Type* t = o->left->type;
+  if (o->op == kPointerMemberOp) {
+    t = unqualified_type(t);
+    if (t == nullptr || !is_pointer_parst(t->kind)) return false;
+    t = next_type(t);
+  }
+  return is_volatile_type(t);
+}
+
 // The object reached through the address the operator computed.
 void access_object(const Operator* o) {
   Element* r = o->result;
@@ -188,7 +202,8 @@ void access_object(const Operator* o) {
   if (bits != nullptr) {
     add_offset();
     const int storage = reduced(bits->base);
-    emit(-181, storage, address * 256 + bits->width, bits->bit_offset);
+    CvmRecord* load = emit(-181, storage, address * 256 + bits->width, bits->bit_offset);
+    if (volatile_field_unit(o)) load->flags |= kRecordVolatile;
     out_cast(o);
     return;
   }
@@ -294,7 +309,8 @@ void translate(Operator* o) {
       if (dropped_next(o) && (op == -195 || op == -196)) op -= 2;
       const Type* t = unqualified_type(l->type);
       const std::int32_t step = is_pointer_parst(t->kind) ? static_cast<std::int32_t>(type_size(next_type(t))) : 1;
-      emit(op, reduced(l->type), step, address_parst(l));
+      CvmRecord* change = emit(op, reduced(l->type), step, address_parst(l));
+      if (is_volatile_type(l->type)) change->flags |= kRecordVolatile;
       out_cast(o);
       return;
     }
@@ -465,7 +481,8 @@ void translate(Operator* o) {
           emit(o->op == 35 ? -200 : -201, type_filter_M24(cfe().index_type), reduced(rt->type));
           return;
         }
-        emit(kCompoundCvm[o->op - kFirstCompoundOp], reduced(rt->type), address_parst(rt), o->extra);
+        CvmRecord* change = emit(kCompoundCvm[o->op - kFirstCompoundOp], reduced(rt->type), address_parst(rt), o->extra);
+        if (is_volatile_type(rt->type)) change->flags |= kRecordVolatile;
         out_cast(o);
         return;
       }

@@ -60,7 +60,12 @@ inline constexpr std::int32_t kVolatileLoad = 1;
 // The same mark in the value word of the expression's -193 and -192
 // records, until the tree is built.
 inline constexpr std::intptr_t kVolatileLoadMark = 0x10000;
-inline bool is_volatile_load(const CvmRecord* r) { return r->op == kOpLoadIndirect && r->aux == kVolatileLoad; }
+// A field's load (-181) through a pointer to volatile carries
+// kRecordVolatile in its flags instead (its aux and value are the field's).
+inline bool is_volatile_load(const CvmRecord* r) {
+  return (r->op == kOpLoadIndirect && r->aux == kVolatileLoad) ||
+         ((r->op == kOpLoadIndirect || r->op == -181) && (r->flags & kRecordVolatile) != 0);
+}
 
 // The operand of an address load (-179 static, -182 frame) in the tree form.
 struct AddressRecord {

@@ -254,6 +254,7 @@ void indirect_call(CvmRecord* c) {
     if (copy->left != nullptr) left_of(copy)->prev = copy;
     if (copy->right != nullptr) right_of(copy)->prev = copy;
     std::memset(static_cast<void*>(&callee->left), 0, sizeof(CvmRecord) - offsetof(CvmRecord, left));
+    callee->flags = 0;
     callee->op = kOpConversion;
     callee->parst = pointer;
     callee->aux = copy->parst;

@@ -209,7 +209,10 @@ bool is_volatile_type(const Type* t) {
         t = next_type(t);
         break;
       case kArray: t = dimension(t)->element; break;
-      case kBitField: t = field(t)->base; break;
+      case kBitField:
+        if (field(t)->is_volatile) return true;
+        t = field(t)->base;
+        break;
       case kStruct: case kUnion:
         for (const MemberRecord* m = members(t); m != nullptr; m = m->next)
           if (is_volatile_type(m->type)) return true;

@@ -39,9 +39,13 @@ struct DimensionRecord {
 };
 
 struct FieldRecord {
-  Type* base;
+  Type* base;  // the unqualified int or unsigned of the declaration
   int bit_offset;
   int width;
+  // The member was declared volatile. The qualifier is kept here, not on
+  // base, so the field's type text and its debug type stay those of the
+  // plain field.
+  bool is_volatile = false;
 };
 
 struct MemberRecord {

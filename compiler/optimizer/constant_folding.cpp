@@ -83,8 +83,8 @@ void fold(Block* block, CvmRecord* p) {
 
 bool volatile_target(const CvmRecord* a) {
   CvmRecord* target = left_of(a);
-  return target == nullptr || find_side_effect(target) != nullptr || is_volatile_address_load(target) ||
-         is_volatile_pointer_value(target);
+  return target == nullptr || (a->flags & compiler::kRecordVolatile) != 0 || find_side_effect(target) != nullptr ||
+         is_volatile_address_load(target) || is_volatile_pointer_value(target);
 }
 
 // The assignment does nothing but give its target's value: a statement of

@@ -1,7 +1,9 @@
 /* Volatile objects: a bit-field divided in a wider type through a volatile
    pointer, volatile arrays read twice in one expression, reads whose
    values are dropped, structures with volatile members, volatile autos,
-   objects reached through pointers to volatile. */
+   objects reached through pointers to volatile, bit-fields reached through
+   them, words changed in place through pointers no variable holds, and
+   bit-field members declared volatile. */
 #include "print.h"
 
 struct fields { unsigned a : 5; unsigned b : 7; unsigned c : 4; };
@@ -84,6 +86,34 @@ long pointed(volatile int *p, volatile unsigned char *q, int k)
   return s * 1000L + *p + *q + rec.a * 10 + rec.b;
 }
 
+volatile struct fields *vfp = &rec;
+struct device *units[2] = {&unit, &bank.units[1]};
+struct device **upp = units;
+int plain_cells[2] = {0xff, 0x1ff};
+int *pcp = plain_cells;
+struct status { volatile unsigned ready : 3; unsigned count : 5; } hw = {5, 17};
+
+volatile int *second(void) { return (volatile int *)&plain_cells[1]; }
+
+long reached(int k)
+{
+  long s = vfp->a + vfp->a;
+  (void)vfp->b;
+  s += vfp->c;
+  s += vfp->c;
+  (*upp)->data += 5;
+  upp[k]->data |= 0x100;
+  (*upp)->data++;
+  *(volatile int *)pcp += 5;
+  *(volatile int *)pcp |= 0x200;
+  *second() += 0x100;
+  *second() -= 1;
+  s += hw.ready + hw.ready;
+  (void)hw.ready;
+  hw.ready += k;
+  return s * 100000L + unit.data + bank.units[1].data + plain_cells[0] + plain_cells[1] + hw.ready * 10 + hw.count;
+}
+
 int main(void)
 {
   show("divided", divided(0));
@@ -96,5 +126,7 @@ int main(void)
   show("automatic", automatic(-7));
   show("pointed", pointed(&cell, &byte, 1));
   show("pointed", pointed(vip, vcp, 1));
+  show("reached", reached(1));
+  show("reached", reached(0));
   return 0;
 }

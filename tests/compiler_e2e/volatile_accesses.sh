@@ -19,6 +19,11 @@ struct devices { struct device unit[2]; } outer;
 volatile unsigned char *vq;
 volatile int *vi;
 struct f * volatile *pp;
+volatile struct f *vsp;
+struct device **dpp;
+int *ip;
+volatile int *fr(void);
+struct hwr { volatile unsigned d : 4; unsigned e : 4; } hw;
 long d;
 int x;'
 
@@ -153,6 +158,27 @@ through '*vi = 5; *vi = 5;' 4
 accesses '(*pp)->a /= d;' pp 1
 accesses '(*pp)->b %= 7L;' pp 1
 accesses 'pp[i]->a /= d;' pp 1
+# A bit-field reached through a pointer to volatile: its unit is read
+# each time, also for nothing.
+through 'x = vsp->a + vsp->a;' 2
+through 'x = vsp->b; x += vsp->b;' 4
+through '(void)vsp->b;' 2
+kept '(void)vsp->b; vsp->a;'
+# A word changed in place through a pointer to volatile that no variable
+# holds (read from memory, a cast, a call's result) is read and written
+# whole.
+absent '(*dpp)->w += 5;' '\tJR\t'
+absent '*(volatile int *)ip += 5;' '\tJR\t'
+absent '*fr() += 5;' '\tJR\t'
+absent '(*dpp)->w++;' '\tJR\t'
+through '(*dpp)->w |= 0x100;' 6
+through '*(volatile int *)ip |= 0x100;' 4
+through '*fr() += 0x200;' 4
+through '*(volatile int *)ip &= 0;' 4
+# A bit-field member declared volatile is read each time.
+accesses 'x = hw.d + hw.d;' hw 2
+accesses '(void)hw.d;' hw 1
+kept '(void)hw.d; hw.d;'
 
 [ "$failures" = 0 ] && echo "volatile accesses: every case passed"
 exit $((failures > 0))
