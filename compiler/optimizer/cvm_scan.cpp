@@ -164,30 +164,27 @@ void mark_store(ScanRecord* s, CvmRecord* store, CvmRecord* target, CvmRecord* e
   s->top = saved;
 }
 
+// A read of a volatile object (or through a volatile address) is an event
+// of its own: no two of them give one value.
+void volatile_read_event(ScanRecord* s, CvmRecord* cvm, UsageRecord* u) {
+  CvmRecord* saved = s->top;
+  const std::uint32_t mode = s->mode;
+  s->top = cvm;
+  if (u->cvm_list != nullptr) dependency_event(s, u);
+  s->top = saved;
+  s->mode = mode;
+}
+
 void update_event(ScanRecord* s, CvmRecord* cvm, unsigned t) {
   UsageRecord* u = usage_of(cvm);
   switch (t) {
     case kConstantValue: break;
     case kAddressValue:
-      if (is_volatile_address_load(cvm)) {
-        CvmRecord* saved = s->top;
-        const std::uint32_t mode = s->mode;
-        s->top = cvm;
-        if (u->cvm_list != nullptr) dependency_event(s, u);
-        s->top = saved;
-        s->mode = mode;
-      }
+      if (is_volatile_address_load(cvm)) volatile_read_event(s, cvm, u);
       break;
     case kExpressionValue:
       if (compiler::is_volatile_load(cvm)) {
-        // Each read of a volatile object is an event of its own: no two
-        // of them give one value.
-        CvmRecord* saved = s->top;
-        const std::uint32_t mode = s->mode;
-        s->top = cvm;
-        if (u->cvm_list != nullptr) dependency_event(s, u);
-        s->top = saved;
-        s->mode = mode;
+        volatile_read_event(s, cvm, u);
       } else if (cvm->op == kIntrinsic) {
         if (intrinsic_side_effect_X05(cvm, 1) && u->cvm_list != nullptr) {
           CvmRecord* saved = s->top;

@@ -30,13 +30,19 @@ int x;'
 # accesses 'BODY' OBJECT COUNT: f's code names OBJECT in COUNT lines at
 # every level.
 accesses() {
-  local body=$1 object=$2 count=$3 level got
+  counted "$1" "\\b$2\\b" "$3" "$2 named"
+}
+
+# counted 'BODY' PATTERN COUNT WHAT: f's code has COUNT instruction lines
+# matching PATTERN at every level.
+counted() {
+  local body=$1 pattern=$2 count=$3 what=$4 level got
   printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$body" > t.c
   for level in $levels; do
     rm -f t.s01
-    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$body' $level: $out"; continue; }
-    got=$(sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -cP "^\t\S+\t.*\b$object\b")
-    [ "$got" = "$count" ] || fail "'$body' ${level//_/ }: $object named $got times, not $count"
+    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$body' ${level//_/ }: $out"; continue; }
+    got=$(sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -cP "^\t\S+\t.*$pattern")
+    [ "$got" = "$count" ] || fail "'$body' ${level//_/ }: $what $got times, not $count"
   done
 }
 
@@ -115,14 +121,7 @@ accesses 'x = *(unsigned char *)0x4000 + *(unsigned char *)0x4000;' 16384 2
 # register (HL, DE, BC, IX, IY) in COUNT instructions at every level: one
 # for each byte the source reads or writes through a pointer.
 through() {
-  local level got
-  printf '%s\nvoid f(int i) { %s }\n' "$declarations" "$1" > t.c
-  for level in $levels; do
-    rm -f t.s01
-    out=$("$ucxz80" -S ${level//_/ } t.c -a t.s01 2>&1) || { fail "'$1' ${level//_/ }: $out"; continue; }
-    got=$(sed -n '/^f:/,$p' t.s01 | grep -v '^\s*;' | grep -cP '^\t\S+\t.*\((HL|DE|BC|IX|IY)[-+)]')
-    [ "$got" = "$2" ] || fail "'$1' ${level//_/ }: $got accesses through a pointer, not $2"
-  done
+  counted "$1" '\((HL|DE|BC|IX|IY)[-+)]' "$2" "accesses through a pointer:"
 }
 
 # An object reached through a pointer to volatile is read however its
