@@ -1157,13 +1157,13 @@ bool constant_changes_in(const Element* value, int target_parst) {
   if (is_float_parst(from)) return is_integral_parst(target_parst);
   if (!is_integral_parst(from) || !is_integral_parst(target_parst)) return false;
   const std::int64_t v = normalized_value(value->value, from);
-  switch (target_parst) {
-    case kChar: return v < -128 || v > 127;
-    case kUChar: return v < 0 || v > 255;
-    case kShort: return v < -32768 || v > 32767;
-    case kUShort: return v < 0 || v > 65535;
-    default: return false;
-  }
+  // By width and sign: int and unsigned int are the short or long types
+  // of their size.
+  const int size = parst_size(target_parst);
+  if (size >= 4) return false;
+  const int bits = size * 8;
+  if (is_unsigned_parst(target_parst)) return v < 0 || v > (std::int64_t{1} << bits) - 1;
+  return v < -(std::int64_t{1} << (bits - 1)) || v > (std::int64_t{1} << (bits - 1)) - 1;
 }
 
 // The type in which C takes a bit-field's quotient or remainder by the
