@@ -199,7 +199,7 @@ void finish_module(ModuleReading& r) {
   index_module_parts(module);
   // The module's bytes are kept for the run: no room is kept beyond them.
   module.expression_buffer.shrink_to_fit();
-  module.byte_store.shrink_to_fit();
+  if (module.extra != nullptr) module.extra->byte_store.shrink_to_fit();
   finish_types_at_module_end(r);
   release_module_reading_data(module);
   r.data = nullptr;

@@ -229,6 +229,16 @@ void set_entry_type(entry_record& entry, const type_ref& type) {
   entry_debug(entry).type = type;
 }
 
+module_extra_data& module_extra(module_record& module) {
+  if (module.extra == nullptr) module.extra = new_run_record<module_extra_data>();
+  return *module.extra;
+}
+
+const std::vector<AreaRange>& module_absolute_areas(const module_record& module) {
+  static const std::vector<AreaRange> none;
+  return module.extra != nullptr ? module.extra->absolute_areas : none;
+}
+
 external_debug_data& external_debug(external_record& external) {
   static_assert(std::is_trivially_destructible_v<external_debug_data>);
   if (external.debug_block == 0) {

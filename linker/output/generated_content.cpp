@@ -170,7 +170,7 @@ void check_content_translation() {
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (const module_record* m = file->first_module; m != nullptr; m = m->next) {
       if (m->load_state != 1) continue;
-      for (const AreaRange& block : m->absolute_areas) {
+      for (const AreaRange& block : module_absolute_areas(*m)) {
         if (!block.IsEmpty()) check_range(AreaAddress(block.First(), code), block.Size());
       }
     }

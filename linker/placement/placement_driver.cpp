@@ -346,7 +346,7 @@ void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_se
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (module_record* m = file->first_module; m != nullptr; m = m->next) {
       if (m->load_state != 1) continue;
-      for (const AreaRange& block : m->absolute_areas) {
+      for (const AreaRange& block : module_absolute_areas(*m)) {
         if (block.IsEmpty()) continue;
         used.Reserve(block.First(), block.Last(), code, nullptr, m);
       }
