@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "linker/input/type_ref.h"
@@ -158,6 +159,16 @@ enum : std::uint8_t {
   kPartOverflowPlaced = 0x80,
 };
 
+// What only relay pairs, duplicates and merged copies need.
+struct segment_side_data {
+  segment_record* relay_part_used = nullptr;
+  void* duplicate_data = nullptr;
+  segment_record* duplicate_source = nullptr;
+  segment_record* merged_into = nullptr;
+  segment_record* relay_partner = nullptr;
+  segment_name_node* name_before_relay = nullptr;
+};
+
 struct segment_record {
   segment_record* next_in_name = nullptr;
   segment_record* next_segment = nullptr;
@@ -182,17 +193,28 @@ struct segment_record {
   std::uint8_t segment_type = 0;
   std::uint8_t overlayable = 0;
   std::uint8_t flags_b = 0;
-  segment_record* relay_part_used = nullptr;
-  void* duplicate_data = nullptr;
-  segment_record* duplicate_source = nullptr;
-  segment_record* merged_into = nullptr;
-  segment_record* relay_partner = nullptr;
+  segment_side_data* side = nullptr;
   pointer_array* referenced_externals = nullptr;
   pointer_array* referenced_parts = nullptr;
   pointer_array* referenced_bounds = nullptr;
-  segment_name_node* name_before_relay = nullptr;
   position_table* positions = nullptr;
 };
+static_assert(sizeof(void*) != 8 || sizeof(segment_record) == 160, "no holes");
+
+// The part's side block, made on first use.
+segment_side_data& segment_side(segment_record& part);
+extern const segment_side_data kNoSegmentSide;
+// The part's side block, or an empty one while it has none.
+inline const segment_side_data& segment_side_or_none(const segment_record& part) {
+  return part.side != nullptr ? *part.side : kNoSegmentSide;
+}
+// Sets one field of the side block; a null value makes no block.
+template <typename T>
+void set_segment_side(segment_record& part, T segment_side_data::*field,
+                      std::type_identity_t<T> value) {
+  if (value == nullptr && part.side == nullptr) return;
+  segment_side(part).*field = value;
+}
 
 enum : std::uint8_t {
   kSegmentNameReferenced = 0x01,

@@ -307,7 +307,7 @@ void add_alignment_parts(placement_command* commands) {
       lead->stack = first->stack;
       lead->bank_flag = first->bank_flag;
       lead->bank_kind = first->bank_kind;
-      lead->duplicate_data = first->duplicate_data;
+      set_segment_side(*lead, &segment_side_data::duplicate_data, segment_side_or_none(*first).duplicate_data);
       first->reserve = 0;
       node->first_record = lead;
       if (!node->pad_at_end && (node->flags & kSegmentNamePadAtEnd) == 0) continue;
