@@ -62,8 +62,8 @@ segment_record* make_image_part(module_record* module, const std::string& segmen
   segment_record* part = create_segment_record_M06(kSegmentRelocatable, node, alignment_exponent,
                                                    false, 0, 0, module, 0, kImagePartNumber, 0);
   part->flags_a |= kPartIndependent;
-  if (node->first_record != nullptr && node->first_record->duplicate_data != nullptr) {
-    part->duplicate_data = node->first_record->duplicate_data;
+  if (node->first_record != nullptr && segment_side_or_none(*node->first_record).duplicate_data != nullptr) {
+    set_segment_side(*part, &segment_side_data::duplicate_data, segment_side_or_none(*node->first_record).duplicate_data);
   }
   module->first_part = part;
   module->last_part = part;

@@ -60,7 +60,7 @@ bool read_duplicate_values(const char*& cursor, duplicate_record& record) {
 
 void give_duplicate(segment_record* record, segment_name_node* node, duplicate_record* duplicate) {
   node->duplicate_data = duplicate;
-  if (record != nullptr) record->duplicate_data = duplicate;
+  if (record != nullptr) set_segment_side(*record, &segment_side_data::duplicate_data, duplicate);
 }
 
 // The names of the exemption options: separated by "," or blanks.

@@ -50,8 +50,9 @@ void handle_statement_info(ModuleReading& r, std::uint8_t) {
 // The output reads the sequence again from here.
 void handle_line_sequence(ModuleReading& r, std::uint8_t) {
   module_record& module = *r.module;
-  module.line_sequence_position = static_cast<std::uint32_t>(stream_offset(*r.stream));
-  module.line_sequence_checksum = stream_update_checksum(*r.stream);
+  module_extra_data& extra = module_extra(module);
+  extra.line_sequence_position = static_cast<std::uint32_t>(stream_offset(*r.stream));
+  extra.line_sequence_checksum = stream_update_checksum(*r.stream);
   module.content_flags |= kContentLineSequence;
   std::vector<std::uint8_t> block;
   read_sv(r, block);

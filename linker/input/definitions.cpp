@@ -95,9 +95,9 @@ void check_weak_types(const entry_record& loser, const entry_record& winner) {
 void suppress_loser_part(segment_record& part) {
   part.flags_a &= ~kPartIndependent;
   part.flags_b = static_cast<std::uint8_t>((part.flags_b & ~kPartWeakWon) | kPartSuppressed);
-  if ((part.flags_a & (kPartHasRelayCopy | kPartIsRelayCopy)) != 0 && part.relay_partner) {
-    part.relay_partner->flags_b |= kPartSuppressed;
-    part.relay_partner->flags_a &= ~kPartIndependent;
+  if ((part.flags_a & (kPartHasRelayCopy | kPartIsRelayCopy)) != 0 && segment_side_or_none(part).relay_partner) {
+    segment_side_or_none(part).relay_partner->flags_b |= kPartSuppressed;
+    segment_side_or_none(part).relay_partner->flags_a &= ~kPartIndependent;
   }
 }
 

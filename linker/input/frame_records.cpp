@@ -132,8 +132,9 @@ void handle_aux1(ModuleReading& r, std::uint8_t) {
     auto* pair = new_run_record<key_value_pair>();
     pair->key = intern_string(read_s4(r));
     pair->value = intern_string(read_s4(r));
-    pair->next = module.key_values;
-    module.key_values = pair;
+    module_extra_data& extra = module_extra(module);
+    pair->next = extra.key_values;
+    extra.key_values = pair;
   }
   r.tag_pending = true;
 }
@@ -151,7 +152,7 @@ void handle_def_ptr_types(ModuleReading& r, std::uint8_t) {
   module_record& module = *r.module;
   raise_revision_level_to_2(module);
   read_default_pointer_types(r);
-  module.pointer_defaults_set = true;
+  module_extra(module).pointer_defaults_set = true;
 }
 
 void handle_end_record(ModuleReading& r, std::uint8_t tag) {

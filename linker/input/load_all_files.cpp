@@ -90,7 +90,9 @@ module_record* make_module(input_file_record& file, const ModuleHeader& header,
       header.bytes[3], header.bytes[4], header.bytes[5]);
   module->start_offset = static_cast<std::uint32_t>(start_offset);
   if (base_map != nullptr) {
-    module->key_values = base_map->key_values;
+    if (const module_extra_data* extra = module_extra_if_any(*base_map)) {
+      module_extra(*module).key_values = extra->key_values;
+    }
     module->type_data = base_map->type_data;
   }
   if (header.bytes[0] == 10) module->expression_buffer.reserve(100);
@@ -128,8 +130,9 @@ module_record* read_base_map(ModuleReading& r, input_file_record& file, stream_M
     auto* pair = new_run_record<key_value_pair>();
     pair->key = intern_string(read_s4(r));
     pair->value = intern_string(read_s4(r));
-    pair->next = map->key_values;
-    map->key_values = pair;
+    module_extra_data& extra = module_extra(*map);
+    pair->next = extra.key_values;
+    extra.key_values = pair;
   }
   while (!r.read.end_reached) load_record(r);
   finish_module(r);

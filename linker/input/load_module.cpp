@@ -105,10 +105,10 @@ void make_relay_copies(ModuleReading& r) {
   for (segment_record* part = module.first_part; part != nullptr; part = part->next_in_module) {
     const segment_record* segment = part->name_node->first_record;
     if (segment != nullptr && (segment->flags_a & kPartHasRelayCopy) != 0 &&
-        segment->relay_partner != nullptr) {
+        segment_side_or_none(*segment).relay_partner != nullptr) {
       const std::uint32_t number = module.highest_part_number + 1;
       segment_record* copy = create_segment_record_M06(
-          part->kind, segment->relay_partner->name_node, part->alignment, part->stack, 0,
+          part->kind, segment_side_or_none(*segment).relay_partner->name_node, part->alignment, part->stack, 0,
           part->open_closed, &module, 0, number, part->segment_type);
       copy->flag_byte = part->flag_byte;
       copy->type_copy = part->type_copy;
@@ -124,8 +124,8 @@ void make_relay_copies(ModuleReading& r) {
       copy_slot.size_reached = original.size_reached;
       copy_slot.flags = original.flags | kPartIsRelayCopy;
       original.flags = (original.flags & ~kSlotHasContents) | kPartHasRelayCopy;
-      part->relay_partner = copy;
-      copy->relay_partner = part;
+      set_segment_side(*part, &segment_side_data::relay_partner, copy);
+      set_segment_side(*copy, &segment_side_data::relay_partner, part);
       tables.AddPartReference(original, number);
     }
     if (part == last_original) break;
@@ -199,7 +199,7 @@ void finish_module(ModuleReading& r) {
   index_module_parts(module);
   // The module's bytes are kept for the run: no room is kept beyond them.
   module.expression_buffer.shrink_to_fit();
-  module.byte_store.shrink_to_fit();
+  if (module.extra != nullptr) module.extra->byte_store.shrink_to_fit();
   finish_types_at_module_end(r);
   release_module_reading_data(module);
   r.data = nullptr;

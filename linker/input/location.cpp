@@ -63,7 +63,7 @@ void close_absolute_area(ModuleReading& r) {
 
 void add_absolute_area(module_record& module, std::uint64_t first, std::uint64_t end) {
   if (end <= first) return;
-  std::vector<AreaRange>& areas = module.absolute_areas;
+  std::vector<AreaRange>& areas = module_extra(module).absolute_areas;
   // The first kept span that ends at or after the new one's start.
   auto it = std::lower_bound(areas.begin(), areas.end(), first,
                              [](const AreaRange& kept, std::uint64_t at) {

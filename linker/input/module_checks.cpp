@@ -65,7 +65,7 @@ void check_runtime_models() {
   for (input_file_record* file = input_file_list(); file != nullptr && !stopped; file = file->next) {
     for (module_record* m = file->first_module; m != nullptr && !stopped; m = m->next) {
       if (!compared_module(*m)) continue;
-      for (const key_value_pair* pair = m->key_values; pair != nullptr; pair = pair->next) {
+      for (const key_value_pair* pair = module_key_values(*m); pair != nullptr; pair = pair->next) {
         auto [it, fresh] = by_key.emplace(pair->key, working.size());
         if (fresh) {
           working.push_back({pair, m});

@@ -31,7 +31,7 @@ void set_current_module(module_record* module) { the_current_module = module; }
 module_record* current_module() { return the_current_module; }
 
 std::uint32_t append_sub_def_bytes(const ByteVector& block) {
-  ByteVector& store = require_current_module("append_sub_def_bytes").byte_store;
+  ByteVector& store = module_extra(require_current_module("append_sub_def_bytes")).byte_store;
   const auto offset = static_cast<std::uint32_t>(store.size());
   append_varint64(block.size(), store);
   store.insert(store.end(), block.begin(), block.end());
@@ -39,7 +39,9 @@ std::uint32_t append_sub_def_bytes(const ByteVector& block) {
 }
 
 ByteVector module_data_block(std::uint32_t offset) {
-  const ByteVector& store = require_current_module("module_data_block").byte_store;
+  static const ByteVector none;
+  const module_extra_data* extra = module_extra_if_any(require_current_module("module_data_block"));
+  const ByteVector& store = extra != nullptr ? extra->byte_store : none;
   std::uint64_t length = 0;
   std::size_t at = offset;
   for (int shift = 0;; shift += 7) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "linker/input/type_ref.h"
@@ -54,6 +55,19 @@ struct key_value_pair {
   const char* value = nullptr;
 };
 
+// What few modules have: absolute code, sub-definition bytes, source files,
+// line records, key/value pairs and pointer defaults. Made on first use.
+struct module_extra_data {
+  std::vector<AreaRange> absolute_areas;
+  ByteVector byte_store;
+  source_file* source_files = nullptr;
+  key_value_pair* key_values = nullptr;
+  std::uint32_t line_sequence_position = 0;
+  std::uint16_t line_sequence_checksum = 0;
+  bool pointer_defaults_set = false;
+  std::uint8_t pointer_defaults[5] = {};
+};
+
 // One for every module: fields are paired so that the record has no holes
 // but the last.
 struct module_record {
@@ -82,29 +96,38 @@ struct module_record {
   std::uint8_t day = 0;
   std::uint8_t month = 0;
   std::uint8_t year = 0;
-  std::uint16_t aux_word = 0;
+  std::uint8_t content_flags = 0;
+  std::uint8_t internal_index = 0;
   std::uint8_t program_flag = 0;
   std::uint8_t load_state = 0;
+  std::uint16_t aux_word = 0;
   std::uint16_t target_word = 0;
-  std::vector<AreaRange> absolute_areas;
   std::int32_t revision_level = 1;
   std::uint32_t module_number = 0;
-  source_file* source_files = nullptr;
-  std::uint32_t line_sequence_position = 0;
-  std::uint16_t line_sequence_checksum = 0;
-  std::uint8_t content_flags = 0;
-  bool pointer_defaults_set = false;
-  std::uint8_t pointer_defaults[5] = {};
-  std::uint8_t internal_index = 0;
-  key_value_pair* key_values = nullptr;
+  module_extra_data* extra = nullptr;
   const char* tool_text = nullptr;
   pointer_array* referenced_externals = nullptr;
   pointer_array* referenced_parts = nullptr;
   pointer_array* referenced_bounds = nullptr;
-  ByteVector byte_store;
   ByteVector expression_buffer;
   std::vector<segment_record*> part_table;
 };
+static_assert(sizeof(void*) != 8 || sizeof(module_record) == 232, "no holes but the last");
+
+// The module's rarely used fields, made on first use.
+module_extra_data& module_extra(module_record& module);
+// The module's rarely used fields, or null while it has none.
+inline const module_extra_data* module_extra_if_any(const module_record& module) {
+  return module.extra;
+}
+// The module's absolute code spans, in address order; empty for most modules.
+const std::vector<AreaRange>& module_absolute_areas(const module_record& module);
+inline const key_value_pair* module_key_values(const module_record& module) {
+  return module.extra != nullptr ? module.extra->key_values : nullptr;
+}
+inline source_file* module_source_files(const module_record& module) {
+  return module.extra != nullptr ? module.extra->source_files : nullptr;
+}
 
 enum : std::uint8_t {
   kSegmentPlacement = 1,
@@ -136,6 +159,16 @@ enum : std::uint8_t {
   kPartOverflowPlaced = 0x80,
 };
 
+// What only relay pairs, duplicates and merged copies need.
+struct segment_side_data {
+  segment_record* relay_part_used = nullptr;
+  void* duplicate_data = nullptr;
+  segment_record* duplicate_source = nullptr;
+  segment_record* merged_into = nullptr;
+  segment_record* relay_partner = nullptr;
+  segment_name_node* name_before_relay = nullptr;
+};
+
 struct segment_record {
   segment_record* next_in_name = nullptr;
   segment_record* next_segment = nullptr;
@@ -160,17 +193,28 @@ struct segment_record {
   std::uint8_t segment_type = 0;
   std::uint8_t overlayable = 0;
   std::uint8_t flags_b = 0;
-  segment_record* relay_part_used = nullptr;
-  void* duplicate_data = nullptr;
-  segment_record* duplicate_source = nullptr;
-  segment_record* merged_into = nullptr;
-  segment_record* relay_partner = nullptr;
+  segment_side_data* side = nullptr;
   pointer_array* referenced_externals = nullptr;
   pointer_array* referenced_parts = nullptr;
   pointer_array* referenced_bounds = nullptr;
-  segment_name_node* name_before_relay = nullptr;
   position_table* positions = nullptr;
 };
+static_assert(sizeof(void*) != 8 || sizeof(segment_record) == 160, "no holes");
+
+// The part's side block, made on first use.
+segment_side_data& segment_side(segment_record& part);
+extern const segment_side_data kNoSegmentSide;
+// The part's side block, or an empty one while it has none.
+inline const segment_side_data& segment_side_or_none(const segment_record& part) {
+  return part.side != nullptr ? *part.side : kNoSegmentSide;
+}
+// Sets one field of the side block; a null value makes no block.
+template <typename T>
+void set_segment_side(segment_record& part, T segment_side_data::*field,
+                      std::type_identity_t<T> value) {
+  if (value == nullptr && part.side == nullptr) return;
+  segment_side(part).*field = value;
+}
 
 enum : std::uint8_t {
   kSegmentNameReferenced = 0x01,

@@ -181,7 +181,7 @@ segment_record* create_segment_record_M06(std::uint8_t kind, segment_name_node* 
   record->part_number = part_number;
   record->segment_type = segment_type;
   record->type_copy = segment_type;
-  record->duplicate_data = name->duplicate_data;
+  set_segment_side(*record, &segment_side_data::duplicate_data, name->duplicate_data);
   if (kind == kSegmentPlacement) {
     name->placement_declaration = record;
   } else {
@@ -227,6 +227,23 @@ entry_debug_data* entry_debug_if_any(const entry_record& entry) {
 void set_entry_type(entry_record& entry, const type_ref& type) {
   if (type.code == 0 && type.record == nullptr && entry.debug_block == 0) return;
   entry_debug(entry).type = type;
+}
+
+const segment_side_data kNoSegmentSide;
+
+segment_side_data& segment_side(segment_record& part) {
+  if (part.side == nullptr) part.side = new_run_record<segment_side_data>();
+  return *part.side;
+}
+
+module_extra_data& module_extra(module_record& module) {
+  if (module.extra == nullptr) module.extra = new_run_record<module_extra_data>();
+  return *module.extra;
+}
+
+const std::vector<AreaRange>& module_absolute_areas(const module_record& module) {
+  static const std::vector<AreaRange> none;
+  return module.extra != nullptr ? module.extra->absolute_areas : none;
 }
 
 external_debug_data& external_debug(external_record& external) {

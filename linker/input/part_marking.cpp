@@ -132,7 +132,7 @@ void mark_multweak_users(PartMarker& marker) {
       if (part == nullptr) continue;
       marker.Mark(part);
       if ((part->flags_a & (kPartHasRelayCopy | kPartIsRelayCopy)) != 0) {
-        marker.Mark(part->relay_partner);
+        marker.Mark(segment_side_or_none(*part).relay_partner);
       }
     }
   });

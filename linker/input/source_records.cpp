@@ -24,14 +24,14 @@ source_file* new_source_file(ModuleReading& r, std::uint16_t number, std::string
   auto* file = new (pool_alloc(sizeof(source_file))) source_file{};
   file->number = number;
   file->name = intern_string(name);
-  source_file** link = &r.module->source_files;
+  source_file** link = &module_extra(*r.module).source_files;
   while (*link != nullptr) link = &(*link)->next;
   *link = file;
   return file;
 }
 
 source_file* first_file_numbered(const module_record& module, std::uint16_t number) {
-  for (source_file* file = module.source_files; file != nullptr; file = file->next) {
+  for (source_file* file = module_source_files(module); file != nullptr; file = file->next) {
     if (file->number == number) return file;
   }
   return nullptr;

@@ -226,8 +226,8 @@ std::uint32_t frame_segment_of_part(ModuleReading& r, std::uint32_t part_number,
   segment_record& part = *slot->part;
   segment_name_node& node = *part.name_node;
   std::uint32_t number = node.frame_segment;
-  if (number == 0xFFFF && part.name_before_relay != nullptr) {
-    number = part.name_before_relay->frame_segment;
+  if (number == 0xFFFF && segment_side_or_none(part).name_before_relay != nullptr) {
+    number = segment_side_or_none(part).name_before_relay->frame_segment;
   }
   if (number == 0xFFFF) {
     std::vector<FrameSegmentPair>& table = frame_segment_table();

@@ -76,7 +76,7 @@ void sync_loader_names(ModuleReading& r) {
 void read_default_pointer_types(ModuleReading& r) {
   module_types& types = module_types_of(r);
   in_TAN in = stream_in_TAN(*r.stream);
-  read_def_ptr_types(in, type_format_version() > 6, module_env_to_set(types), r.module->pointer_defaults);
+  read_def_ptr_types(in, type_format_version() > 6, module_env_to_set(types), module_extra(*r.module).pointer_defaults);
 }
 
 void finish_types_at_module_end(ModuleReading& r) {

@@ -61,8 +61,9 @@ std::vector<std::uint8_t> read_sv_payload(stream_M02& stream) {
 }
 
 void ModuleLineRecords::LoadSequence(stream_M02& stream, const module_record& module) {
-  if ((module.content_flags & kContentLineSequence) == 0) return;
-  stream_seek(stream, module.line_sequence_position, module.line_sequence_checksum);
+  const module_extra_data* extra = module_extra_if_any(module);
+  if ((module.content_flags & kContentLineSequence) == 0 || extra == nullptr) return;
+  stream_seek(stream, extra->line_sequence_position, extra->line_sequence_checksum);
   const std::vector<std::uint8_t> payload = read_sv_payload(stream);
   sequence_ = std::make_unique<SourceLineSequenceM08>();
   OgSourceLineSequence::Builder builder(*sequence_);

@@ -88,7 +88,7 @@ std::size_t copy_slice_size(const AreaAddress& from, const AreaAddress& to, std:
 }
 
 void dump_copy(const segment_record& copy, OutputImage& image, bool translating, bool overwrite) {
-  const segment_record& source = *copy.duplicate_source;
+  const segment_record& source = *segment_side_or_none(copy).duplicate_source;
   const std::uint64_t size = static_cast<std::uint64_t>(copy.size.Signed());
   std::vector<std::uint8_t> bytes;
   for (std::uint64_t done = 0; done < size;) {
@@ -149,8 +149,8 @@ void dump_duplicate_parts(OutputImage& image, bool translating, bool only_checks
   const module_record* copies = get_internal_module(kInternalDuplicates);
   const module_record* checksums = get_internal_module(kInternalChecksum);
   for_each_listed_part([&](const segment_record& part) {
-    if (part.module != copies || part.duplicate_source == nullptr || !holds_content(part)) return;
-    if (only_checksums && part.duplicate_source->module != checksums) return;
+    if (part.module != copies || segment_side_or_none(part).duplicate_source == nullptr || !holds_content(part)) return;
+    if (only_checksums && segment_side_or_none(part).duplicate_source->module != checksums) return;
     dump_copy(part, image, translating, only_checksums);
   });
 }
@@ -170,7 +170,7 @@ void check_content_translation() {
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (const module_record* m = file->first_module; m != nullptr; m = m->next) {
       if (m->load_state != 1) continue;
-      for (const AreaRange& block : m->absolute_areas) {
+      for (const AreaRange& block : module_absolute_areas(*m)) {
         if (!block.IsEmpty()) check_range(AreaAddress(block.First(), code), block.Size());
       }
     }

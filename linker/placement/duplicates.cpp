@@ -36,8 +36,8 @@ void make_copy(std::int64_t copy, segment_record* source, const AreaAddress& at,
       create_segment_record_M06(source->kind, node, 0, false, 0, source->open_closed, &module, 0, 0,
                                 source->segment_type);
   append_internal_part(module, record);
-  record->duplicate_data = nullptr;
-  record->duplicate_source = source;
+  set_segment_side(*record, &segment_side_data::duplicate_data, nullptr);
+  set_segment_side(*record, &segment_side_data::duplicate_source, source);
   record->address = at;
   record->size = source->size;
   record->flags_a |= kPartHasContents | kPartEndsRun;
@@ -60,8 +60,8 @@ std::int64_t duplicate_copy_count(std::uint32_t count) {
 }
 
 void make_duplicates(segment_record* first) {
-  if (first == nullptr || first->duplicate_data == nullptr) return;
-  const auto* data = static_cast<const duplicate_record*>(first->duplicate_data);
+  if (first == nullptr || segment_side_or_none(*first).duplicate_data == nullptr) return;
+  const auto* data = static_cast<const duplicate_record*>(segment_side_or_none(*first).duplicate_data);
   const std::int64_t count = duplicate_copy_count(data->count);
   const bool absolute = (first->flags_a & kPartIsAbsolute) != 0;
   for (std::int64_t copy = 1; copy <= count; ++copy) {

@@ -228,7 +228,7 @@ void check_overlaps(const AddressSharingTable& sharing) {
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (module_record* m = file->first_module; m != nullptr; m = m->next) {
       if (m->load_state != 1) continue;
-      for (const AreaRange& block : m->absolute_areas) {
+      for (const AreaRange& block : module_absolute_areas(*m)) {
         if (block.IsEmpty()) continue;
         add_content_owner(scan, m, AreaRange::FromOffsets(block.Offsets(), code), &sharing);
       }

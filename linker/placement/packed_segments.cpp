@@ -36,7 +36,7 @@ bool joins(const pack_item& block, const pack_item* previous) {
   if (!(block.start.offset == CheckedInt64::AlignUp(end, CheckedInt64::PowerOfTwo(block.alignment)))) {
     return false;
   }
-  return a->duplicate_data == b->duplicate_data;
+  return segment_side_or_none(*a).duplicate_data == segment_side_or_none(*b).duplicate_data;
 }
 
 // With relays, the references were decided on the test placement. A gap

@@ -307,7 +307,7 @@ void add_alignment_parts(placement_command* commands) {
       lead->stack = first->stack;
       lead->bank_flag = first->bank_flag;
       lead->bank_kind = first->bank_kind;
-      lead->duplicate_data = first->duplicate_data;
+      set_segment_side(*lead, &segment_side_data::duplicate_data, segment_side_or_none(*first).duplicate_data);
       first->reserve = 0;
       node->first_record = lead;
       if (!node->pad_at_end && (node->flags & kSegmentNamePadAtEnd) == 0) continue;
@@ -346,7 +346,7 @@ void reserve_absolute_content(UsedRangesTable& used, segment_record* absolute_se
   for (input_file_record* file = input_file_list(); file != nullptr; file = file->next) {
     for (module_record* m = file->first_module; m != nullptr; m = m->next) {
       if (m->load_state != 1) continue;
-      for (const AreaRange& block : m->absolute_areas) {
+      for (const AreaRange& block : module_absolute_areas(*m)) {
         if (block.IsEmpty()) continue;
         used.Reserve(block.First(), block.Last(), code, nullptr, m);
       }

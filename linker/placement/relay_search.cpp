@@ -36,11 +36,11 @@ bool overflow_placed(const segment_record* part) {
   return part != nullptr && (part->flags_b & kPartOverflowPlaced) != 0;
 }
 
-bool dropped(const segment_record* part) { return part->merged_into != nullptr; }
+bool dropped(const segment_record* part) { return segment_side_or_none(*part).merged_into != nullptr; }
 
 // The two parts of a relay pair go together.
 void set_suppressed(segment_record* part, bool on) {
-  for (segment_record* p : {part, part->relay_partner}) {
+  for (segment_record* p : {part, segment_side_or_none(*part).relay_partner}) {
     if (p == nullptr) continue;
     // A dropped copy is out of the program for good.
     if (!on && dropped(p)) continue;
@@ -58,8 +58,8 @@ void set_suppressed(segment_record* part, bool on) {
 // attributes to the part after it. The module keeps the part (suppressed),
 // so its bytes are read over in the output.
 void unlink_from_segment(segment_record& part) {
-  if (part.merged_into != nullptr) return;
-  part.merged_into = part.relay_part_used != nullptr ? part.relay_part_used : &part;
+  if (segment_side_or_none(part).merged_into != nullptr) return;
+  set_segment_side(part, &segment_side_data::merged_into, segment_side_or_none(part).relay_part_used != nullptr ? segment_side_or_none(part).relay_part_used : &part);
   segment_name_node* node = part.name_node;
   if (node == nullptr) return;
   segment_record* before = nullptr;
@@ -81,7 +81,7 @@ void unlink_from_segment(segment_record& part) {
       next->stack = part.stack;
       next->bank_flag = part.bank_flag;
       next->bank_kind = part.bank_kind;
-      next->duplicate_data = part.duplicate_data;
+      set_segment_side(*next, &segment_side_data::duplicate_data, segment_side_or_none(part).duplicate_data);
     }
   }
   if (node->last_record == &part) node->last_record = before;
@@ -245,7 +245,7 @@ std::size_t choose_relays(relay_tables& tables, relay_function& f, std::size_t s
     if (c.part == choice->part || !suppressed(c.part)) continue;
     if ((c.part->flags_b & kPartMultweakRelayUse) != 0) continue;
     c.part->flags_b |= kPartMultweakRelayUse;
-    c.part->relay_part_used = choice->part;
+    set_segment_side(*c.part, &segment_side_data::relay_part_used, choice->part);
     ++tables.relay_uses;
   }
   return end;
@@ -421,7 +421,7 @@ void drop_unneeded_candidates(relay_tables& tables) {
     for (relay_candidate& c : f.candidates) {
       if (!suppressed(c.part) || chosen_by_some_reference(tables, c.part)) continue;
       if (overflow_placed(c.part)) continue;
-      for (segment_record* p : {c.part, c.part->relay_partner}) {
+      for (segment_record* p : {c.part, segment_side_or_none(*c.part).relay_partner}) {
         if (p == nullptr) continue;
         p->address = AreaAddress(CheckedInt64(), p->address.area);
         unlink_from_segment(*p);
@@ -484,12 +484,12 @@ bool relay_served_address(const segment_record& part, const CheckedInt64& offset
   if ((part.flags_b & kPartSuppressed) == 0 || (part.flags_b & kPartMultweakRelayUse) == 0) {
     return false;
   }
-  const segment_record* server = part.relay_part_used;
+  const segment_record* server = segment_side_or_none(part).relay_part_used;
   for (int hops = 0; server != nullptr && (server->flags_b & kPartMultweakRelayUse) != 0 &&
                      (server->flags_b & kPartSuppressed) != 0 && hops < 1024;
        ++hops) {
-    if (server->relay_part_used == nullptr) break;
-    server = server->relay_part_used;
+    if (segment_side_or_none(*server).relay_part_used == nullptr) break;
+    server = segment_side_or_none(*server).relay_part_used;
   }
   if (server == nullptr) return false;
   const entry_record* from = copy_entry(part, offset, nullptr);

@@ -140,7 +140,7 @@ void assign_part_addresses(segment_record* first, segment_record* stop) {
 
 void reserve_duplicates(AreaAddress address, segment_record* first_part, const CheckedInt64& size,
                         UsedRangesTable& used, bool report) {
-  const auto* duplicate = static_cast<const duplicate_record*>(first_part->duplicate_data);
+  const auto* duplicate = static_cast<const duplicate_record*>(segment_side_or_none(*first_part).duplicate_data);
   if (duplicate == nullptr) return;
   const CheckedInt64 top = CheckedInt64::FromUnsigned64(0x100000000u);
   const std::int64_t count = duplicate_copy_count(duplicate->count);
@@ -249,7 +249,7 @@ std::size_t place_segment_block(SequentialRun& run, std::size_t cursor, const Se
       assign_part_addresses(part, block.stop);
     }
   }
-  if (!block.size.IsZero() && part->duplicate_data != nullptr) {
+  if (!block.size.IsZero() && segment_side_or_none(*part).duplicate_data != nullptr) {
     reserve_duplicates(address, part, block.size, run.used, run.final_placement);
   }
   return cursor;

@@ -39,8 +39,9 @@ TEST_F(ModuleRecordsTest, ByteStoreBlocks) {
   EXPECT_EQ(linker::append_sub_def_bytes(first), 0u);
   EXPECT_EQ(linker::append_sub_def_bytes(big), 4u);
   EXPECT_EQ(linker::append_sub_def_bytes({}), 4u + 2 + 200);
-  EXPECT_EQ(module.byte_store[4], 0xC8);  // 200 as a VAR: C8 01
-  EXPECT_EQ(module.byte_store[5], 0x01);
+  ASSERT_NE(module.extra, nullptr);
+  EXPECT_EQ(module.extra->byte_store[4], 0xC8);  // 200 as a VAR: C8 01
+  EXPECT_EQ(module.extra->byte_store[5], 0x01);
   EXPECT_EQ(linker::module_data_block(0), first);
   EXPECT_EQ(linker::module_data_block(4), big);
   EXPECT_TRUE(linker::module_data_block(206).empty());

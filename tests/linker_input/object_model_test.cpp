@@ -217,6 +217,38 @@ TEST_F(ObjectModelTest, ModuleNamesCompareFilesOnlyWhenAsked) {
   EXPECT_EQ(module->revision_level, 1);
 }
 
+// Rare module and part fields live in blocks made on first use: a plain
+// module or part has none, and reading one sees empty values.
+TEST_F(ObjectModelTest, RareModuleAndPartFieldsMakeABlockOnFirstUse) {
+  linker::input_file_record* file = linker::create_input_file_record("a.r01", linker::kLoadPlain, 0);
+  linker::find_or_insert_module_name("m", file, false);
+  linker::module_record* module = linker::create_module_record(1, file, 1, 5, 3, 0, 1, 1, 100);
+  EXPECT_EQ(linker::module_extra_if_any(*module), nullptr);
+  EXPECT_TRUE(linker::module_absolute_areas(*module).empty());
+  EXPECT_EQ(linker::module_key_values(*module), nullptr);
+  EXPECT_EQ(linker::module_source_files(*module), nullptr);
+  linker::module_extra(*module).line_sequence_position = 7;
+  ASSERT_NE(linker::module_extra_if_any(*module), nullptr);
+  EXPECT_EQ(&linker::module_extra(*module), linker::module_extra_if_any(*module));
+  EXPECT_EQ(linker::module_extra_if_any(*module)->line_sequence_position, 7u);
+
+  auto name = linker::find_or_insert_segment_name(false, "CODE");
+  linker::segment_record* a = linker::create_segment_record_M06(
+      linker::kSegmentRelocatable, name.node, 0, false, 0, 0, module, 0, 1, 1);
+  linker::segment_record* b = linker::create_segment_record_M06(
+      linker::kSegmentRelocatable, name.node, 0, false, 0, 0, module, 0, 2, 1);
+  EXPECT_EQ(a->side, nullptr);
+  linker::set_segment_side(*a, &linker::segment_side_data::merged_into, nullptr);
+  EXPECT_EQ(a->side, nullptr);  // a null value makes no block
+  EXPECT_EQ(linker::segment_side_or_none(*a).relay_partner, nullptr);
+  linker::set_segment_side(*a, &linker::segment_side_data::relay_partner, b);
+  ASSERT_NE(a->side, nullptr);
+  EXPECT_EQ(linker::segment_side_or_none(*a).relay_partner, b);
+  linker::set_segment_side(*a, &linker::segment_side_data::relay_partner, nullptr);
+  EXPECT_EQ(linker::segment_side_or_none(*a).relay_partner, nullptr);  // kept block, cleared
+  EXPECT_EQ(b->side, nullptr);
+}
+
 TEST_F(ObjectModelTest, SecondPlacementDeclarationIsInternalError) {
   auto name = linker::find_or_insert_segment_name(false, "DATA");
   linker::create_segment_record_M06(linker::kSegmentPlacement, name.node, 0, false, 0, 0, nullptr,

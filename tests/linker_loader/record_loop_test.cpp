@@ -117,9 +117,9 @@ TEST_F(RecordLoopTest, AbsoluteCodeKeepsItsSpans) {
   OrgAbs(w, 0x200);
   const linker::module_record& module = Load();
   // The span at 0x200 is empty: only the first one is recorded.
-  ASSERT_EQ(module.absolute_areas.size(), 1u);
-  EXPECT_EQ(module.absolute_areas[0].first.Signed(), 0x100);
-  EXPECT_EQ(module.absolute_areas[0].last.Signed(), 0x103);
+  ASSERT_EQ(linker::module_absolute_areas(module).size(), 1u);
+  EXPECT_EQ(linker::module_absolute_areas(module)[0].first.Signed(), 0x100);
+  EXPECT_EQ(linker::module_absolute_areas(module)[0].last.Signed(), 0x103);
 }
 
 TEST_F(RecordLoopTest, TouchingSpansMergeAndOverlapsWarnWithTheCheckOff) {
@@ -135,9 +135,9 @@ TEST_F(RecordLoopTest, TouchingSpansMergeAndOverlapsWarnWithTheCheckOff) {
   EXPECT_EQ(run.status, -1);
   EXPECT_EQ(run.output, "Warning[w19]: Absolute segments overlaps in module m ( /objs/m.r01 )\n");
   const linker::module_record& module = *file_->first_module;
-  ASSERT_EQ(module.absolute_areas.size(), 1u);
-  EXPECT_EQ(module.absolute_areas[0].first.Signed(), 0x100);
-  EXPECT_EQ(module.absolute_areas[0].last.Signed(), 0x105);
+  ASSERT_EQ(linker::module_absolute_areas(module).size(), 1u);
+  EXPECT_EQ(linker::module_absolute_areas(module)[0].first.Signed(), 0x100);
+  EXPECT_EQ(linker::module_absolute_areas(module)[0].last.Signed(), 0x105);
 }
 
 TEST_F(RecordLoopTest, ReferencesOfAbsoluteCodeStayWithTheModule) {
@@ -187,7 +187,7 @@ TEST_F(RecordLoopTest, SourceFilesAndPositions) {
   w.byte(0xB9).n2(3).s2("a.c");                  // t_file_ref, time bytes s m h d m y
   for (std::uint8_t b : {30, 15, 9, 24, 12, 125}) w.byte(b);
   const linker::module_record& module = Load();
-  const linker::source_file* unknown = module.source_files;
+  const linker::source_file* unknown = linker::module_source_files(module);
   ASSERT_NE(unknown, nullptr);
   EXPECT_STREQ(unknown->name, "- unknown -");
   EXPECT_TRUE(unknown->made_up);

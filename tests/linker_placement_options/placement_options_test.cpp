@@ -224,7 +224,7 @@ TEST_F(PlacementTest, DuplicatesGoToTheNamedSegments) {
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->count, 0xFFFFFFFFu);
   EXPECT_EQ(x->increment.Signed(), -0x10);
-  EXPECT_EQ(node("x")->first_record->duplicate_data, x);
+  EXPECT_EQ(linker::segment_side_or_none(*node("x")->first_record).duplicate_data, x);
   auto* y = static_cast<linker::duplicate_record*>(node("y")->duplicate_data);
   EXPECT_EQ(y->count, 3u);
   EXPECT_EQ(y->increment.Signed(), 0x20);

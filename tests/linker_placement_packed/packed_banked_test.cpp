@@ -390,13 +390,13 @@ TEST_F(Banks, DuplicatesOfEveryBankAfterTheFirst) {
   duplicate_record data;
   data.count = kDuplicateCountAllBanks;
   data.increment = N(0x1000);
-  source->duplicate_data = &data;
+  linker::set_segment_side(*source, &linker::segment_side_data::duplicate_data, &data);
   make_duplicates(source);
   segment_name_node* third = find_or_insert_segment_name(false, "?DUPL-3-DUP_SRC").node;
   ASSERT_NE(third->first_record, nullptr);
   EXPECT_EQ(third->first_record->address, A(0x3010));
   EXPECT_EQ(third->first_record->size, N(3));
-  EXPECT_EQ(third->first_record->duplicate_source, source);
+  EXPECT_EQ(linker::segment_side_or_none(*third->first_record).duplicate_source, source);
 }
 
 TEST_F(Packing, FillersOnlyWithFillerBytesAndOnlyOverFreeSpace) {

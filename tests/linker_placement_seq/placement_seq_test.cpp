@@ -343,7 +343,7 @@ TEST_F(Placement, DuplicateOutsideAddressRange) {
   duplicate_record copies;
   copies.count = 2;
   copies.increment = CheckedInt64::FromSigned64(-0x80);
-  a->duplicate_data = &copies;
+  linker::set_segment_side(*a, &linker::segment_side_data::duplicate_data, &copies);
   UsedRangesTable used(nullptr);
   testing::internal::CaptureStdout();
   reserve_duplicates(AreaAddress(N(0x100), code()), a, a->size, used);
