@@ -274,8 +274,8 @@ def calls2(g):
     elif k < 0.35: value, tv = "el((i32)(%s), (i8)((%s) & 7))" % (y, z), "i32"
     elif k < 0.55:
         p = fresh(g, "sp")
-        return "{ struct pr %s = {(u8)(%s), (i32)(%s), (u16)(%s), (i8)(%s)}; u32 %s; %s = rs(%s, (u8)((%s) & 3)); %s = rsum(%s) + (u32)%s.l; %s }" % (
-            p, y, z, g.rv()[0], g.rv()[0], t, p, p, g.rv()[0], t, p, p, merge(g, t, "u32"))
+        return "{ struct pr %s; u32 %s; %s.c = (u8)(%s); %s.l = (i32)(%s); %s.w = (u16)(%s); %s.s = (i8)(%s); %s = rs(%s, (u8)((%s) & 3)); %s = rsum(%s) + (u32)%s.l; %s }" % (
+            p, t, p, y, p, z, p, g.rv()[0], p, g.rv()[0], p, p, g.rv()[0], t, p, p, merge(g, t, "u32"))
     elif k < 0.8: value, tv = "glp[(%s) & 3]((i32)(%s), (i32)(%s))" % (y, z, g.rv()[0]), "i32"
     elif k < 0.9: value, tv = "gup[(u8)(%s) %% 3]((u32)(%s), (i32)(%s))" % (y, z, g.rv()[0]), "u32"
     else:
