@@ -12,6 +12,13 @@ it reaches a variable of the program, so host and target compute the same
 values; a sum of unsigned ints is cast back to unsigned int, which the
 host computes wider. Functions with state (the static locals) are called only as a
 whole statement's value, one call to a statement.
+SHAPES=control2 adds (to the same shapes, with helpers of its own) goto
+into a loop body, switch statements on long and char selectors with
+sparse and dense cases, long and char counters counting down through 0,
+break out of a switch inside nested loops, continue in a do/while nested
+in a for, early returns from nested loops, recursion passing and
+returning a struct by value and arrays of function pointers on longs;
+without it a seed gives the program it always gave.
 """
 
 # Helpers every control program has: pure functions reached through
@@ -28,6 +35,31 @@ PRELUDE = "\n".join([
     "u32 rc(u8 n, u32 v) { if (n == 0) return v; return rc((u8)(n - 1), v * 3 + n) ^ n; }",
     "u16 rf(u8 n) { return n < 2 ? n : (u16)(rf((u8)(n - 1)) + rf((u8)(n - 2))); }",
     "u16 acc(u16 v) { static u16 t = 9; static u8 n; n++; t = (u16)(t * 5 + v + n); return t; }",
+])
+
+# The helpers of SHAPES=control2: early returns out of nested loops,
+# a recursion on a struct passed and returned by value, and arrays of
+# pointers to functions of longs.
+PRELUDE2 = "\n".join([
+    "u16 er(u16 a, u8 b) { u8 i, j; for (i = 0; i < 6; i++) { for (j = 0; j < 5; j++) { "
+    "if (((a + i * 7 + j) & 15) == (b & 15)) return (u16)(a * 3 + i * 16 + j); if (j == (b & 3)) break; } "
+    "if (i == (a & 7)) return (u16)(a ^ 0x5A5A); } return (u16)(a + b); }",
+    "i32 el(i32 a, i8 b) { i8 i = 0; u8 n = 0; do { i32 t = a; while (t != 0) { if ((t & 255) == (u8)b) return t + i; "
+    "t >>= 3; if (++n > 20) return -n; } for (i = 3; i >= -2; i--) { if (i == b) return a - i; } a = a * 5 + 1; } "
+    "while (n < 12); return a; }",
+    "struct pr { u8 c; i32 l; u16 w; i8 s; };",
+    "struct pr rs(struct pr p, u8 n) { struct pr q; if (n == 0) return p; p.l = p.l * 3 + n; p.w ^= p.c; "
+    "p.c = (u8)(p.c + n); p.s = (i8)(p.s - n); q = rs(p, (u8)(n - 1)); q.w = (u16)(q.w + p.w); q.s ^= p.s; return q; }",
+    "u32 rsum(struct pr p) { return (u32)p.c + (u32)p.l + (u32)p.w + (u32)(i32)p.s; }",
+    "i32 gl0(i32 a, i32 b) { return a * 3 - b; }",
+    "i32 gl1(i32 a, i32 b) { return (a ^ b) >> 2; }",
+    "i32 gl2(i32 a, i32 b) { return a < b ? b - a : a % ((b & 255) + 1); }",
+    "i32 gl3(i32 a, i32 b) { return (i32)((u32)a << (b & 15)) + b; }",
+    "i32 (*glp[4])(i32, i32) = {gl0, gl1, gl2, gl3};",
+    "u32 gu0(u32 a, i32 b) { return a / ((u32)b % 7 + 1); }",
+    "u32 gu1(u32 a, i32 b) { return a - (u32)b * 5; }",
+    "u32 gu2(u32 a, i32 b) { return ~a + (u32)(b >> 4); }",
+    "u32 (*const gup[3])(u32, i32) = {gu0, gu1, gu2};",
 ])
 
 COMPARE = ["<", "<=", ">", ">=", "==", "!="]
@@ -162,7 +194,99 @@ def logical(g):
     return "{ u16 %s = %s; %s }" % (t, form % (a, b, c), merge(g, t, "u16"))
 
 
+def goto_in(g):
+    w, inside = fresh(g, "w"), fresh(g, "I")
+    form = g.r.choice(["while (%s < %d) { %s %s: %s++; %s }", "for (; %s < %d; ) { %s %s: ++%s; %s }",
+                       "do { %s %s: %s++; %s } while (%s < %d);"])
+    n = g.r.randint(1, 4)
+    if form.startswith("do"): loop = form % (inner(g, 1), inside, w, inner(g, 1), w, n)
+    else: loop = form % (w, n, inner(g, 1), inside, w, inner(g, 1))
+    return "{ u8 %s = 0; if %s goto %s; %s %s }" % (w, test(g), inside, loop, merge(g, w, "u8"))
+
+
+def signed_literal(v, bits):
+    v &= (1 << bits) - 1
+    if v >= 1 << (bits - 1): v -= 1 << bits
+    if v == -(1 << 31): return "(-2147483647L - 1)"
+    return "%dL" % v if bits == 32 else "%d" % v
+
+
+def switch_wide(g):
+    """A switch on a long or char selector, its cases dense (consecutive)
+    or sparse (far apart, and wrapping through the type's sign)."""
+    y, _ = g.rv()
+    t = g.r.choice(["i32", "u32", "i8", "u8"])
+    bits = 32 if t in ("i32", "u32") else 8
+    step = g.r.choice([1, 1, 3, 0x100, 0x10001, 0x1000000, 0x7FFF0001] if bits == 32 else [1, 1, 3, 37])
+    base = g.r.choice([0, -3, 0x7FFFFFF0, 0x80000000] if bits == 32 else [0, -3, 0x7C, 0x80])
+    mask = (1 << bits) - 1
+    if bits == 32: sel = "(%s)((u32)((%s) & 7) * %dUL + %dUL)" % (t, y, step, base & mask)
+    else: sel = "(%s)(((%s) & 7) * %d + %d)" % (t, y, step, base & mask)
+    chosen = sorted(g.r.sample(range(8), g.r.randint(2, 6)))
+    cases = []
+    for i in chosen:
+        v = (i * step + base) & mask
+        label = signed_literal(v, bits) if t[0] == "i" else ("%dUL" % v if bits == 32 else "%d" % v)
+        tail = g.r.choice(["break;", "break;", ""])
+        cases.append("case %s: %s %s" % (label, inner(g, 1), tail))
+    if g.r.random() < 0.6: cases.insert(g.r.randint(0, len(cases)), "default: %s" % inner(g, 1))
+    return "switch (%s) { %s }" % (sel, " ".join(cases))
+
+
+def count_down(g):
+    """A loop whose long or char counter counts down through 0."""
+    w = fresh(g, "w")
+    t = g.r.choice(["i8", "u8", "i32", "u32"])
+    top, under = g.r.randint(0, 3), g.r.randint(1, 3)
+    if t[0] == "i":
+        loop = "for (%s = %d; %s > -%d; %s--) { %s }" % (w, top, w, under, w, inner(g))
+    elif g.r.random() < 0.5:
+        loop = "%s = %d; do { %s } while (%s-- != 0);" % (w, top, inner(g), w)
+    else:
+        loop = "for (%s = %d; %s != (%s)-%d; --%s) { %s }" % (w, top, w, t, under, w, inner(g))
+    return "{ %s %s; %s %s }" % (t, w, loop, merge(g, w, t))
+
+
+def nested_switch_break(g):
+    a, b = fresh(g, "w"), fresh(g, "w")
+    y, _ = g.rv()
+    return ("{ u8 %s, %s; for (%s = 0; %s < %d; %s++) { for (%s = 0; %s < %d; %s++) { switch ((%s + %s + (%s)) & 3) { "
+            "case 0: %s break; case 1: if %s break; %s case 2: if %s continue; %s break; default: %s } "
+            "if %s break; %s } %s } %s }") % (
+        a, b, a, a, g.r.randint(1, 3), a, b, b, g.r.randint(1, 3), b, a, b, y,
+        inner(g, 1), test(g), inner(g, 1), test(g), inner(g, 1), inner(g, 1),
+        test(g), merge(g, b, "u8"), merge(g, a, "u8"), merge(g, "(u16)(%s * 8 + %s)" % (a, b), "u16"))
+
+
+def do_continue(g):
+    a, b = fresh(g, "w"), fresh(g, "w")
+    return ("{ u8 %s, %s = 0; for (%s = 0; %s < %d; %s++) { do { if %s { %s++; continue; } %s if %s continue; %s } "
+            "while (++%s < %d); if %s continue; %s } %s }") % (
+        a, b, a, a, g.r.randint(1, 3), a, test(g), b, inner(g, 1), test(g), inner(g, 1),
+        b, g.r.randint(2, 5), test(g), inner(g, 1), merge(g, b, "u8"))
+
+
+def calls2(g):
+    t = fresh(g, "c")
+    y, _ = g.rv(); z, _ = g.rv()
+    k = g.r.random()
+    if k < 0.2: value, tv = "er((u16)(%s), (u8)(%s))" % (y, z), "u16"
+    elif k < 0.35: value, tv = "el((i32)(%s), (i8)((%s) & 7))" % (y, z), "i32"
+    elif k < 0.55:
+        p = fresh(g, "sp")
+        return "{ struct pr %s; u32 %s; %s.c = (u8)(%s); %s.l = (i32)(%s); %s.w = (u16)(%s); %s.s = (i8)(%s); %s = rs(%s, (u8)((%s) & 3)); %s = rsum(%s) + (u32)%s.l; %s }" % (
+            p, t, p, y, p, z, p, g.rv()[0], p, g.rv()[0], p, p, g.rv()[0], t, p, p, merge(g, t, "u32"))
+    elif k < 0.8: value, tv = "glp[(%s) & 3]((i32)(%s), (i32)(%s))" % (y, z, g.rv()[0]), "i32"
+    elif k < 0.9: value, tv = "gup[(u8)(%s) %% 3]((u32)(%s), (i32)(%s))" % (y, z, g.rv()[0]), "u32"
+    else:
+        f = fresh(g, "fp")
+        return "{ i32 (*%s)(i32, i32) = glp[(%s) & 3]; i32 %s = %s((i32)(%s), %s(-1L, (i32)(%s))); %s }" % (
+            f, y, t, f, z, f, g.rv()[0], merge(g, t, "i32"))
+    return "{ %s %s = %s; %s }" % (tv, t, value, merge(g, t, tv))
+
+
 SHAPES = [loop_break, loop_do, loop_comma, gotos, switches, static_local, calls, pointers, conditional, logical]
+SHAPES2 = SHAPES + [goto_in, switch_wide, switch_wide, count_down, nested_switch_break, do_continue, calls2, calls2]
 
 
 def statement(g, common_type, stored):
@@ -170,4 +294,4 @@ def statement(g, common_type, stored):
     type rules (the type of an operation, the type a field is kept in)."""
     global common, STORED
     common, STORED = common_type, stored
-    return g.r.choice(SHAPES)(g)
+    return g.r.choice(SHAPES2 if g.control2 else SHAPES)(g)

@@ -13,7 +13,7 @@ nested as operands and switch statements; without it a seed gives the
 program it always gave. SHAPES=control writes the control shapes of
 random_control.py instead (loops, goto, nested switch statements, static
 locals, recursion, function pointers, pointer walks, side effects under
-?:, && and ||).
+?:, && and ||); SHAPES=control2 those and more of random_control.py.
 With SHAPES=members (alone or as in SHAPES=more,members) it also writes
 the members of nested structs, unions, arrays of structs and bit-fields
 inside a struct, reached by `.` and `->` chains (`mp->in.m_u8`,
@@ -66,7 +66,8 @@ class G:
     def __init__(s, rng):
         shapes = os.environ.get("SHAPES", "").split(",")
         s.r = rng; s.pointed = {}; s.more = "more" in shapes; s.members = "members" in shapes
-        s.control = "control" in shapes; s.label = s.depth = 0
+        s.control2 = "control2" in shapes
+        s.control = "control" in shapes or s.control2; s.label = s.depth = 0
     def prefix(s):
         """A struct in (all six types as m_T) inside the nested ones."""
         n = s.r.randint(0, 1)
@@ -171,6 +172,7 @@ def main():
     if g.more or g.members:
         for t in TYPES: out.append("%s c_%s(%s a, %s b) { return a ^ (b + 1); }" % (t, t, t, t))
     if g.control: out.append(random_control.PRELUDE)
+    if g.control2: out.append(random_control.PRELUDE2)
     if g.members:
         def inner(i): return "{%s}" % ", ".join(lit(t, VALUES[t][(i + j) & 7]) for j, t in enumerate(TYPES))
         def mid(i): return "{%s, %s, {%s}, {%d, %d, %d, %d}, {%s, %s}}" % (lit("i8", VALUES["i8"][i & 7]), inner(i), lit("u16", VALUES["u16"][(i + 3) & 7]), i & 7, 50 - 9 * i, 4000 - 333 * i, i & 1, inner(i + 1), inner(i + 2))
