@@ -2,14 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <set>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "linker/driver/byte_stream.h"
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/file_lookup.h"
+#include "linker/driver/hash_table.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/input_files.h"
 #include "linker/driver/internal_error.h"
@@ -29,9 +30,14 @@ struct OpenFile {
   bool text = false;
 };
 
+struct NameInUseHash {
+  std::size_t operator()(std::string_view name) const noexcept { return hash_bytes(name); }
+};
+
 struct FileState {
   // Keys in the pool: the run's one copy of each name (file_name_copy).
-  std::set<std::string_view> names_in_use;
+  // Only looked up or walked to a yes-or-no answer, so unordered.
+  std::unordered_set<std::string_view, NameInUseHash> names_in_use;
   std::vector<std::string> output_names;  // the outputs among them
   std::vector<std::string> written;       // outputs completed by this run
   OpenFile list;

@@ -18,7 +18,8 @@ constexpr std::uint32_t kMergedProperties = kInputEmptyLoad | kInputForcedRoot;
 // Names are looked up by the text as given, without a string made for it.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return hash_bytes(name); }
+  // noexcept: the table then keeps no hash beside each name.
+  std::size_t operator()(std::string_view name) const noexcept { return hash_bytes(name); }
 };
 
 struct InputFileState {
