@@ -207,10 +207,10 @@ void access_object(const Operator* o) {
     out_cast(o);
     return;
   }
-  const std::intptr_t mark = is_volatile_type(r->type) ? kVolatileLoadMark : 0;
-  if (o->op == kMemberOp || o->op == kPointerMemberOp)
-    emit(-192, reduced(r->type), o->right != nullptr ? o->right->value : 0, address | mark);
-  else emit(-193, reduced(r->type), address, mark);
+  CvmRecord* load = o->op == kMemberOp || o->op == kPointerMemberOp
+                        ? emit(-192, reduced(r->type), o->right != nullptr ? o->right->value : 0, address)
+                        : emit(-193, reduced(r->type), address);
+  if (is_volatile_type(r->type)) load->flags |= kRecordVolatile;
   out_cast(o);
 }
 

@@ -54,17 +54,11 @@ enum TreeOp : std::int32_t {
   kOpSequence = -234,
 };
 
-// The aux word of a load (-193) in the tree form whose object is volatile,
-// however its address is reached: the read is an effect of its own.
-inline constexpr std::int32_t kVolatileLoad = 1;
-// The same mark in the value word of the expression's -193 and -192
-// records, until the tree is built.
-inline constexpr std::intptr_t kVolatileLoadMark = 0x10000;
-// A field's load (-181) through a pointer to volatile carries
-// kRecordVolatile in its flags instead (its aux and value are the field's).
+// A load (-193) or a field's load (-181) whose object is volatile, however
+// its address is reached, carries kRecordVolatile: the read is an effect of
+// its own.
 inline bool is_volatile_load(const CvmRecord* r) {
-  return (r->op == kOpLoadIndirect && r->aux == kVolatileLoad) ||
-         ((r->op == kOpLoadIndirect || r->op == -181) && (r->flags & kRecordVolatile) != 0);
+  return (r->op == kOpLoadIndirect || r->op == -181) && (r->flags & kRecordVolatile) != 0;
 }
 
 // The operand of an address load (-179 static, -182 frame) in the tree form.

@@ -890,12 +890,11 @@ void step(CvmRecord* c) {
       return;
     case kOpLoadIndirect:
       unary_step(c);
-      c->aux = (c->value & kVolatileLoadMark) != 0 ? kVolatileLoad : 0;
+      c->aux = 0;
       c->value = 0;
       return;
     case -192: {
       unary_step(c);
-      const bool volatile_object = (c->value & kVolatileLoadMark) != 0;
       CvmRecord* pointer = left_of(c);
       const int offset_parst = get_ptr_opr_size_M26(pointer->parst);
       CvmRecord* k = new_tree_record(kOpConstant, offset_parst, 0, c->aux);
@@ -907,7 +906,7 @@ void step(CvmRecord* c) {
       c->left = add;
       add->prev = c;
       c->op = kOpLoadIndirect;
-      c->aux = volatile_object ? kVolatileLoad : 0;
+      c->aux = 0;
       c->value = 0;
       return;
     }

@@ -225,7 +225,7 @@ void collect_runs(Block* block, std::vector<Run>& runs, bool level8) {
 // constants and objects.
 bool same_tree(const CvmRecord* a, const CvmRecord* b) {
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
-    if (a->op != b->op || a->parst != b->parst || a->aux != b->aux) return false;
+    if (a->op != b->op || a->parst != b->parst || a->aux != b->aux || a->flags != b->flags) return false;
     if (a->op == kStaticAddress || a->op == kFrameAddress) {
       if (address_of(a)->am != address_of(b)->am) return false;
     } else if (a->op == kConstant) {

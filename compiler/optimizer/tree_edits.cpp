@@ -138,6 +138,7 @@ void move_contents(CvmRecord* from, CvmRecord* to) {
   to->op = from->op;
   to->parst = from->parst;
   to->aux = from->aux;
+  to->flags = from->flags;
   to->value = from->value;
   to->left = from->left;
   to->right = from->right;
