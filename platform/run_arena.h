@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -30,12 +31,30 @@ class RunArena {
 
  private:
   struct Chunk;
+  struct Mapping {
+    std::uintptr_t base = 0;
+    std::size_t bytes = 0;
+    std::uintptr_t present = 0;  // made present (or asked for) up to here
+  };
+  class PageWorker;
+
   Chunk* grow(std::size_t at_least);
+  Mapping new_mapping(std::size_t at_least);
+  void present_through_use(Chunk* chunk);
+  void populate(std::uintptr_t from, std::uintptr_t to, std::uintptr_t end);
+  bool huge_pages() const;
 
   std::size_t first_chunk_;
   std::size_t next_chunk_;
   Chunk* head_ = nullptr;
   std::size_t reserved_ = 0;
+  // The next mapped chunk, made ahead while the newest one fills up so
+  // that its first pages are present when it is needed.
+  Mapping spare_;
+  PageWorker* worker_ = nullptr;
+  bool worker_failed_ = false;
+  // Cleared for the rest of the run once a huge page came slowly.
+  bool huge_pages_ = true;
 };
 
 }  // namespace platform

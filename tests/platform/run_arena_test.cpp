@@ -46,4 +46,33 @@ TEST(RunArena, LargeChunksKeepWhatWasWritten) {
   }
 }
 
+// Past the chunk size and across a release: a request larger than any chunk
+// gets one of its own, the chunks made ahead are given back, and the arena
+// serves a second run from fresh memory.
+TEST(RunArena, LargeRequestsAndASecondRun) {
+  platform::RunArena arena;
+  ASSERT_TRUE(arena.ok());
+  for (int run = 0; run < 2; ++run) {
+    std::vector<std::pair<unsigned char*, std::size_t>> taken;
+    for (std::size_t i = 0; i < 120; ++i) {
+      const std::size_t size = i == 60 ? std::size_t{40} << 20 : 0x40000u + 8 * i;
+      auto* p = static_cast<unsigned char*>(arena.allocate(size));
+      ASSERT_NE(p, nullptr) << run << ' ' << i;
+      p[0] = static_cast<unsigned char>(i + run);
+      p[size / 2] = static_cast<unsigned char>(i ^ 0x5A);
+      p[size - 1] = static_cast<unsigned char>(~i);
+      taken.emplace_back(p, size);
+    }
+    EXPECT_GE(arena.reserved(), std::size_t{70} << 20);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      const auto [p, size] = taken[i];
+      EXPECT_EQ(p[0], static_cast<unsigned char>(i + run)) << i;
+      EXPECT_EQ(p[size / 2], static_cast<unsigned char>(i ^ 0x5A)) << i;
+      EXPECT_EQ(p[size - 1], static_cast<unsigned char>(~i)) << i;
+    }
+    arena.release();
+    EXPECT_EQ(arena.reserved(), 0u);
+  }
+}
+
 }  // namespace
