@@ -18,7 +18,8 @@ struct TextCookie {
   off64_t position = 0;  // offset in the filtered bytes
   size_t length = 0;     // raw bytes in block
   size_t next = 0;       // next raw byte of block
-  unsigned char block[1 << 15];
+  // Large enough that a large source takes few read calls.
+  unsigned char block[1 << 17];
 
   bool fill() {
     length = std::fread(block, 1, sizeof block, raw);
