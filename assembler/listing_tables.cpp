@@ -1,5 +1,6 @@
 #include "assembler/listing_tables.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,7 +194,67 @@ void print_segment(const SegmentRecord* s) {
   line.end();
 }
 
-void label_attributes(Line& line, const LabelRecord* label) {
+// A label's line, made in a buffer and handed to the list a piece at a
+// time (a label table has a line for every label of the module). Columns
+// are counted as Line counts them.
+class LabelLine {
+ public:
+  void text(const char* s) { text(s, std::strlen(s)); }
+  void text(const char* s, std::size_t length) {
+    const void* last_newline = memrchr(s, '\n', length);
+    if (last_newline != nullptr)
+      column_ = static_cast<int>(s + length - static_cast<const char*>(last_newline)) - 1;
+    else
+      column_ += static_cast<int>(length);
+    append(s, length);
+  }
+  void blanks(int count) {
+    static constexpr char kBlanks[] = "                                                  ";
+    for (; count > 0; count -= static_cast<int>(sizeof kBlanks - 1)) {
+      const int run = count < static_cast<int>(sizeof kBlanks - 1) ? count : static_cast<int>(sizeof kBlanks - 1);
+      append(kBlanks, static_cast<std::size_t>(run));
+      column_ += run;
+    }
+  }
+  void pad_to(int target) {
+    if (column_ < target) blanks(target - column_);
+  }
+  // A new line within the entry.
+  void break_line() {
+    flush();
+    list_newline_A01();
+    column_ = 0;
+  }
+  void end() {
+    flush();
+    list_newline_A01();
+    if (options().xref_double_spacing) list_newline_A01();
+    column_ = 0;
+  }
+
+ private:
+  void append(const char* s, std::size_t length) {
+    if (length > sizeof bytes_ - count_) {
+      flush();
+      if (length > sizeof bytes_) {
+        list_bytes(s, length);
+        return;
+      }
+    }
+    std::memcpy(bytes_ + count_, s, length);
+    count_ += length;
+  }
+  void flush() {
+    list_bytes(bytes_, count_);
+    count_ = 0;
+  }
+
+  char bytes_[256];
+  std::size_t count_ = 0;
+  int column_ = 0;
+};
+
+void label_attributes(LabelLine& line, const LabelRecord* label) {
   const std::uint32_t flags = label->flags;
   if (flags & kLabelMade) line.text("CONST ");
   if (flags & kLabelRedefinable) line.text("VAR ");
@@ -217,35 +278,57 @@ void label_attributes(Line& line, const LabelRecord* label) {
   if (type >= 0 && type < static_cast<std::int32_t>(std::size(kLabelTypeWords))) line.text(kLabelTypeWords[type]);
 }
 
-void label_value(Line& line, const LabelRecord* label) {
+void label_value(LabelLine& line, const LabelRecord* label) {
   const ExpressionNode* e = label->expression;
   const std::int32_t state = e != nullptr ? e->state : kOpen;
-  char text[32];
   switch (state) {
     case kOpen: line.text(" Not solved "); return;
     case kAbsolute:
-    case kRelative:
-      std::snprintf(text, sizeof text, " %lX ", static_cast<unsigned long>(static_cast<std::uint32_t>(e->value)));
-      line.text(text);
+    case kRelative: {
+      // " %lX " of the 32-bit value.
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      char text[16];
+      char* p = text + sizeof text;
+      *--p = ' ';
+      std::uint32_t value = static_cast<std::uint32_t>(e->value);
+      do {
+        *--p = kDigits[value & 15];
+        value >>= 4;
+      } while (value != 0);
+      *--p = ' ';
+      line.text(p, static_cast<std::size_t>(text + sizeof text - p));
       return;
+    }
     case kComplex: line.text((label->flags & kLabelExtern) ? " Solved Extern " : " Solved Complex "); return;
     default: return;
   }
 }
 
+// The segment field is "%-*s" of the name in a 128-byte buffer: at least
+// the field's width, at most 127 characters.
+constexpr std::size_t kSegmentText = 127;
+
 void print_label(const IdentNode* node) {
   const LabelRecord* label = label_of(node);
-  Line line;
-  name_field(line, node->name != nullptr ? node->name : "");
+  LabelLine line;
+  const char* name = node->name != nullptr ? node->name : "";
+  const std::size_t length = std::strlen(name);
+  line.text(name, length < kMostNameCharacters ? length : kMostNameCharacters);
+  if (length > kLongName)
+    line.break_line();
+  else
+    line.pad_to(kNameField);
   const int mode = label->segment_kind >= 0 && label->segment_kind < 4 ? label->segment_kind : 0;
   line.text(kModeWords[mode]);
   line.pad_to(kModeColumn);
   label_attributes(line, label);
   line.pad_to(kSegmentColumn);
   const SegmentRecord* segment = segment_A09(label->segment);
-  char field[128];
-  std::snprintf(field, sizeof field, "%-*s", kSegmentField, segment != nullptr && segment->name ? segment->name : "");
-  line.text(field);
+  const char* segment_name = segment != nullptr && segment->name ? segment->name : "";
+  std::size_t shown = std::strlen(segment_name);
+  if (shown > kSegmentText) shown = kSegmentText;
+  line.text(segment_name, shown);
+  if (shown < kSegmentField) line.blanks(kSegmentField - static_cast<int>(shown));
   label_value(line, label);
   line.end();
 }
