@@ -351,6 +351,31 @@ TEST(Listing, SymbolTables) {
   EXPECT_NE(list.find("XU                  ABS    CONST EXT [unref] "), std::string::npos) << list;
 }
 
+// The label table's fields at their limits: a name of 32 characters or more
+// stands on a line of its own and is cut at 100; a segment name fills its
+// field of ten and is cut at 127; values are in hexadecimal.
+TEST(Listing, LabelTableFieldsAtTheirLimits) {
+  const std::string name31(31, 'N'), name32(32, 'Q'), name150(150, 'W'), segment140(140, 'S');
+  const auto run = assemble({" EXTERN EXT", " RSEG CODE", name31 + " NOP", name32 + " NOP", name150 + " NOP",
+                             " RSEG SEGNAMEAB", "A9 NOP", " RSEG " + segment140, "A140 NOP", "FF EQU 0FFFFFFFFH",
+                             "CC EQU EXT+1", " END"},
+                            "-S -c# -N -x -l t.lst");
+  const std::string list = read_file(run.dir + "/t.lst");
+  const std::string expected[] = {
+      name31 + "REL    CONST UNTYP. CODE       0 ",
+      name32,
+      std::string(100, 'W'),
+      "REL                        CONST UNTYP.           CODE       1 ",
+      "REL                        CONST UNTYP.           CODE       2 ",
+      "A9                  REL    CONST UNTYP.           SEGNAMEAB  0 ",
+      "A140                REL    CONST UNTYP.           " + std::string(127, 'S') + " 0 ",
+      "FF                  ABS    CONST UNTYP.           ASEG       FFFFFFFF ",
+      "CC                  ABS    CONST UNTYP.           ASEG       Solved Complex ",
+      "EXT                 ABS    CONST EXT [000] UNTYP. ASEG       Solved Extern ",
+  };
+  for (const std::string& line : expected) EXPECT_TRUE(contains_line(list, line)) << line << "\n" << list;
+}
+
 // ---- Failed outputs and the library build ------------------------------------
 
 TEST(FailedOutput, WriteErrorsAreFatalAndDevicesStay) {
