@@ -207,15 +207,18 @@ int word_length(const char* p) {
 }
 
 // The text from the column reached, broken at the list width or, within
-// its last ten columns, before a word that would not fit.
+// its last ten columns, before a word that would not fit; the lines after
+// a break are indented as continuation_indent says.
 // The characters between two breaks go to the file as one run.
-void print_text(const char* text, std::size_t length, int column, int indent) {
+void print_text(const StatementRecord* s, const char* text, std::size_t length, int column, bool diagnostic,
+                bool has_code) {
   const int width = options().list_width;
   // A text without tabs that ends before the last ten columns has no break.
   if (column + static_cast<long>(length) <= width - 10 && std::memchr(text, '\t', length) == nullptr) {
     list_bytes(text, length);
     return;
   }
+  const int indent = continuation_indent(s, text, static_cast<int>(length), diagnostic, has_code);
   const char* run = text;
   for (const char* p = text; *p != '\0' && *p != '\n'; ++p) {
     bool wrap = column >= width;
@@ -267,7 +270,7 @@ void print_listing_line_A01(StatementRecord* s, const char* text, bool diagnosti
   const bool has_code = m != nullptr && s->size > 0;
   // The text up to its new line (or its end).
   const std::size_t length = static_cast<std::size_t>(strchrnul(text, '\n') - text);
-  print_text(text, length, column, continuation_indent(s, text, static_cast<int>(length), diagnostic, has_code));
+  print_text(s, text, length, column, diagnostic, has_code);
   list_newline_A01();
   while (remain && several) {
     list_blanks(options().show_cycle_column ? 27 : 18);
