@@ -187,7 +187,7 @@ class RunArena::PageWorker {
       first_ = (first_ + 1) % kQueue;
       --count_;
       hold.unlock();
-      bool timed = huge_pages();
+      bool timed = huge_pages() && system_huge_pages() != HugePages::never;
       make_mapping_present(span.from, span.to, span.end, timed);
       if (!timed) huge_pages_.store(false, std::memory_order_relaxed);
       hold.lock();
@@ -210,7 +210,9 @@ RunArena::RunArena(std::size_t first_chunk) : first_chunk_(first_chunk), next_ch
 
 RunArena::~RunArena() { release(); }
 
-bool RunArena::huge_pages() const { return huge_pages_ && (worker_ == nullptr || worker_->huge_pages()); }
+bool RunArena::huge_pages() const {
+  return huge_pages_ && system_huge_pages() != HugePages::never && (worker_ == nullptr || worker_->huge_pages());
+}
 
 // Makes [from, to) of a mapping that ends at `end` present, through the
 // worker where there is one.
@@ -250,7 +252,7 @@ RunArena::Chunk* RunArena::grow(std::size_t at_least) {
   std::size_t whole = 0;
   Mapping mapping;
   void* memory = nullptr;
-  if (size >= kLargestChunk && system_huge_pages() != HugePages::never) {
+  if (size >= kLargestChunk) {
     if (spare_.bytes >= sizeof(Chunk) + at_least) {
       mapping = spare_;
       spare_ = {};
