@@ -203,6 +203,21 @@ void release_constant_list_A08(ExpressionNode* node) {
   }
 }
 
+bool settle_constant_operand_A08(ExpressionNode* node, std::int32_t value) {
+  if (node->limit != kNoLimit || node->parts != nullptr || evaluation_round_open_A08()) return false;
+  if (node->type == kUntyped) {
+    node->type = kOffsetType;
+    node->label_count = 0;
+  }
+  node->relocation = 0;
+  node->value = value;
+  node->state = kAbsolute;
+  node->postfix = nullptr;
+  // The list would have been built at the build position and given back.
+  build_position = nullptr;
+  return true;
+}
+
 void drop_items_A08(PostfixItem* first, PostfixItem* last) {
   last->next = spare.dropped;
   if (spare.dropped == nullptr) spare.dropped_last = last;
