@@ -123,60 +123,61 @@ Token delimiter_token(int code) {
 }
 
 // The grammar token of a token code, put in place; true for a blank, which
-// is to be read over.
+// is to be read over. The kinds of names take their token from the name's
+// definition.
 bool classify(int code, Token& t) {
   t = Token{};
-  {
-    const IdentNode* node = current_ident();
-    const AmBlock* am = node != nullptr ? node->am : nullptr;
-    switch (code) {
-      case kBlankToken: return true;
-      case kStringToken:
-        t.type = tString;
-        t.text = copy_text(scanner().string != nullptr ? scanner().string->text : "");
+  switch (code) {
+    case kBlankToken: return true;
+    case kStringToken:
+      t.type = tString;
+      t.text = copy_text(scanner().string != nullptr ? scanner().string->text : "");
+      return false;
+    case kIntegerToken: case kCharToken:
+      t.type = tNumber;
+      t.value = scanner().token_value;
+      return false;
+    case kEndOfInputToken: case kEndOfLineToken: case kCommentCharKind:
+      t.type = tEnd;
+      return false;
+    case kCommaToken: t.type = tComma; return false;
+    case kOpenParenToken: t.type = tOpen; return false;
+    case kCloseParenToken: t.type = tClose; return false;
+    case kSegmentNameKind: case kLabelKind: case kRegisterKind: case kOperatorKind: case kDelimiterKind:
+    case kFirstTargetSymbolKind:
+      break;
+    default:
+      return false;
+  }
+  const IdentNode* node = current_ident();
+  const AmBlock* am = node != nullptr ? node->am : nullptr;
+  if (am == nullptr) return false;
+  switch (code) {
+    case kSegmentNameKind:
+      t.type = tSegment;
+      t.value = static_cast<std::int32_t>(am->value);
+      return false;
+    case kLabelKind:
+      t.type = tLabel;
+      t.am = const_cast<AmBlock*>(am);
+      return false;
+    case kRegisterKind:
+      if (am->value < kFirstRegister || am->value > kLastRegister || am->value == 265) {
+        internal_error_AI00("yylex (b03)", "Illegal register", static_cast<int>(am->value), 0);
         return false;
-      case kIntegerToken: case kCharToken:
-        t.type = tNumber;
-        t.value = scanner().token_value;
-        return false;
-      case kEndOfInputToken: case kEndOfLineToken: case kCommentCharKind:
-        t.type = tEnd;
-        return false;
-      case kCommaToken: t.type = tComma; return false;
-      case kOpenParenToken: t.type = tOpen; return false;
-      case kCloseParenToken: t.type = tClose; return false;
-      default: break;
-    }
-    if (am == nullptr) return false;
-    switch (code) {
-      case kSegmentNameKind:
-        t.type = tSegment;
-        t.value = static_cast<std::int32_t>(am->value);
-        return false;
-      case kLabelKind:
-        t.type = tLabel;
-        t.am = const_cast<AmBlock*>(am);
-        return false;
-      case kRegisterKind:
-        if (am->value < kFirstRegister || am->value > kLastRegister || am->value == 265) {
-          internal_error_AI00("yylex (b03)", "Illegal register", static_cast<int>(am->value), 0);
-          return false;
-        }
-        t.type = tRegister;
-        t.code = static_cast<int>(am->value);
-        return false;
-      case kOperatorKind: t = operator_token(am_pointer<OperatorRecord>(am)); return false;
-      case kDelimiterKind:
-        if (am->value == kBlankToken) return true;
-        t = delimiter_token(static_cast<int>(am->value));
-        return false;
-      case kFirstTargetSymbolKind:
-        t.type = tCondition;
-        t.code = static_cast<int>(am->value);
-        return false;
-      default:
-        return false;
-    }
+      }
+      t.type = tRegister;
+      t.code = static_cast<int>(am->value);
+      return false;
+    case kOperatorKind: t = operator_token(am_pointer<OperatorRecord>(am)); return false;
+    case kDelimiterKind:
+      if (am->value == kBlankToken) return true;
+      t = delimiter_token(static_cast<int>(am->value));
+      return false;
+    default:
+      t.type = tCondition;
+      t.code = static_cast<int>(am->value);
+      return false;
   }
 }
 
