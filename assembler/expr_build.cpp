@@ -79,8 +79,10 @@ void set_expression_owner(ExpressionNode* node, AmBlock* owner) {
 
 ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner) {
   ExpressionNode* e = (node != nullptr && *node != nullptr && always_new == 0) ? *node : nullptr;
-  if (e == nullptr) e = allocate<ExpressionNode>();
-  std::memset(e, 0, sizeof *e);
+  if (e == nullptr)
+    e = allocate<ExpressionNode>();
+  else
+    std::memset(e, 0, sizeof *e);
   e->segment = current_segment_A08();
   set_expression_owner(e, owner);
   e->label_count = 0xFFFF;
