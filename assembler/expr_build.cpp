@@ -79,8 +79,10 @@ void set_expression_owner(ExpressionNode* node, AmBlock* owner) {
 
 ExpressionNode* init_expression_A08(ExpressionNode** node, int always_new, AmBlock* owner) {
   ExpressionNode* e = (node != nullptr && *node != nullptr && always_new == 0) ? *node : nullptr;
-  if (e == nullptr) e = allocate<ExpressionNode>();
-  std::memset(e, 0, sizeof *e);
+  if (e == nullptr)
+    e = allocate<ExpressionNode>();
+  else
+    std::memset(e, 0, sizeof *e);
   e->segment = current_segment_A08();
   set_expression_owner(e, owner);
   e->label_count = 0xFFFF;
@@ -201,6 +203,21 @@ void release_constant_list_A08(ExpressionNode* node) {
     spare.items = spare.dropped;
     spare.dropped = spare.dropped_last = nullptr;
   }
+}
+
+bool settle_constant_operand_A08(ExpressionNode* node, std::int32_t value) {
+  if (node->limit != kNoLimit || node->parts != nullptr || evaluation_round_open_A08()) return false;
+  if (node->type == kUntyped) {
+    node->type = kOffsetType;
+    node->label_count = 0;
+  }
+  node->relocation = 0;
+  node->value = value;
+  node->state = kAbsolute;
+  node->postfix = nullptr;
+  // The list would have been built at the build position and given back.
+  build_position = nullptr;
+  return true;
 }
 
 void drop_items_A08(PostfixItem* first, PostfixItem* last) {

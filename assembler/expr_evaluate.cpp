@@ -351,6 +351,8 @@ void begin_evaluation_round_A08() { round_generation = ++walk_generation; }
 
 void end_evaluation_round_A08() { round_generation = 0; }
 
+bool evaluation_round_open_A08() { return round_generation != 0; }
+
 // The labels a node references are evaluated before the node itself, in
 // post-order, with an explicit stack: a long chain of forward equates is
 // settled in one call and no host stack grows with it. A label met again

@@ -220,9 +220,17 @@ ExpressionNode* build_node_A08();
 // gives the list back for later lists; the node keeps its value and reads
 // as a constant node from then on.
 void release_constant_list_A08(ExpressionNode* node);
+// An operand that is one constant, read without a list: the node ends as
+// the evaluation and release_constant_list_A08 leave a list of just that
+// constant. False, with the node untouched, where the list's own path is
+// needed: a limit to check, a block of parts, a round of the offset passes
+// open.
+bool settle_constant_operand_A08(ExpressionNode* node, std::int32_t value);
 
 // Evaluation.
 int evaluate_expression_A08(ExpressionNode* node, int final_flag);
+// True while a round of the offset passes shares one walk generation.
+bool evaluation_round_open_A08();
 struct OperandRecord;
 int evaluate_operands_A08(OperandRecord* operands, int count);
 int limit_ok_A08(ExpressionNode* node);

@@ -317,15 +317,10 @@ int select_ident_definition_A07(IdentNode* chain, IdentNode* upper_chain, int ki
   return kFoundAsWritten;
 }
 
-int check_ident(const char* name, int kind, IdentLookup* found) {
-  IdentLookup local;
-  IdentLookup& out = found != nullptr ? *found : local;
-  out = IdentLookup{};
-  if (tree_empty()) {
-    internal_error_AI00("check_ident - A07", "No symb_tree_root_A07", 0, 0);
-    make_current(nullptr, nullptr);
-    return kNotFound;
-  }
+namespace {
+
+// check_ident on a tree that is not empty.
+[[gnu::always_inline]] inline int check_ident_in_tree(const char* name, int kind, IdentLookup& out) {
   IdentNode* written = search_ident_tree_A07(name);
   out.as_written = written;
   if (!has_lower_case(name)) {
@@ -362,6 +357,20 @@ int check_ident(const char* name, int kind, IdentLookup* found) {
   return select_ident_definition_A07(written, upper, kind);
 }
 
+}  // namespace
+
+int check_ident(const char* name, int kind, IdentLookup* found) {
+  IdentLookup local;
+  IdentLookup& out = found != nullptr ? *found : local;
+  out = IdentLookup{};
+  if (tree_empty()) {
+    internal_error_AI00("check_ident - A07", "No symb_tree_root_A07", 0, 0);
+    make_current(nullptr, nullptr);
+    return kNotFound;
+  }
+  return check_ident_in_tree(name, kind, out);
+}
+
 void set_ident_name_A07(IdentNode* node, const char* name, int size) {
   std::size_t length = std::strlen(name);
   if (size > 0 && length > static_cast<std::size_t>(size - 1)) length = static_cast<std::size_t>(size - 1);
@@ -381,7 +390,7 @@ int enter_ident_A07(const char* name, int size, bool user_symbol, bool need_defi
     return kNotFound;
   }
   IdentLookup found;
-  int result = check_ident(name, tree.search_kind, &found);
+  int result = check_ident_in_tree(name, tree.search_kind, found);
   if (result == kFoundUpperCase && !user_symbol) {
     if (found.as_written != nullptr) {
       make_current(found.as_written, nullptr);

@@ -29,12 +29,51 @@ bool valid_special_pair(std::uint16_t to, std::uint16_t from) {
   return (to == kA && i_or_r(from)) || (from == kA && i_or_r(to));
 }
 
+bool registers_fit(const InstructionForm& f, int operand_count, const StatementRecord* s) {
+  for (int i = 0; i < operand_count; ++i)
+    if (f.masks[i] != 0 && (f.masks[i] & (1u << (s->operands[i].code % 32))) == 0) return false;
+  return true;
+}
+
+FormChoice take_form(const InstructionForm* f, StatementRecord* s) {
+  s->size = f->size;
+  check_form_sfr_access_B00(s, f);
+  return FormChoice{f, 0};
+}
+
+// Only the forms of the statement's shape can fit, and the table's index
+// gives them in table order, so the first that fits is the one the scan
+// below would choose. Null when none fits: the scan then says how far the
+// last form got.
+const FormChoice* fitting_form_of_shape(const InstructionForm* first, int operand_count, StatementRecord* s,
+                                        FormChoice* choice) {
+  if (!in_form_table(first) || operand_count < 0) return nullptr;
+  const int shape = operand_count == 0
+                        ? operand_shape(0, kNoClass, kNoClass)
+                        : operand_shape(operand_count, s->operands[0].operand_class,
+                                        operand_count > 1 ? s->operands[1].operand_class : std::uint16_t{kNoClass});
+  if (shape == kNoShape) return nullptr;
+  for (const InstructionForm* f = form_of_shape(first, shape); f != nullptr;
+       f = (f->flags & kLastForm) ? nullptr : form_of_shape(f + 1, shape)) {
+    if (!registers_fit(*f, operand_count, s)) continue;
+    if (special_register_pair(*f) && !valid_special_pair(s->operands[0].code, s->operands[1].code)) {
+      *choice = FormChoice{nullptr, 6};
+      return choice;
+    }
+    *choice = take_form(f, s);
+    return choice;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 FormChoice select_instruction_form_B00(const InstructionForm* first, int operand_count,
                                        StatementRecord* s, int pass) {
+  (void)pass;
   FormChoice choice{nullptr, 0};
   if (first == nullptr) return choice;
+  if (fitting_form_of_shape(first, operand_count, s, &choice) != nullptr) return choice;
   for (const InstructionForm* f = first;; ++f) {
     if (f->operand_count == operand_count) {
       choice.diagnosis = 7;
@@ -60,13 +99,7 @@ FormChoice select_instruction_form_B00(const InstructionForm* first, int operand
         choice.diagnosis = 6;
         return choice;
       }
-      if (fits) {
-        s->size = f->size;
-        check_form_sfr_access_B00(s, f);
-        (void)pass;
-        choice.form = f;
-        return choice;
-      }
+      if (fits) return take_form(f, s);
     }
     if (f->flags & kLastForm) return choice;
   }

@@ -316,6 +316,53 @@ constexpr std::array<std::uint8_t, kFormCount> largest_counts() {
 
 constexpr auto kLargestCounts = largest_counts();
 
+// The operand classes forms name, as the digits of a shape.
+constexpr int class_digit(std::uint16_t operand_class) {
+  switch (operand_class) {
+    case kNoClass: return 0;
+    case kRegister: return 1;
+    case kRegisterIndirect: return 2;
+    case kValue: return 3;
+    case kIndexed: return 4;
+    case kBitNumber: return 5;
+    case kDirectMemory: return 6;
+    case kCondition: return 7;
+    default: return -1;
+  }
+}
+
+constexpr int shape_of(int count, std::uint16_t first_class, std::uint16_t second_class) {
+  if (count == 0) return 0;
+  const int first = class_digit(first_class);
+  if (first < 0 || count > 2) return kNoShape;
+  if (count == 1) return 1 + first;
+  const int second = class_digit(second_class);
+  return second < 0 ? kNoShape : 1 + kClassDigits + first * kClassDigits + second;
+}
+
+constexpr std::uint8_t kNoForm = 0xFF;
+static_assert(kFormCount < kNoForm);
+
+// For each form and shape, the first form from it to the last form of its
+// mnemonic whose operand count and classes are the shape's.
+constexpr auto shape_starts() {
+  std::array<std::array<std::uint8_t, kShapeCount>, kFormCount> next{};
+  for (std::size_t i = kForms.size(); i-- > 0;) {
+    const InstructionForm& f = kForms[i];
+    const bool last = (f.flags & kLastForm) != 0;
+    const int own = shape_of(f.operand_count, f.classes[0], f.classes[1]);
+    for (int shape = 0; shape < kShapeCount; ++shape) {
+      if (shape == own)
+        next[i][static_cast<std::size_t>(shape)] = static_cast<std::uint8_t>(i);
+      else
+        next[i][static_cast<std::size_t>(shape)] = last ? kNoForm : next[i + 1][static_cast<std::size_t>(shape)];
+    }
+  }
+  return next;
+}
+
+constexpr auto kShapeStarts = shape_starts();
+
 constexpr bool every_mnemonic_has_forms() {
   for (auto f : kFirstRows)
     if (f < 0) return false;
@@ -334,6 +381,21 @@ const InstructionForm* first_form(int mnemonic) {
 
 std::size_t form_index(const InstructionForm* form) {
   return static_cast<std::size_t>(form - kForms.data());
+}
+
+int operand_shape(int count, std::uint16_t first_class, std::uint16_t second_class) {
+  return shape_of(count, first_class, second_class);
+}
+
+const InstructionForm* form_of_shape(const InstructionForm* from, int shape) {
+  if (shape < 0 || shape >= kShapeCount || from < kForms.data() || from >= kForms.data() + kForms.size())
+    return nullptr;
+  const std::uint8_t at = kShapeStarts[form_index(from)][static_cast<std::size_t>(shape)];
+  return at == kNoForm ? nullptr : &kForms[at];
+}
+
+bool in_form_table(const InstructionForm* form) {
+  return form >= kForms.data() && form < kForms.data() + kForms.size();
 }
 
 int largest_operand_count(const InstructionForm* first) {

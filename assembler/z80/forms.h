@@ -68,6 +68,17 @@ const InstructionForm* first_form(int mnemonic);
 // The position of a form in the table.
 std::size_t form_index(const InstructionForm* form);
 
+// A statement's operand count and the classes of its operands as one
+// number, the shape; kNoShape for a count or class no form has.
+inline constexpr int kClassDigits = 8;
+inline constexpr int kShapeCount = 1 + kClassDigits + kClassDigits * kClassDigits;
+inline constexpr int kNoShape = -1;
+int operand_shape(int count, std::uint16_t first_class, std::uint16_t second_class);
+// The first form from `from` to the last form of its mnemonic that has the
+// shape, or null (also for a form outside the table).
+const InstructionForm* form_of_shape(const InstructionForm* from, int shape);
+bool in_form_table(const InstructionForm* form);
+
 // The most operands that a form from first to the last form of its
 // mnemonic takes.
 int largest_operand_count(const InstructionForm* first);

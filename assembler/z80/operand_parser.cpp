@@ -51,6 +51,13 @@ struct Parser {
   bool failed = false;
   OperandRecord* cursor = nullptr;
   ExpressionNode* current = nullptr;
+  // Most operands are one number, perhaps signed: such an operand is held
+  // here, not in a postfix list, until the expression turns out to be more
+  // than that, and a finished one is settled without a list. The list, when
+  // it is made, holds the same items in the same order.
+  bool pending = false;
+  std::int32_t pending_value = 0;
+  const OperatorRecord* pending_sign = nullptr;
 };
 
 Parser p;
@@ -116,60 +123,61 @@ Token delimiter_token(int code) {
 }
 
 // The grammar token of a token code, put in place; true for a blank, which
-// is to be read over.
+// is to be read over. The kinds of names take their token from the name's
+// definition.
 bool classify(int code, Token& t) {
   t = Token{};
-  {
-    const IdentNode* node = current_ident();
-    const AmBlock* am = node != nullptr ? node->am : nullptr;
-    switch (code) {
-      case kBlankToken: return true;
-      case kStringToken:
-        t.type = tString;
-        t.text = copy_text(scanner().string != nullptr ? scanner().string->text : "");
+  switch (code) {
+    case kBlankToken: return true;
+    case kStringToken:
+      t.type = tString;
+      t.text = copy_text(scanner().string != nullptr ? scanner().string->text : "");
+      return false;
+    case kIntegerToken: case kCharToken:
+      t.type = tNumber;
+      t.value = scanner().token_value;
+      return false;
+    case kEndOfInputToken: case kEndOfLineToken: case kCommentCharKind:
+      t.type = tEnd;
+      return false;
+    case kCommaToken: t.type = tComma; return false;
+    case kOpenParenToken: t.type = tOpen; return false;
+    case kCloseParenToken: t.type = tClose; return false;
+    case kSegmentNameKind: case kLabelKind: case kRegisterKind: case kOperatorKind: case kDelimiterKind:
+    case kFirstTargetSymbolKind:
+      break;
+    default:
+      return false;
+  }
+  const IdentNode* node = current_ident();
+  const AmBlock* am = node != nullptr ? node->am : nullptr;
+  if (am == nullptr) return false;
+  switch (code) {
+    case kSegmentNameKind:
+      t.type = tSegment;
+      t.value = static_cast<std::int32_t>(am->value);
+      return false;
+    case kLabelKind:
+      t.type = tLabel;
+      t.am = const_cast<AmBlock*>(am);
+      return false;
+    case kRegisterKind:
+      if (am->value < kFirstRegister || am->value > kLastRegister || am->value == 265) {
+        internal_error_AI00("yylex (b03)", "Illegal register", static_cast<int>(am->value), 0);
         return false;
-      case kIntegerToken: case kCharToken:
-        t.type = tNumber;
-        t.value = scanner().token_value;
-        return false;
-      case kEndOfInputToken: case kEndOfLineToken: case kCommentCharKind:
-        t.type = tEnd;
-        return false;
-      case kCommaToken: t.type = tComma; return false;
-      case kOpenParenToken: t.type = tOpen; return false;
-      case kCloseParenToken: t.type = tClose; return false;
-      default: break;
-    }
-    if (am == nullptr) return false;
-    switch (code) {
-      case kSegmentNameKind:
-        t.type = tSegment;
-        t.value = static_cast<std::int32_t>(am->value);
-        return false;
-      case kLabelKind:
-        t.type = tLabel;
-        t.am = const_cast<AmBlock*>(am);
-        return false;
-      case kRegisterKind:
-        if (am->value < kFirstRegister || am->value > kLastRegister || am->value == 265) {
-          internal_error_AI00("yylex (b03)", "Illegal register", static_cast<int>(am->value), 0);
-          return false;
-        }
-        t.type = tRegister;
-        t.code = static_cast<int>(am->value);
-        return false;
-      case kOperatorKind: t = operator_token(am_pointer<OperatorRecord>(am)); return false;
-      case kDelimiterKind:
-        if (am->value == kBlankToken) return true;
-        t = delimiter_token(static_cast<int>(am->value));
-        return false;
-      case kFirstTargetSymbolKind:
-        t.type = tCondition;
-        t.code = static_cast<int>(am->value);
-        return false;
-      default:
-        return false;
-    }
+      }
+      t.type = tRegister;
+      t.code = static_cast<int>(am->value);
+      return false;
+    case kOperatorKind: t = operator_token(am_pointer<OperatorRecord>(am)); return false;
+    case kDelimiterKind:
+      if (am->value == kBlankToken) return true;
+      t = delimiter_token(static_cast<int>(am->value));
+      return false;
+    default:
+      t.type = tCondition;
+      t.code = static_cast<int>(am->value);
+      return false;
   }
 }
 
@@ -215,15 +223,66 @@ bool at_end_of_operand() {
 
 // Expressions -------------------------------------------------------------
 
-void start_expression() {
-  if (p.current != nullptr) return;
+void take_node() {
   if (p.run->expression != nullptr) {
     p.current = p.run->expression;
   } else {
     ExpressionNode* node = nullptr;
     p.current = init_expression_A08(&node, 1, nullptr);
   }
+}
+
+// The held number becomes the list's first item (and its sign the second).
+void make_pending_list() {
+  if (!p.pending) return;
+  p.pending = false;
   new_postfix_list_A08(p.current);
+  push_constant_A08(p.pending_value);
+  if (p.pending_sign != nullptr) push_A08(kOperatorItem, p.pending_sign, 1);
+  p.pending_sign = nullptr;
+}
+
+void start_expression() {
+  if (p.current != nullptr) {
+    make_pending_list();
+    return;
+  }
+  take_node();
+  new_postfix_list_A08(p.current);
+}
+
+// Every item goes to the list after the held number.
+void push(int kind, const void* data, int unary, std::int32_t extra = 0) {
+  make_pending_list();
+  push_A08(kind, data, unary, extra);
+}
+
+void push_constant(std::int32_t value) {
+  make_pending_list();
+  push_constant_A08(value);
+}
+
+// A number as a primary: held when it begins the expression.
+void number_primary(std::int32_t value) {
+  if (p.current != nullptr) return push_constant(value);
+  take_node();
+  p.pending = true;
+  p.pending_value = value;
+  p.pending_sign = nullptr;
+}
+
+bool sign_operator(const OperatorRecord* op) {
+  return op != nullptr && (op->code == kOpPlus || op->code == kOpMinus);
+}
+
+// A unary operator after its operand; a plus or minus on the held number
+// alone is held with it.
+void push_unary(const OperatorRecord* op) {
+  if (p.pending && p.pending_sign == nullptr && sign_operator(op)) {
+    p.pending_sign = op;
+    return;
+  }
+  push(kOperatorItem, op, 1);
 }
 
 // The finished expression: typed, evaluated and, while open, listed as
@@ -233,8 +292,19 @@ void start_expression() {
 // The next primary starts a fresh node.
 ExpressionNode* finish_expression() {
   ExpressionNode* e = p.current;
-  p.current = nullptr;
   if (e == nullptr) return nullptr;
+  if (p.pending) {
+    std::int32_t value = p.pending_value;
+    if (p.pending_sign != nullptr) fold_values_A08(p.pending_sign->code, true, 0, value, &value);
+    if (settle_constant_operand_A08(e, value)) {
+      p.pending = false;
+      p.pending_sign = nullptr;
+      p.current = nullptr;
+      return e;
+    }
+    make_pending_list();
+  }
+  p.current = nullptr;
   if (e->postfix != nullptr) {
     evaluate_expression_A08(e, 0);
     if (e->state == kOpen || e->state == kProvisional) mark_or_get_unsolved_A08(0, e);
@@ -265,7 +335,7 @@ int binary_level(const Token& t) {
 void parse_expression();
 
 void push_segment_item(const Token& op, std::int32_t segment) {
-  push_A08(op.code == kOpSfb ? kSegmentBeginItem : kSegmentEndItem, op.op, 0, segment);
+  push(op.code == kOpSfb ? kSegmentBeginItem : kSegmentEndItem, op.op, 0, segment);
 }
 
 void parse_sfb_sfe() {
@@ -273,7 +343,7 @@ void parse_sfb_sfe() {
   advance();
   if (p.tok.type == tSegment) {
     start_expression();
-    push_constant_A08(0);
+    push_constant(0);
     push_segment_item(op, p.tok.value);
     advance();
     return;
@@ -285,7 +355,7 @@ void parse_sfb_sfe() {
   if (p.tok.type == tClose) {
     advance();
     start_expression();
-    push_constant_A08(0);
+    push_constant(0);
     push_segment_item(op, segment);
     return;
   }
@@ -307,34 +377,33 @@ void parse_sizeof() {
   start_expression();
   const OperatorRecord sfe{kOpSfe, kUnaryClass, 1, -1};
   const OperatorRecord sfb{kOpSfb, kUnaryClass, 1, -1};
-  push_constant_A08(0);
-  push_A08(kSegmentEndItem, &sfe, 0, segment);
-  push_constant_A08(0);
-  push_A08(kSegmentBeginItem, &sfb, 0, segment);
+  push_constant(0);
+  push(kSegmentEndItem, &sfe, 0, segment);
+  push_constant(0);
+  push(kSegmentBeginItem, &sfb, 0, segment);
   if (find_ident_A07("-", 4) == 0 || current_ident() == nullptr || current_ident()->am == nullptr ||
       current_ident()->am->kind != kOperatorKind) {
     internal_error_AI00("sizeof (B03)", "Can't find '-'", 0, 0);
     return;
   }
-  push_A08(kOperatorItem, am_pointer<OperatorRecord>(current_ident()->am), 0);
+  push(kOperatorItem, am_pointer<OperatorRecord>(current_ident()->am), 0);
 }
 
 void parse_primary() {
   switch (p.tok.type) {
     case tNumber:
-      start_expression();
-      push_constant_A08(p.tok.value);
+      number_primary(p.tok.value);
       advance();
       return;
     case tLabel:
       start_expression();
-      push_A08(kLabelItem, p.tok.am, 0);
+      push(kLabelItem, p.tok.am, 0);
       advance();
       return;
     case tDollar: {
       start_expression();
       AmBlock* here = statement_location_label();
-      if (here != nullptr) push_A08(kLabelItem, here, 0);
+      if (here != nullptr) push(kLabelItem, here, 0);
       advance();
       return;
     }
@@ -360,7 +429,7 @@ void parse_unary() {
   const Token op = p.tok;
   advance();
   parse_primary();
-  push_A08(kOperatorItem, op.op, 1);
+  push_unary(op.op);
 }
 
 // The binary levels, loosest first; all are left-associative.
@@ -372,7 +441,7 @@ void parse_rest(int min_level) {
     advance();
     parse_unary();
     parse_rest(level + 1);
-    push_A08(kOperatorItem, op.op, 0);
+    push(kOperatorItem, op.op, 0);
   }
 }
 
@@ -403,7 +472,7 @@ void compare_strings() {
     syntax_error();
   }
   start_expression();
-  push_constant_A08(result);
+  push_constant(result);
 }
 
 void parse_expression() {
@@ -630,8 +699,11 @@ int operand_parser_B03() {
   try {
     statement();
   } catch (const SyntaxError&) {
+    // An operand left unfinished keeps its list, as the caller may read it.
+    make_pending_list();
     return 1;
   }
+  make_pending_list();
   return p.failed ? 1 : 0;
 }
 

@@ -1,6 +1,5 @@
 // Pass 1 of an instruction statement: parse the operands, check the JR
 // condition, choose the form and mark whether its size is settled later.
-#include <cstring>
 
 #include "assembler/back_end.h"
 #include "assembler/core_services.h"
@@ -52,7 +51,9 @@ void keep_operands(StatementRecord* s, OperandRecord* parsed, int kept, int held
   OperandRecord* slots =
       held >= kept ? s->operands
                    : static_cast<OperandRecord*>(get_memory_AI00(sizeof(OperandRecord) * static_cast<std::size_t>(kept)));
-  if (slots != parsed) std::memcpy(static_cast<void*>(slots), parsed, sizeof(OperandRecord) * static_cast<std::size_t>(kept));
+  // Most statements keep one or two slots: copied as records, not by a call.
+  if (slots != parsed)
+    for (int i = 0; i < kept; ++i) slots[i] = parsed[i];
   s->operands = slots;
 }
 

@@ -1,9 +1,11 @@
 #!/bin/sh
 # The assembler's outputs stay byte for byte what they were: the object
 # modules, list files, messages and exit statuses of the throughput program,
-# a macro-heavy program and a program that tries every corner of line input
+# a macro-heavy program, a program that tries every corner of line input
 # (tabs, CR LF, continued lines, over-long lines, an include file without a
-# last new line), through the console program and through the library.
+# last new line), through the console program and through the library, and
+# two programs of number operands (signed, alone, in longer expressions,
+# with syntax and range errors after them).
 # Each run is summed as one line "<case> <file> <cksum>"; a change of
 # representation must leave every sum as it is.
 build="${Z80_BUILD:?}"
@@ -20,6 +22,8 @@ export SOURCE_DATE_EPOCH
 
 awk -v lines=30000 -f "$source/bench/assembler_throughput/program.awk" > bench.s01
 cp "$source/tests/assembler_identity/macro_heavy.s01" macro.s01
+cp "$source/tests/assembler_identity/operand_numbers.s01" numbers.s01
+cp "$source/tests/assembler_identity/operand_numbers_ok.s01" numbers_ok.s01
 
 # Line input corners: tabs, CR LF, a continued line, lines of 2047, 2048
 # and 3002 characters, a line whose last tab passes 2047, a form feed, an
@@ -89,6 +93,8 @@ run lines lines.r01 lines.lst -- -S -l lines.lst lines.s01
 run lines_t4 lines.r01 lines.lst -- -S -t4 -x -l lines.lst lines.s01
 library lib_macro macro.r01 macro.lst -- -x -l macro.lst macro.s01
 library lib_lines lines.r01 lines.lst -- -t4 -l lines.lst lines.s01
+run numbers numbers.r01 numbers.lst -- -S -x -l numbers.lst -o numbers.r01 numbers.s01
+run numbers_ok numbers.r01 numbers.lst -- -S -x -l numbers.lst -o numbers.r01 numbers_ok.s01
 
 expected='bench bench.r01 3394400356-137445
 bench bench.messages 3792423174-9
@@ -112,7 +118,13 @@ lib_macro macro.lst 1731870082-76136
 lib_macro lib_macro.messages 189059987-515
 lib_lines lines.r01 3739772569-91
 lib_lines lines.lst 2369881259-24270
-lib_lines lib_lines.messages 3673667921-634'
+lib_lines lib_lines.messages 3673667921-634
+numbers numbers.r01 2010756872-500
+numbers numbers.lst 3270994627-16420
+numbers numbers.messages 3828400303-2661
+numbers_ok numbers.r01 3160619793-431
+numbers_ok numbers.lst 997574651-8985
+numbers_ok numbers_ok.messages 2222235880-654'
 if [ "$sums" != "$expected
 " ]; then
   echo "FAIL: outputs changed (case, file, cksum-size):"

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "assembler/back_end.h"
+#include "assembler/operand_record.h"
 #include "assembler/z80/forms.h"
 #include "assembler/z80/message_texts.h"
 #include "line_services.h"
@@ -28,6 +29,43 @@ TEST(FormTable, JumpAlternativesLieWhereTheOptimisationLooks) {
   EXPECT_EQ(first_form(kJR)[1].flags & assembler::kConditionFirst, assembler::kConditionFirst);
   EXPECT_EQ(first_form(kJP)[2].opcode, 0xC3);
   EXPECT_EQ(first_form(kJP)[3].opcode, 0xC2);
+}
+
+// The index by operand shape finds, from any form, the first form up to
+// the end of its mnemonic with that operand count and those classes: the
+// one a scan of the forms would reach first.
+TEST(FormTable, ShapeIndexFindsTheFirstFormWithTheCountAndClasses) {
+  using namespace assembler;
+  using namespace assembler::z80;
+  const auto table = form_table();
+  const std::uint16_t classes[] = {kNoClass, kRegister, kRegisterIndirect, kValue,
+                                   kIndexed, kBitNumber, kDirectMemory, kCondition};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (int count = 0; count <= 2; ++count) {
+      for (std::uint16_t first : classes) {
+        for (std::uint16_t second : classes) {
+          const InstructionForm* expected = nullptr;
+          for (std::size_t j = i;; ++j) {
+            const InstructionForm& f = table[j];
+            if (f.operand_count == count && (count < 1 || f.classes[0] == first) &&
+                (count < 2 || f.classes[1] == second)) {
+              expected = &f;
+              break;
+            }
+            if (f.flags & kLastForm) break;
+          }
+          const int shape = operand_shape(count, first, second);
+          ASSERT_NE(shape, kNoShape);
+          EXPECT_EQ(form_of_shape(&table[i], shape), expected)
+              << "from " << i << " count " << count << " classes " << first << "," << second;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(operand_shape(1, kUnmatched, kNoClass), kNoShape);
+  EXPECT_EQ(operand_shape(2, kRegister, kUnmatched), kNoShape);
+  EXPECT_EQ(operand_shape(3, kRegister, kRegister), kNoShape);
+  EXPECT_EQ(form_of_shape(nullptr, 0), nullptr);
 }
 
 TEST(Messages, TextsByNumber) {
