@@ -790,7 +790,8 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
       if (word == R_NONE) word = (pairs & bit(R_DE)) ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BC);
       carrier.take(word);
     }
-    const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
+    // A kept read (volatile) keeps its mark on each of the four loads.
+    const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, p0->flags2 & 0x100u, 0};
     emit(op::LD, static_reg(low_P50(word)), at);
     emit(op::INC, kOpHL);
     emit(op::LD, static_reg(high_P50(word)), at);
