@@ -239,7 +239,7 @@ int pointer_use_error(const Type* type) {
 }
 
 bool modifiable_lvalue(const Element* e) {
-  if (is_const_object(e->type) || e->const_member) return false;
+  if (is_const_object(e->type)) return false;
   if (parst_of(e->type) == kErrorType) return true;
   return e->kind == kIndirectElement || e->kind == kErrorElement || e->kind == kVariableElement ||
          e->kind == kLabelObjectElement;

@@ -240,7 +240,7 @@ TEST(CompilerExpressions, WritesToMembersOfConstStructuresAreRefused) {
       "ip->f3 = 2",     "cp->arr[1] = 2",   "cp->arr[0] = 2",   "cp->arr[i] = 2", "cd.arr[2] = 2",
       "cd.arr[i] |= 2", "cp->g[1][1] = 1",  "cp->g[i][0] = 1",  "(*cp).ctl = 3",  "ca[1].ctl = 1",
       "ca[i].in.x = 1", "un.w = 1",         "un.by[1] = 1",     "cd.in = *ip",    "mp->k = 1",
-      "md.k++",
+      "md.k++",         "(&cd.in)->x = 1",  "(&cp->in)->f3 = 1", "(*&cd).ctl = 1",
   };
   for (const char* w : writes) {
     ExpressionRun r = compile_expression(kConstMembers, w);
