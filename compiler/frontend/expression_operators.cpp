@@ -668,7 +668,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
   const bool right_pointer = is_pointer_like(right->type, 3) && parst_of(right->type) != kErrorType;
   if (left_pointer && right_pointer) {
     if (op == kAddOp) return expression_error(135);
-    if (pointer_compat(left, right, true) == nullptr) return 1;
+    if (pointer_compat(left, right, true, false) == nullptr) return 1;
     Type* pointer = unqualified_type(left->type)->kind == kArray ? arr_to_ptr_M16(left) : left->type;
     const std::uint32_t size = type_size(get_indirection_M16(pointer));
     left_first(left, right, anchor);
@@ -892,7 +892,7 @@ int comparison_level() {
         std::swap(left, right);
         op = mirrored(op);
       }
-      if (lp && rp && pointer_compat(left, right, true) == nullptr) return 1;
+      if (lp && rp && pointer_compat(left, right, true, false) == nullptr) return 1;
       if (pointer_comparison(left, op, anchor) != 0) return 1;
       continue;
     }
