@@ -1085,7 +1085,13 @@ int conditional_expr() {
     if (!fp_pointer && !(is_integral_constant(false_arm) && normalized_value(false_arm->value, fp) == 0))
       return expression_error(129);
     type = tp_pointer ? true_arm->type : false_arm->type;
-    if (unqualified_type(type)->kind == kArray) type = arr_to_ptr_M16(tp_pointer ? true_arm : false_arm);
+    const int kind = unqualified_type(type)->kind;
+    if (kind == kArray || kind == kFunction) type = arr_to_ptr_M16(tp_pointer ? true_arm : false_arm);
+    // A function arm is its address, in the result's pointer kind (in the
+    // banked model a 24-bit pointer with the function's bank), as an
+    // assignment takes it.
+    for (Element* arm : {true_arm, false_arm})
+      if (unqualified_type(arm->type)->kind == kFunction) arm->type = type;
   } else if (unqualified_type(true_arm->type) != unqualified_type(false_arm->type)) {
     return expression_error(tp == kStruct || tp == kUnion ? 134 : 129);
   }

@@ -1,0 +1,35 @@
+/* Faults of the rarely run options and memory models, one small function
+   each. */
+#include "print.h"
+
+/* In the banked models a function pointer is 24 bits, the bank byte in C
+   beside the address in HL. */
+int plus_one(int x) { return x + 1; }
+int plus_two(int x) { return x + 2; }
+int (*chosen)(int);
+
+/* A function designator as an arm of ?: is the function's address with
+   its bank: the arms left the bank byte unloaded, and an assignment or
+   call of the result stopped the compiler ("size mismatch"). */
+int (*pick(int k))(int) { return k ? plus_one : plus_two; }
+void choose(int k) { chosen = k ? plus_one : plus_two; }
+void choose_kept(int k) { chosen = k ? chosen : plus_two; }
+int call_chosen(int k, int v) { return (k ? plus_one : plus_two)(v); }
+
+int main(void)
+{
+  show("pick1", pick(1)(10));
+  show("pick0", pick(0)(10));
+  choose(1);
+  show("choose1", chosen(20));
+  choose(0);
+  show("choose0", chosen(20));
+  chosen = plus_one;
+  choose_kept(1);
+  show("kept1", chosen(30));
+  choose_kept(0);
+  show("kept0", chosen(30));
+  show("call1", call_chosen(1, 40));
+  show("call0", call_chosen(0, 40));
+  return 0;
+}
