@@ -755,9 +755,19 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
         emit(op::LD, lo, hi);
         emit(op::POP, hi);
       }
-    } else if (r1 == low) {  // the high part first, out of the way
-      emit(op::LD, hi, static_reg(r1));
-      if (r0 != low) emit(op::LD, lo, static_reg(r0));
+    } else if (r1 == low || is_reg_member_P20(r1, low)) {
+      // The high part first, out of the way (a 24-bit value's bank byte in
+      // C goes to D before BC takes the word); when the high part's
+      // register is itself part of the low word, the word waits on the
+      // stack.
+      if (high == r0 || is_reg_member_P20(high, r0)) {
+        emit(op::PUSH, static_reg(r0));
+        emit(op::LD, hi, static_reg(r1));
+        emit(op::POP, lo);
+      } else {
+        emit(op::LD, hi, static_reg(r1));
+        if (r0 != low) emit(op::LD, lo, static_reg(r0));
+      }
     } else {
       if (r0 != low) emit(op::LD, lo, static_reg(r0));
       if (r1 != high) emit(op::LD, hi, static_reg(r1));

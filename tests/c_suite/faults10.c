@@ -16,6 +16,16 @@ void choose(int k) { chosen = k ? plus_one : plus_two; }
 void choose_kept(int k) { chosen = k ? chosen : plus_two; }
 int call_chosen(int k, int v) { return (k ? plus_one : plus_two)(v); }
 
+/* A function pointer that a call returns, kept in registers: its bank
+   byte came from C after C had taken the address's low byte. */
+int (*give(void))(int) { return plus_two; }
+int call_given(int v)
+{
+  int (*f)(int) = give();
+  int r = f(v);
+  return r + f(v + 1);
+}
+
 int main(void)
 {
   show("pick1", pick(1)(10));
@@ -31,5 +41,6 @@ int main(void)
   show("kept0", chosen(30));
   show("call1", call_chosen(1, 40));
   show("call0", call_chosen(0, 40));
+  show("given", call_given(50));
   return 0;
 }
