@@ -977,7 +977,12 @@ Voper* move_to_logical_zero(Pref* pref, Voper* v) {
   if (a->kind != AK_REG || (v->parts == 1 && unreachable_bytes(a->reg))) {
     Pref data = *pref;
     data.usage = 1;
-    data.group = a->kind == AK_REG ? const_group(parst_size_bits(v->parst) == 8 ? grp_A : grp_r16) : nullptr;
+    // A 24-bit value (a banked code pointer) read from memory comes as the
+    // banked call takes it, its bank byte in A.
+    const int size = parst_size_bits(v->parst);
+    data.group = a->kind == AK_REG ? const_group(size == 8 ? grp_A : grp_r16)
+                 : size == 24      ? const_group(grp_HL_A)
+                                   : nullptr;
     data.flags = 0;
     v = move_to_data(&data, v);
     a = v->loc[0];

@@ -26,8 +26,25 @@ int call_given(int v)
   return r + f(v + 1);
 }
 
+/* A function pointer read from memory and tested against null: in the
+   banked models the test stopped the compiler ("group_of_size - p19 /
+   bad size"). */
+int (*hooks[2])(int);
+struct callback { int (*f)(int); };
+int run_hooks(int v)
+{
+  int i, s = 0;
+  for (i = 0; i < 2; ++i)
+    if (hooks[i]) s += hooks[i](v);
+    else s -= 1;
+  return s;
+}
+int maybe(struct callback *p, int v) { return p->f != 0 ? p->f(v) : -v; }
+int none_chosen(void) { return !chosen; }
+
 int main(void)
 {
+  struct callback c;
   show("pick1", pick(1)(10));
   show("pick0", pick(0)(10));
   choose(1);
@@ -42,5 +59,14 @@ int main(void)
   show("call1", call_chosen(1, 40));
   show("call0", call_chosen(0, 40));
   show("given", call_given(50));
+  hooks[0] = plus_one;
+  show("hooks", run_hooks(5));
+  c.f = plus_two;
+  show("maybe", maybe(&c, 3));
+  c.f = 0;
+  show("maybe0", maybe(&c, 3));
+  show("none", none_chosen());
+  chosen = 0;
+  show("none0", none_chosen());
   return 0;
 }
