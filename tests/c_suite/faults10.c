@@ -42,6 +42,13 @@ int run_hooks(int v)
 int maybe(struct callback *p, int v) { return p->f != 0 ? p->f(v) : -v; }
 int none_chosen(void) { return !chosen; }
 
+/* A function pointer taken through a long and back: in the banked models
+   the conversion into a 24-bit pointer stopped the compiler
+   ("make_reg_voper_P20 / size mismatch"). */
+long as_long(int (*f)(int)) { return (long)f; }
+int (*from_long(long l))(int) { return (int (*)(int))l; }
+int call_through_long(int v) { return from_long(as_long(plus_two))(v); }
+
 int main(void)
 {
   struct callback c;
@@ -68,5 +75,6 @@ int main(void)
   show("none", none_chosen());
   chosen = 0;
   show("none0", none_chosen());
+  show("through_long", call_through_long(7));
   return 0;
 }
