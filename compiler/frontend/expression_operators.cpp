@@ -838,12 +838,15 @@ int shift_expr() {
   }
 }
 
-int pointer_comparison(Element* left, int op, Operator* anchor) {
-  Element* right = es().top;
+// The comparison of two pointer operands, or of a pointer (left) and a
+// null constant (right); the operands may have been swapped, so the
+// result of a fold goes to the top of the stack.
+int pointer_comparison(Element* left, Element* right, int op, Operator* anchor) {
   if (is_constant(left) && is_constant(right)) {
-    right->value = fold_integers(op, static_cast<std::uint32_t>(left->value), static_cast<std::uint32_t>(right->value),
-                                 kULong, kULong);
-    right->type = truth_type();
+    Element* result = es().top;
+    result->value = fold_integers(op, static_cast<std::uint32_t>(left->value), static_cast<std::uint32_t>(right->value),
+                                  kULong, kULong);
+    result->type = truth_type();
     return 0;
   }
   if (is_integral_constant(right) && normalized_value(right->value, parst_of(right->type)) == 0 &&
@@ -892,8 +895,13 @@ int comparison_level() {
         std::swap(left, right);
         op = mirrored(op);
       }
-      if (lp && rp && pointer_compat(left, right, true, false) == nullptr) return 1;
-      if (pointer_comparison(left, op, anchor) != 0) return 1;
+      Type* common = nullptr;
+      if (lp && rp && (common = pointer_compat(left, right, true, false)) == nullptr) return 1;
+      // A function operand is its address, in the pointer type the
+      // comparison takes (its own code pointer beside a null constant).
+      for (Element* e : {left, right})
+        if (unqualified_type(e->type)->kind == kFunction) e->type = common != nullptr ? common : arr_to_ptr_M16(e);
+      if (pointer_comparison(left, right, op, anchor) != 0) return 1;
       continue;
     }
     if (type_required_M16(left->type, 2) != 0) return 1;

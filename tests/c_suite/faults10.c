@@ -49,6 +49,20 @@ long as_long(int (*f)(int)) { return (long)f; }
 int (*from_long(long l))(int) { return (int (*)(int))l; }
 int call_through_long(int v) { return from_long(as_long(plus_two))(v); }
 
+/* A null constant on the left of a pointer comparison: the pointer was
+   compared with itself (0 != p always false, 0 == p always true). */
+int *some_pointer;
+int some_value;
+int null_on_left(void) { return (0 != some_pointer) * 10 + (0 == some_pointer); }
+
+/* Function designators compared: with null the compiler stopped
+   ("type_filter_M24 / illegal parst") on every board, with another
+   designator in the banked models ("move_to_data - p19 / bad vop size"). */
+int designators(void)
+{
+  return (plus_one == 0) * 100 + (plus_one != plus_two) * 10 + (0 != plus_two) + (plus_one == chosen) * 1000;
+}
+
 int main(void)
 {
   struct callback c;
@@ -76,5 +90,10 @@ int main(void)
   chosen = 0;
   show("none0", none_chosen());
   show("through_long", call_through_long(7));
+  chosen = plus_one;
+  show("designators", designators());
+  show("null_left0", null_on_left());
+  some_pointer = &some_value;
+  show("null_left1", null_on_left());
   return 0;
 }
