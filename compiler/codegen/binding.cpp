@@ -45,7 +45,9 @@ Voper* new_temp_voper_P20() {
 
 Voper* make_reg_voper_P20(RegRef* ref0, RegRef* ref1, int16_t parst) {
   const int bits = sizeof_reg_P20(ref0->regno) + (ref1 ? sizeof_reg_P20(ref1->regno) : 0);
-  if (bits != parst_bits(parst)) fail("make_reg_voper_P20", "size mismatch", bits, parst_bits(parst));
+  // A banked code pointer (25) may also be a pair and the byte of its bank.
+  if (bits != parst_bits(parst) && !(parst == 25 && bits == 24))
+    fail("make_reg_voper_P20", "size mismatch", bits, parst_bits(parst));
   Voper* v = new_temp_voper_P20();
   v->parst = parst;
   RegRef* refs[2] = {ref0, ref1};

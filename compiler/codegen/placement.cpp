@@ -755,9 +755,19 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
         emit(op::LD, lo, hi);
         emit(op::POP, hi);
       }
-    } else if (r1 == low) {  // the high part first, out of the way
-      emit(op::LD, hi, static_reg(r1));
-      if (r0 != low) emit(op::LD, lo, static_reg(r0));
+    } else if (r1 == low || is_reg_member_P20(r1, low)) {
+      // The high part first, out of the way (a 24-bit value's bank byte in
+      // C goes to D before BC takes the word); when the high part's
+      // register is itself part of the low word, the word waits on the
+      // stack.
+      if (high == r0 || is_reg_member_P20(high, r0)) {
+        emit(op::PUSH, static_reg(r0));
+        emit(op::LD, hi, static_reg(r1));
+        emit(op::POP, lo);
+      } else {
+        emit(op::LD, hi, static_reg(r1));
+        if (r0 != low) emit(op::LD, lo, static_reg(r0));
+      }
     } else {
       if (r0 != low) emit(op::LD, lo, static_reg(r0));
       if (r1 != high) emit(op::LD, hi, static_reg(r1));
@@ -790,7 +800,8 @@ Voper* move_to_data_2reg(Pref*, Voper* v, int16_t low, int16_t high) {
       if (word == R_NONE) word = (pairs & bit(R_DE)) ? static_cast<int16_t>(R_DE) : static_cast<int16_t>(R_BC);
       carrier.take(word);
     }
-    const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
+    // A kept read (volatile) keeps its mark on each of the four loads.
+    const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, p0->flags2 & 0x100u, 0};
     emit(op::LD, static_reg(low_P50(word)), at);
     emit(op::INC, kOpHL);
     emit(op::LD, static_reg(high_P50(word)), at);
@@ -966,7 +977,12 @@ Voper* move_to_logical_zero(Pref* pref, Voper* v) {
   if (a->kind != AK_REG || (v->parts == 1 && unreachable_bytes(a->reg))) {
     Pref data = *pref;
     data.usage = 1;
-    data.group = a->kind == AK_REG ? const_group(parst_size_bits(v->parst) == 8 ? grp_A : grp_r16) : nullptr;
+    // A 24-bit value (a banked code pointer) read from memory comes as the
+    // banked call takes it, its bank byte in A.
+    const int size = parst_size_bits(v->parst);
+    data.group = a->kind == AK_REG ? const_group(size == 8 ? grp_A : grp_r16)
+                 : size == 24      ? const_group(grp_HL_A)
+                                   : nullptr;
     data.flags = 0;
     v = move_to_data(&data, v);
     a = v->loc[0];

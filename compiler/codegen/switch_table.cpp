@@ -7,6 +7,7 @@
 
 #include "compiler/codegen/expansion.h"
 #include "compiler/codegen/flow_graph.h"
+#include "compiler/codegen/front_end.h"
 #include "compiler/codegen/instruction_building.h"
 #include "compiler/encoder/front_end_output.h"
 #include "compiler/encoder/operands.h"
@@ -27,7 +28,11 @@ void emit_item(const asm_rec& item) {
 void emit_label(uint32_t index, FlowNode* switch_node) {
   const auto* s = static_cast<const SwitchNodeInfo*>(switch_node->payload);
   if (index >= s->count) internal_error_M30("gen_switch_table_P51", "no such case", static_cast<int32_t>(index), 0);
-  emit_item(label_op_P50(s->targets[index]));
+  asm_rec label = label_op_P50(s->targets[index]);
+  // In the banked model a label's address is 24 bits: the table holds its
+  // low word, where the routine jumps in the bank it runs in.
+  if (front_end().words->memory_model == 1) label.flags2 |= FLAG2_LWRD;
+  emit_item(label);
 }
 
 uint32_t default_index(FlowNode* switch_node) { return static_cast<const SwitchNodeInfo*>(switch_node->payload)->count - 1; }

@@ -754,7 +754,7 @@ Err enc_define(const Ctx& c) {
     case SIZE_32: break;
     default: return fail(614, "Invalid dump size");
   }
-  c.p.style[0] = S_IMMEDIATE;
+  c.p.style[0] = S_IMM_LWRD;
   c.p.size = value_bytes(o);
   return kOk;
 }

@@ -24,6 +24,7 @@ struct BitFieldState {
   const FieldRecord* field = nullptr;
   int address = 0;
   int storage = 0;
+  bool volatile_unit = false;  // the field's storage unit is volatile
 };
 BitFieldState g_bit_field;
 
@@ -195,7 +196,7 @@ void access_object(const Operator* o) {
   };
   if (kind == kStruct || kind == kUnion || r->kind == kComputedElement || address_wanted) {
     add_offset();
-    if (bits != nullptr) g_bit_field = BitFieldState{bits, address, reduced(bits->base)};
+    if (bits != nullptr) g_bit_field = BitFieldState{bits, address, reduced(bits->base), volatile_field_unit(o)};
     return;
   }
   if (kind == kFunction) return;
@@ -234,7 +235,10 @@ void bit_field_compound(const Operator* o) {
   // the field, divides in that type and stores the result back.
   emit(plain, (o->extra & kFieldCommonType) != 0 ? type_filter_M24(o->extra & 0xff) : f.storage);
   emit(-207, f.storage, f.address);
-  emit(-180, f.storage, field_aux, f.field->bit_offset);
+  // The store becomes the field's change in place: a volatile unit's mark
+  // goes with it to the loads the later passes spell out.
+  CvmRecord* change = emit(-180, f.storage, field_aux, f.field->bit_offset);
+  if (f.volatile_unit) change->flags |= kRecordVolatile;
 }
 
 // An increment or decrement of a bit-field; the post forms leave the old
@@ -249,7 +253,8 @@ void bit_field_step(const Operator* o) {
   emit(-178, f.storage, 0, increment ? 1 : -1);
   emit(-149, f.storage);
   emit(-207, f.storage, f.address);
-  emit(-180, f.storage, field_aux, f.field->bit_offset);
+  CvmRecord* change = emit(-180, f.storage, field_aux, f.field->bit_offset);
+  if (f.volatile_unit) change->flags |= kRecordVolatile;
   if (o->op == kPostIncOp || o->op == kPostDecOp) {
     emit(-178, f.storage, 0, increment ? -1 : 1);
     emit(-149, f.storage);
@@ -380,7 +385,8 @@ void translate(Operator* o) {
         load_argument(l, true, o);
         const BitFieldState f = g_bit_field;
         g_bit_field = BitFieldState{};
-        emit(-180, f.storage, f.address * 256 + f.field->width, f.field->bit_offset);
+        CvmRecord* store = emit(-180, f.storage, f.address * 256 + f.field->width, f.field->bit_offset);
+        if (f.volatile_unit) store->flags |= kRecordVolatile;
       } else if (rt->kind == kIndirectElement) {
         load_argument(l, true, o);
         emit(-194, reduced(rt->type), is_pointer_parst(rt->address_parst) ? rt->address_parst : default_data_pointer());

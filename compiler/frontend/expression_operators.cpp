@@ -668,7 +668,7 @@ int pointer_additive(Element* left, int op, Operator* anchor) {
   const bool right_pointer = is_pointer_like(right->type, 3) && parst_of(right->type) != kErrorType;
   if (left_pointer && right_pointer) {
     if (op == kAddOp) return expression_error(135);
-    if (pointer_compat(left, right, true) == nullptr) return 1;
+    if (pointer_compat(left, right, true, false) == nullptr) return 1;
     Type* pointer = unqualified_type(left->type)->kind == kArray ? arr_to_ptr_M16(left) : left->type;
     const std::uint32_t size = type_size(get_indirection_M16(pointer));
     left_first(left, right, anchor);
@@ -838,12 +838,15 @@ int shift_expr() {
   }
 }
 
-int pointer_comparison(Element* left, int op, Operator* anchor) {
-  Element* right = es().top;
+// The comparison of two pointer operands, or of a pointer (left) and a
+// null constant (right); the operands may have been swapped, so the
+// result of a fold goes to the top of the stack.
+int pointer_comparison(Element* left, Element* right, int op, Operator* anchor) {
   if (is_constant(left) && is_constant(right)) {
-    right->value = fold_integers(op, static_cast<std::uint32_t>(left->value), static_cast<std::uint32_t>(right->value),
-                                 kULong, kULong);
-    right->type = truth_type();
+    Element* result = es().top;
+    result->value = fold_integers(op, static_cast<std::uint32_t>(left->value), static_cast<std::uint32_t>(right->value),
+                                  kULong, kULong);
+    result->type = truth_type();
     return 0;
   }
   if (is_integral_constant(right) && normalized_value(right->value, parst_of(right->type)) == 0 &&
@@ -892,8 +895,13 @@ int comparison_level() {
         std::swap(left, right);
         op = mirrored(op);
       }
-      if (lp && rp && pointer_compat(left, right, true) == nullptr) return 1;
-      if (pointer_comparison(left, op, anchor) != 0) return 1;
+      Type* common = nullptr;
+      if (lp && rp && (common = pointer_compat(left, right, true, false)) == nullptr) return 1;
+      // A function operand is its address, in the pointer type the
+      // comparison takes (its own code pointer beside a null constant).
+      for (Element* e : {left, right})
+        if (unqualified_type(e->type)->kind == kFunction) e->type = common != nullptr ? common : arr_to_ptr_M16(e);
+      if (pointer_comparison(left, right, op, anchor) != 0) return 1;
       continue;
     }
     if (type_required_M16(left->type, 2) != 0) return 1;
@@ -1085,7 +1093,13 @@ int conditional_expr() {
     if (!fp_pointer && !(is_integral_constant(false_arm) && normalized_value(false_arm->value, fp) == 0))
       return expression_error(129);
     type = tp_pointer ? true_arm->type : false_arm->type;
-    if (unqualified_type(type)->kind == kArray) type = arr_to_ptr_M16(tp_pointer ? true_arm : false_arm);
+    const int kind = unqualified_type(type)->kind;
+    if (kind == kArray || kind == kFunction) type = arr_to_ptr_M16(tp_pointer ? true_arm : false_arm);
+    // A function arm is its address, in the result's pointer kind (in the
+    // banked model a 24-bit pointer with the function's bank), as an
+    // assignment takes it.
+    for (Element* arm : {true_arm, false_arm})
+      if (unqualified_type(arm->type)->kind == kFunction) arm->type = type;
   } else if (unqualified_type(true_arm->type) != unqualified_type(false_arm->type)) {
     return expression_error(tp == kStruct || tp == kUnion ? 134 : 129);
   }

@@ -94,7 +94,9 @@ int comp_test_M20(Element* e, Type* type, int mode);
 int pointed_object_comp(const Type* a, const Type* b);
 // The common pointer type of two pointer operands; null (error 127 when
 // report is set, or for pointers of different sizes) when they differ.
-Type* pointer_compat(const Element* left, const Element* right, bool report);
+// With keep_qualifiers (a value given to the left pointer), also null with
+// error 127 when the left pointee lacks a const or volatile of the right's.
+Type* pointer_compat(const Element* left, const Element* right, bool report, bool keep_qualifiers);
 
 // The class of a type that _args$ and _argt$ give.
 int type_class(const Type* type);

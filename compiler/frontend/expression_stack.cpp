@@ -66,7 +66,6 @@ Element* push_element(int kind, Type* type) {
   e->address_parst = 0;
   e->value = 0;
   e->real = nullptr;
-  e->const_member = false;
   s.top = e;
   return e;
 }
@@ -632,15 +631,14 @@ int member_access(bool arrow) {
     return expression_error(124);
   }
   advance();
-  // Whether the structure the member lies in may not be written (through
-  // '->' only its own type says so: a const pointer member may point at a
-  // structure that can be written).
-  const bool in_const =
-      arrow ? is_const_object(get_indirection_M16(base->type)) : base->const_member || is_const_object(base->type);
   const long offset = structure->kind == kUnion ? 0 : member->offset;
   Type* type = member->type;
   const bool bit_field = unqualified_type(type)->kind == kBitField;
-  Type* value_type = bit_field ? field(unqualified_type(type))->base : type;
+  // A member of a const or volatile structure is const or volatile itself
+  // (through '->' the structure pointed at counts, not the pointer: a const
+  // pointer member may point at a structure that can be written).
+  Type* value_type = add_cv_qualifiers(bit_field ? field(unqualified_type(type))->base : type,
+                                       cv_qualifiers(arrow ? get_indirection_M16(base->type) : base->type));
   const bool array = unqualified_type(value_type)->kind == kArray;
   if (!arrow && base->am != nullptr && (base->kind == kVariableElement || base->kind == kLabelObjectElement ||
                                         base->kind == kAddressElement)) {
@@ -652,13 +650,10 @@ int member_access(bool arrow) {
                                                                                         : kVariableElement,
                               value_type);
     e->am = copy;
-    e->const_member = in_const;
     if (bit_field) {
-      e->const_member = false;
       Element* off = push_element(kOffsetElement, type);
       Element* r = push_element(kIndirectElement, value_type);
       r->value = 1;
-      r->const_member = in_const;
       push_operator(kMemberOp, e, off, r);
     }
     return 0;
@@ -685,7 +680,6 @@ int member_access(bool arrow) {
       base->kind = array ? kComputedElement : kIndirectElement;
       base->type = value_type;
       base->value = bit_field ? 1 : 0;
-      base->const_member = in_const;
       return 0;
     }
   }
@@ -694,7 +688,6 @@ int member_access(bool arrow) {
   Element* r = push_element(array ? kComputedElement : kIndirectElement, value_type);
   r->value = bit_field ? 1 : 0;
   r->address_parst = get_elem_mem_M16(base);
-  r->const_member = in_const;
   const int op = !arrow ? kMemberOp : offset == 0 && !bit_field ? kIndirectOp : kPointerMemberOp;
   push_operator(op, base, op == kIndirectOp ? nullptr : off, r);
   if (op == kIndirectOp) element_to_top(r);
@@ -796,9 +789,6 @@ int call_expr(Operator* designator_start) {
 
 int index_expr() {
   Element* base = es().top;
-  // An element of an array member of a const structure is const as well;
-  // what a pointer member points at is not.
-  const bool const_element = base->const_member && unqualified_type(base->type)->kind == kArray;
   advance();
   if (!is_pointer_like(base->type, 2)) return expression_error(114);
   if (!is_pointer_like(base->type, 1)) return pointer_use_error(base->type);
@@ -826,14 +816,12 @@ int index_expr() {
                                                                                    : kVariableElement,
                               element_type);
     e->am = copy;
-    e->const_member = const_element;
     return 0;
   }
   // p[0] is *p: the object the base points at.
   if (is_integral_constant(index) && normalized_value(index->value, parst_of(index->type)) == 0 && !sub_array) {
     Element* result = push_element(kIndirectElement, element_type);
     result->address_parst = get_elem_mem_M16(base);
-    result->const_member = const_element;
     push_operator(kIndirectOp, base, nullptr, result);
     element_to_top(result);
     return 0;
@@ -849,7 +837,6 @@ int index_expr() {
   result->address_parst = get_elem_mem_M16(base);
   const bool simple_base = base->kind <= kAddressElement;
   result->value = simple_base ? 0 : 1;
-  result->const_member = const_element;
   push_operator(kIndexOp, base, index, result);
   return 0;
 }

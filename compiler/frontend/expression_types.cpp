@@ -239,7 +239,7 @@ int pointer_use_error(const Type* type) {
 }
 
 bool modifiable_lvalue(const Element* e) {
-  if (is_const_object(e->type) || e->const_member) return false;
+  if (is_const_object(e->type)) return false;
   if (parst_of(e->type) == kErrorType) return true;
   return e->kind == kIndirectElement || e->kind == kErrorElement || e->kind == kVariableElement ||
          e->kind == kLabelObjectElement;
@@ -299,7 +299,7 @@ int pointed_object_comp(const Type* a, const Type* b) {
   }
 }
 
-Type* pointer_compat(const Element* left, const Element* right, bool report) {
+Type* pointer_compat(const Element* left, const Element* right, bool report, bool keep_qualifiers) {
   Type* l = unqualified_type(left->type)->kind == kArray || unqualified_type(left->type)->kind == kFunction
                 ? arr_to_ptr_M16(left) : left->type;
   Type* r = unqualified_type(right->type)->kind == kArray || unqualified_type(right->type)->kind == kFunction
@@ -318,6 +318,15 @@ Type* pointer_compat(const Element* left, const Element* right, bool report) {
   if (pointed_object_comp(next_type(lt), next_type(rt)) != 0) {
     if (report) expression_error(127);
     return nullptr;
+  }
+  // A value given to a pointer keeps what its own pointer promises: the
+  // object it points at stays const or volatile.
+  if (keep_qualifiers && (cfe().feature_bits & 0x8) != 0) {
+    const std::uint32_t wanted = cv_qualifiers(next_type(rt));
+    if ((cv_qualifiers(next_type(lt)) & wanted) != wanted) {
+      expression_error(127);
+      return nullptr;
+    }
   }
   return create_pointer_M18(next_type(lt), lt->kind == kDefaultPointer ? default_data_pointer() : lt->kind);
 }
@@ -367,7 +376,7 @@ int comp_test_M20(Element* e, Type* type, int mode) {
     Element target{};
     target.kind = kVariableElement;
     target.type = type;
-    if (to != kArray && pointer_compat(&target, e, false) == nullptr) return 1;
+    if (to != kArray && pointer_compat(&target, e, false, true) == nullptr) return 1;
     if (mode != 0 && e->kind != kConstantElement && is_pointer_parst(kind) && kind != to) {
       Element* result = push_element(kComputedElement, type);
       push_operator(kConvertOp, e, nullptr, result);

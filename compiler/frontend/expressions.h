@@ -39,9 +39,6 @@ struct Element {
   int address_parst;
   std::int32_t value;   // integral constants; for other kinds an operator word
   float_record* real;   // floating constants
-  // Set on a member (or an element of a member array) of a const
-  // structure: the member's own type does not carry the structure's const.
-  bool const_member = false;
   Element* next;
   Element* prev;
 };

@@ -747,6 +747,7 @@ void field_division(CvmRecord* r, std::int32_t plain, int common) {
   CvmRecord* value = right_of(r);
   value->prev = nullptr;
   CvmRecord* load = tree_node(-181, r->parst, r->aux, r->value, copy_tree_M26(address), nullptr);
+  load->flags = r->flags & kRecordVolatile;
   CvmRecord* quotient = tree_node(plain, common, 0, 0, converted_node(load, common), value);
   CvmRecord* back = converted_node(quotient, r->parst);
   r->op = -180;

@@ -438,6 +438,50 @@ bool is_const_object(const Type* type) {
   return false;
 }
 
+std::uint32_t cv_qualifiers(const Type* type) {
+  std::uint32_t bits = 0;
+  for (const Type* t = type; t != nullptr;) {
+    if (t->kind == kQualifier) {
+      bits |= t->word & 0x6;
+      t = next_type(t);
+    } else if (t->kind == kArray) {
+      t = dimension(t)->element;
+    } else {
+      break;
+    }
+  }
+  return bits;
+}
+
+Type* add_cv_qualifiers(Type* type, std::uint32_t bits) {
+  bits &= 0x6;
+  if (bits == 0 || (cv_qualifiers(type) & bits) == bits) return type;
+  // A qualifier of the memory alone may stand in front of an array: it
+  // stays in front of the copy.
+  Type* front = nullptr;
+  Type* t = type;
+  if (t->kind == kQualifier && next_type(t)->kind == kArray) {
+    front = t;
+    t = next_type(t);
+  }
+  if (t->kind != kArray) return new_type(kQualifier, unqualified_type(t), (t->kind == kQualifier ? t->word : 0) | bits);
+  // The arrays are walked, not recursed: a long run of [] stays cheap.
+  Type* head = nullptr;
+  Type* tail = nullptr;
+  while (t->kind == kArray) {
+    auto* record = make<DimensionRecord>();
+    *record = *dimension(t);
+    Type* copy = new_type(kArray, record, t->word);
+    if (tail != nullptr) dimension(tail)->element = copy;
+    else head = copy;
+    tail = copy;
+    t = record->element;
+  }
+  dimension(tail)->element =
+      new_type(kQualifier, unqualified_type(t), (t->kind == kQualifier ? t->word : 0) | bits);
+  return front != nullptr ? new_type(kQualifier, head, front->word) : head;
+}
+
 Type* rewrite_fpar(Type* type) {
   Type* bare = unqualified_type(type);
   const auto dyn = static_cast<std::uint32_t>(cfe().attr_dyn_data_default);

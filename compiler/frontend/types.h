@@ -225,6 +225,14 @@ Type* connect_type_M11(Type* outer, Type* inner);
 Type* copy_descr_M11(Type* type);
 void set_array_sizes(Type* node, int count);
 bool is_const_object(const Type* type);
+// The const (0x2) and volatile (0x4) bits of a type: those of its qualifier
+// node, and for an array those of its innermost element.
+std::uint32_t cv_qualifiers(const Type* type);
+// The type with the const and volatile bits of `bits` added, as a
+// declaration places them: on the qualifier node in front, or on the
+// innermost element of an array, whose array nodes are then copied. The
+// type itself when it has them already.
+Type* add_cv_qualifiers(Type* type, std::uint32_t bits);
 Type* rewrite_fpar(Type* type);
 Type* kr_promote(Type* type);
 int compare_tail(Type* earlier, Type* later, bool soft);

@@ -71,8 +71,16 @@ CvmRecord* address_again(CvmRecord* p) {
   return first;
 }
 
+// A volatile place's mark, from the record that reaches it to the loads
+// and stores that spell it out.
+void mark_as(CvmRecord* r, const CvmRecord* from) { r->flags |= from->flags & compiler::kRecordVolatile; }
+
 // The load of the place that `p` stores through.
-CvmRecord* load_again(CvmRecord* p, int parst) { return make_unary_X02(kLoad, parst, nullptr, address_again(p)); }
+CvmRecord* load_again(CvmRecord* p, int parst) {
+  CvmRecord* load = make_unary_X02(kLoad, parst, nullptr, address_again(p));
+  mark_as(load, p);
+  return load;
+}
 
 // p becomes the store of `value` to its own address.
 void store_into(CvmRecord* p, int parst, CvmRecord* value) {
@@ -246,6 +254,7 @@ void expand_field_load(CvmRecord* p) {
   const auto offset = static_cast<std::uint32_t>(p->value);
   detach_from_parent(address);
   CvmRecord* value = make_unary_X02(kLoad, word, nullptr, address);
+  mark_as(value, p);
   if (offset != 0) value = make_binary_X02(kShiftRight, word, nullptr, value, integer_constant(2, offset));
   field_value(value, p->parst, width, p);
   p->value = 0;
@@ -353,6 +362,7 @@ void expand_field_update(CvmRecord* p) {
   CvmRecord* load = make_unary_X02(kBitLoad, parst, nullptr, address_again(p));
   load->aux = field;
   load->value = offset;
+  mark_as(load, p);
   CvmRecord* operation = make_binary_X02(plain, parst, nullptr, load, value);
   operation->aux = 0;
   address = optimizer::left_of(p);
@@ -360,6 +370,7 @@ void expand_field_update(CvmRecord* p) {
   CvmRecord* store = make_binary_X02(kBitStore, parst, old_value ? nullptr : p, address, operation);
   store->aux = field;
   store->value = offset;
+  mark_as(store, p);
   expand_field_load(load);
   if (!old_value) {
     expand_field_store(store);
@@ -570,6 +581,7 @@ void divide_field_in_value_type_X30(CvmRecord* a) {
   auto field = [&](CvmRecord* r) {
     r->aux = a->aux;
     r->value = a->value;
+    mark_as(r, a);
     return r;
   };
   auto held_address = [&] { return make_unary_X02(kLoad, pointer, nullptr, temporary_address_X30(temporary)); };

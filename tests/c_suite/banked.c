@@ -7,6 +7,8 @@ long far_mul(long a, int b);
 int far_chain(int n);
 int far_apply(int (*f)(int), int v);
 extern long far_total;
+int far_kind(int k);
+int far_sparse(long k);
 
 int twice(int v) { return v * 2; }
 int (*fp)(int (*)(int), int) = far_apply;
@@ -32,5 +34,7 @@ int main(void)
   fill(1);
   fill(2);
   show("slots", slots[1](7) + slots[2](1));
+  show("kind", far_kind(2) * 100 + far_kind(9));
+  show("sparse", far_sparse(300000L) * 100 + far_sparse(-100000L) * 10 + far_sparse(8L));
   return far_chain(0) + 3;
 }

@@ -19,3 +19,27 @@ int far_chain(int n)
 }
 
 int far_apply(int (*f)(int), int v) { return f(v) + 1; }
+
+/* A switch's tables hold the low words of its labels: in the banked
+   models the labels have 24-bit addresses, beyond 16 bits in a bank
+   above the first. A dense table and a searched one. */
+int far_kind(int k)
+{
+  switch (k) {
+  case 0: return 10;
+  case 1: return 11;
+  case 2: return 12;
+  case 3: return 13;
+  default: return -1;
+  }
+}
+
+int far_sparse(long k)
+{
+  switch (k) {
+  case -100000L: return 1;
+  case 7L: return 2;
+  case 300000L: return 3;
+  default: return 0;
+  }
+}

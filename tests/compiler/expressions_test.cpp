@@ -240,7 +240,7 @@ TEST(CompilerExpressions, WritesToMembersOfConstStructuresAreRefused) {
       "ip->f3 = 2",     "cp->arr[1] = 2",   "cp->arr[0] = 2",   "cp->arr[i] = 2", "cd.arr[2] = 2",
       "cd.arr[i] |= 2", "cp->g[1][1] = 1",  "cp->g[i][0] = 1",  "(*cp).ctl = 3",  "ca[1].ctl = 1",
       "ca[i].in.x = 1", "un.w = 1",         "un.by[1] = 1",     "cd.in = *ip",    "mp->k = 1",
-      "md.k++",
+      "md.k++",         "(&cd.in)->x = 1",  "(&cp->in)->f3 = 1", "(*&cd).ctl = 1",
   };
   for (const char* w : writes) {
     ExpressionRun r = compile_expression(kConstMembers, w);
@@ -260,6 +260,45 @@ TEST(CompilerExpressions, WritesToMembersOfConstStructuresAreRefused) {
   };
   for (const char* v : valid) {
     ExpressionRun r = compile_expression(kConstMembers, v);
+    EXPECT_EQ(r.console.find("Error["), std::string::npos) << v << "\n" << r.console;
+    EXPECT_FALSE(r.cvm.empty()) << v;
+  }
+}
+
+// A pointer is given the address of a const or volatile object only when
+// it points at such objects itself: the members and member arrays of a
+// const structure count, as a const object does.
+TEST(CompilerExpressions, PointersThatWouldDropAConstOrVolatileAreRefused) {
+  const std::string fixture =
+      std::string("const int ci; volatile int vv; int *q; const int *cq; const volatile int *cvq; void take(int *p);\n") +
+      kConstMembers;
+  struct Case {
+    const char* expression;
+    const char* second;  // the message of the assignment or argument
+  };
+  const Case refused[] = {
+      {"q = &ci", "Error[130]: Incompatible operands of '=' operator"},
+      {"q = &vv", "Error[130]: Incompatible operands of '=' operator"},
+      {"q = &cd.ctl", "Error[130]: Incompatible operands of '=' operator"},
+      {"q = &cp->in.x", "Error[130]: Incompatible operands of '=' operator"},
+      {"q = &ca[i].ctl", "Error[130]: Incompatible operands of '=' operator"},
+      {"q = cd.g[1]", "Error[130]: Incompatible operands of '=' operator"},
+      {"cq = &vv", "Error[130]: Incompatible operands of '=' operator"},
+      {"take(&ci)", "Error[128]: Function argument incompatible with its declaration"},
+      {"take(&cp->ctl)", "Error[128]: Function argument incompatible with its declaration"},
+      {"take(cp->arr)", "Error[128]: Function argument incompatible with its declaration"},
+  };
+  for (const Case& c : refused) {
+    ExpressionRun r = compile_expression(fixture, c.expression);
+    EXPECT_NE(r.console.find("Error[127]: Incompatible pointers"), std::string::npos) << c.expression << "\n" << r.console;
+    EXPECT_NE(r.console.find(c.second), std::string::npos) << c.expression << "\n" << r.console;
+  }
+  const char* const valid[] = {
+      "cq = &cd.ctl, cq = cp->arr, cq = &ci, cq = &i, cvq = &vv, cvq = &cd.ctl",
+      "q = &md.ctl, q = mp->arr, q = cp->ptr, q = (int *)&cd.ctl, take(&md.in.x), take(&cd.next->x)",
+  };
+  for (const char* v : valid) {
+    ExpressionRun r = compile_expression(fixture, v);
     EXPECT_EQ(r.console.find("Error["), std::string::npos) << v << "\n" << r.console;
     EXPECT_FALSE(r.cvm.empty()) << v;
   }

@@ -453,6 +453,60 @@ std::string with_profit(const std::string& statements, const char* level, bool r
   return joined(body);
 }
 
+// The loads of a function's trees after the passes through a computed
+// address (not a variable's own), and those of them that carry the
+// volatile mark.
+struct LoadCount {
+  int loads = 0;
+  int marked = 0;
+};
+LoadCount g_loads;
+void count_loads(compiler::CvmRecord* enter) {
+  std::vector<const compiler::CvmRecord*> todo;
+  for (const compiler::CvmRecord* s = enter->next; s != nullptr && s->op != compiler::kOpFunctionEnd; s = s->next)
+    todo.push_back(s);
+  while (!todo.empty()) {
+    const compiler::CvmRecord* r = todo.back();
+    todo.pop_back();
+    if (r->op >= -99 || r->op == compiler::kOpLineMarker) continue;
+    const compiler::CvmRecord* address = r->op == -193 || r->op == -181 ? compiler::left_of(r) : nullptr;
+    if (address != nullptr && address->op != compiler::kOpStaticAddress && address->op != compiler::kOpFrameAddress) {
+      ++g_loads.loads;
+      if (compiler::is_volatile_load(r)) ++g_loads.marked;
+    }
+    for (const compiler::CvmRecord* c = compiler::left_of(r); c != nullptr; c = c->next) todo.push_back(c);
+    for (const compiler::CvmRecord* c = compiler::right_of(r); c != nullptr; c = c->next) todo.push_back(c);
+  }
+}
+
+// A volatile place changed in place, or a volatile bit-field read, stored
+// or changed, keeps its mark on the loads of the storage word that the
+// expansions spell out: the later passes keep each of those reads.
+TEST(OptimizerHookPasses, SpelledOutLoadsOfVolatilePlacesKeepTheirMark) {
+  const std::string source = "struct f { unsigned a : 5; unsigned b : 7; }; volatile struct f *vsp;\n"
+                             "struct g { int w; }; volatile struct g *vg; volatile int *vi; long d; int x;\n"
+                             "void t(void) { ";
+  const char* const statements[] = {
+      "x = vsp->b;", "vsp->a = x;", "vsp->a += 3;", "vsp->b++;", "x = vsp->b--;", "vsp->a /= d;",
+      "*vi += 3;",   "(*vi)++;",    "vg->w ^= x;",  "vg->w *= d;",
+  };
+  for (const char* statement : statements) {
+    for (const char* level : {"-s3", "-s9"}) {
+      static std::int16_t (*installed)(compiler::CvmRecord*);
+      installed = accept_all;
+      g_loads = {};
+      set_tree_preparation([](compiler::CvmRecord*) { compiler::regvar_X00().accepts_cvm = installed; });
+      const TreeRun r = compile_trees(source + statement + " }", TreeStop::kAfterPasses, {level}, count_loads);
+      set_tree_preparation(nullptr);
+      compiler::regvar_X00().accepts_cvm = nullptr;
+      EXPECT_EQ(r.console.find("rror["), std::string::npos) << r.console;
+      EXPECT_GE(g_loads.marked, 1) << statement << " " << level;
+      EXPECT_EQ(g_loads.marked, g_loads.loads) << statement << " " << level << ": " << g_loads.marked << " of "
+                                                   << g_loads.loads << " loads marked";
+    }
+  }
+}
+
 // With letter e and `profit_hook`, an expression computed several times
 // with one value is computed once into a temporary and read from it; the
 // hook is asked with the first occurrence and the count.

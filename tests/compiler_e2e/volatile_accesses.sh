@@ -24,6 +24,10 @@ struct device **dpp;
 int *ip;
 volatile int *fr(void);
 struct hwr { volatile unsigned d : 4; unsigned e : 4; } hw;
+struct plain { int w; unsigned char c; long l; int arr[2]; };
+volatile struct plain *vpl;
+volatile long *vl;
+volatile float *vfl;
 long d;
 int x;'
 
@@ -139,6 +143,20 @@ through 'x = vq[i] + vq[i];' 2
 through 'x = *vq; x += *vq;' 2
 through 'x = *vq; *vq; x = *vq;' 3
 through 'x = (*pp)->b + (*pp)->b;' 8
+# A long or float read for nothing through a pointer to volatile: all
+# four bytes are read.
+through '(void)*vl;' 4
+through '*vfl;' 4
+through '(void)vl[i];' 4
+# The plain members of a structure reached through a pointer to volatile
+# are volatile too: each read is made, also for nothing.
+through 'x = vpl->c + vpl->c;' 2
+through 'x = vpl->arr[x] + vpl->arr[x];' 4
+through 'x = vpl->arr[1] + vpl->arr[1];' 4
+through 'x = (*vpl).c + (*vpl).c;' 2
+through 'vpl->c; (void)vpl->w;' 3
+through '(void)vpl->l;' 4
+kept 'vpl->c; (void)vpl->arr[1]; (*vpl).w;'
 # A word reached through a pointer to volatile and changed in place has
 # both its bytes read and written.
 absent '*vi += 5;' '\tJR\t'
