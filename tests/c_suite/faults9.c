@@ -11,11 +11,40 @@ unsigned int quotient(void) { return both_words / 3 + words_turned % 7; }
 int above(unsigned int v) { return v > 0x7FFF; }
 int offset_digit(unsigned int v) { return '0' + (v >> 13); }
 
+/* A shift in place of a register variable whose value is an argument:
+   the variable's pair is saved while the argument is loaded and put back
+   afterwards, which must not bring back the value before the shift. */
+short shifted_words[3] = {1, 256, -12345};
+unsigned char shifted_bytes[2] = {3, 0x81};
+short shifted_argument(void)
+{
+  short x = shifted_words[0];
+  show("shift_left_argument", x <<= 1);
+  return x;
+}
+short shifted_right_argument(int i)
+{
+  short x = shifted_words[i];
+  show("shift_right_argument", x >>= 3);
+  show("shift_left_by_count", x <<= shifted_bytes[0]);
+  return x;
+}
+unsigned char shifted_byte_argument(void)
+{
+  unsigned char c = shifted_bytes[1];
+  show("shift_byte_argument", c <<= 2);
+  return c;
+}
+
 int main(void)
 {
   show("shifted", shifted(both_words));
   show("quotient", quotient());
   show("above", above(words_turned));
   show("offset_digit", offset_digit(both_words));
+  show("shifted_argument", shifted_argument());
+  show("shifted_right_argument", shifted_right_argument(1));
+  show("shifted_right_argument", shifted_right_argument(2));
+  show("shifted_byte_argument", shifted_byte_argument());
   return 0;
 }
