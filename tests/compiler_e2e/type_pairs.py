@@ -348,6 +348,7 @@ class Program:
         (destination index, source index) pairs."""
         d, n = self.d, self.n
         self.n += 1
+        self.out.append("/* t%d: %s %s from %s at %s, source %s */" % (n, d, form, s or "-", place, kind))
         decls, P, ends = self.place(place)
         sv = lambda si: "vals_%s[%d]" % (s, si)
         out = self.out
