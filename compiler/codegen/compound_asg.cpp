@@ -203,12 +203,18 @@ namespace {
 
 void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
+// A float or double value (parsts 8 to 10).
+bool is_floating_value(const Cvm* value) { return value->parst >= 8 && value->parst <= 10; }
+
 // x /= v or x %= v whose value the front end left in the common parst of
-// x and v, when that is not x's own.
+// x and v, when that is not x's own; or x op= v of a char or int x and a
+// floating v, whose operation is the floating one.
 // (Integer parsts: 1, 2 the chars, 3, 4 int and unsigned, 5, 6 the longs.)
 bool in_common_parst(const Cvm* cvm) {
   const Cvm* value = cvm_right(cvm);
-  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
+  if (value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
+  if (is_floating_value(value)) return cvm->op >= -158 && cvm->op <= -155 && cvm->parst <= 4;
+  if (cvm->op != -158 && cvm->op != -159) return false;
   const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
   const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
   return v == common && v != cvm->parst;

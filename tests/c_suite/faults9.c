@@ -36,6 +36,27 @@ unsigned char shifted_byte_argument(void)
   return c;
 }
 
+/* An int or char changed by a floating value through a pointer: the sum,
+   product or quotient is the floating one, taken before the conversion
+   back (-1 + 0.75 is 0, not -1 + 0). */
+float fractions[4] = {0.75f, -0.5f, 2.5f, 1.5f};
+short through_pointer(short *p, int i)
+{
+  *p += fractions[i];
+  return *p;
+}
+short through_pointers(short *p, signed char *c)
+{
+  *p = -3;
+  *p *= fractions[0];
+  *c = 7;
+  *c /= fractions[3];
+  *p -= 0.5;
+  return *p * 100 + *c;
+}
+short minus_one = -1;
+signed char byte = 3;
+
 int main(void)
 {
   show("shifted", shifted(both_words));
@@ -46,5 +67,10 @@ int main(void)
   show("shifted_right_argument", shifted_right_argument(1));
   show("shifted_right_argument", shifted_right_argument(2));
   show("shifted_byte_argument", shifted_byte_argument());
+  show("through_pointer", through_pointer(&minus_one, 0));
+  minus_one = -1;
+  show("through_pointer", through_pointer(&minus_one, 1));
+  show("through_pointer", through_pointer(&minus_one, 2));
+  show("through_pointers", through_pointers(&minus_one, &byte));
   return 0;
 }
