@@ -55,6 +55,16 @@ short through_pointers(short *p, signed char *c)
   return *p * 100 + *c;
 }
 short minus_one = -1;
+/* A byte divided through a pointer by a constant its type cannot hold:
+   the quotient is taken in int (200 / -1 is -200, stored as 56). */
+unsigned char unsigned_byte = 200;
+signed char signed_byte = -100;
+void divide_bytes(unsigned char *p, signed char *q)
+{
+  *p /= -1;
+  *q %= 255;
+}
+void halve_negated(unsigned char *p) { *p /= -2; }
 signed char byte = 3;
 
 int main(void)
@@ -72,5 +82,11 @@ int main(void)
   show("through_pointer", through_pointer(&minus_one, 1));
   show("through_pointer", through_pointer(&minus_one, 2));
   show("through_pointers", through_pointers(&minus_one, &byte));
+  divide_bytes(&unsigned_byte, &signed_byte);
+  show("divide_bytes", unsigned_byte);
+  show("divide_bytes", signed_byte);
+  unsigned_byte = 201;
+  halve_negated(&unsigned_byte);
+  show("halve_negated", unsigned_byte);
   return 0;
 }
