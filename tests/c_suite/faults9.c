@@ -55,6 +55,15 @@ short through_pointers(short *p, signed char *c)
   return *p * 100 + *c;
 }
 short minus_one = -1;
+/* A floating constant from 2^31 up converted to unsigned long: a long
+   cannot hold it, the unsigned long can. */
+unsigned long top_constant(void) { return (unsigned long)4294967040.0; }
+unsigned long above_longs = 3000000000.0;
+unsigned long assigned_constant(void)
+{
+  unsigned long l = 2147483648.0f;
+  return l + above_longs;
+}
 /* A byte divided through a pointer by a constant its type cannot hold:
    the quotient is taken in int (200 / -1 is -200, stored as 56). */
 unsigned char unsigned_byte = 200;
@@ -88,5 +97,7 @@ int main(void)
   unsigned_byte = 201;
   halve_negated(&unsigned_byte);
   show("halve_negated", unsigned_byte);
+  showx("top_constant", top_constant());
+  showx("assigned_constant", assigned_constant());
   return 0;
 }
