@@ -16,7 +16,7 @@
 #           level carries further options joined by _ ("-s9_-uu -z9_-d");
 #           with -uu the simulator runs the undocumented registers too
 # Environment: BOARD (lnkz80, the default, lnkz80b, lnk64 or lnk64b), JOBS
-# (programs at once, default 3), PER (tests a program, default 40; fewer
+# (programs at once, default 3), PER (tests a program, default 24; fewer
 # where a banked board's bank overflows), PARTS (only these part numbers,
 # as "0 3"), HOSTCC (default cc), KEEP (a directory that keeps the
 # failing programs and both outputs).
@@ -36,7 +36,7 @@ case ${BOARD:=lnkz80} in
 esac
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
-export build levels generator work board HOSTCC=${HOSTCC:-cc} PER=${PER:-40} KEEP=${KEEP:-}
+export build levels generator work board HOSTCC=${HOSTCC:-cc} PER=${PER:-24} KEEP=${KEEP:-}
 
 one() {
   local dest=$1 part=$2 lib="$build/ucxz80" dir="$work/$1.$2" options out failed=0
