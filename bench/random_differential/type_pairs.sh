@@ -18,8 +18,9 @@
 # Environment: BOARD (lnkz80, the default, lnkz80b, lnk64 or lnk64b), JOBS
 # (programs at once, default 3), PER (tests a program, default 24; fewer
 # where a banked board's bank overflows), PARTS (only these part numbers,
-# as "0 3"), HOSTCC (default cc), KEEP (a directory that keeps the
-# failing programs and both outputs).
+# as "0 3"), SOURCES (only these source types, as "c i l"), HOSTCC
+# (default cc), KEEP (a directory that keeps the failing programs and both
+# outputs).
 set -u
 build=$(cd "${1:?build directory}" && pwd) || exit 1
 here=$(cd "$(dirname "$0")/../.." && pwd)

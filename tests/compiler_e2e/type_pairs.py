@@ -32,8 +32,10 @@ type_pairs.py DEST PART PARTS [TESTS]   a program: part PART (0..PARTS-1)
 type_pairs.py --count DEST [TESTS]     how many parts of TESTS tests
                                         (default 40) DEST has
 type_pairs.py --dests                  the destination names
+With SOURCES in the environment (as SOURCES="c i l") only those source
+types are written.
 """
-import math, struct, sys
+import math, os, struct, sys
 sys.dont_write_bytecode = True
 
 # name: (target type, host type, bits, signed, float)
@@ -50,7 +52,8 @@ TYPES = {
     "f": ("float", "float", 32, True, True),
     "d": ("double", "float", 32, True, True),
 }
-SOURCES = list(TYPES)
+# SOURCES in the environment (as "c i l") takes only those source types.
+SOURCES = [t for t in os.environ.get("SOURCES", " ".join(TYPES)).split() if t in TYPES]
 VALUES = {
     "c": [0, 1, 2, 0x7F, 0x80, 0xFF, 0xAA, 15],
     "sc": [0, 1, -1, 127, -128, -100, 85, 9],
