@@ -203,12 +203,18 @@ namespace {
 
 void store_in_register(const asm_rec& m, Voper* value, int bits) { move_into_regvar_P01(m.reg, value->loc[0]->reg, bits); }
 
+// A float or double value (parsts 8 to 10).
+bool is_floating_value(const Cvm* value) { return value->parst >= 8 && value->parst <= 10; }
+
 // x /= v or x %= v whose value the front end left in the common parst of
-// x and v, when that is not x's own.
+// x and v, when that is not x's own; or x op= v of a char or int x and a
+// floating v, whose operation is the floating one.
 // (Integer parsts: 1, 2 the chars, 3, 4 int and unsigned, 5, 6 the longs.)
 bool in_common_parst(const Cvm* cvm) {
   const Cvm* value = cvm_right(cvm);
-  if ((cvm->op != -158 && cvm->op != -159) || value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
+  if (value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
+  if (is_floating_value(value)) return cvm->op >= -158 && cvm->op <= -155 && cvm->parst <= 4;
+  if (cvm->op != -158 && cvm->op != -159) return false;
   const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
   const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
   return v == common && v != cvm->parst;
@@ -744,7 +750,7 @@ Voper* memory_by_library(Cvm* cvm, const Pref& pref, int code, ConstGroup value_
       get_reg_P20(R_HL, &hl, nullptr);
     }
     call_library_P03(reg_code, 0, -1, &t.m, 0);
-    uncache_voper_P20(t.v);
+    invalidate_target(t.v);
     release_voper_P20(v);
     Voper* r = hl ? make_reg_voper_P20(hl, nullptr, parst) : copy_of_voper(t.v, parst);
     release_voper_P20(t.v);
@@ -862,7 +868,7 @@ void change_alternate(Cvm* cvm, int32_t plain) {
   Target t = regvar_and_operand(cvm, 3, {bit(R_BC) | bit(R_DE) | bit(BIT_IMMEDIATE)},
                                 static_cast<int16_t>(cvm->parst), 0, &v);
   if (t.m.kind != AK_REG || !is_alt(t.m.reg)) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
-  uncache_voper_P20(t.v);
+  invalidate_target(t.v);
   const int16_t own = unprim_reg_P20(t.m.reg);
   const asm_rec value = *v->loc[0];
   const bool constant = value.kind == AK_IMMEDIATE;
@@ -962,7 +968,7 @@ Voper* multiply_regvar_by_mlt(Cvm* cvm, const Pref& pref, LocMask operand_regist
   Voper* v = nullptr;
   Target t = regvar_and_operand(cvm, 2, {operand_registers}, static_cast<int16_t>(cvm->parst), 1, &v);
   if (t.m.kind != AK_REG || v->loc[0]->kind != AK_REG) internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
-  uncache_voper_P20(t.v);
+  invalidate_target(t.v);
   const int16_t m = t.m.reg, x = v->loc[0]->reg;
   const int16_t pair = reg_parent_P20(x);
   const int16_t h = x == low_P50(pair) ? high_P50(pair) : low_P50(pair);
@@ -986,7 +992,7 @@ Voper* multiply_alternate_by_mlt(Cvm* cvm, const Pref& pref) {
   Target t = regvar_and_operand(cvm, 2, {bit(R_A)}, static_cast<int16_t>(cvm->parst), 1, &v);
   if (t.m.kind != AK_REG || !is_alt(t.m.reg) || v->loc[0]->kind != AK_REG || v->loc[0]->reg != R_A)
     internal_error_P20(kCommutative, "bad ea", t.m.kind, 0);
-  uncache_voper_P20(t.v);
+  invalidate_target(t.v);
   const int16_t own = unprim_reg_P20(t.m.reg), pair = reg_parent_P20(own);
   const int16_t other = own == low_P50(pair) ? high_P50(pair) : low_P50(pair);
   exx();
@@ -1208,7 +1214,7 @@ bool do_regvar_shift_asg(Cvm* cvm, const Pref& pref, Voper** out) {
   const asm_rec m = t.m;
   if (m.kind != AK_REG || m.reg != reg || !(codegen_state().alloc.regvar_mask & bit(m.reg)))
     internal_error_P20("do_regvar_shift_asg - P01", "incorrect register variable", m.kind == AK_REG ? m.reg : -1, reg);
-  uncache_voper_P20(r.t);
+  invalidate_target(r.t);
   r.w = r.alternate ? unprim_reg_P20(reg) : reg;
   if (word && (reg == R_IX || reg == R_IY)) word_in_index(r, m);
   else if (word) word_in_pair(r, m, reg);

@@ -340,8 +340,10 @@ int type_specifiers(bool type_required, bool restricted, Specifiers& spec, int* 
   else if (bits & 0x400) {
     base = given;
     if (unqualified_type(base)->kind == kFunction) qualifiers = 0;
-  } else if (bits == 0x2) base = simple_type(kUInt);
-  else {
+  } else if ((bits & ~0x40u) == 0x2) {
+    // "unsigned" with or without "int".
+    base = simple_type(kUInt);
+  } else {
     base = simple_type(kInt);
     if ((bits & 0x41) == 0) {
       if (type_required && qualifiers == 0 && !*storage_seen) return 0;

@@ -143,9 +143,12 @@ void convert_constant(Element* e, Type* type) {
     return;
   }
   if (is_float_parst(from) && !is_float_parst(to)) {
-    e->value = float_to_long_G03(e->real);
+    // A positive value goes to an unsigned type as unsigned long, which
+    // holds the values from 2^31 up that a long cannot.
+    const bool as_unsigned = is_unsigned_parst(to) && e->real->sign == 0;
+    e->value = as_unsigned ? static_cast<std::int32_t>(float_to_unsigned_long_G03(e->real)) : float_to_long_G03(e->real);
     e->real = nullptr;
-    e->type = simple_type(kLong);
+    e->type = simple_type(as_unsigned ? kULong : kLong);
   } else if (!is_float_parst(from) && is_float_parst(to)) {
     to_float_constant(e);
     e->type = type;

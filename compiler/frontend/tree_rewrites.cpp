@@ -560,6 +560,22 @@ bool expand_compound_assignment(CvmRecord* r, CvmRecord* conversion, int d) {
   return true;
 }
 
+// x op= v in the parst D of the operation: expanded where x can be read
+// again; else v is left in D (converted there if need be) and the code
+// generator, which reaches x through an address computed once, takes the
+// operation in D.
+void operate_in(CvmRecord* r, CvmRecord* conversion, int d) {
+  if (expand_compound_assignment(r, conversion, d)) return;
+  CvmRecord* value = left_of(conversion);
+  if (value->parst == d) {
+    replace_CVM_M26(conversion, value);
+    free_CVM_M26(conversion);
+    return;
+  }
+  conversion->parst = d;
+  conversion->aux = value->parst;
+}
+
 // The parst in which C computes an operation of two integer parsts: both
 // promoted to int, then the wider, unsigned at equal width.
 int common_integer_parst(int a, int b) {
@@ -615,7 +631,11 @@ void fold_compound_assignment(CvmRecord* r) {
   const int destination = r->parst;
   const bool divide = r->op == -158 || r->op == -159;
   if (is_floating_parst(d)) {
-    if (!is_floating_parst(destination) || destination < d) expand_compound_assignment(r, conversion, d);
+    // (A long reached through an address computed once keeps the value
+    // converted to it: the code generator takes its operation in long.)
+    if (destination <= 4) operate_in(r, conversion, d);
+    else if (!is_floating_parst(destination)) expand_compound_assignment(r, conversion, d);
+    else if (destination < d) expand_compound_assignment(r, conversion, d);
     return;
   }
   if (d < 3 || d > 6) return;
@@ -628,7 +648,7 @@ void fold_compound_assignment(CvmRecord* r) {
   const bool unsigned_operation = d == 4 || d == 6;
   CvmRecord* k = left_of(conversion);
   if (!is_constant(k) || (unsigned_operation && is_signed_parst(destination))) {
-    expand_compound_assignment(r, conversion, d);
+    operate_in(r, conversion, d);
     return;
   }
   if (!is_integer_parst(k->parst) || out_of_bounds_M26(k->parst, static_cast<std::int32_t>(k->value), destination) == 0)
@@ -640,7 +660,7 @@ void fold_compound_assignment(CvmRecord* r) {
   std::int64_t magnitude = static_cast<std::int32_t>(k->value);
   if (magnitude < 0) magnitude = -magnitude;
   if (magnitude <= largest_magnitude(destination) || (r->op == -159 && is_signed_parst(destination))) {
-    expand_compound_assignment(r, conversion, d);
+    operate_in(r, conversion, d);
     return;
   }
   if (r->op == -158) {
