@@ -294,13 +294,13 @@ constexpr uint16_t kPollInterval = 16384;
       start = r.start;                                                             \
     }                                                                              \
   }                                                                                \
-  if (!run.attention && countdown != 0) [[likely]] {                               \
+  if ((!reaches_out<M, 0x##hi##lo>() || !run.attention) && countdown != 0) [[likely]] { \
     if (!kOrders || e.simulated_interrupts) {                                      \
       if (tick_due<kOrders>(e, start, h.cycles)) [[unlikely]] {                    \
         flush(e, h);                                                               \
         goto end_of_instruction;                                                   \
       }                                                                            \
-      e.tick_skipped = true;                                                       \
+      if constexpr (reaches_out<M, 0x##hi##lo>()) e.tick_skipped = true;           \
       e.skipped_tick_start = start;                                                \
     }                                                                              \
     --countdown;                                                                   \
@@ -312,6 +312,27 @@ constexpr uint16_t kPollInterval = 16384;
   }                                                                                \
   flush(e, h);                                                                     \
   goto end_of_instruction;
+
+// Whether an unprefixed instruction can reach code outside the loop before
+// its end: through a port (the host's handlers may order an interrupt, and
+// the interrupt list then reads the tick bookkeeping and sets `attention`),
+// through the ED group (its port instructions), or by opening the window
+// for interrupts (EI). Over a model with data checks any access can record
+// an event. The quiet end of every other instruction of a plain model finds
+// `attention` and `tick_skipped` as the instruction found them, so it tests
+// the one and stores the other only when the instruction before could have
+// changed them, which the full end before it and the loop's entry see to
+// (`force_full_end` below).
+template <class M, int OP>
+constexpr bool reaches_out() {
+  if constexpr (!M::kPlain) {
+    return true;
+  } else {
+    constexpr Op op = kMainDecode[OP].op;
+    return op == Op::prefix_ed || op == Op::ei || op == Op::out_n_a || op == Op::in_a_n ||
+           op == Op::halt;
+  }
+}
 
 // Whether the tick is due at the end of an instruction from `start` to
 // `end`: at or after the due cycle, or past a wrap of the counter. With no
@@ -367,6 +388,9 @@ LoopEnd run_loop(Engine& e, bool resumed) {
   reload(e, h);
   uint32_t start = h.cycles;
   uint8_t op = 0;
+  // The poll countdown while an instruction is sent to the full end.
+  uint16_t forced_countdown = 0;
+  bool forced = false;
   goto fetch;
 
   RIMZ80_HEX256(RIMZ80_THREADED)
@@ -375,6 +399,12 @@ end_of_instruction:
   // Each handler's PC and cycle count come through the CPU state, so that
   // they need not be in the same registers in every handler.
   reload(e, h);
+  if constexpr (M::kPlain) {
+    if (forced) {
+      countdown = forced_countdown;
+      forced = false;
+    }
+  }
   // The tick, the poll and interrupt acceptance, again after a bus
   // instruction, which runs within the same cycle.
   for (;;) {
@@ -449,6 +479,17 @@ end_of_instruction:
     }
   }
 fetch:
+  // A plain model's quiet ends mostly test neither `attention` nor store
+  // `tick_skipped` (see reaches_out): while either needs a look, the next
+  // instruction goes to the full end, whose first step gives the poll
+  // countdown back, so that the poll comes where it would have.
+  if constexpr (M::kPlain) {
+    if (run.attention || (e.simulated_interrupts && !e.tick_skipped)) [[unlikely]] {
+      forced_countdown = countdown;
+      countdown = 0;
+      forced = true;
+    }
+  }
   start = h.cycles;
   if (!M::fetch_opcode(e, h, op)) {
     flush(e, h);
