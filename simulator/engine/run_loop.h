@@ -26,6 +26,9 @@ namespace rimz80::interp {
 
 // --- unprefixed --------------------------------------------------------------
 
+// The flags that the rotates of A, SCF and CCF keep.
+constexpr uint8_t kKeptByRotateA = kFlagS | kFlagZ | kFlagPV;
+
 template <class M, int OP>
 Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
   constexpr Decoded d = kMainDecode[OP];
@@ -121,23 +124,19 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
     } else if constexpr (op == Op::rlca) {
       const uint8_t a = r[kA];
       r[kA] = static_cast<uint8_t>(a << 1 | a >> 7);
-      c.fh = c.fn = 0;
-      c.fc = a >> 7;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | a >> 7);
     } else if constexpr (op == Op::rrca) {
       const uint8_t a = r[kA];
       r[kA] = static_cast<uint8_t>(a >> 1 | a << 7);
-      c.fh = c.fn = 0;
-      c.fc = a & 1;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | (a & 1));
     } else if constexpr (op == Op::rla) {
       const uint8_t a = r[kA];
-      r[kA] = static_cast<uint8_t>(a << 1 | (c.fc ? 1 : 0));
-      c.fh = c.fn = 0;
-      c.fc = a >> 7;
+      r[kA] = static_cast<uint8_t>(a << 1 | (c.flags & kFlagC));
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | a >> 7);
     } else if constexpr (op == Op::rra) {
       const uint8_t a = r[kA];
-      r[kA] = static_cast<uint8_t>(a >> 1 | (c.fc ? 0x80 : 0));
-      c.fh = c.fn = 0;
-      c.fc = a & 1;
+      r[kA] = static_cast<uint8_t>(a >> 1 | (c.flags & kFlagC) << 7);
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | (a & 1));
     } else if constexpr (op == Op::ex_af) {
       c.pack_flags_S00();
       std::swap(r[kA], c.alt[kA]);
@@ -157,14 +156,13 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
       alu::daa(c);
     } else if constexpr (op == Op::cpl) {
       r[kA] = static_cast<uint8_t>(~r[kA]);
-      c.fh = c.fn = 1;
+      c.flags |= kFlagH | kFlagN;
     } else if constexpr (op == Op::scf) {
-      c.fh = c.fn = 0;
-      c.fc = 1;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | kFlagC);
     } else if constexpr (op == Op::ccf) {
-      c.fh = c.fc;
-      c.fn = 0;
-      c.fc = !c.fc;
+      const uint8_t carry = c.flags & kFlagC;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | (carry ? kFlagH : 0) |
+                                     (carry ^ kFlagC));
     } else if constexpr (op == Op::ld_r_r) {
       r[d.a] = r[d.b];
     } else if constexpr (op == Op::ld_r_m) {
