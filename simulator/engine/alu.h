@@ -57,17 +57,13 @@ Z80_HOT_INLINE inline void alu8(CpuState& c, int op, uint8_t b) {
 
 // INC and DEC keep C.
 Z80_HOT_INLINE inline uint8_t inc8(CpuState& c, uint8_t v) {
-  const uint8_t res = static_cast<uint8_t>(v + 1);
-  c.flags = static_cast<uint8_t>((c.flags & kFlagC) | c.sz[res] | half8(v, 0, res) |
-                                 (v == 0x7F ? kFlagPV : 0));
-  return res;
+  c.flags = static_cast<uint8_t>((c.flags & kFlagC) | c.inc[v]);
+  return static_cast<uint8_t>(v + 1);
 }
 
 Z80_HOT_INLINE inline uint8_t dec8(CpuState& c, uint8_t v) {
-  const uint8_t res = static_cast<uint8_t>(v - 1);
-  c.flags = static_cast<uint8_t>((c.flags & kFlagC) | c.sz[res] | half8(v, 0, res) |
-                                 (v == 0x80 ? kFlagPV : 0) | kFlagN);
-  return res;
+  c.flags = static_cast<uint8_t>((c.flags & kFlagC) | c.dec[v]);
+  return static_cast<uint8_t>(v - 1);
 }
 
 // ADD HL/IX/IY keeps S, Z and P/V.

@@ -42,6 +42,25 @@ enum Reg8 : uint8_t { kB = 0, kC = 1, kD = 2, kE = 3, kH = 4, kL = 5, kF = 6, kA
 
 // Interrupt mode codes as acceptance compares them.
 enum InterruptModeCode : uint8_t { kIm0 = 2, kIm1 = 4, kIm2 = 8 };
+// The flags INC and DEC of a byte leave but C, by the byte before.
+inline constexpr std::array<uint8_t, 256> kIncFlags = [] {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    const int res = (v + 1) & 0xFF;
+    t[v] = static_cast<uint8_t>(kSzFlags[res] | ((v & 15) == 15 ? kFlagH : 0) |
+                                (v == 0x7F ? kFlagPV : 0));
+  }
+  return t;
+}();
+inline constexpr std::array<uint8_t, 256> kDecFlags = [] {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    const int res = (v - 1) & 0xFF;
+    t[v] = static_cast<uint8_t>(kSzFlags[res] | ((v & 15) == 0 ? kFlagH : 0) |
+                                (v == 0x80 ? kFlagPV : 0) | kFlagN);
+  }
+  return t;
+}();
 
 struct CpuState {
   uint8_t r[8] = {};
@@ -61,6 +80,8 @@ struct CpuState {
   // from the processor state rather than through an address of their own.
   std::array<uint8_t, 256> sz = kSzFlags;
   std::array<uint8_t, 256> szp = kSzpFlags;
+  std::array<uint8_t, 256> inc = kIncFlags;
+  std::array<uint8_t, 256> dec = kDecFlags;
 
   bool flag(uint8_t bit) const { return (flags & bit) != 0; }
   void set_flag(uint8_t bit, bool on) {

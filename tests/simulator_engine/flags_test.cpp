@@ -118,6 +118,45 @@ TEST_F(engineFlags, DaaOverAllInputs) {
   }
 }
 
+// INC and DEC over every byte, with C in and out, against the rules written
+// out flag by flag; ADD and SUB over every pair against the same rules.
+TEST_F(engineFlags, IncDecAddSubOverAllInputs) {
+  using rimz80::CpuState;
+  auto expect_flags = [](const CpuState& c, int res, bool h, bool v, bool n, bool cy) {
+    ASSERT_EQ(c.flag(rimz80::kFlagS), (res & 0x80) != 0);
+    ASSERT_EQ(c.flag(rimz80::kFlagZ), (res & 0xFF) == 0);
+    ASSERT_EQ(c.flag(rimz80::kFlagH), h);
+    ASSERT_EQ(c.flag(rimz80::kFlagPV), v);
+    ASSERT_EQ(c.flag(rimz80::kFlagN), n);
+    ASSERT_EQ(c.flag(rimz80::kFlagC), cy);
+  };
+  for (int a = 0; a < 256; ++a) {
+    for (int cin = 0; cin < 2; ++cin) {
+      SCOPED_TRACE(::testing::Message() << "v=" << a << " C=" << cin);
+      CpuState c;
+      c.set_flag(rimz80::kFlagC, cin);
+      ASSERT_EQ(rimz80::alu::inc8(c, static_cast<uint8_t>(a)), (a + 1) & 0xFF);
+      expect_flags(c, a + 1, (a & 15) == 15, a == 0x7F, false, cin);
+      c.flags = static_cast<uint8_t>(cin ? rimz80::kFlagC : 0);
+      ASSERT_EQ(rimz80::alu::dec8(c, static_cast<uint8_t>(a)), (a - 1) & 0xFF);
+      expect_flags(c, a - 1, (a & 15) == 0, a == 0x80, true, cin);
+    }
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(::testing::Message() << "a=" << a << " b=" << b);
+      const int sa = static_cast<int8_t>(a), sb = static_cast<int8_t>(b);
+      CpuState c;
+      const int sum = rimz80::alu::add8(c, static_cast<uint8_t>(a), static_cast<uint8_t>(b), 1);
+      ASSERT_EQ(sum, (a + b + 1) & 0xFF);
+      expect_flags(c, sum, (a & 15) + (b & 15) + 1 > 15, sa + sb + 1 > 127 || sa + sb + 1 < -128,
+                   false, a + b + 1 > 255);
+      const int diff = rimz80::alu::sub8(c, static_cast<uint8_t>(a), static_cast<uint8_t>(b), 1);
+      ASSERT_EQ(diff, (a - b - 1) & 0xFF);
+      expect_flags(c, diff, (a & 15) < (b & 15) + 1, sa - sb - 1 > 127 || sa - sb - 1 < -128,
+                   true, a < b + 1);
+    }
+  }
+}
+
 TEST_F(engineFlags, FRegisterRoundTrip) {
   start({"-v0"});
   set_reg(8, 0xFF);
