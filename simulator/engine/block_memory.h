@@ -39,7 +39,8 @@ Z80_HOT_INLINE inline bool block_memory_step(Engine& e, Hot& h) {
     const uint16_t de = c.de();
     B::write(e, de, B::read(e, hl));
     c.set_pair(kD, static_cast<uint16_t>(de + step));
-    c.flags = static_cast<uint8_t>((c.flags & (kFlagS | kFlagZ | kFlagC)) | (bc != 0 ? kFlagPV : 0));
+    c.flags = static_cast<uint8_t>((c.flags & (kFlagS | kFlagZ | kFlagC)) |
+                                   (bc != 0 ? kFlagPV : 0));
     again = repeat && bc != 0;
   } else {
     // In full-width values: a byte spilled and merged into the flags' store
@@ -81,7 +82,8 @@ Z80_HOT_INLINE inline uint32_t transfer_steps(Engine& e, uint16_t a, uint32_t st
   c.set_pair(kH, hl);
   c.set_pair(kD, de);
   c.set_pair(kB, bc);
-  c.flags = static_cast<uint8_t>((c.flags & (kFlagS | kFlagZ | kFlagC)) | (bc != 0 ? kFlagPV : 0));
+  c.flags = static_cast<uint8_t>((c.flags & (kFlagS | kFlagZ | kFlagC)) |
+                                 (bc != 0 ? kFlagPV : 0));
   return k;
 }
 

@@ -320,7 +320,7 @@ constexpr uint16_t kPollInterval = 16384;
 // `attention` and `tick_skipped` as the instruction found them, so it tests
 // the one and stores the other only when the instruction before could have
 // changed them, which the full end before it and the loop's entry see to
-// (`force_full_end` below).
+// (at `fetch:` in run_loop).
 template <class M, int OP>
 constexpr bool reaches_out() {
   if constexpr (!M::kPlain) {
