@@ -13,6 +13,13 @@
 
 namespace rimz80::interp {
 
+// The flags of a compare step of A with `v`, BC after it as given: C kept.
+Z80_HOT_INLINE inline void compare_flags(CpuState& c, unsigned a, unsigned v, uint16_t bc) {
+  c.flags = static_cast<uint8_t>((c.flags & kFlagC) | ((a - v) & kFlagS) | (a == v ? kFlagZ : 0) |
+                                 ((a & 15) < (v & 15) ? kFlagH : 0) | (bc != 0 ? kFlagPV : 0) |
+                                 kFlagN);
+}
+
 // One step of the block instruction of ED opcode OP; true when it goes
 // again (PC set back to its first byte).
 template <class M, int OP>
@@ -32,18 +39,14 @@ Z80_HOT_INLINE inline bool block_memory_step(Engine& e, Hot& h) {
     const uint16_t de = c.de();
     B::write(e, de, B::read(e, hl));
     c.set_pair(kD, static_cast<uint16_t>(de + step));
-    c.fh = c.fn = 0;
-    c.fpv = bc != 0;
+    c.flags = static_cast<uint8_t>((c.flags & (kFlagS | kFlagZ | kFlagC)) |
+                                   (bc != 0 ? kFlagPV : 0));
     again = repeat && bc != 0;
   } else {
     // In full-width values: a byte spilled and merged into the flags' store
     // makes the processor wait for the store.
     const unsigned v = B::read(e, hl), a = c.r[kA];
-    c.fs = (a - v) & 0x80;
-    c.fz = a == v;
-    c.fh = (a & 15) < (v & 15);
-    c.fpv = bc != 0;
-    c.fn = 1;
+    compare_flags(c, a, v, bc);
     again = repeat && bc != 0 && a != v;
   }
   c.set_pair(kH, static_cast<uint16_t>(hl + step));
@@ -79,8 +82,8 @@ Z80_HOT_INLINE inline uint32_t transfer_steps(Engine& e, uint16_t a, uint32_t st
   c.set_pair(kH, hl);
   c.set_pair(kD, de);
   c.set_pair(kB, bc);
-  c.fh = c.fn = 0;
-  c.fpv = bc != 0;
+  c.flags = static_cast<uint8_t>((c.flags & (kFlagS | kFlagZ | kFlagC)) |
+                                 (bc != 0 ? kFlagPV : 0));
   return k;
 }
 
@@ -103,11 +106,7 @@ Z80_HOT_INLINE inline uint32_t compare_steps(Engine& e, uint32_t steps, bool& ag
   } while (again && k < steps);
   c.set_pair(kH, hl);
   c.set_pair(kB, bc);
-  c.fs = (a - v) & 0x80;
-  c.fz = a == v;
-  c.fh = (a & 15) < (v & 15);
-  c.fpv = bc != 0;
-  c.fn = 1;
+  compare_flags(c, a, v, bc);
   return k;
 }
 

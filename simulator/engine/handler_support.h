@@ -80,14 +80,14 @@ inline void set_rr(CpuState& c, int p, uint16_t v) {
 
 Z80_HOT_INLINE inline bool condition(const CpuState& c, int cc) {
   switch (cc) {
-    case 0: return !c.fz;
-    case 1: return c.fz;
-    case 2: return !c.fc;
-    case 3: return c.fc;
-    case 4: return !c.fpv;
-    case 5: return c.fpv;
-    case 6: return !c.fs;
-    default: return c.fs;
+    case 0: return !(c.flags & kFlagZ);
+    case 1: return c.flags & kFlagZ;
+    case 2: return !(c.flags & kFlagC);
+    case 3: return c.flags & kFlagC;
+    case 4: return !(c.flags & kFlagPV);
+    case 5: return c.flags & kFlagPV;
+    case 6: return !(c.flags & kFlagS);
+    default: return c.flags & kFlagS;
   }
 }
 

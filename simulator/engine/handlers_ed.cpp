@@ -16,8 +16,8 @@ namespace {
 // read of port C after the transfer.
 template <class M>
 Z80_HOT_INLINE inline void block_io_n(Engine& e, Hot& h) {
-  if (e.settings.processor == 0) e.cpu.fn = 1;
-  else e.cpu.fn = Bus<M>::in(e, h, e.cpu.r[kC]) & 0x80;
+  const bool n = e.settings.processor == 0 || (Bus<M>::in(e, h, e.cpu.r[kC]) & 0x80);
+  e.cpu.set_flag(kFlagN, n);
 }
 
 template <class M, int OP>
@@ -37,7 +37,7 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
     B::write(e, hl, B::in(e, h, r[kC]));
     c.set_pair(kH, static_cast<uint16_t>(hl + step));
     --r[kB];
-    c.fz = r[kB] == 0;
+    c.set_flag(kFlagZ, r[kB] == 0);
     block_io_n<M>(e, h);
     const bool again = repeat && r[kB] != 0;
     if (again) h.pc = static_cast<uint16_t>(h.pc - 2);
@@ -49,7 +49,7 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
     B::out(e, h, r[kC], B::read(e, hl));
     c.set_pair(kH, static_cast<uint16_t>(hl + step));
     --r[kB];
-    c.fz = r[kB] == 0;
+    c.set_flag(kFlagZ, r[kB] == 0);
     block_io_n<M>(e, h);
     const bool again = repeat && r[kB] != 0;
     if (again) h.pc = static_cast<uint16_t>(h.pc - 2);
@@ -57,9 +57,9 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
   } else {
     if constexpr (op == Op::in_r_c || op == Op::in_c) {
       const uint8_t v = B::in(e, h, c.bc());
-      const uint16_t keep_c = c.fc;
+      const uint8_t keep_c = c.flags & kFlagC;
       alu::logic_flags(c, v, false);
-      c.fc = keep_c;
+      c.flags |= keep_c;
       if constexpr (op == Op::in_r_c) r[d.a] = v;
     } else if constexpr (op == Op::out_c_r) {
       B::out(e, h, c.bc(), r[d.a]);
@@ -74,12 +74,8 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
     } else if constexpr (op == Op::neg) {
       const uint8_t a = r[kA];
       r[kA] = static_cast<uint8_t>(-a);
-      c.fs = r[kA] & 0x80;
-      c.fz = r[kA] == 0;
-      c.fh = (a & 15) != 0;
-      c.fpv = a == 0x80;
-      c.fn = 1;
-      c.fc = a != 0;
+      c.flags = static_cast<uint8_t>(c.sz[r[kA]] | ((a & 15) != 0 ? kFlagH : 0) |
+                                     (a == 0x80 ? kFlagPV : 0) | kFlagN | (a != 0 ? kFlagC : 0));
     } else if constexpr (op == Op::retn) {
       h.pc = B::pop(e);
       c.iff1 = c.iff2;
@@ -95,10 +91,7 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
       c.set_r(r[kA]);
     } else if constexpr (op == Op::ld_a_i || op == Op::ld_a_r) {
       r[kA] = op == Op::ld_a_i ? c.i : c.r_value();
-      c.fs = r[kA] & 0x80;
-      c.fz = r[kA] == 0;
-      c.fh = c.fn = 0;
-      c.fpv = c.iff2;
+      c.flags = static_cast<uint8_t>((c.flags & kFlagC) | c.sz[r[kA]] | (c.iff2 ? kFlagPV : 0));
     } else if constexpr (op == Op::rrd || op == Op::rld) {
       const uint16_t hl = c.hl();
       const uint8_t v = B::read(e, hl), a = r[kA];
@@ -109,9 +102,9 @@ Z80_HOT_INLINE inline void exec_ed(Engine& e, Hot& h) {
         B::write(e, hl, static_cast<uint8_t>(v << 4 | (a & 0x0F)));
         r[kA] = static_cast<uint8_t>((a & 0xF0) | v >> 4);
       }
-      const uint16_t keep_c = c.fc;
+      const uint8_t keep_c = c.flags & kFlagC;
       alu::logic_flags(c, r[kA], false);
-      c.fc = keep_c;
+      c.flags |= keep_c;
     } else {
       static_assert(op == Op::illegal, "ED operation without code");
     }
@@ -140,21 +133,17 @@ Z80_HOT_INLINE inline void exec_ed180(Engine& e, Hot& h) {
     c.set_pair(kH, static_cast<uint16_t>(hl + step));
     r[kC] = static_cast<uint8_t>(r[kC] + step);
     const uint8_t old_b = r[kB]--;
-    c.fs = r[kB] & 0x80;
-    c.fz = r[kB] == 0;
-    c.fh = (old_b & 15) == 0;
-    c.fpv = kParity[r[kB]];
-    c.fn = v & 0x80;
-    c.fc = old_b == 0;
+    c.flags = static_cast<uint8_t>(c.szp[r[kB]] | ((old_b & 15) == 0 ? kFlagH : 0) |
+                                   ((v & 0x80) ? kFlagN : 0) | (old_b == 0 ? kFlagC : 0));
     const bool again = repeat && r[kB] != 0;
     if (again) h.pc = static_cast<uint16_t>(h.pc - 2);
     charge<G::ed180, OP>(e, h, again);
   } else {
     if constexpr (op == Op::in0_r || op == Op::in0) {
       const uint8_t v = B::in(e, h, B::fetch(e, h));
-      const uint16_t keep_c = c.fc;
+      const uint8_t keep_c = c.flags & kFlagC;
       alu::logic_flags(c, v, false);
-      c.fc = keep_c;
+      c.flags |= keep_c;
       if constexpr (op == Op::in0_r) r[d.a] = v;
     } else if constexpr (op == Op::out0_r) {
       B::out(e, h, B::fetch(e, h), r[d.a]);

@@ -26,6 +26,9 @@ namespace rimz80::interp {
 
 // --- unprefixed --------------------------------------------------------------
 
+// The flags that the rotates of A, SCF and CCF keep.
+constexpr uint8_t kKeptByRotateA = kFlagS | kFlagZ | kFlagPV;
+
 template <class M, int OP>
 Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
   constexpr Decoded d = kMainDecode[OP];
@@ -121,23 +124,19 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
     } else if constexpr (op == Op::rlca) {
       const uint8_t a = r[kA];
       r[kA] = static_cast<uint8_t>(a << 1 | a >> 7);
-      c.fh = c.fn = 0;
-      c.fc = a >> 7;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | a >> 7);
     } else if constexpr (op == Op::rrca) {
       const uint8_t a = r[kA];
       r[kA] = static_cast<uint8_t>(a >> 1 | a << 7);
-      c.fh = c.fn = 0;
-      c.fc = a & 1;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | (a & 1));
     } else if constexpr (op == Op::rla) {
       const uint8_t a = r[kA];
-      r[kA] = static_cast<uint8_t>(a << 1 | (c.fc ? 1 : 0));
-      c.fh = c.fn = 0;
-      c.fc = a >> 7;
+      r[kA] = static_cast<uint8_t>(a << 1 | (c.flags & kFlagC));
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | a >> 7);
     } else if constexpr (op == Op::rra) {
       const uint8_t a = r[kA];
-      r[kA] = static_cast<uint8_t>(a >> 1 | (c.fc ? 0x80 : 0));
-      c.fh = c.fn = 0;
-      c.fc = a & 1;
+      r[kA] = static_cast<uint8_t>(a >> 1 | (c.flags & kFlagC) << 7);
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | (a & 1));
     } else if constexpr (op == Op::ex_af) {
       c.pack_flags_S00();
       std::swap(r[kA], c.alt[kA]);
@@ -157,14 +156,13 @@ Z80_HOT_INLINE inline void exec_main(Engine& e, Hot& h) {
       alu::daa(c);
     } else if constexpr (op == Op::cpl) {
       r[kA] = static_cast<uint8_t>(~r[kA]);
-      c.fh = c.fn = 1;
+      c.flags |= kFlagH | kFlagN;
     } else if constexpr (op == Op::scf) {
-      c.fh = c.fn = 0;
-      c.fc = 1;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | kFlagC);
     } else if constexpr (op == Op::ccf) {
-      c.fh = c.fc;
-      c.fn = 0;
-      c.fc = !c.fc;
+      const uint8_t carry = c.flags & kFlagC;
+      c.flags = static_cast<uint8_t>((c.flags & kKeptByRotateA) | (carry ? kFlagH : 0) |
+                                     (carry ^ kFlagC));
     } else if constexpr (op == Op::ld_r_r) {
       r[d.a] = r[d.b];
     } else if constexpr (op == Op::ld_r_m) {
@@ -294,13 +292,13 @@ constexpr uint16_t kPollInterval = 16384;
       start = r.start;                                                             \
     }                                                                              \
   }                                                                                \
-  if (!run.attention && countdown != 0) [[likely]] {                               \
+  if ((!reaches_out<M, 0x##hi##lo>() || !run.attention) && countdown != 0) [[likely]] { \
     if (!kOrders || e.simulated_interrupts) {                                      \
       if (tick_due<kOrders>(e, start, h.cycles)) [[unlikely]] {                    \
         flush(e, h);                                                               \
         goto end_of_instruction;                                                   \
       }                                                                            \
-      e.tick_skipped = true;                                                       \
+      if constexpr (reaches_out<M, 0x##hi##lo>()) e.tick_skipped = true;           \
       e.skipped_tick_start = start;                                                \
     }                                                                              \
     --countdown;                                                                   \
@@ -312,6 +310,27 @@ constexpr uint16_t kPollInterval = 16384;
   }                                                                                \
   flush(e, h);                                                                     \
   goto end_of_instruction;
+
+// Whether an unprefixed instruction can reach code outside the loop before
+// its end: through a port (the host's handlers may order an interrupt, and
+// the interrupt list then reads the tick bookkeeping and sets `attention`),
+// through the ED group (its port instructions), or by opening the window
+// for interrupts (EI). Over a model with data checks any access can record
+// an event. The quiet end of every other instruction of a plain model finds
+// `attention` and `tick_skipped` as the instruction found them, so it tests
+// the one and stores the other only when the instruction before could have
+// changed them, which the full end before it and the loop's entry see to
+// (at `fetch:` in run_loop).
+template <class M, int OP>
+constexpr bool reaches_out() {
+  if constexpr (!M::kPlain) {
+    return true;
+  } else {
+    constexpr Op op = kMainDecode[OP].op;
+    return op == Op::prefix_ed || op == Op::ei || op == Op::out_n_a || op == Op::in_a_n ||
+           op == Op::halt;
+  }
+}
 
 // Whether the tick is due at the end of an instruction from `start` to
 // `end`: at or after the due cycle, or past a wrap of the counter. With no
@@ -367,6 +386,9 @@ LoopEnd run_loop(Engine& e, bool resumed) {
   reload(e, h);
   uint32_t start = h.cycles;
   uint8_t op = 0;
+  // The poll countdown while an instruction is sent to the full end.
+  uint16_t forced_countdown = 0;
+  bool forced = false;
   goto fetch;
 
   RIMZ80_HEX256(RIMZ80_THREADED)
@@ -375,6 +397,12 @@ end_of_instruction:
   // Each handler's PC and cycle count come through the CPU state, so that
   // they need not be in the same registers in every handler.
   reload(e, h);
+  if constexpr (M::kPlain) {
+    if (forced) {
+      countdown = forced_countdown;
+      forced = false;
+    }
+  }
   // The tick, the poll and interrupt acceptance, again after a bus
   // instruction, which runs within the same cycle.
   for (;;) {
@@ -449,6 +477,17 @@ end_of_instruction:
     }
   }
 fetch:
+  // A plain model's quiet ends mostly test neither `attention` nor store
+  // `tick_skipped` (see reaches_out): while either needs a look, the next
+  // instruction goes to the full end, whose first step gives the poll
+  // countdown back, so that the poll comes where it would have.
+  if constexpr (M::kPlain) {
+    if (run.attention || (e.simulated_interrupts && !e.tick_skipped)) [[unlikely]] {
+      forced_countdown = countdown;
+      countdown = 0;
+      forced = true;
+    }
+  }
   start = h.cycles;
   if (!M::fetch_opcode(e, h, op)) {
     flush(e, h);

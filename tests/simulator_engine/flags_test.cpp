@@ -58,7 +58,7 @@ TEST_F(engineFlags, DaaGivesDecimalResults) {
         rimz80::alu::daa(c);
         const int sum = x + y + cin;
         ASSERT_EQ(c.r[rimz80::kA], bcd(sum % 100)) << x << "+" << y << "+" << cin;
-        ASSERT_EQ(c.fc != 0, sum >= 100) << x << "+" << y << "+" << cin;
+        ASSERT_EQ(c.flag(rimz80::kFlagC), sum >= 100) << x << "+" << y << "+" << cin;
 
         rimz80::CpuState d;
         d.r[rimz80::kA] = rimz80::alu::sub8(d, static_cast<uint8_t>(bcd(x)),
@@ -66,8 +66,8 @@ TEST_F(engineFlags, DaaGivesDecimalResults) {
         rimz80::alu::daa(d);
         const int diff = x - y - cin;
         ASSERT_EQ(d.r[rimz80::kA], bcd((diff + 100) % 100)) << x << "-" << y << "-" << cin;
-        ASSERT_EQ(d.fc != 0, diff < 0) << x << "-" << y << "-" << cin;
-        ASSERT_NE(d.fn, 0);
+        ASSERT_EQ(d.flag(rimz80::kFlagC), diff < 0) << x << "-" << y << "-" << cin;
+        ASSERT_TRUE(d.flag(rimz80::kFlagN));
       }
     }
   }
@@ -81,9 +81,9 @@ TEST_F(engineFlags, DaaOverAllInputs) {
       const bool n = flags & 4, h = flags & 2, cy = flags & 1;
       rimz80::CpuState c;
       c.r[rimz80::kA] = static_cast<uint8_t>(a);
-      c.fn = n;
-      c.fh = h;
-      c.fc = cy;
+      c.set_flag(rimz80::kFlagN, n);
+      c.set_flag(rimz80::kFlagH, h);
+      c.set_flag(rimz80::kFlagC, cy);
       rimz80::alu::daa(c);
 
       const int lo = a & 15;
@@ -108,12 +108,51 @@ TEST_F(engineFlags, DaaOverAllInputs) {
 
       SCOPED_TRACE(::testing::Message() << "A=" << a << " N=" << n << " H=" << h << " C=" << cy);
       ASSERT_EQ(c.r[rimz80::kA], result);
-      ASSERT_EQ(c.fc != 0, carry);
-      ASSERT_EQ(c.fh != 0, half);
-      ASSERT_EQ(c.fs != 0, (result & 0x80) != 0);
-      ASSERT_EQ(c.fz != 0, result == 0);
-      ASSERT_EQ(c.fpv != 0, ones % 2 == 0);
-      ASSERT_EQ(c.fn != 0, n);
+      ASSERT_EQ(c.flag(rimz80::kFlagC), carry);
+      ASSERT_EQ(c.flag(rimz80::kFlagH), half);
+      ASSERT_EQ(c.flag(rimz80::kFlagS), (result & 0x80) != 0);
+      ASSERT_EQ(c.flag(rimz80::kFlagZ), result == 0);
+      ASSERT_EQ(c.flag(rimz80::kFlagPV), ones % 2 == 0);
+      ASSERT_EQ(c.flag(rimz80::kFlagN), n);
+    }
+  }
+}
+
+// INC and DEC over every byte, with C in and out, against the rules written
+// out flag by flag; ADD and SUB over every pair against the same rules.
+TEST_F(engineFlags, IncDecAddSubOverAllInputs) {
+  using rimz80::CpuState;
+  auto expect_flags = [](const CpuState& c, int res, bool h, bool v, bool n, bool cy) {
+    ASSERT_EQ(c.flag(rimz80::kFlagS), (res & 0x80) != 0);
+    ASSERT_EQ(c.flag(rimz80::kFlagZ), (res & 0xFF) == 0);
+    ASSERT_EQ(c.flag(rimz80::kFlagH), h);
+    ASSERT_EQ(c.flag(rimz80::kFlagPV), v);
+    ASSERT_EQ(c.flag(rimz80::kFlagN), n);
+    ASSERT_EQ(c.flag(rimz80::kFlagC), cy);
+  };
+  for (int a = 0; a < 256; ++a) {
+    for (int cin = 0; cin < 2; ++cin) {
+      SCOPED_TRACE(::testing::Message() << "v=" << a << " C=" << cin);
+      CpuState c;
+      c.set_flag(rimz80::kFlagC, cin);
+      ASSERT_EQ(rimz80::alu::inc8(c, static_cast<uint8_t>(a)), (a + 1) & 0xFF);
+      expect_flags(c, a + 1, (a & 15) == 15, a == 0x7F, false, cin);
+      c.flags = static_cast<uint8_t>(cin ? rimz80::kFlagC : 0);
+      ASSERT_EQ(rimz80::alu::dec8(c, static_cast<uint8_t>(a)), (a - 1) & 0xFF);
+      expect_flags(c, a - 1, (a & 15) == 0, a == 0x80, true, cin);
+    }
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(::testing::Message() << "a=" << a << " b=" << b);
+      const int sa = static_cast<int8_t>(a), sb = static_cast<int8_t>(b);
+      CpuState c;
+      const int sum = rimz80::alu::add8(c, static_cast<uint8_t>(a), static_cast<uint8_t>(b), 1);
+      ASSERT_EQ(sum, (a + b + 1) & 0xFF);
+      expect_flags(c, sum, (a & 15) + (b & 15) + 1 > 15, sa + sb + 1 > 127 || sa + sb + 1 < -128,
+                   false, a + b + 1 > 255);
+      const int diff = rimz80::alu::sub8(c, static_cast<uint8_t>(a), static_cast<uint8_t>(b), 1);
+      ASSERT_EQ(diff, (a - b - 1) & 0xFF);
+      expect_flags(c, diff, (a & 15) < (b & 15) + 1, sa - sb - 1 > 127 || sa - sb - 1 < -128,
+                   true, a < b + 1);
     }
   }
 }
@@ -125,7 +164,7 @@ TEST_F(engineFlags, FRegisterRoundTrip) {
   set_reg(9, 0x1200);
   EXPECT_EQ(reg(7), 0x12u);
   EXPECT_EQ(reg(8), 0x00u);
-  EXPECT_EQ(e().cpu.fz, 0);
+  EXPECT_FALSE(e().cpu.flag(rimz80::kFlagZ));
 }
 
 }  // namespace

@@ -228,6 +228,9 @@ struct UnorderedCase {
   bool turn_off;
   long stop_at_poll;  // -1: runs to its HALT
   bool ticks;         // the tick goes at least once
+  // At that poll the kernel reads its current cycle, which takes the
+  // skipped tick's start and clears `tick_skipped`, and asks for nothing.
+  bool reads_cycle = false;
 };
 
 // NOPs to 0100H + 2000, then LDIR over 40 bytes, then HALT.
@@ -235,6 +238,14 @@ std::vector<uint8_t> nops_then_ldir() {
   const uint8_t tail[] = {0x21, 0x00, 0x40, 0x11, 0x00, 0x60, 0x01, 0x28, 0x00, 0xED, 0xB0, 0x76};
   std::vector<uint8_t> code(2000 + sizeof tail, 0x00);
   for (size_t k = 0; k < sizeof tail; ++k) code[2000 + k] = tail[k];
+  return code;
+}
+
+// NOPs to 0100H + 2000, then HALT: the stop comes before any other
+// instruction's end looks at the tick bookkeeping again.
+std::vector<uint8_t> nops_then_halt() {
+  std::vector<uint8_t> code(2000, 0x00);
+  code.push_back(0x76);
   return code;
 }
 
@@ -247,6 +258,10 @@ const UnorderedCase kUnorderedCases[] = {
      false, -1, true},
     {"an order becomes due at a poll", {0x18, 0xFE}, 1000, 2, 500, false, 3, true},  // JR $
     {"the interrupts go off at a poll", {0x18, 0xFE}, 1000, 2, 0, true, 3, false},
+    {"the counter wraps, then NOPs to a HALT", nops_then_halt(), 0xFFFFFFFFu - 4000u, 0, 0, false,
+     -1, true},
+    {"the kernel reads its cycle at a poll, then NOPs to a HALT", nops_then_halt(), 1000, 1, 0,
+     false, -1, false, true},
 };
 
 class engineUnordered : public engineStateRun {
@@ -268,6 +283,10 @@ class engineUnordered : public engineStateRun {
       if (fake::kernel().polls != c.at_poll) return;
       if (c.due_after != 0) e().interrupt_due = e().cpu.cycles + c.due_after;
       if (c.turn_off) e().simulated_interrupts = false;
+      if (c.reads_cycle) {
+        e().tick_skipped = false;
+        return;
+      }
       e().run.attention = true;
     };
     go();
