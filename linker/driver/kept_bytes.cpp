@@ -1,0 +1,137 @@
+#include "linker/driver/kept_bytes.h"
+
+#include <cstring>
+#include <limits>
+
+namespace linker {
+namespace {
+
+constexpr std::size_t kMinMatch = 4;
+constexpr std::size_t kMaxDistance = 65535;
+constexpr int kHashBits = 12;
+
+// Where each hash of four bytes was last seen, as `base` plus the offset in
+// the run being packed: an entry below the run's base is from an earlier
+// run and is never used, so the packed form of a run never depends on what
+// was packed before it.
+struct MatchTable {
+  std::uint32_t last[1u << kHashBits] = {};
+  std::uint32_t base = 1;
+
+  // Makes room for a run of size bytes (at most UINT32_MAX - 1 bytes).
+  void start_run(std::size_t size) {
+    if (size > std::numeric_limits<std::uint32_t>::max() - base) {
+      std::memset(last, 0, sizeof last);
+      base = 1;
+    }
+  }
+  void end_run(std::size_t size) { base += static_cast<std::uint32_t>(size); }
+};
+MatchTable match_table;
+
+std::uint32_t hash4(const std::uint8_t* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return (word * 2654435761u) >> (32 - kHashBits);
+}
+
+std::uint8_t* write_length(std::uint8_t* op, std::size_t length) {
+  while (length >= 255) {
+    *op++ = 255;
+    length -= 255;
+  }
+  *op++ = static_cast<std::uint8_t>(length);
+  return op;
+}
+
+// The literals [from, from + count), then the match, if any (length 0: none).
+std::uint8_t* write_sequence(std::uint8_t* op, const std::uint8_t* from, std::size_t count,
+                             std::size_t distance, std::size_t length) {
+  const std::size_t extra = length != 0 ? length - kMinMatch : 0;
+  *op++ = static_cast<std::uint8_t>(((count < 15 ? count : 15) << 4) | (extra < 15 ? extra : 15));
+  if (count >= 15) op = write_length(op, count - 15);
+  if (count != 0) std::memcpy(op, from, count);
+  op += count;
+  if (length == 0) return op;
+  *op++ = static_cast<std::uint8_t>(distance & 0xFF);
+  *op++ = static_cast<std::uint8_t>(distance >> 8);
+  if (extra >= 15) op = write_length(op, extra - 15);
+  return op;
+}
+
+// Adds a length's continuation bytes to length; false when the bytes end
+// first or the length passes limit.
+bool read_length(const std::uint8_t*& ip, const std::uint8_t* end, std::size_t& length,
+                 std::size_t limit) {
+  for (;;) {
+    if (ip == end) return false;
+    const std::uint8_t byte = *ip++;
+    length += byte;
+    if (length > limit) return false;
+    if (byte != 255) return true;
+  }
+}
+
+}  // namespace
+
+std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
+  std::uint8_t* op = out;
+  std::size_t anchor = 0;
+  if (size > kMinMatch) {
+    match_table.start_run(size);
+    const std::uint32_t base = match_table.base;
+    std::size_t pos = 0;
+    while (pos + kMinMatch <= size) {
+      std::uint32_t& slot = match_table.last[hash4(data + pos)];
+      const std::uint32_t seen = slot;
+      slot = base + static_cast<std::uint32_t>(pos);
+      if (seen >= base) {
+        const std::size_t from = seen - base;
+        if (pos - from <= kMaxDistance && std::memcmp(data + from, data + pos, kMinMatch) == 0) {
+          std::size_t length = kMinMatch;
+          while (pos + length < size && data[from + length] == data[pos + length]) ++length;
+          op = write_sequence(op, data + anchor, pos - anchor, pos - from, length);
+          pos += length;
+          anchor = pos;
+          continue;
+        }
+      }
+      ++pos;
+    }
+    match_table.end_run(size);
+  }
+  if (anchor < size) op = write_sequence(op, data + anchor, size - anchor, 0, 0);
+  return static_cast<std::size_t>(op - out);
+}
+
+bool unpack_bytes(const std::uint8_t* packed, std::size_t packed_size, std::uint8_t* out,
+                  std::size_t out_size) {
+  const std::uint8_t* ip = packed;
+  const std::uint8_t* const end = packed + packed_size;
+  std::size_t done = 0;
+  while (ip != end) {
+    const std::uint8_t token = *ip++;
+    std::size_t count = token >> 4;
+    if (count == 15 && !read_length(ip, end, count, out_size)) return false;
+    if (count > static_cast<std::size_t>(end - ip) || count > out_size - done) return false;
+    if (count != 0) std::memcpy(out + done, ip, count);
+    ip += count;
+    done += count;
+    if (ip == end) return (token & 0x0F) == 0 && done == out_size;
+    if (end - ip < 2) return false;
+    const std::size_t distance = ip[0] | static_cast<std::size_t>(ip[1]) << 8;
+    ip += 2;
+    if (distance == 0 || distance > done) return false;
+    std::size_t length = token & 0x0F;
+    if (length == 15 && !read_length(ip, end, length, out_size)) return false;
+    length += kMinMatch;
+    if (length > out_size - done) return false;
+    // The match may overlap the bytes it makes: byte by byte.
+    const std::uint8_t* from = out + done - distance;
+    for (std::size_t i = 0; i < length; ++i) out[done + i] = from[i];
+    done += length;
+  }
+  return done == out_size;
+}
+
+}  // namespace linker
