@@ -10,29 +10,38 @@ constexpr std::size_t kMinMatch = 4;
 constexpr std::size_t kMaxDistance = 65535;
 constexpr int kHashBits = 12;
 
-// Where each hash of four bytes was last seen, as `base` plus the offset in
-// the run being packed: an entry below the run's base is from an earlier
-// run and is never used, so the packed form of a run never depends on what
-// was packed before it.
+// Where each hash of four bytes was last seen, as `base` plus one plus the
+// offset in the run being packed: an entry not above the run's base is
+// from an earlier run (or none) and is never used, so the packed form of a
+// run never depends on what was packed before it. All zeros at the start,
+// so that the table takes no room in the program's data.
 struct MatchTable {
-  std::uint32_t last[1u << kHashBits] = {};
-  std::uint32_t base = 1;
+  std::uint32_t last[1u << kHashBits];
+  std::uint32_t base;
 
-  // Makes room for a run of size bytes (at most UINT32_MAX - 1 bytes).
+  // Makes room for a run of size bytes (less than UINT32_MAX bytes).
   void start_run(std::size_t size) {
-    if (size > std::numeric_limits<std::uint32_t>::max() - base) {
+    if (size >= std::numeric_limits<std::uint32_t>::max() - base) {
       std::memset(last, 0, sizeof last);
-      base = 1;
+      base = 0;
     }
   }
   void end_run(std::size_t size) { base += static_cast<std::uint32_t>(size); }
 };
 MatchTable match_table;
 
-std::uint32_t hash4(const std::uint8_t* at) {
+std::uint32_t hash4(const std::uint8_t* at, int bits) {
   std::uint32_t word;
   std::memcpy(&word, at, sizeof word);
-  return (word * 2654435761u) >> (32 - kHashBits);
+  return (word * 2654435761u) >> (32 - bits);
+}
+
+// A small run uses the head of the table only: a page of it for an object
+// module of a few hundred bytes.
+int hash_bits_for(std::size_t size) {
+  int bits = 8;
+  while (bits < kHashBits && (std::size_t{1} << bits) < size) ++bits;
+  return bits;
 }
 
 std::uint8_t* write_length(std::uint8_t* op, std::size_t length) {
@@ -80,13 +89,14 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
   if (size > kMinMatch) {
     match_table.start_run(size);
     const std::uint32_t base = match_table.base;
+    const int bits = hash_bits_for(size);
     std::size_t pos = 0;
     while (pos + kMinMatch <= size) {
-      std::uint32_t& slot = match_table.last[hash4(data + pos)];
+      std::uint32_t& slot = match_table.last[hash4(data + pos, bits)];
       const std::uint32_t seen = slot;
-      slot = base + static_cast<std::uint32_t>(pos);
-      if (seen >= base) {
-        const std::size_t from = seen - base;
+      slot = base + 1 + static_cast<std::uint32_t>(pos);
+      if (seen > base) {
+        const std::size_t from = seen - base - 1;
         if (pos - from <= kMaxDistance && std::memcmp(data + from, data + pos, kMinMatch) == 0) {
           std::size_t length = kMinMatch;
           while (pos + length < size && data[from + length] == data[pos + length]) ++length;
