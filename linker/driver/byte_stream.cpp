@@ -30,7 +30,8 @@ constexpr int kMaxVarintGroups = 5;
 // of each packed block of the bytes (kept_bytes.h: one packed block for each
 // kStreamBlockSize bytes, the unit the stream reads), the packed blocks and,
 // when it differs from the resolved name, the full name the opening
-// reported. A block that packing would not make smaller is kept as it is.
+// reported. A block that packing would not make smaller is kept as it is;
+// the others are packed against the run's dictionary.
 // The resolved name (the table's key) is a pool copy, which the file
 // registry shares.
 struct KeptInput {
@@ -50,10 +51,14 @@ struct KeptInput {
 
 struct KeptInputs {
   std::unordered_map<std::string_view, KeptInput*> by_name;  // keys in the pool
+  // The head of the run's first kept file, which the others are packed
+  // against.
+  PackDictionary dictionary;
 
   void clear() {
     for (auto& [name, kept] : by_name) std::free(kept);
     by_name.clear();
+    dictionary.clear();
   }
 };
 KeptInputs& kept_inputs = *new KeptInputs;
@@ -78,11 +83,12 @@ const KeptInput& keep_input(const char* resolved_name, const platform::WholeFile
   std::vector<std::uint8_t> packed(whole_blocks * packed_bound(kStreamBlockSize) +
                                    packed_bound(size % kStreamBlockSize));
   std::vector<std::uint32_t> ends(blocks);
+  if (kept_inputs.dictionary.empty()) kept_inputs.dictionary.assign(file.bytes.data(), size);
   std::size_t packed_size = 0;
   for (std::size_t i = 0; i < blocks; ++i) {
     const std::uint8_t* raw = file.bytes.data() + i * kStreamBlockSize;
     const std::size_t raw_size = std::min(kStreamBlockSize, size - i * kStreamBlockSize);
-    std::size_t made = pack_bytes(raw, raw_size, packed.data() + packed_size);
+    std::size_t made = pack_bytes(raw, raw_size, packed.data() + packed_size, &kept_inputs.dictionary);
     if (made >= raw_size) {
       std::memcpy(packed.data() + packed_size, raw, raw_size);
       made = raw_size;
@@ -151,7 +157,7 @@ std::size_t read_block(stream_M02& stream) {
     const std::size_t stored = kept.block_ends()[index] - from;
     if (stored == got) {
       std::memcpy(input_block, kept.packed() + from, got);
-    } else if (!unpack_bytes(kept.packed() + from, stored, input_block, got)) {
+    } else if (!unpack_bytes(kept.packed() + from, stored, input_block, got, &kept_inputs.dictionary)) {
       internal_error("kept input", "Packed block does not unpack", static_cast<std::int32_t>(index), 0);
     }
     input.kept_offset += got;

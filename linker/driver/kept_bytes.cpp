@@ -83,7 +83,30 @@ bool read_length(const std::uint8_t*& ip, const std::uint8_t* end, std::size_t& 
 
 }  // namespace
 
-std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
+void PackDictionary::assign(const std::uint8_t* bytes, std::size_t size) {
+  clear();
+  if (size > kMaxPackDictionary) size = kMaxPackDictionary;
+  bytes_.assign(bytes, bytes + size);
+  hash_bits_ = hash_bits_for(size);
+  last_.assign(std::size_t{1} << hash_bits_, 0);
+  for (std::size_t pos = 0; pos + kMinMatch <= size; ++pos)
+    last_[hash4(bytes + pos, hash_bits_)] = static_cast<std::uint32_t>(pos + 1);
+}
+
+void PackDictionary::clear() {
+  bytes_ = {};
+  last_ = {};
+  hash_bits_ = 0;
+}
+
+std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                       const PackDictionary* dictionary) {
+  const std::uint8_t* before = nullptr;
+  std::size_t before_size = 0;
+  if (dictionary != nullptr && !dictionary->empty()) {
+    before = dictionary->bytes_.data();
+    before_size = dictionary->bytes_.size();
+  }
   std::uint8_t* op = out;
   std::size_t anchor = 0;
   if (size > kMinMatch) {
@@ -92,19 +115,43 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
     const int bits = hash_bits_for(size);
     std::size_t pos = 0;
     while (pos + kMinMatch <= size) {
+      std::size_t length = 0;
+      std::size_t distance = 0;
       std::uint32_t& slot = match_table.last[hash4(data + pos, bits)];
       const std::uint32_t seen = slot;
       slot = base + 1 + static_cast<std::uint32_t>(pos);
       if (seen > base) {
         const std::size_t from = seen - base - 1;
         if (pos - from <= kMaxDistance && std::memcmp(data + from, data + pos, kMinMatch) == 0) {
-          std::size_t length = kMinMatch;
+          length = kMinMatch;
           while (pos + length < size && data[from + length] == data[pos + length]) ++length;
-          op = write_sequence(op, data + anchor, pos - anchor, pos - from, length);
-          pos += length;
-          anchor = pos;
-          continue;
+          distance = pos - from;
         }
+      }
+      if (before != nullptr) {
+        // A match in the dictionary may run on into the run's own bytes.
+        const std::uint32_t found = dictionary->last_[hash4(data + pos, dictionary->hash_bits_)];
+        const std::size_t from = found - std::size_t{1};
+        if (found != 0 && before_size + pos - from <= kMaxDistance &&
+            std::memcmp(before + from, data + pos, kMinMatch) == 0) {
+          std::size_t reach = kMinMatch;
+          while (pos + reach < size) {
+            const std::size_t at = from + reach;
+            const std::uint8_t byte = at < before_size ? before[at] : data[at - before_size];
+            if (byte != data[pos + reach]) break;
+            ++reach;
+          }
+          if (reach > length) {
+            length = reach;
+            distance = before_size + pos - from;
+          }
+        }
+      }
+      if (length != 0) {
+        op = write_sequence(op, data + anchor, pos - anchor, distance, length);
+        pos += length;
+        anchor = pos;
+        continue;
       }
       ++pos;
     }
@@ -115,7 +162,13 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
 }
 
 bool unpack_bytes(const std::uint8_t* packed, std::size_t packed_size, std::uint8_t* out,
-                  std::size_t out_size) {
+                  std::size_t out_size, const PackDictionary* dictionary) {
+  const std::uint8_t* before = nullptr;
+  std::size_t before_size = 0;
+  if (dictionary != nullptr && !dictionary->empty()) {
+    before = dictionary->bytes_.data();
+    before_size = dictionary->bytes_.size();
+  }
   const std::uint8_t* ip = packed;
   const std::uint8_t* const end = packed + packed_size;
   std::size_t done = 0;
@@ -131,15 +184,16 @@ bool unpack_bytes(const std::uint8_t* packed, std::size_t packed_size, std::uint
     if (end - ip < 2) return false;
     const std::size_t distance = ip[0] | static_cast<std::size_t>(ip[1]) << 8;
     ip += 2;
-    if (distance == 0 || distance > done) return false;
+    if (distance == 0 || distance > before_size + done) return false;
     std::size_t length = token & 0x0F;
     if (length == 15 && !read_length(ip, end, length, out_size)) return false;
     length += kMinMatch;
     if (length > out_size - done) return false;
-    // The match may overlap the bytes it makes: byte by byte.
-    const std::uint8_t* from = out + done - distance;
-    for (std::size_t i = 0; i < length; ++i) out[done + i] = from[i];
-    done += length;
+    // The match may begin in the dictionary and may overlap the bytes it
+    // makes: byte by byte.
+    for (std::size_t i = 0; i < length; ++i, ++done) {
+      out[done] = distance > done ? before[before_size - (distance - done)] : out[done - distance];
+    }
   }
   return done == out_size;
 }

@@ -1,6 +1,7 @@
 // The packed form of kept input files: every byte comes back, whatever the
-// bytes (runs, repeats near and far, noise, lengths at the token's limits),
-// and packed bytes that do not make the expected size are refused.
+// bytes (runs, repeats near and far, noise, lengths at the token's limits)
+// and with or without a dictionary, and packed bytes that do not make the
+// expected size are refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,9 +37,9 @@ Bytes joined(std::initializer_list<Bytes> parts) {
   return bytes;
 }
 
-Bytes packed(const Bytes& bytes) {
+Bytes packed(const Bytes& bytes, const linker::PackDictionary* dictionary = nullptr) {
   Bytes out(linker::packed_bound(bytes.size()));
-  out.resize(linker::pack_bytes(bytes.data(), bytes.size(), out.data()));
+  out.resize(linker::pack_bytes(bytes.data(), bytes.size(), out.data(), dictionary));
   return out;
 }
 
@@ -101,6 +102,49 @@ TEST(KeptBytesTest, PackedBytesThatDoNotFitAreRefused) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(linker::unpack_bytes(c.form.data(), c.form.size(), out.data(), c.size));
   }
+}
+
+// A module packed against another module of the same link keeps little
+// more than what differs; matches reach into the dictionary, run on from
+// it into the module's own bytes, and stop where the dictionary is out of
+// reach. Unpacking without the dictionary is refused.
+TEST(KeptBytesTest, ModulesArePackedAgainstTheDictionary) {
+  const Bytes first = joined({text("\x01\x05 Assembler V4.06A/WINJ CODE "), repeated(text("\x07s1_1\0L\x02\0\0"), 16)});
+  const Bytes module = joined({text("\x01\x05 Assembler V4.06A/WINJ CODE "), repeated(text("\x07s2_1\0L\x02\0\0"), 16)});
+  linker::PackDictionary dictionary;
+  dictionary.assign(first.data(), first.size());
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"another module", module},
+      {"the dictionary itself and more", joined({first, first, noise(50, 8)})},
+      {"a match from the dictionary into the run", joined({Bytes(first.end() - 9, first.end()), Bytes(first.end() - 9, first.end())})},
+      {"the dictionary beyond reach", joined({noise(70000, 9), first})},
+      {"short", text("abc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes form = packed(c.bytes, &dictionary);
+    Bytes back(c.bytes.size());
+    ASSERT_TRUE(linker::unpack_bytes(form.data(), form.size(), back.data(), back.size(), &dictionary));
+    EXPECT_EQ(back, c.bytes);
+  }
+  const Bytes form = packed(module, &dictionary);
+  EXPECT_LT(form.size(), packed(module).size() / 2);
+  Bytes back(module.size());
+  EXPECT_FALSE(linker::unpack_bytes(form.data(), form.size(), back.data(), back.size()));
+  // The dictionary is a copy of at most its limit, and a cleared one is none.
+  const Bytes big = noise(linker::kMaxPackDictionary + 100, 10);
+  dictionary.assign(big.data(), big.size());
+  const Bytes tail(big.end() - 50, big.end());
+  const Bytes head(big.begin(), big.begin() + 50);
+  EXPECT_EQ(packed(tail, &dictionary), packed(tail));
+  EXPECT_LT(packed(head, &dictionary).size(), packed(head).size() / 2);
+  dictionary.clear();
+  EXPECT_TRUE(dictionary.empty());
+  EXPECT_EQ(packed(head, &dictionary), packed(head));
 }
 
 }  // namespace
