@@ -149,6 +149,10 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
       }
       if (length != 0) {
         op = write_sequence(op, data + anchor, pos - anchor, distance, length);
+        // The positions inside the match are seen too: a later repeat of
+        // them may be longer than of what came before.
+        for (std::size_t at = pos + 1; at < pos + length && at + kMinMatch <= size; ++at)
+          match_table.last[hash4(data + at, bits)] = base + 1 + static_cast<std::uint32_t>(at);
         pos += length;
         anchor = pos;
         continue;
