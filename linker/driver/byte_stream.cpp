@@ -8,11 +8,12 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/files.h"
+#include "linker/driver/hash_table.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/input_files.h"
 #include "linker/driver/internal_error.h"
@@ -35,6 +36,7 @@ constexpr int kMaxVarintGroups = 5;
 // The resolved name (the table's key) is a pool copy, which the file
 // registry shares.
 struct KeptInput {
+  const char* name = nullptr;  // the resolved name, the table's key
   std::size_t size = 0;  // of the bytes
   unsigned long long device = 0;
   unsigned long long inode = 0;
@@ -49,15 +51,46 @@ struct KeptInput {
   }
 };
 
+// The kept files by resolved name: an open-addressed table of the blocks,
+// at most half full, keyed by the names the blocks hold.
 struct KeptInputs {
-  std::unordered_map<std::string_view, KeptInput*> by_name;  // keys in the pool
+  std::vector<KeptInput*> slots;
+  std::size_t count = 0;
   // The head of the run's first kept file, which the others are packed
   // against.
   PackDictionary dictionary;
 
+  std::size_t first_slot(std::string_view name) const {
+    return bucket_of(hash_bytes(name), static_cast<std::uint32_t>(slots.size()));
+  }
+  KeptInput* find(std::string_view name) const {
+    if (slots.empty()) return nullptr;
+    for (std::size_t i = first_slot(name); slots[i] != nullptr; i = (i + 1) & (slots.size() - 1)) {
+      if (slots[i]->name == name) return slots[i];
+    }
+    return nullptr;
+  }
+  void place(KeptInput* kept) {
+    std::size_t i = first_slot(kept->name);
+    while (slots[i] != nullptr) i = (i + 1) & (slots.size() - 1);
+    slots[i] = kept;
+  }
+  // The name must not be in the table yet.
+  void insert(KeptInput* kept) {
+    if (2 * (count + 1) > slots.size()) {
+      std::vector<KeptInput*> old(slots.empty() ? 16 : 2 * slots.size(), nullptr);
+      old.swap(slots);
+      for (KeptInput* moved : old) {
+        if (moved != nullptr) place(moved);
+      }
+    }
+    place(kept);
+    ++count;
+  }
   void clear() {
-    for (auto& [name, kept] : by_name) std::free(kept);
-    by_name.clear();
+    for (KeptInput* kept : slots) std::free(kept);
+    slots = {};
+    count = 0;
     dictionary.clear();
   }
 };
@@ -114,13 +147,13 @@ const KeptInput& keep_input(const char* resolved_name, const platform::WholeFile
     std::memcpy(full, full_name.c_str(), name_size);
     kept->full_name = full;
   }
-  kept_inputs.by_name.emplace(std::string_view(resolved_name), kept);
+  kept->name = resolved_name;
+  kept_inputs.insert(kept);
   return *kept;
 }
 
 const KeptInput* find_kept_input(std::string_view resolved_name) {
-  auto found = kept_inputs.by_name.find(resolved_name);
-  return found != kept_inputs.by_name.end() ? found->second : nullptr;
+  return kept_inputs.find(resolved_name);
 }
 
 // The one input file of the linker and its block buffer. A named input is
@@ -352,8 +385,8 @@ bool read_input_ahead(const std::string& opened_name, const std::string& resolve
 }
 
 const char* kept_input_name(std::string_view resolved_name) {
-  auto found = kept_inputs.by_name.find(resolved_name);
-  return found != kept_inputs.by_name.end() ? found->first.data() : nullptr;
+  const KeptInput* kept = kept_inputs.find(resolved_name);
+  return kept != nullptr ? kept->name : nullptr;
 }
 
 bool kept_input_identity(std::string_view resolved_name, unsigned long long& device,
