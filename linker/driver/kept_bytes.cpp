@@ -1,5 +1,6 @@
 #include "linker/driver/kept_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -30,11 +31,13 @@ struct MatchTable {
 };
 MatchTable match_table;
 
-std::uint32_t hash4(const std::uint8_t* at, int bits) {
+std::uint32_t word_at(const std::uint8_t* at) {
   std::uint32_t word;
   std::memcpy(&word, at, sizeof word);
-  return (word * 2654435761u) >> (32 - bits);
+  return word;
 }
+std::uint32_t hash_of(std::uint32_t word, int bits) { return (word * 2654435761u) >> (32 - bits); }
+std::uint32_t hash4(const std::uint8_t* at, int bits) { return hash_of(word_at(at), bits); }
 
 // A small run uses the head of the table only: a page of it for an object
 // module of a few hundred bytes.
@@ -117,12 +120,13 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
     while (pos + kMinMatch <= size) {
       std::size_t length = 0;
       std::size_t distance = 0;
-      std::uint32_t& slot = match_table.last[hash4(data + pos, bits)];
+      const std::uint32_t word = word_at(data + pos);
+      std::uint32_t& slot = match_table.last[hash_of(word, bits)];
       const std::uint32_t seen = slot;
       slot = base + 1 + static_cast<std::uint32_t>(pos);
       if (seen > base) {
         const std::size_t from = seen - base - 1;
-        if (pos - from <= kMaxDistance && std::memcmp(data + from, data + pos, kMinMatch) == 0) {
+        if (pos - from <= kMaxDistance && word_at(data + from) == word) {
           length = kMinMatch;
           while (pos + length < size && data[from + length] == data[pos + length]) ++length;
           distance = pos - from;
@@ -130,16 +134,16 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
       }
       if (before != nullptr) {
         // A match in the dictionary may run on into the run's own bytes.
-        const std::uint32_t found = dictionary->last_[hash4(data + pos, dictionary->hash_bits_)];
+        const std::uint32_t found = dictionary->last_[hash_of(word, dictionary->hash_bits_)];
         const std::size_t from = found - std::size_t{1};
-        if (found != 0 && before_size + pos - from <= kMaxDistance &&
-            std::memcmp(before + from, data + pos, kMinMatch) == 0) {
+        if (found != 0 && before_size + pos - from <= kMaxDistance && word_at(before + from) == word) {
+          // Within the dictionary, then on from the run's first byte.
           std::size_t reach = kMinMatch;
-          while (pos + reach < size) {
-            const std::size_t at = from + reach;
-            const std::uint8_t byte = at < before_size ? before[at] : data[at - before_size];
-            if (byte != data[pos + reach]) break;
+          while (from + reach < before_size && pos + reach < size && before[from + reach] == data[pos + reach])
             ++reach;
+          if (from + reach == before_size) {
+            const std::size_t skew = before_size - from;  // data[k] matches data[k + skew]
+            while (pos + reach < size && data[reach - skew] == data[pos + reach]) ++reach;
           }
           if (reach > length) {
             length = reach;
@@ -148,11 +152,9 @@ std::size_t pack_bytes(const std::uint8_t* data, std::size_t size, std::uint8_t*
         }
       }
       if (length != 0) {
+        // The positions inside the match are not entered in the table: they
+        // would find a few more repeats for twice the work.
         op = write_sequence(op, data + anchor, pos - anchor, distance, length);
-        // The positions inside the match are seen too: a later repeat of
-        // them may be longer than of what came before.
-        for (std::size_t at = pos + 1; at < pos + length && at + kMinMatch <= size; ++at)
-          match_table.last[hash4(data + at, bits)] = base + 1 + static_cast<std::uint32_t>(at);
         pos += length;
         anchor = pos;
         continue;
@@ -193,10 +195,19 @@ bool unpack_bytes(const std::uint8_t* packed, std::size_t packed_size, std::uint
     if (length == 15 && !read_length(ip, end, length, out_size)) return false;
     length += kMinMatch;
     if (length > out_size - done) return false;
-    // The match may begin in the dictionary and may overlap the bytes it
-    // makes: byte by byte.
-    for (std::size_t i = 0; i < length; ++i, ++done) {
-      out[done] = distance > done ? before[before_size - (distance - done)] : out[done - distance];
+    // The match may begin in the dictionary, and may overlap the bytes it
+    // makes (then byte by byte).
+    if (distance > done) {
+      const std::size_t from_before = std::min(length, distance - done);
+      std::memcpy(out + done, before + (before_size - (distance - done)), from_before);
+      done += from_before;
+      length -= from_before;
+    }
+    if (length <= distance) {
+      if (length != 0) std::memcpy(out + done, out + done - distance, length);
+      done += length;
+    } else {
+      for (std::size_t i = 0; i < length; ++i, ++done) out[done] = out[done - distance];
     }
   }
   return done == out_size;
