@@ -5,6 +5,10 @@
 #   text_order.sh <build directory>   (writes linker/driver/tovik_text_order.txt)
 # Run it under valgrind's callgrind on a build of the default preset; the
 # list only orders code, so a stale list costs start-up memory, never a byte.
+# The start-up code (main and the static constructors) comes first. The
+# archives built without a section for each function (the platform layer,
+# the run time, the object-format tables, boost) are placed by member, each
+# where the first of its functions that ran stands in the list.
 set -eu
 build=$(cd "${1:?build directory}" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,9 +35,25 @@ unresolved=("${objects[@]:0:249}")
 run plain objects -Fintel-standard -o p.hex
 run all objects -r -o p.d01 -Ointel-standard=p.hex -Oraw-binary=p.bin -l p.map -xsmne
 run unresolved unresolved -Fintel-standard -o u.hex
-python3 - "$tovik" "$work/cg.plain" "$work/cg.all" "$work/cg.unresolved" > "$source_dir/linker/driver/tovik_text_order.txt" <<'PY'
-import re, sys
-program, outputs = sys.argv[1], sys.argv[2:]
+# The functions of those archives: "archive:member: T symbol".
+boost_archives=$(sed -n 's/^Z80_BOOST_\(FILESYSTEM\|SYSTEM\)_ARCHIVE:FILEPATH=//p' "$build/CMakeCache.txt")
+for archive in "$build"/archive/lib{platform,runtime,runtime_toolshared,linker_input_format}.a $boost_archives; do
+  [ -f "$archive" ] && nm --defined-only -A "$archive" 2>/dev/null
+done > "$work/members"
+python3 - "$tovik" "$work/members" "$work/cg.plain" "$work/cg.all" "$work/cg.unresolved" > "$source_dir/linker/driver/tovik_text_order.txt" <<'PY'
+import os, re, sys
+program, members_file, outputs = sys.argv[1], sys.argv[2], sys.argv[3:]
+# A local name that several members define (a clone of a library
+# template) names none of them.
+member_of, ambiguous = {}, set()
+for line in open(members_file, errors="replace"):
+    m = re.match(r"^(.*?):([^:]+):[0-9a-f]* [Tt] (\S+)$", line.rstrip("\n"))
+    if m:
+        member = os.path.basename(m.group(1)) + ":" + m.group(2)
+        if member_of.setdefault(m.group(3), member) != member:
+            ambiguous.add(m.group(3))
+for name in ambiguous:
+    del member_of[name]
 names, seen = [], set()
 def add(name):
     if name not in seen:
@@ -53,11 +73,24 @@ for path in outputs:
             current = objects.get(ident)
         elif kind == "fn" and current == program:
             name = re.sub(r"'\d+$", "", functions.get(ident, ""))
+            member = member_of.get(name)
+            if member is not None:
+                add("*" + member + "(.text)")
+            # A local name of a member may also be a function of the
+            # linker's libraries (a static destructor, __tcf_0).
             if re.fullmatch(r"[A-Za-z0-9_.$]+", name) and not name.startswith("0x"):
                 add(name)
 print("# The input sections of the functions tovik runs on a usual link, placed")
 print("# first in its text (made by bench/linker_links/text_order.sh).")
+print(".text.startup .text.startup.*")
+# The program's entry and the run time's start-up files (no function
+# sections).
+for start_file in ("Scrt1.o", "crt1.o", "crti.o", "crtbeginS.o", "crtbegin.o"):
+    print("*" + start_file + "(.text)")
 for name in names:
+    if name.startswith("*"):
+        print(name)
+        continue
     if name.endswith(".cold"):
         print(".text.unlikely." + name[:-5])
         continue

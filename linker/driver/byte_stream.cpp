@@ -4,17 +4,20 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/files.h"
+#include "linker/driver/hash_table.h"
 #include "linker/driver/ide_agent.h"
 #include "linker/driver/input_files.h"
 #include "linker/driver/internal_error.h"
+#include "linker/driver/kept_bytes.h"
 #include "platform/whole_file.h"
 
 namespace linker {
@@ -24,25 +27,71 @@ constexpr int kMaxVarintGroups = 5;
 
 // An object file read whole at its first opening (or ahead, when its name
 // was resolved) and kept for the run: the Dumper reads its modules a second
-// time, and reads them from here. One block a file: this header, the bytes
-// and, when it differs from the resolved name, the full name the opening
-// reported. The resolved name (the table's key) is a pool copy, which the
-// file registry shares.
+// time, and reads them from here. One block a file: this header, the end
+// of each packed block of the bytes (kept_bytes.h: one packed block for each
+// kStreamBlockSize bytes, the unit the stream reads), the packed blocks and,
+// when it differs from the resolved name, the full name the opening
+// reported. A block that packing would not make smaller is kept as it is;
+// the others are packed against the run's dictionary.
+// The resolved name (the table's key) is a pool copy, which the file
+// registry shares.
 struct KeptInput {
+  const char* name = nullptr;  // the resolved name, the table's key
   std::size_t size = 0;  // of the bytes
   unsigned long long device = 0;
   unsigned long long inode = 0;
   const char* full_name = nullptr;  // the key or in the block
 
-  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+  static std::size_t block_count(std::size_t size) {
+    return (size + kStreamBlockSize - 1) / kStreamBlockSize;
+  }
+  const std::uint32_t* block_ends() const { return reinterpret_cast<const std::uint32_t*>(this + 1); }
+  const std::uint8_t* packed() const {
+    return reinterpret_cast<const std::uint8_t*>(block_ends() + block_count(size));
+  }
 };
 
+// The kept files by resolved name: an open-addressed table of the blocks,
+// at most half full, keyed by the names the blocks hold.
 struct KeptInputs {
-  std::unordered_map<std::string_view, KeptInput*> by_name;  // keys in the pool
+  std::vector<KeptInput*> slots;
+  std::size_t count = 0;
+  // The head of the run's first kept file, which the others are packed
+  // against.
+  PackDictionary dictionary;
 
+  std::size_t first_slot(std::string_view name) const {
+    return bucket_of(hash_bytes(name), static_cast<std::uint32_t>(slots.size()));
+  }
+  KeptInput* find(std::string_view name) const {
+    if (slots.empty()) return nullptr;
+    for (std::size_t i = first_slot(name); slots[i] != nullptr; i = (i + 1) & (slots.size() - 1)) {
+      if (slots[i]->name == name) return slots[i];
+    }
+    return nullptr;
+  }
+  void place(KeptInput* kept) {
+    std::size_t i = first_slot(kept->name);
+    while (slots[i] != nullptr) i = (i + 1) & (slots.size() - 1);
+    slots[i] = kept;
+  }
+  // The name must not be in the table yet.
+  void insert(KeptInput* kept) {
+    if (2 * (count + 1) > slots.size()) {
+      std::vector<KeptInput*> old(slots.empty() ? 16 : 2 * slots.size(), nullptr);
+      old.swap(slots);
+      for (KeptInput* moved : old) {
+        if (moved != nullptr) place(moved);
+      }
+    }
+    place(kept);
+    ++count;
+  }
   void clear() {
-    for (auto& [name, kept] : by_name) std::free(kept);
-    by_name.clear();
+    for (KeptInput* kept : slots) std::free(kept);
+    slots = {};
+    count = 0;
+    dictionary.clear();
   }
 };
 KeptInputs& kept_inputs = *new KeptInputs;
@@ -55,31 +104,56 @@ const char* name_copy(std::string_view resolved_name) {
 }
 
 // Keeps the file's bytes under the resolved name, a copy that lasts the run.
+// The blocks are packed aside first, so that the kept block is made once,
+// at its size.
 const KeptInput& keep_input(const char* resolved_name, const platform::WholeFile& file,
                             const std::string& full_name) {
   const std::size_t size = file.bytes.size();
+  // The ends of the blocks are 32-bit numbers.
+  if (size > std::numeric_limits<std::uint32_t>::max()) out_of_memory();
+  const std::size_t blocks = KeptInput::block_count(size);
+  const std::size_t whole_blocks = size / kStreamBlockSize;
+  std::vector<std::uint8_t> packed(whole_blocks * packed_bound(kStreamBlockSize) +
+                                   packed_bound(size % kStreamBlockSize));
+  std::vector<std::uint32_t> ends(blocks);
+  if (kept_inputs.dictionary.empty()) kept_inputs.dictionary.assign(file.bytes.data(), size);
+  std::size_t packed_size = 0;
+  for (std::size_t i = 0; i < blocks; ++i) {
+    const std::uint8_t* raw = file.bytes.data() + i * kStreamBlockSize;
+    const std::size_t raw_size = std::min(kStreamBlockSize, size - i * kStreamBlockSize);
+    std::size_t made = pack_bytes(raw, raw_size, packed.data() + packed_size, &kept_inputs.dictionary);
+    if (made >= raw_size) {
+      std::memcpy(packed.data() + packed_size, raw, raw_size);
+      made = raw_size;
+    }
+    packed_size += made;
+    ends[i] = static_cast<std::uint32_t>(packed_size);
+  }
   const bool own_full_name = full_name != resolved_name;
-  const std::size_t block_size = sizeof(KeptInput) + size + (own_full_name ? full_name.size() + 1 : 0);
-  void* block = std::malloc(block_size);
+  const std::size_t name_size = own_full_name ? full_name.size() + 1 : 0;
+  const std::size_t head_size = sizeof(KeptInput) + blocks * sizeof(std::uint32_t);
+  void* block = std::malloc(head_size + packed_size + name_size);
   if (block == nullptr) out_of_memory();
   auto* kept = new (block) KeptInput;
   kept->size = size;
   kept->device = file.device;
   kept->inode = file.inode;
-  if (size != 0) std::memcpy(const_cast<std::uint8_t*>(kept->bytes()), file.bytes.data(), size);
   kept->full_name = resolved_name;
+  if (blocks != 0)
+    std::memcpy(static_cast<std::uint8_t*>(block) + sizeof(KeptInput), ends.data(), blocks * sizeof(std::uint32_t));
+  if (packed_size != 0) std::memcpy(static_cast<std::uint8_t*>(block) + head_size, packed.data(), packed_size);
   if (own_full_name) {
-    char* full = reinterpret_cast<char*>(block) + sizeof(KeptInput) + size;
-    std::memcpy(full, full_name.c_str(), full_name.size() + 1);
+    char* full = static_cast<char*>(block) + head_size + packed_size;
+    std::memcpy(full, full_name.c_str(), name_size);
     kept->full_name = full;
   }
-  kept_inputs.by_name.emplace(std::string_view(resolved_name), kept);
+  kept->name = resolved_name;
+  kept_inputs.insert(kept);
   return *kept;
 }
 
 const KeptInput* find_kept_input(std::string_view resolved_name) {
-  auto found = kept_inputs.by_name.find(resolved_name);
-  return found != kept_inputs.by_name.end() ? found->second : nullptr;
+  return kept_inputs.find(resolved_name);
 }
 
 // The one input file of the linker and its block buffer. A named input is
@@ -105,10 +179,20 @@ std::uint8_t input_block[kStreamBlockSize];
 
 std::size_t read_block(stream_M02& stream) {
   if (input.kept != nullptr) {
-    const std::size_t size = input.kept->size;
-    const std::size_t got =
-        input.kept_offset < size ? std::min(kStreamBlockSize, size - input.kept_offset) : 0;
-    if (got != 0) std::memcpy(input_block, input.kept->bytes() + input.kept_offset, got);
+    const KeptInput& kept = *input.kept;
+    const std::size_t offset = input.kept_offset;
+    if (offset >= kept.size) return 0;
+    // Blocks are read whole, from their starts.
+    const std::size_t index = offset / kStreamBlockSize;
+    if (offset % kStreamBlockSize != 0) internal_error("kept input", "Block not at its start", 0, 0);
+    const std::size_t got = std::min(kStreamBlockSize, kept.size - offset);
+    const std::uint32_t from = index != 0 ? kept.block_ends()[index - 1] : 0;
+    const std::size_t stored = kept.block_ends()[index] - from;
+    if (stored == got) {
+      std::memcpy(input_block, kept.packed() + from, got);
+    } else if (!unpack_bytes(kept.packed() + from, stored, input_block, got, &kept_inputs.dictionary)) {
+      internal_error("kept input", "Packed block does not unpack", static_cast<std::int32_t>(index), 0);
+    }
     input.kept_offset += got;
     return got;
   }
@@ -301,8 +385,8 @@ bool read_input_ahead(const std::string& opened_name, const std::string& resolve
 }
 
 const char* kept_input_name(std::string_view resolved_name) {
-  auto found = kept_inputs.by_name.find(resolved_name);
-  return found != kept_inputs.by_name.end() ? found->first.data() : nullptr;
+  const KeptInput* kept = kept_inputs.find(resolved_name);
+  return kept != nullptr ? kept->name : nullptr;
 }
 
 bool kept_input_identity(std::string_view resolved_name, unsigned long long& device,

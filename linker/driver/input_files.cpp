@@ -1,13 +1,15 @@
 #include "linker/driver/input_files.h"
 
+#include <cstdint>
 #include <cstring>
-#include <functional>
+#include <limits>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "linker/driver/diag_slots.h"
 #include "linker/driver/diagnostics.h"
 #include "linker/driver/hash_table.h"
+#include "linker/driver/internal_error.h"
 #include "linker/input/object_records.h"
 
 namespace linker {
@@ -15,18 +17,55 @@ namespace {
 
 constexpr std::uint32_t kMergedProperties = kInputEmptyLoad | kInputForcedRoot;
 
-// Names are looked up by the text as given, without a string made for it.
-struct NameHash {
-  using is_transparent = void;
-  // noexcept: the table then keeps no hash beside each name.
-  std::size_t operator()(std::string_view name) const noexcept { return hash_bytes(name); }
+// The requests by the name as given: an open-addressed table of request
+// numbers plus one (0: empty), at most half full, whose keys are the
+// requests' own names, so that a file costs the table eight bytes and no
+// node. Only looked up: the requests keep the order of the command line.
+class RequestIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::size_t find(std::string_view name, const std::vector<InputFileRequest>& requests) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = first_slot(name); slots_[i] != 0; i = (i + 1) & mask) {
+      if (requests[slots_[i] - 1].name == name) return slots_[i] - 1;
+    }
+    return kNone;
+  }
+  // The name must not be in the table yet.
+  void insert(std::string_view name, std::size_t index, const std::vector<InputFileRequest>& requests) {
+    if (index >= std::numeric_limits<std::uint32_t>::max()) out_of_memory();
+    if (2 * (count_ + 1) > slots_.size()) grow(requests);
+    place(name, static_cast<std::uint32_t>(index + 1));
+    ++count_;
+  }
+
+ private:
+  std::size_t first_slot(std::string_view name) const {
+    return bucket_of(hash_bytes(name), static_cast<std::uint32_t>(slots_.size()));
+  }
+  void place(std::string_view name, std::uint32_t slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = first_slot(name);
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+  void grow(const std::vector<InputFileRequest>& requests) {
+    std::vector<std::uint32_t> old(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    old.swap(slots_);
+    for (const std::uint32_t slot : old) {
+      if (slot != 0) place(requests[slot - 1].name, slot);
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::size_t count_ = 0;
 };
 
 struct InputFileState {
   std::vector<InputFileRequest> requests;
-  // Only looked up: the requests keep the order of the command line. Keys
-  // are the records' names.
-  std::unordered_map<std::string_view, std::size_t, NameHash> by_name;
+  RequestIndex by_name;
   input_file_record* first = nullptr;
   input_file_record* last = nullptr;
 };
@@ -51,8 +90,8 @@ input_file_record* add_new(const char* given, int mode, std::uint32_t properties
     state.last->next = record;
   }
   state.last = record;
-  state.by_name.emplace(name, state.requests.size());
   state.requests.push_back(InputFileRequest{name, mode, properties, {}, record});
+  state.by_name.insert(name, state.requests.size() - 1, state.requests);
   return record;
 }
 
@@ -92,9 +131,9 @@ void register_list(const char* argument, int mode, std::uint32_t properties) {
 input_file_record* register_input_file(const char* name, int load_mode, std::uint32_t properties,
                                        bool name_lasts_the_run) {
   diag_text_arg(3, name);
-  auto found = state.by_name.find(name);
-  if (found == state.by_name.end()) return add_new(name, load_mode, properties, name_lasts_the_run);
-  InputFileRequest& request = state.requests[found->second];
+  const std::size_t found = state.by_name.find(name, state.requests);
+  if (found == RequestIndex::kNone) return add_new(name, load_mode, properties, name_lasts_the_run);
+  InputFileRequest& request = state.requests[found];
   merge(request, load_mode, properties);
   return request.record;
 }
@@ -102,8 +141,8 @@ input_file_record* register_input_file(const char* name, int load_mode, std::uin
 const std::vector<InputFileRequest>& registered_input_files() { return state.requests; }
 
 const char* registered_input_name(std::string_view name) {
-  auto found = state.by_name.find(name);
-  return found != state.by_name.end() ? found->first.data() : nullptr;
+  const std::size_t found = state.by_name.find(name, state.requests);
+  return found != RequestIndex::kNone ? state.requests[found].name.data() : nullptr;
 }
 std::vector<InputFileRequest>& mutable_input_files() { return state.requests; }
 input_file_record* input_file_records() { return state.first; }

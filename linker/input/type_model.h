@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -354,10 +355,52 @@ struct module_types {
   bool finished = false;
 };
 
+// The names of a scope in the order they were made. Names are made side by
+// side in the run's memory as the modules are read, so each is kept as the
+// distance from the one before it, in 7-bit groups (lowest first, bit 7
+// saying another follows), the sign in the lowest bit: most take one byte
+// instead of a pointer's eight. The bytes sit in small blocks, never moved
+// as the list grows.
+class name_order {
+ public:
+  void push_back(const scoped_name* name) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name);
+    const std::uintptr_t step = at - last_;
+    // The distance as a signed number, its sign moved to the lowest bit.
+    std::uintptr_t word = (step << 1) ^ (static_cast<std::uintptr_t>(0) - (step >> (kBits - 1)));
+    while (word >= 0x80) {
+      bytes_.push_back(static_cast<std::uint8_t>(word | 0x80));
+      word >>= 7;
+    }
+    bytes_.push_back(static_cast<std::uint8_t>(word));
+    last_ = at;
+  }
+  // The names made before the walk began, in order; op may make more.
+  template <typename Op>
+  void walk(Op op) const {
+    std::uintptr_t at = 0;
+    for (std::size_t i = 0, end = bytes_.size(); i < end;) {
+      std::uintptr_t word = 0;
+      for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = bytes_[i++];
+        word |= static_cast<std::uintptr_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) break;
+      }
+      at += (word >> 1) ^ (static_cast<std::uintptr_t>(0) - (word & 1));
+      op(reinterpret_cast<scoped_name*>(at));
+    }
+  }
+
+ private:
+  static constexpr int kBits = static_cast<int>(sizeof(std::uintptr_t) * 8);
+  std::deque<std::uint8_t> bytes_;
+  std::uintptr_t last_ = 0;
+};
+
 struct name_scope {
   HashTable names{};
   HashTable types{};
-  std::vector<scoped_name*> names_in_order;  // the entries of names as made
+  name_order names_in_order;  // the entries of names as made
   bool types_created = false;
   type_record* kept_first = nullptr;
   type_record* kept_last = nullptr;
@@ -447,8 +490,7 @@ void finish_module_types(module_types& types, bool convert_attributes);
 template <typename Op>
 void for_each_global_name(Op op) {
   // The operation may make names; those made before it began are walked.
-  const std::vector<scoped_name*>& names = global_scope().names_in_order;
-  for (std::size_t i = 0, n = names.size(); i < n; ++i) op(names[i]);
+  global_scope().names_in_order.walk(op);
 }
 
 }  // namespace linker

@@ -59,12 +59,15 @@ class ByteStreamTest : public linker_test::LinkerRunTest {
   std::string name;
 };
 
+// Blocks of the stream that repeat themselves (kept packed) and blocks of
+// noise (kept as they are), in turn.
 std::vector<std::uint8_t> pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
   std::uint32_t x = 12345;
-  for (auto& b : bytes) {
+  for (std::size_t i = 0; i < size; ++i) {
     x = x * 1103515245 + 12345;
-    b = static_cast<std::uint8_t>(x >> 16);
+    const bool repeats = (i / linker::kStreamBlockSize) % 2 == 0;
+    bytes[i] = static_cast<std::uint8_t>(repeats ? (i / 24) * 7 + i % 8 : x >> 16);
   }
   return bytes;
 }

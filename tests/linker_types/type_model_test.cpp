@@ -560,4 +560,28 @@ TEST_F(TypeModelTest, PlainNamesAreFoundThroughTheirText) {
   EXPECT_EQ(last, (std::vector<linker::scoped_name*>{space, alpha, alpha_in_space, empty}));
 }
 
+// The order of a scope's names comes back as it was made, whether the
+// names lie side by side, far apart or before one another in memory, and
+// a walk sees only the names made before it began.
+TEST(NameOrderTest, NamesComeBackInTheOrderMade) {
+  static linker::scoped_name in_data[3];
+  std::vector<linker::scoped_name> in_heap(300);
+  linker::scoped_name on_stack;
+  std::vector<const linker::scoped_name*> made = {&in_heap[0], &in_heap[1], &in_heap[299], &in_heap[2],
+                                                  &in_data[2], &on_stack,  &in_data[0],  &in_heap[0],
+                                                  &in_heap[150]};
+  linker::name_order order;
+  for (const linker::scoped_name* name : made) order.push_back(name);
+  std::vector<const linker::scoped_name*> walked;
+  order.walk([&](linker::scoped_name* name) {
+    walked.push_back(name);
+    if (walked.size() == 1) order.push_back(&in_data[1]);
+  });
+  EXPECT_EQ(walked, made);
+  walked.clear();
+  order.walk([&](linker::scoped_name* name) { walked.push_back(name); });
+  made.push_back(&in_data[1]);
+  EXPECT_EQ(walked, made);
+}
+
 }  // namespace
