@@ -27,6 +27,9 @@ struct RecordState {
   // The file names of the statements, by number: 0 for none, 1 for the
   // empty name, then one copy each time the statements' file changes.
   std::vector<const char*> files{nullptr, ""};
+  // The name serial (include_stack.h) of the name last given a number;
+  // 0 when none.
+  std::uint64_t last_file_serial = 0;
   StatementColumns columns;
   int cycle_mode = 1;
   // Generated declarations made in the run, and how many of them earlier
@@ -41,9 +44,13 @@ bool unclassified(const ChainRecord* r) {
   return is_statement(r) && static_cast<const StatementRecord*>(r)->kind == kUnclassified;
 }
 
-std::uint32_t shared_file_number(const char* name) {
+// The statements of one file share one copy of its name. A name with the
+// serial of the last one is the same bytes, so most lines compare nothing.
+std::uint32_t shared_file_number(const char* name, std::uint64_t serial) {
+  const bool same_serial = serial != 0 && serial == records.last_file_serial;
+  records.last_file_serial = serial;
   if (name == nullptr) name = "";
-  if (records.files.size() > 2 && std::strcmp(records.files.back(), name) == 0)
+  if (records.files.size() > 2 && (same_serial || std::strcmp(records.files.back(), name) == 0))
     return static_cast<std::uint32_t>(records.files.size() - 1);
   records.files.push_back(copy_text(name));
   return static_cast<std::uint32_t>(records.files.size() - 1);
@@ -231,7 +238,7 @@ void dump_asm_op_A08(int kind, IdentNode* operation, LabelListCell* labels) {
   }
   LineBlock* block = &r->line;
   r->line_number = position_line();
-  r->file_number = shared_file_number(position_file());
+  r->file_number = shared_file_number(position_file(), position_file_serial());
   if (const char* expanded = generated_line_text_A40(); expanded != nullptr) {
     block->text = expanded;
     r->generated_flags = static_cast<std::uint8_t>(generated_line_options_A40());

@@ -22,6 +22,11 @@ InputFile input;
 SavedLevel levels[kMaxIncludeDepth];
 int depth = 0;
 int next_file_number = 1;
+// Not reset with a run: a number from an earlier run must not be taken for
+// a name of this one.
+std::uint64_t last_name_serial = 0;
+
+std::uint64_t new_name_serial() { return ++last_name_serial; }
 NestingSeam nesting{no_depth, no_restore};
 IncludeLineCheck line_check = line_is_fine;
 
@@ -43,6 +48,7 @@ void set_source_as_current_input(std::FILE* file, const char* name) {
   input = InputFile{};
   input.file = file;
   input.name = name;
+  input.name_serial = new_name_serial();
 }
 
 void include_file(const char* name, bool quoted) {
@@ -65,6 +71,7 @@ void include_file(const char* name, bool quoted) {
   ++depth;
   input.file = file;
   input.name = opened_name;
+  input.name_serial = new_name_serial();
   input.file_number = next_file_number++;
   input.line = 0;
   input.comment_depth = 0;

@@ -12,6 +12,10 @@ inline constexpr int kMaxIncludeDepth = 10;
 struct InputFile {
   std::FILE* file = nullptr;
   const char* name = "";   // as opened; used in positions and __FILE__
+  // A number given each time a name is set, never twice in a process: one
+  // number stands for one name at one place, whose bytes stay as they are
+  // while the name is in use. 0 for the default empty name.
+  std::uint64_t name_serial = 0;
   int file_number = 0;     // 0 for the source file
   std::int32_t line = 0;
   int comment_depth = 0;

@@ -1,6 +1,7 @@
 // lex_token: the new-line steps, comments and inactive blocks, then one
 // token by the current character.
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "assembler/char_sources.h"
@@ -44,6 +45,23 @@ constexpr std::array<int, 256> kSingleCharCodes = [] {
   std::array<int, 256> codes{};
   for (const SingleChar& single : kSingleChars) codes[static_cast<unsigned char>(single.c)] = single.code;
   return codes;
+}();
+
+// How a token starts, by its first character: a name, a number, one of
+// the single characters above, or another character for the switch.
+enum : std::uint8_t { kStartsOther, kStartsName, kStartsNumber, kStartsSingle };
+
+constexpr std::array<std::uint8_t, 256> kTokenStarts = [] {
+  std::array<std::uint8_t, 256> starts{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '?' || c == 1)
+      starts[static_cast<std::size_t>(c)] = kStartsName;
+    else if (c >= '0' && c <= '9')
+      starts[static_cast<std::size_t>(c)] = kStartsNumber;
+    else if (kSingleCharCodes[static_cast<std::size_t>(c)] != 0)
+      starts[static_cast<std::size_t>(c)] = kStartsSingle;
+  }
+  return starts;
 }();
 
 constexpr int kIncludeNameLimit = 2046;
@@ -154,9 +172,11 @@ int Lexer::dispatch() {
   int c = current_char();
   if (prefix_ == 0) scanner().token_column = line_buffer()->read - pushed_back_count();
   if (prefix_ > 0) return scan_name(prefix_);
-  if (is_letter(c) || c == '_' || c == '?' || c == 1) return scan_name(0);
-  if (is_digit(c)) return scan_number();
-  if (c >= 0 && c < 256 && kSingleCharCodes[static_cast<std::size_t>(c)] != 0) {
+  const unsigned start =
+      static_cast<unsigned>(c) < 256 ? kTokenStarts[static_cast<std::size_t>(c)] : unsigned{kStartsOther};
+  if (start == kStartsName) return scan_name(0);
+  if (start == kStartsNumber) return scan_number();
+  if (start == kStartsSingle) {
     char spelling[2] = {static_cast<char>(c), '\0'};
     return consume_and_look_up(spelling, kSingleCharCodes[static_cast<std::size_t>(c)]);
   }

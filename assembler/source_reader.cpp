@@ -26,6 +26,7 @@ struct ReaderState {
   std::uint8_t marks = 0;
   std::int32_t total_lines = 0;
   const char* file = "";
+  std::uint64_t file_serial = 0;  // the name_serial of file
   std::int32_t line = 0;
 };
 
@@ -96,6 +97,7 @@ void count_line() {
   ++r.total_lines;
   host().line_progress(r.total_lines);
   r.file = input.name;
+  r.file_serial = input.name_serial;
   r.line = input.line;
 }
 
@@ -284,6 +286,7 @@ const char* source_line_ahead(int* count) {
 void skip_source_line_ahead(int count) { r.buffer->read += count; }
 
 const char* position_file() { return r.file; }
+std::uint64_t position_file_serial() { return r.file_serial; }
 std::int32_t position_line() { return r.line; }
 std::int32_t total_lines_read() { return r.total_lines; }
 bool continuation_mark() { return (r.marks & kMark) != 0; }
@@ -304,6 +307,7 @@ void reset_source_reader_A05() {
   r.reader_buffer->read = 0;
   r.buffer = r.reader_buffer;
   r.file = current_input().name;
+  r.file_serial = current_input().name_serial;
 }
 
 }  // namespace assembler

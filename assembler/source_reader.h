@@ -31,6 +31,9 @@ void skip_source_line_ahead(int count);
 
 // File name and line number of the line in the buffer.
 const char* position_file();
+// The input's name_serial for position_file (include_stack.h): equal
+// numbers, other than 0, mean the same name.
+std::uint64_t position_file_serial();
 std::int32_t position_line();
 // Physical lines read in the run.
 std::int32_t total_lines_read();

@@ -5,7 +5,9 @@
 # (tabs, CR LF, continued lines, over-long lines, an include file without a
 # last new line), through the console program and through the library, and
 # two programs of number operands (signed, alone, in longer expressions,
-# with syntax and range errors after them).
+# with syntax and range errors after them), and errors in and around
+# include files (one file included twice in a row, a nested include), whose
+# messages name the file of each statement.
 # Each run is summed as one line "<case> <file> <cksum>"; a change of
 # representation must leave every sum as it is.
 build="${Z80_BUILD:?}"
@@ -48,6 +50,10 @@ text3000=$(printf '%03000d' 0)
   printf ' END'
 } > lines.s01
 printf ' DEFB 9\n DEFB 10' > inc.s01
+
+printf ' LD A,\n' > bad.s01
+printf ' NOP\n#include "bad.s01"\n LD (IX+200),A\n' > outer.s01
+printf ' NOP\n#include "bad.s01"\n LD B,\n#include "bad.s01"\n#include "bad.s01"\n#include "outer.s01"\n LD C,\n JR 0\n END\n' > includes.s01
 
 sums=""
 # run <case> <output files...> -- <arguments...>: the console program, then
@@ -95,6 +101,7 @@ library lib_macro macro.r01 macro.lst -- -x -l macro.lst macro.s01
 library lib_lines lines.r01 lines.lst -- -t4 -l lines.lst lines.s01
 run numbers numbers.r01 numbers.lst -- -S -x -l numbers.lst -o numbers.r01 numbers.s01
 run numbers_ok numbers.r01 numbers.lst -- -S -x -l numbers.lst -o numbers.r01 numbers_ok.s01
+run includes includes.r01 includes.lst -- -S -x -l includes.lst includes.s01
 
 expected='bench bench.r01 3394400356-137445
 bench bench.messages 3792423174-9
@@ -124,7 +131,10 @@ numbers numbers.lst 3270994627-16420
 numbers numbers.messages 3828400303-2661
 numbers_ok numbers.r01 3160619793-431
 numbers_ok numbers.lst 997574651-8985
-numbers_ok numbers_ok.messages 2222235880-654'
+numbers_ok numbers_ok.messages 2222235880-654
+includes includes.r01 3611828213-68
+includes includes.lst 3213480114-2372
+includes includes.messages 2427166396-379'
 if [ "$sums" != "$expected
 " ]; then
   echo "FAIL: outputs changed (case, file, cksum-size):"
