@@ -615,7 +615,17 @@ void fold_compound_assignment(CvmRecord* r) {
   const int destination = r->parst;
   const bool divide = r->op == -158 || r->op == -159;
   if (is_floating_parst(d)) {
-    if (!is_floating_parst(destination) || destination < d) expand_compound_assignment(r, conversion, d);
+    if (is_floating_parst(destination) && destination >= d) return;
+    if (expand_compound_assignment(r, conversion, d) || is_floating_parst(destination)) return;
+    // An integer reached through an address computed once: the code
+    // generator takes the operation in float, given the value there.
+    CvmRecord* value = left_of(conversion);
+    if (value->parst == d) {
+      replace_CVM_M26(conversion, value);
+      free_CVM_M26(conversion);
+    } else {
+      conversion->parst = d;
+    }
     return;
   }
   if (d < 3 || d > 6) return;

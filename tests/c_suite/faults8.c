@@ -1,0 +1,72 @@
+/* Faults the random programs with floats and strings found, one small
+   function each. */
+#include "print.h"
+
+/* An integer changed by a float through a pointer: the operation is taken
+   in float and only its result is truncated (not the float first). */
+void int_minus(int *p, float f) { *p -= f; }
+void int_plus(int *p, float f) { *p += f; }
+void char_times(signed char *p, float f) { *p *= f; }
+void uchar_plus(unsigned char *p, float f) { *p += f; }
+void long_plus(long *p, float f) { *p += f; }
+void ulong_minus(unsigned long *p, float f) { *p -= f; }
+void long_divide(long *p, float f) { *p /= f; }
+void step_plus(int **p, float f) { *(*p)++ += f; }
+
+/* A bit-field changed by a float, directly and through a pointer. */
+struct fields { unsigned u9 : 9; signed s5 : 5; } fb = {300, -3};
+
+void fields_by_float(struct fields *p, float f)
+{
+  p->u9 += f;
+  p->s5 -= f;
+}
+
+int main(void)
+{
+  int i = 1, arr[2] = {5, 9}, *p = arr;
+  signed char c = 7;
+  unsigned char uc = 200;
+  long l = 1;
+  unsigned long ul = 1000000;
+  struct fields other = {7, 5};
+
+  int_minus(&i, 0.5f);
+  show("int_minus", i);
+  i = -1;
+  int_plus(&i, 0.5f);
+  show("int_plus", i);
+  i = 1;
+  int_plus(&i, -0.75f);
+  show("int_plus_negative", i);
+  char_times(&c, 1.5f);
+  show("char_times", c);
+  c = -7;
+  char_times(&c, 1.5f);
+  show("char_times_negative", c);
+  uchar_plus(&uc, -0.25f);
+  show("uchar_plus", uc);
+  long_plus(&l, -0.75f);
+  show("long_plus", l);
+  l = -100000;
+  long_plus(&l, 0.5f);
+  show("long_plus_negative", l);
+  ulong_minus(&ul, 0.5f);
+  showu("ulong_minus", ul);
+  l = 7;
+  long_divide(&l, 2.5f);
+  show("long_divide", l);
+  step_plus(&p, -0.5f);
+  show("step_plus", arr[0]);
+  show("step_plus_moved", p - arr);
+  fb.u9 += -0.75f;
+  fb.s5 -= -0.75f;
+  show("field_plus", fb.u9);
+  show("field_minus", fb.s5);
+  fb.u9 *= 0.5f;
+  show("field_times", fb.u9);
+  fields_by_float(&other, 2.5f);
+  show("field_pointer_plus", other.u9);
+  show("field_pointer_minus", other.s5);
+  return 0;
+}
