@@ -22,6 +22,20 @@ void fields_by_float(struct fields *p, float f)
   p->s5 -= f;
 }
 
+/* A negative float above -1 converted to an unsigned type, folded at the
+   levels that propagate constants: 0. */
+unsigned long fold_unsigned(void)
+{
+  float x = -0.75f;
+  return (unsigned long)x;
+}
+
+unsigned char fold_uchar(void)
+{
+  float x = -0.5f;
+  return x;
+}
+
 int main(void)
 {
   int i = 1, arr[2] = {5, 9}, *p = arr;
@@ -68,5 +82,7 @@ int main(void)
   fields_by_float(&other, 2.5f);
   show("field_pointer_plus", other.u9);
   show("field_pointer_minus", other.s5);
+  showu("fold_unsigned", fold_unsigned());
+  show("fold_uchar", fold_uchar());
   return 0;
 }
