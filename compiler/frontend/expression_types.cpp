@@ -143,9 +143,12 @@ void convert_constant(Element* e, Type* type) {
     return;
   }
   if (is_float_parst(from) && !is_float_parst(to)) {
-    e->value = float_to_long_G03(e->real);
+    // Into an unsigned long the values from 2^31 up convert too; a
+    // negative one wraps as its signed value, as at run time.
+    const bool unsigned_long = !is_pointer_parst(to) && type_filter_M24(to) == kULong && e->real->sign == 0;
+    e->value = unsigned_long ? static_cast<std::int32_t>(float_to_unsigned_long_G03(e->real)) : float_to_long_G03(e->real);
     e->real = nullptr;
-    e->type = simple_type(kLong);
+    e->type = simple_type(unsigned_long ? kULong : kLong);
   } else if (!is_float_parst(from) && is_float_parst(to)) {
     to_float_constant(e);
     e->type = type;

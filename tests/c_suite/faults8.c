@@ -36,6 +36,14 @@ unsigned char fold_uchar(void)
   return x;
 }
 
+/* Float constants from 2^31 up converted to unsigned long, folded where
+   they are read. */
+unsigned long initialised = 3000000000.0f;
+
+unsigned long big_unsigned(void) { return (unsigned long)4294967040.0f; }
+
+unsigned long half_way(void) { return (unsigned long)2147483648.0f; }
+
 int main(void)
 {
   int i = 1, arr[2] = {5, 9}, *p = arr;
@@ -84,5 +92,8 @@ int main(void)
   show("field_pointer_minus", other.s5);
   showu("fold_unsigned", fold_unsigned());
   show("fold_uchar", fold_uchar());
+  showu("initialised", initialised);
+  showu("big_unsigned", big_unsigned());
+  showu("half_way", half_way());
   return 0;
 }
