@@ -44,6 +44,16 @@ unsigned long big_unsigned(void) { return (unsigned long)4294967040.0f; }
 
 unsigned long half_way(void) { return (unsigned long)2147483648.0f; }
 
+/* A long through a float and back: the float keeps 24 bits of it. */
+long through_float(long x) { return (long)(float)x; }
+
+long through_float_pointer(long *p)
+{
+  long y;
+  y = (float)*p;
+  return y;
+}
+
 int main(void)
 {
   int i = 1, arr[2] = {5, 9}, *p = arr;
@@ -95,5 +105,9 @@ int main(void)
   showu("initialised", initialised);
   showu("big_unsigned", big_unsigned());
   showu("half_way", half_way());
+  l = -123456789L;
+  show("through_float", through_float(l));
+  l = 16777217L;
+  show("through_float_pointer", through_float_pointer(&l));
   return 0;
 }
