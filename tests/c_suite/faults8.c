@@ -54,6 +54,15 @@ long through_float_pointer(long *p)
   return y;
 }
 
+/* A bit-field reached through an address with an effect, changed by a
+   whole float: the field's own routine, the pointer stepped once. */
+int field_step(struct fields *p)
+{
+  struct fields *q = p;
+  (q++)->u9 += 2.0f;
+  return (int)(q - p);
+}
+
 int main(void)
 {
   int i = 1, arr[2] = {5, 9}, *p = arr;
@@ -109,5 +118,7 @@ int main(void)
   show("through_float", through_float(l));
   l = 16777217L;
   show("through_float_pointer", through_float_pointer(&l));
+  show("field_step", field_step(&other));
+  show("field_step_value", other.u9);
   return 0;
 }
