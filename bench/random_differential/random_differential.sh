@@ -22,7 +22,9 @@
 # structs, nested calls and switch statements; SHAPES=members its
 # nested structs, unions and bit-fields reached through pointers;
 # SHAPES=control its loops, goto, static locals, recursion, function
-# pointers and pointer walks; shapes join with commas, as in
+# pointers and pointer walks; SHAPES=floats its float and double
+# statements, SHAPES=strings its string and memory functions; shapes join
+# with commas, as in
 # SHAPES=more,members), TYPES (integers, the
 # default, or empty for float operands too; expressions only), HOSTCC (default cc), EXPRESSIONS
 # (functions in a program, default 40), JOBS (programs at once, default

@@ -213,7 +213,8 @@ bool is_floating_value(const Cvm* value) { return value->parst >= 8 && value->pa
 bool in_common_parst(const Cvm* cvm) {
   const Cvm* value = cvm_right(cvm);
   if (value == nullptr || cvm->parst < 1 || cvm->parst > 6) return false;
-  if (is_floating_value(value)) return cvm->op >= -158 && cvm->op <= -155 && cvm->parst <= 4;
+  // An integer changed by a float value is computed in float.
+  if (is_floating_value(value)) return cvm->op >= -158 && cvm->op <= -155;
   if (cvm->op != -158 && cvm->op != -159) return false;
   const int32_t v = value->parst, x = cvm->parst < 3 ? 3 : cvm->parst;
   const int32_t common = v == 6 || x == 6 ? 6 : v == 5 || x == 5 ? 5 : v == 4 || x == 4 ? 4 : 3;
@@ -1348,7 +1349,7 @@ Voper* compound(Cvm* cvm, const Pref& pref, const char* routine) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) internal_error_P20(routine, "bad parst", parst, 0);
   Cvm* address = cvm_left(cvm);
   const bool common = in_common_parst(cvm);
-  if (common && bits < 32) return through_operator(cvm, pref, plain);
+  if (common && (bits < 32 || cvm_right(cvm)->parst == 8)) return through_operator(cvm, pref, plain);
   if (bits == 32) {
     // A long divided by a long of the other signedness: the routine of
     // their common parst gives the bits of the result.
@@ -1444,6 +1445,31 @@ Voper* gen_held_operand(Cvm* cvm, const Pref& pref) {
     inc_reg_P50(m, -1);
     if (by_a) a.give_back();
     return move_or_release(make_reg_voper_P20(ref, nullptr, static_cast<int16_t>(cvm->parst)), pref);
+  }
+  if (parst_size_bits(static_cast<int16_t>(cvm->parst)) == 32 && at.kind == AK_INDIRECT &&
+      (at.reg == R_BC || at.reg == R_DE)) {
+    // A long through DE or BC: each byte comes by A and the pointer is
+    // stepped back, so that it stays where the object is stored again
+    // (a PUSH of the pointer would come between a stacked operand and
+    // its routine).
+    const LocMask pairs = at.reg == R_DE ? bit(R_BCHL) : bit(R_DEHL);
+    RegRef* low = nullptr;
+    RegRef* high = nullptr;
+    const int16_t pair = get_one_reg_of_P20(pairs, false, true, &low, &high);
+    int16_t hw = 0, lw = 0;
+    reg_children_P20(pair, &hw, &lw);
+    asm_rec m = at;
+    ScratchRegister a;
+    a.take(R_A);
+    const int16_t bytes[4] = {low_P50(lw), high_P50(lw), low_P50(hw), high_P50(hw)};
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) inc_reg_P50(m, 1);
+      emit2(op::LD, kOpA, m);
+      emit_regs(op::LD, bytes[i], R_A);
+    }
+    inc_reg_P50(m, -3);
+    a.give_back();
+    return move_or_release(make_reg_voper_P20(low, high, static_cast<int16_t>(cvm->parst)), pref);
   }
   return move_or_release(copy_of_voper(held, static_cast<int16_t>(cvm->parst)), pref);
 }

@@ -79,7 +79,9 @@ Type* wanted_type(const Operator* consumer, const Element* e) {
       return result;
     case 33: case 34:
       return consumer->left == e && !divides_in_own_type(consumer) ? result : nullptr;
-    case 32: case 39: case 40: case 41:
+    case 32:
+      return consumer->left == e && !divides_in_own_type(consumer) ? result : nullptr;
+    case 39: case 40: case 41:
       return consumer->left == e ? result : nullptr;
     case kAddOp: case kSubOp:
       if (!is_pointer_result(consumer)) return result;
@@ -91,7 +93,7 @@ Type* wanted_type(const Operator* consumer, const Element* e) {
                  ? nullptr
                  : simple_type(consumer->result->value);
     case 35: case 36:
-      if (consumer->left != e) return nullptr;
+      if (consumer->left != e || divides_in_own_type(consumer)) return nullptr;
       return is_pointer_parst(parst_of(consumer->right->type)) ? simple_type(cfe().index_type) : result;
     case 37: case 38: return consumer->left == e ? simple_type(kUChar) : nullptr;
     default: return nullptr;

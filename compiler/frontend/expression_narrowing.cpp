@@ -87,7 +87,12 @@ bool is_bit_field_element(const Operator* from, const Element* e) {
 }
 
 bool divides_in_own_type(const Operator* o) {
-  if ((o->op != 33 && o->op != 34) || o->left == nullptr || o->result == nullptr) return false;
+  if (o->left == nullptr || o->result == nullptr) return false;
+  // A bit-field changed by a floating value: the operation is taken in
+  // that type, where the value already is.
+  if ((o->op == 32 || o->op == 35 || o->op == 36) && is_bit_field_element(o->prev, o->right))
+    return (o->extra & kFieldCommonType) != 0;
+  if (o->op != 33 && o->op != 34) return false;
   // A bit-field's routines divide in the field's type: its value is
   // converted there, as the assignment converts it, unless the division
   // is taken in the common type, where the value already is.

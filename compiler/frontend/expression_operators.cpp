@@ -1265,6 +1265,9 @@ int assignment_expr() {
                               is_integral_parst(value_parst) && (!is_constant(value) || unsigned_constant) &&
                               !field_target;
         if ((op == 33 || op == 34) && field_target) field_common = field_division_parst(value, tp);
+        // A bit-field changed by a floating value is computed in that type.
+        if (field_target && op != 34 && is_float_parst(parst_of(value->type)) && is_integral_parst(tp))
+          field_common = parst_of(value->type);
         if (field_common != 0) {
           // The field is read, divided in the common type and stored back
           // converted; the value goes there in that type.

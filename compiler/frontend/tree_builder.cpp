@@ -780,9 +780,22 @@ void bit_field_sequence(CvmRecord* c) {
   if (!increment) {
     r->op = bit_field_op(plain);
     binary_step(r, false);
-    if ((plain == -152 || plain == -153) && plain_parst != r->parst) {
+    // A quotient or remainder in a type of its own, and any operation in
+    // a floating type.
+    const bool floating = is_floating_parst(plain_parst) && plain >= -152 && plain <= -149;
+    const bool in_own_type = plain == -152 || plain == -153 || floating;
+    if (in_own_type && plain_parst != r->parst) {
       // Otherwise the optimizer keeps the address in a temporary.
-      if (evaluates_again(left_of(r))) field_division(r, plain, plain_parst);
+      if (evaluates_again(left_of(r))) {
+        field_division(r, plain, plain_parst);
+      } else if (floating) {
+        // The field's routines take the value in the field's type.
+        CvmRecord* value = right_of(r);
+        CvmRecord* converted = converted_node(value, r->parst);
+        r->right = converted;
+        converted->prev = r;
+        converted->next = nullptr;
+      }
     }
     return;
   }

@@ -631,11 +631,13 @@ void fold_compound_assignment(CvmRecord* r) {
   const int destination = r->parst;
   const bool divide = r->op == -158 || r->op == -159;
   if (is_floating_parst(d)) {
-    // (A long reached through an address computed once keeps the value
-    // converted to it: the code generator takes its operation in long.)
-    if (destination <= 4) operate_in(r, conversion, d);
-    else if (!is_floating_parst(destination)) expand_compound_assignment(r, conversion, d);
-    else if (destination < d) expand_compound_assignment(r, conversion, d);
+    if (is_floating_parst(destination)) {
+      if (destination < d) expand_compound_assignment(r, conversion, d);
+      return;
+    }
+    // An integer (a long too) reached through an address computed once:
+    // the code generator takes the operation in float.
+    operate_in(r, conversion, d);
     return;
   }
   if (d < 3 || d > 6) return;

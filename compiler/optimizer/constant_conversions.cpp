@@ -94,8 +94,9 @@ bool eat_cast_X10(Block* block, CvmRecord* k) {
       const auto* f = value_as<float_record>(k);
       const std::int32_t as_long = float_to_long_G03(f);
       std::int32_t value;
-      if (unsigned_target(to) && as_long < 0) {
-        warn_once_X10(kFloatOutOfRange, line_of(block, k));
+      if (unsigned_target(to) && f->sign != 0) {
+        // A negative value wraps as its signed one; above -1 it is 0.
+        if (as_long < 0) warn_once_X10(kFloatOutOfRange, line_of(block, k));
         value = as_long;
       } else {
         value = unsigned_target(to) ? static_cast<std::int32_t>(float_to_unsigned_long_G03(f)) : as_long;

@@ -96,8 +96,10 @@ bool widen_as_unsigned(CvmRecord* p, const Known& k) {
 // middle signed), or it is of x's size and signedness.
 bool merge_conversions(CvmRecord* p) {
   CvmRecord* middle = left_of(p);
-  if (p->parst < 1 || p->parst > 6 || middle == nullptr || middle->op != kConvert || middle->parst != p->aux ||
-      middle->aux < 1 || middle->aux > 6 || left_of(middle) == nullptr || left_of(middle)->parst != middle->aux)
+  // Integers only: a float in the middle rounds what it holds.
+  if (p->parst < 1 || p->parst > 6 || p->aux < 1 || p->aux > 6 || middle == nullptr || middle->op != kConvert ||
+      middle->parst != p->aux || middle->aux < 1 || middle->aux > 6 || left_of(middle) == nullptr ||
+      left_of(middle)->parst != middle->aux)
     return false;
   const int r = parst_width(p->parst), s = parst_width(p->aux), t = parst_width(middle->aux);
   if (s < t && s < r) {

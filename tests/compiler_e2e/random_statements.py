@@ -21,6 +21,12 @@ inside a struct, reached by `.` and `->` chains (`mp->in.m_u8`,
 every statement, as pointer targets, as arguments of calls taking a
 member's address, and in comparisons; and copies such structs whole and
 passes them by value.
+SHAPES=floats adds the float and double statements of random_floats.py
+(compound assignments, conversions both ways with every integer type,
+float conditions and loop counters, floats in structs, arrays, arguments
+and results); SHAPES=strings the string and memory functions of
+random_strings.py (memcpy, memset, memcmp, strcpy, strcat, strlen, strcmp,
+strchr on arrays, members and through pointers, expanded or called).
 The host form of `x op= v` is `x = (TX)((T)x op (T)v)`, T the type the
 target's C rules give the operation, so that the host's wider int
 computes the target's values. Divisors stay in 1..16, shift counts below
@@ -33,6 +39,8 @@ import os, random, sys
 sys.dont_write_bytecode = True  # no cache files beside the sources
 from random_expressions import prelude
 import random_control
+import random_floats
+import random_strings
 TYPES = ["i8", "u8", "i16", "u16", "i32", "u32"]
 BITS = {"i8": 8, "u8": 8, "i16": 16, "u16": 16, "i32": 32, "u32": 32}
 PROMOTED = {"i8": "i16", "u8": "i16", "i16": "i16", "u16": "u16", "i32": "i32", "u32": "u32"}
@@ -68,6 +76,7 @@ class G:
         s.r = rng; s.pointed = {}; s.more = "more" in shapes; s.members = "members" in shapes
         s.control2 = "control2" in shapes
         s.control = "control" in shapes or s.control2; s.label = s.depth = 0
+        s.floats = "floats" in shapes; s.strings = "strings" in shapes
     def prefix(s):
         """A struct in (all six types as m_T) inside the nested ones."""
         n = s.r.randint(0, 1)
@@ -137,6 +146,8 @@ class G:
             return "M2(%s, %s, %s, %s)" % (common(ta, tb), a, o, b), common(ta, tb)
         return s.lv()
     def stmt(s):
+        if s.floats and s.r.random() < 0.4: return random_floats.statement(s, common, STORED)
+        if s.strings and s.r.random() < 0.4: return random_strings.statement(s, common, STORED)
         if s.control and s.depth < 2 and s.r.random() < 0.2: return random_control.statement(s, common, STORED)
         if s.members and s.r.random() < 0.06:
             if s.r.random() < 0.2: return s.r.choice(["np->s = *mp;", "ms = np->s;", "*mp = ms;", "np->next->s = nodes[0].s;"])
@@ -162,6 +173,13 @@ class G:
 def main():
     seed, count = int(sys.argv[1]), int(sys.argv[2])
     r = random.Random(seed); g = G(r); out = [PRE]
+    if g.floats:
+        out.append("#ifdef HOST\n%s#else\n%s#endif\n%s" % (random_floats.HOST_TYPES, random_floats.TARGET_TYPES, random_floats.DEFINES))
+        out.append(random_floats.PRELUDE)
+        out.append(random_floats.declarations(g))
+    if g.strings:
+        out.append("#ifdef HOST\n%s#else\n%s#endif\n%s" % (random_strings.HOST, random_strings.target(g), random_strings.DEFINES))
+        out.append(random_strings.prelude(g))
     for t in TYPES:
         out.append("%s a_%s[8] = {%s};" % (t, t, ", ".join(lit(t, v) for v in VALUES[t])))
         out.append("%s g_%s = %s;" % (t, t, lit(t, VALUES[t][3])))
@@ -189,8 +207,11 @@ def main():
         def add_mid(o): return " + ".join([add_in(o + ".in"), add_in(o + ".arr[0]"), add_in(o + ".arr[1]")] + ["(u32)%s.%s" % (o, e) for e in ("x", "u.w", "bits.f3", "bits.f7", "bits.f12", "bits.f1")])
         out.append("u32 msum(void) { return %s + %s + %s + (u32)nodes[0].pad + (u32)nodes[1].pad; }" % (add_mid("ms"), add_mid("nodes[0].s"), add_mid("nodes[1].s")))
     params = ", ".join("%s p_%s" % (t, t) for t in TYPES)
+    if g.floats: params += ", f32 p_f32"
     for n in range(count):
         pointers = g.pointers()
+        if g.floats: pointers += " " + random_floats.locals_(g)
+        if g.strings: pointers += " " + random_strings.locals_(g)
         body = []
         for _ in range(r.randint(2, 6)):
             if r.random() < 0.2:
@@ -199,16 +220,21 @@ def main():
             else:
                 body.append(g.stmt())
         sums = " + ".join("(u32)l_%s + (u32)p_%s" % (t, t) for t in TYPES)
+        if g.floats: sums += random_floats.SUMS
+        if g.strings: sums += random_strings.SUMS
         locs = " ".join("%s l_%s = a_%s[(k + 3) & 7];" % (t, t, t) for t in TYPES)
         more = " struct rec *ps = &as[k & 1]; struct bits *bp = &bf;" if g.more else ""
         if g.members: more += " struct node *np = &nodes[k & 1]; struct mid *mp = &np->next->s; struct in *rp = &mp->arr[(k + 1) & 1];"
         out.append("u32 e%d(%s, u8 k) { struct rec *q = &s;%s u8 j; %s %s %s return %s; }" % (n, params, more, locs, pointers, " ".join(body), sums))
         args = ", ".join("a_%s[(i + %d) & 7]" % (t, j) for j, t in enumerate(TYPES))
+        if g.floats: args += ", a_f32[(i + 6) & 7]"
         glob = " + ".join("(u32)g_%s + (u32)s.m_%s + (u32)a_%s[i & 7]" % (t, t, t) for t in TYPES)
         if g.more:
             glob += "".join(" + (u32)as[0].m_%s + (u32)as[1].m_%s" % (t, t) for t in TYPES)
             glob += "".join(" + (u32)bf.%s" % f[0] for f in FIELDS)
         if g.members: glob += " + msum()"
+        if g.floats: glob += random_floats.GLOBALS
+        if g.strings: glob += random_strings.GLOBALS
         out.append("void t%d(void) { u8 i; putchar('e'); ph8(%d); putchar(' '); for (i = 0; i < 8; i++) { ph32(e%d(%s, (u8)(7 - i))); putchar(' '); ph32(%s); putchar(' '); } putchar(10); }" % (n, n, n, args, glob))
     out.append("int main(void) {")
     for n in range(count): out.append("  t%d();" % n)
