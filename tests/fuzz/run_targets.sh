@@ -31,6 +31,16 @@ max_len_of() {
   esac
 }
 
+# The words a target's reader knows, where a dictionary lists them: the
+# C keywords, directives and pragmas for the compiler and the debugger's
+# expressions, the mnemonics and directives for the assembler.
+dict_of() {
+  case $1 in
+    compiler_source | compiler_optimizer | compiler_expression | c_expression) echo "$here/dictionaries/c.dict" ;;
+    assembler) echo "$here/dictionaries/assembler.dict" ;;
+  esac
+}
+
 # Seconds an input may take. The C preprocessor expands the arguments of a
 # macro call before they are put in and rescans the result, as the
 # language has it: calls nested in the arguments of a macro that uses its
@@ -73,6 +83,7 @@ for target in "${ordered[@]}"; do
   limit=()
   [ "$(max_len_of "$target")" = 0 ] || limit=(-max_len="$(max_len_of "$target")")
   [ "${FUZZ_SECONDS:-0}" = 0 ] || limit+=(-max_total_time="$FUZZ_SECONDS")
+  [ -z "$(dict_of "$target")" ] || limit+=(-dict="$(dict_of "$target")")
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
     wait -n
   done
