@@ -41,6 +41,15 @@ dict_of() {
   esac
 }
 
+# Seeds a target shares with another reader of the same language: the
+# optimizer's whole C programs take the source pass through every
+# statement and declaration the language has.
+shared_seeds_of() {
+  case $1 in
+    compiler_source) echo "$here/seeds/compiler_optimizer" ;;
+  esac
+}
+
 # Seconds an input may take. The C preprocessor expands the arguments of a
 # macro call before they are put in and rescans the result, as the
 # language has it: calls nested in the arguments of a macro that uses its
@@ -77,7 +86,7 @@ for target in "${ordered[@]}"; do
   mkdir -p "$corpus" "$artifacts/$target"
   rm -f "$artifacts/$target.status"
   inputs=()
-  for d in "$here/seeds/$target" "$here/regressions/$target"; do
+  for d in "$here/seeds/$target" "$here/regressions/$target" $(shared_seeds_of "$target"); do
     [ -d "$d" ] && inputs+=("$d")
   done
   limit=()
