@@ -393,7 +393,10 @@ CtrlNode* setup_connections_X07(CtrlNode* chain, CtrlNode* previous) {
             if (e->label != nullptr)
               if (CtrlNode* t = node_of_label(e->label)) set_multi_connection(n, t);
         }
-        previous = nullptr;
+        // The switch's own block goes only where its tests or its table
+        // send it; the last case part, when it does not end in a jump,
+        // falls through to what follows the switch.
+        if (previous == n) previous = nullptr;
         break;
       }
       default:
