@@ -43,6 +43,17 @@ struct CaseRecord {
   int group;    // the case labels written together share one
 };
 
+// The case list of a table switch (-138, -139) once its tree is built, as
+// the optimizer and the code generator read it: ascending values, the
+// default last, each with the label am it goes to and a word pair the code
+// generator may write.
+struct SwitchCaseEntry {
+  SwitchCaseEntry* next;
+  Am* label;
+  void* shared;
+  std::int32_t value;
+};
+
 // Of a switch compiled as a test chain.
 struct SwitchHeader {
   std::int32_t low, high;

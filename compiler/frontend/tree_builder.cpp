@@ -19,13 +19,6 @@ namespace {
 
 // One case of a table switch as the code generator reads it, in value
 // order, the default last.
-struct SwitchCaseEntry {
-  SwitchCaseEntry* next;
-  Am* label;
-  void* shared;
-  std::int32_t value;
-};
-
 TreeState& ts() { return tree_state(); }
 const CfeData& cfe() { return run().cfe; }
 

@@ -44,8 +44,8 @@ void drop_references(Block* b) {
   } else if (is_case_entry(last->op)) {
     delete_connection_X03(last, value_as<CaseTestNode>(last)->target);
   } else if (is_switch_op(last->op)) {
-    for (const compiler::CaseRecord* r = value_as<compiler::CaseRecord>(last); r != nullptr; r = r->next)
-      if (r->label != nullptr) delete_connection_X03(last, label_of(r->label));
+    for (const compiler::SwitchCaseEntry* e = value_as<compiler::SwitchCaseEntry>(last); e != nullptr; e = e->next)
+      if (e->label != nullptr) delete_connection_X03(last, e->label);
   }
 }
 
@@ -562,8 +562,8 @@ void redirect_jump(Am* label, Am* new_label) {
     retarget(r, label, new_label);
     if (is_case_entry(r->op)) value_as<CaseTestNode>(r)->target = new_label;
     if (is_switch_op(r->op))
-      for (compiler::CaseRecord* c = value_as<compiler::CaseRecord>(r); c != nullptr; c = c->next)
-        if (c->label == l) c->label = label_cvm(new_label);
+      for (compiler::SwitchCaseEntry* e = value_as<compiler::SwitchCaseEntry>(r); e != nullptr; e = e->next)
+        if (e->label == label) e->label = new_label;
     (void)from;
     (void)to;
   }

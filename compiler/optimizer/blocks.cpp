@@ -389,11 +389,14 @@ CtrlNode* setup_connections_X07(CtrlNode* chain, CtrlNode* previous) {
           connect_case(n->block);
           for (LinkRecord* l = n->case_blocks; l != nullptr; l = l->next) connect_case(linked_block(l));
         } else {
-          for (const compiler::CaseRecord* r = value_as<compiler::CaseRecord>(last); r != nullptr; r = r->next)
-            if (r->label != nullptr)
-              if (CtrlNode* t = node_of_label(label_of(r->label))) set_multi_connection(n, t);
+          for (const compiler::SwitchCaseEntry* e = value_as<compiler::SwitchCaseEntry>(last); e != nullptr; e = e->next)
+            if (e->label != nullptr)
+              if (CtrlNode* t = node_of_label(e->label)) set_multi_connection(n, t);
         }
-        previous = nullptr;
+        // The switch's own block goes only where its tests or its table
+        // send it; the last case part, when it does not end in a jump,
+        // falls through to what follows the switch.
+        if (previous == n) previous = nullptr;
         break;
       }
       default:

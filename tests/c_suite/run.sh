@@ -19,13 +19,15 @@ for tool in qelz80 tovik rimz80-run; do [ -x "$bin/$tool" ] || { echo "FAIL: no 
 # (-r, whose types the linker checks), the autos in one static area (-d;
 # the suite's recursive functions keep their values in parameters, which
 # stay in the frame), the undocumented halves of IX and IY (-uu, which
-# the simulator is then told of) and the register variables of the
-# alternate set (-ua); the others the levels of the road, and the banked
-# 64180 board also its restart vectors and debug records, and the 64180
-# large board the register variables of the alternate set too.
+# the simulator is then told of), the register variables of the
+# alternate set (-ua) and the optimizer's removal of unreachable code
+# with its jump clean-up (letters E and J); the others the levels of the
+# road, and the banked 64180 board also its restart vectors and debug
+# records, and the 64180 large board the register variables of the
+# alternate set too.
 board=${1:?usage: run.sh BOARD}
 case $board in
-  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r -z9_-d -s9_-uu -s9_-ua -z9_-ua" ;;
+  lnkz80) startup=cstartup library=clz80l cc=() sim=() levels="-z0 -z3 -z6 -z7 -z8 -z9 -s3 -s6 -s8 -s9 -z9_-ur -z9_-r -z9_-d -s9_-uu -s9_-ua -z9_-ua -s9EJ" ;;
   lnkz80b) startup=cstartup library=clz80b cc=(-mb) sim=() levels="-z3 -z9 -s9" ;;
   lnk64) startup=cstartup64 library=cl64180l cc=(-v1) sim=(-v1) levels="-z3 -z9 -s9 -s9_-uu -s7_-ua -s9_-ua" ;;
   lnk64b) startup=cstartup64 library=cl64180b cc=(-v1 -mb) sim=(-v1) levels="-z3 -z9 -s9 -z9_-ur -s9_-r" ;;

@@ -54,6 +54,15 @@ opt 1 'void f(int x){\n  if (x);\n}\n' 2 "$w40" -s3J
 opt 0 'void f(int x){\n  if (x);\n}\n' 2 - -s3
 opt 0 'void f(int x){\n  if (x) x++;\n}\n' 2 - -s3J
 
+# A switch by table reaches each of its cases and its exit: no code is
+# unreachable, with or without breaks, and the function returns.
+table='int b;\nint f(int op){\n  switch (op) {\n  case 0: b = 1; break;\n  case 1: b = 2; break;\n  case 2: b = 3;\n  }\n  return b;\n}\n'
+falls='int b;\nint f(int op){\n  switch (op) {\n  case 0: b = 1;\n  case 1: b = 2;\n  case 2: b = 3;\n  }\n  return b;\n}\n'
+for letters in -s9E -s9J -s9EJ -z3E -z9EJ; do
+  opt 0 "$table" 2 - $letters
+  opt 0 "$falls" 2 - $letters
+done
+
 # Rings of gotos: the threading keeps them and the compile ends.
 opt 0 'void f(void){\n  L1: goto L2;\n  L2: goto L1;\n}\n' 2 - -s3J
 opt 0 'void f(void){\n  L1: goto L2;\n  L2: goto L3;\n  L3: goto L1;\n}\n' 2 - -s3J

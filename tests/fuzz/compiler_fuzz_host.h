@@ -2,7 +2,8 @@
 // the exit slot throws the status back to the target, the memory of a run
 // is freed before the next one, and only plain names in the target's
 // scratch directory are opened, so that an input can neither read a device
-// that never ends nor write anywhere else.
+// that never ends nor write anywhere else. An internal error that is not
+// one of the intended limits ends the process as a finding.
 #pragma once
 
 #include <dirent.h>
@@ -74,7 +75,36 @@ inline bool plain_name(const char* name) {
 inline void counts(int errors, int) {
   if (errors > 1000) throw RunEnded{2};
 }
-inline int message(int, const char*, ...) { return 0; }
+// An internal error on an input that gave no error before it is a
+// finding: the compiler took a source it should have compiled or refused
+// with a numbered error. The process ends, so libFuzzer keeps the input.
+// The intended ones are limits of the compiler itself: more than forty
+// nested ?: operators, and a call of a library routine the code generator
+// expands in place (strcpy, memset, ...) with no declaration and the wrong
+// number of arguments.
+struct IntendedInternalError {
+  const char* function_prefix;
+  const char* diagnostic;
+};
+inline constexpr IntendedInternalError kIntendedInternalErrors[] = {
+    {"build_tree - M26", "Too many nested ?-mark operators"},
+    {"Intrinsic ", "Illegal number of params"},
+};
+inline int message(int kind, const char* format, ...) {
+  if (kind != 0) return 0;
+  va_list args;
+  va_start(args, format);
+  const char* function = va_arg(args, const char*);
+  const char* diagnostic = va_arg(args, const char*);
+  va_end(args);
+  for (const IntendedInternalError& intended : kIntendedInternalErrors) {
+    if (std::strncmp(function, intended.function_prefix, std::strlen(intended.function_prefix)) == 0 &&
+        std::strcmp(diagnostic, intended.diagnostic) == 0)
+      return 0;
+  }
+  std::fprintf(stderr, "internal error: %s: %s\n", function, diagnostic);
+  std::abort();
+}
 inline int phase(int) { return 0; }
 inline int line_progress(std::int32_t) { return 0; }
 inline void exit_run(int status) { throw RunEnded{status}; }

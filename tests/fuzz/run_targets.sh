@@ -31,6 +31,25 @@ max_len_of() {
   esac
 }
 
+# The words a target's reader knows, where a dictionary lists them: the
+# C keywords, directives and pragmas for the compiler and the debugger's
+# expressions, the mnemonics and directives for the assembler.
+dict_of() {
+  case $1 in
+    compiler_source | compiler_optimizer | compiler_expression | c_expression) echo "$here/dictionaries/c.dict" ;;
+    assembler) echo "$here/dictionaries/assembler.dict" ;;
+  esac
+}
+
+# Seeds a target shares with another reader of the same language: the
+# optimizer's whole C programs take the source pass through every
+# statement and declaration the language has.
+shared_seeds_of() {
+  case $1 in
+    compiler_source) echo "$here/seeds/compiler_optimizer" ;;
+  esac
+}
+
 # Seconds an input may take. The C preprocessor expands the arguments of a
 # macro call before they are put in and rescans the result, as the
 # language has it: calls nested in the arguments of a macro that uses its
@@ -67,12 +86,13 @@ for target in "${ordered[@]}"; do
   mkdir -p "$corpus" "$artifacts/$target"
   rm -f "$artifacts/$target.status"
   inputs=()
-  for d in "$here/seeds/$target" "$here/regressions/$target"; do
+  for d in "$here/seeds/$target" "$here/regressions/$target" $(shared_seeds_of "$target"); do
     [ -d "$d" ] && inputs+=("$d")
   done
   limit=()
   [ "$(max_len_of "$target")" = 0 ] || limit=(-max_len="$(max_len_of "$target")")
   [ "${FUZZ_SECONDS:-0}" = 0 ] || limit+=(-max_total_time="$FUZZ_SECONDS")
+  [ -z "$(dict_of "$target")" ] || limit+=(-dict="$(dict_of "$target")")
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
     wait -n
   done
