@@ -284,6 +284,10 @@ class Program:
                 continue
             text, p = self.arg(t, depth, pre, not printing)
             printing = printing or p
+            # Without a prototype the argument is not converted: it is
+            # written in the parameter's own type.
+            if f.old and t in SCALARS:
+                text = "(%s)(%s)" % (CTYPE[t], text)
             args.append(text)
         return "%s(%s)" % (f.name, ", ".join(args)), printing
 
