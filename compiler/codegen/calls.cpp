@@ -263,8 +263,9 @@ Voper* gen_CVM_call_ind_P03(Cvm* cvm, const Pref& pref) {
   if (target->op == kLoadDirAddr && !(callee.flags & FI_PROTOTYPE) && is_stdio_format_function(callee.name))
     front_end().report_error_text(154, "You must #include <stdio.h> if you call printf/scanf");
   const bool banked = is_banked_call_P03(target, callee) && !is_near_call_P03(target, callee);
-  const Callee c = {callee.result_parst, callee.has_ellipsis, false,
-                    is_banked_function_P03(callee) || is_banked_call_P03(target, callee)};
+  // A near call reaches a static function made non-banked, which gives a
+  // byte back in A: the result's place follows the call actually made.
+  const Callee c = {callee.result_parst, callee.has_ellipsis, false, is_banked_function_P03(callee) || banked};
   // A struct or union result goes to the area whose address follows the
   // callee: that address is passed as the first argument.
   HiddenArgument hidden(cvm);

@@ -401,42 +401,46 @@ int push_indirect(Voper* v, const Pref* pref, LocMask busy) {
   // The pointer's own pair takes the value: a variable whose copy is still
   // there (an alternate-set pointer brought into the main set) forgets it.
   else free_pointer_for_step(a_pair);
-  const asm_rec at = {AK_INDIRECT, R_HL, 0, 0, nullptr, nullptr, 0, 0};
+  // Each read through HL names the byte of the object it reaches, so that
+  // the object (a frame variable, say) is seen read.
+  auto at = [&](int byte) {
+    return asm_rec{AK_INDIRECT, R_HL, 0, 0, nullptr, next_variable_byte(src.var_byte, byte), 0, 0};
+  };
   const asm_rec lo = static_reg(low_P50(a_pair)), hi = static_reg(high_P50(a_pair));
   int words = 1;
   switch (bits) {
     case 8:
-      emit(op::LD, high ? hi : lo, at);
+      emit(op::LD, high ? hi : lo, at(0));
       push_pair(a_pair);
       break;
     case 16:
-      emit(op::LD, lo, at);
+      emit(op::LD, lo, at(0));
       emit(op::INC, kOpHL);
-      emit(op::LD, hi, at);
+      emit(op::LD, hi, at(1));
       push_pair(a_pair);
       break;
     case 24:
       emit(op::INC, kOpHL);
       emit(op::INC, kOpHL);
-      emit(op::LD, high ? hi : lo, at);
+      emit(op::LD, high ? hi : lo, at(2));
       push_pair(a_pair);
       emit(op::DEC, kOpHL);
-      emit(op::LD, hi, at);
+      emit(op::LD, hi, at(1));
       emit(op::DEC, kOpHL);
-      emit(op::LD, lo, at);
+      emit(op::LD, lo, at(0));
       push_pair(a_pair);
       words = 2;
       break;
     case 32: {
       ScratchRegister b;
       b.take(b_pair);
-      emit(op::LD, lo, at);
+      emit(op::LD, lo, at(0));
       emit(op::INC, kOpHL);
-      emit(op::LD, hi, at);
+      emit(op::LD, hi, at(1));
       emit(op::INC, kOpHL);
-      emit(op::LD, static_reg(low_P50(b_pair)), at);
+      emit(op::LD, static_reg(low_P50(b_pair)), at(2));
       emit(op::INC, kOpHL);
-      emit(op::LD, static_reg(high_P50(b_pair)), at);
+      emit(op::LD, static_reg(high_P50(b_pair)), at(3));
       // A pair saved around the sequence would now sit above the words.
       if (b.pushed) fail("push_indirect - P19", "no register", b_pair);
       push_pair(b_pair);

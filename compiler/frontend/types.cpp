@@ -538,6 +538,13 @@ int compare_tail(Type* a, Type* b, bool soft) {
                                        nullptr, false, next.soft});
       a = next.earlier->type;
       b = next.later->type;
+      // A register parameter's mark (warned of above) is no part of its
+      // type: a prototype and a definition that differ only in it agree.
+      if (a != nullptr && b != nullptr && a->kind == kQualifier && b->kind == kQualifier &&
+          ((a->word ^ b->word) & ~0x1u) == 0) {
+        a = next_type(a);
+        b = next_type(b);
+      }
       soft = next.soft;
       break;
     }
