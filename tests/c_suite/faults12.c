@@ -1,5 +1,5 @@
-/* A bit-field of more than eight bits changed in place by a char
-   constant, one small function each. */
+/* A word, or a bit-field of more than eight bits, changed in place by a
+   constant that leaves a byte alone, one small function each. */
 #include "print.h"
 
 /* The word's bytes are changed one at a time through HL: the byte read
@@ -13,6 +13,20 @@ struct fifteen { unsigned char a; unsigned lo : 1; unsigned f : 15; unsigned cha
 unsigned vals[2] = {0, 0x1F0};
 unsigned char seen;
 void touch(void *p) { seen = *(unsigned char *)p; }
+
+/* The word itself, the high byte alone changed. */
+void word_changed(void)
+{
+  struct { unsigned char a; unsigned w; unsigned char b; } x = {0x5A, 0, 0xA5};
+  touch(&x);
+  x.w = vals[1];
+  x.w ^= 0x300;
+  show("word_changed", x.w);
+  x.w = vals[1];
+  x.w &= 0xFE7F;
+  show("word_changed", x.w);
+  show("  b", x.b);
+}
 
 void show_straddling(const char *name, struct straddling *x)
 {
@@ -86,5 +100,6 @@ int main(void)
   flipped_again(1);
   signed_twelve();
   fifteen_bits();
+  word_changed();
   return seen;
 }
