@@ -106,6 +106,11 @@ int gen_logical_part_P02(int16_t opcode, uint32_t descriptors, asm_rec* source, 
   }
   asm_rec src = *source;
   asm_rec dst = *destination;
+  // A read and a write through one pointer pair are of one byte, the one
+  // the pointer was stepped to: the read names that byte too, or the
+  // passes that follow variable bytes take it for the byte before.
+  if (m == destination && source != destination && src.kind == AK_INDIRECT && src.reg == dst.reg && !indexed(&src))
+    src.var_byte = dst.var_byte;
   if (is_16bit_reg(src)) src = byte_of(src, i);
   if (is_16bit_reg(dst)) dst = byte_of(dst, i);
   else if (dst.kind == AK_REG && dst.reg >= R_B_ALT && dst.reg <= R_E_ALT) dst = unprim_P50(dst);
