@@ -43,51 +43,27 @@ case ${GENERATOR:=expressions} in
   *) echo "unknown generator $GENERATOR"; exit 2 ;;
 esac
 for tool in ucxz80 tovik rimz80-run; do [ -x "$build/bin/$tool" ] || { echo "no $build/bin/$tool"; exit 2; }; done
-case ${BOARD:=lnkz80} in
-  lnkz80) board="lnkz80 cstartup clz80l" ;;
-  lnkz80b) board="lnkz80b cstartup clz80b -mb" ;;
-  lnk64) board="lnk64 cstartup64 cl64180l -v1" ;;
-  lnk64b) board="lnk64b cstartup64 cl64180b -v1 -mb" ;;
-  *) echo "unknown board $BOARD"; exit 2 ;;
-esac
+source "$here/bench/random_differential/levels.sh"
+board=$(board_words "${BOARD:=lnkz80}")
+[ -n "$board" ] || { echo "unknown board $BOARD"; exit 2; }
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 export build levels generator work board
 export TYPES=${TYPES-integers} HOSTCC=${HOSTCC:-cc} EXPRESSIONS=${EXPRESSIONS:-40} KEEP=${KEEP:-}
 
 one() {
-  local seed=$1 lib="$build/ucxz80" dir="$work/$1" options out failed=0
-  local xcl startup library cc processor undocumented
-  read -r xcl startup library cc <<< "$board"
-  processor=${cc%% *}
-  [ "$processor" = -v1 ] || processor=
+  local seed=$1 dir="$work/$1" failed=0
   mkdir -p "$dir" && cd "$dir" || return
   python3 "$generator" "$seed" "$EXPRESSIONS" $TYPES > r.c || { echo "seed $seed: no program"; return; }
   # The host's compiler may rewrite a - a / d as a + a / -d, which traps for
   # the smallest value and d = 1: such a program is skipped.
   "$HOSTCC" -DHOST -fwrapv -w -o host r.c || { echo "seed $seed: host build failed"; return; }
   (./host > want) 2> /dev/null || { echo "seed $seed: skipped, the host program trapped"; return; }
-  for options in $levels; do
-    rm -f r.r01 r.d01
-    if ! out=$("$build/bin/ucxz80" -w $cc ${options//_/ } r.c -o r.r01 2>&1); then
-      echo "seed $seed $options: $(echo "$out" | head -3 | tr '\n' ' ')"; failed=1; continue
-    fi
-    if ! "$build/bin/tovik" -f "$lib/$xcl.xcl" "$lib/$startup.r01" r.r01 "$lib/$library.r01" -rt -o r > link.out 2>&1; then
-      echo "seed $seed $options: link: $(grep -i error link.out | head -2 | tr '\n' ' ')"; failed=1; continue
-    fi
-    # Code using the undocumented registers runs only where the simulator
-    # is told of them.
-    undocumented=
-    [[ "_${options}_" =~ _-u[a-z]*u[a-z]*_ ]] && undocumented=-uu
-    timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout $processor $undocumented > got 2>&1 < /dev/null
-    if ! cmp -s want got; then
-      echo "seed $seed $options: differs: $(diff want got | grep '^[<>]' | head -2 | cut -c1-120 | tr '\n' ' ')"; failed=1
-    fi
-  done
+  run_levels "seed $seed" || failed=1
   [ $failed = 1 ] && [ -n "$KEEP" ] && mkdir -p "$KEEP" && cp r.c "$KEEP/r$seed.c"
   cd "$work" && rm -rf "$dir"
 }
-export -f one
+export -f one board_words run_levels
 
 seq "$first" $((first + count - 1)) | xargs -P "${JOBS:-4}" -I{} bash -c 'one {}' > "$work/report"
 sort -t' ' -k2,2n "$work/report"

@@ -28,47 +28,24 @@ generator="$here/tests/compiler_e2e/type_pairs.py"
 dests=${2:-$(python3 "$generator" --dests)}
 levels=${3:--s0 -s3 -s6 -s9 -z9}
 for tool in ucxz80 tovik rimz80-run; do [ -x "$build/bin/$tool" ] || { echo "no $build/bin/$tool"; exit 2; }; done
-case ${BOARD:=lnkz80} in
-  lnkz80) board="lnkz80 cstartup clz80l" ;;
-  lnkz80b) board="lnkz80b cstartup clz80b -mb" ;;
-  lnk64) board="lnk64 cstartup64 cl64180l -v1" ;;
-  lnk64b) board="lnk64b cstartup64 cl64180b -v1 -mb" ;;
-  *) echo "unknown board $BOARD"; exit 2 ;;
-esac
+source "$here/bench/random_differential/levels.sh"
+board=$(board_words "${BOARD:=lnkz80}")
+[ -n "$board" ] || { echo "unknown board $BOARD"; exit 2; }
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 export build levels generator work board HOSTCC=${HOSTCC:-cc} PER=${PER:-24} KEEP=${KEEP:-}
 
 one() {
-  local dest=$1 part=$2 lib="$build/ucxz80" dir="$work/$1.$2" options out failed=0
-  local xcl startup library cc processor undocumented name="$1 part $2"
-  read -r xcl startup library cc <<< "$board"
-  processor=${cc%% *}
-  [ "$processor" = -v1 ] || processor=
+  local dest=$1 part=$2 dir="$work/$1.$2" failed=0 name="$1 part $2"
   mkdir -p "$dir" && cd "$dir" || return
   python3 "$generator" "$dest" "$part" 0 "$PER" > r.c || { echo "$name: no program"; return; }
   "$HOSTCC" -DHOST -funsigned-char -fwrapv -w -o host r.c || { echo "$name: host build failed"; return; }
   ./host > want 2> /dev/null || { echo "$name: the host program failed"; return; }
-  for options in $levels; do
-    rm -f r.r01 r.d01
-    if ! out=$("$build/bin/ucxz80" -w $cc ${options//_/ } r.c -o r.r01 2>&1); then
-      echo "$name $options: $(echo "$out" | head -3 | tr '\n' ' ')"; failed=1; continue
-    fi
-    if ! "$build/bin/tovik" -f "$lib/$xcl.xcl" "$lib/$startup.r01" r.r01 "$lib/$library.r01" -rt -o r > link.out 2>&1; then
-      echo "$name $options: link: $(grep -i error link.out | head -2 | tr '\n' ' ')"; failed=1; continue
-    fi
-    undocumented=
-    [[ "_${options}_" =~ _-u[a-z]*u[a-z]*_ ]] && undocumented=-uu
-    timeout 120 "$build/bin/rimz80-run" r.d01 -BATCH stdout $processor $undocumented > got 2>&1 < /dev/null
-    if ! cmp -s want got; then
-      echo "$name $options: differs: $(diff want got | grep '^[<>]' | head -2 | cut -c1-100 | tr '\n' ' ')"; failed=1
-      [ -n "$KEEP" ] && mkdir -p "$KEEP" && cp got "$KEEP/$dest.$part$options.got"
-    fi
-  done
+  run_levels "$name" "$dest.$part" || failed=1
   [ $failed = 1 ] && [ -n "$KEEP" ] && mkdir -p "$KEEP" && cp r.c "$KEEP/$dest.$part.c" && cp want "$KEEP/$dest.$part.want"
   cd "$work" && rm -rf "$dir"
 }
-export -f one
+export -f one board_words run_levels
 
 for dest in $dests; do
   parts=${PARTS:-$(seq 0 $(($(python3 "$generator" --count "$dest" "$PER") - 1)))}
