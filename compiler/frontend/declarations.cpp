@@ -235,18 +235,9 @@ Type* qualify(Type* base, unsigned qualifiers, Specifiers& spec) {
   // The leading arrays are copied so that the qualifier stands before the
   // innermost element of this declaration's own chain.
   if (base->kind == kArray) {
-    Type* head = nullptr;
     Type* tail = nullptr;
-    Type* t = base;
-    while (t->kind == kArray) {
-      auto* record = make<DimensionRecord>();
-      *record = *dimension(t);
-      Type* copy = new_type(kArray, record, t->word);
-      if (tail != nullptr) dimension(tail)->element = copy;
-      else head = copy;
-      tail = copy;
-      t = record->element;
-    }
+    Type* head = copy_leading_arrays(base, &tail);
+    Type* t = dimension(tail)->element;
     if (t->kind == kQualifier) {
       qualifiers |= t->word & 0x6;
       t = next_type(t);

@@ -453,6 +453,22 @@ std::uint32_t cv_qualifiers(const Type* type) {
   return bits;
 }
 
+Type* copy_leading_arrays(Type* type, Type** last) {
+  // The arrays are walked, not recursed: a long run of [] stays cheap.
+  Type* head = nullptr;
+  Type* tail = nullptr;
+  for (Type* t = type; t->kind == kArray; t = dimension(tail)->element) {
+    auto* record = make<DimensionRecord>();
+    *record = *dimension(t);
+    Type* copy = new_type(kArray, record, t->word);
+    if (tail != nullptr) dimension(tail)->element = copy;
+    else head = copy;
+    tail = copy;
+  }
+  *last = tail;
+  return head;
+}
+
 Type* add_cv_qualifiers(Type* type, std::uint32_t bits) {
   bits &= 0x6;
   if (bits == 0 || (cv_qualifiers(type) & bits) == bits) return type;
@@ -465,18 +481,9 @@ Type* add_cv_qualifiers(Type* type, std::uint32_t bits) {
     t = next_type(t);
   }
   if (t->kind != kArray) return new_type(kQualifier, unqualified_type(t), (t->kind == kQualifier ? t->word : 0) | bits);
-  // The arrays are walked, not recursed: a long run of [] stays cheap.
-  Type* head = nullptr;
   Type* tail = nullptr;
-  while (t->kind == kArray) {
-    auto* record = make<DimensionRecord>();
-    *record = *dimension(t);
-    Type* copy = new_type(kArray, record, t->word);
-    if (tail != nullptr) dimension(tail)->element = copy;
-    else head = copy;
-    tail = copy;
-    t = record->element;
-  }
+  Type* head = copy_leading_arrays(t, &tail);
+  t = dimension(tail)->element;
   dimension(tail)->element =
       new_type(kQualifier, unqualified_type(t), (t->kind == kQualifier ? t->word : 0) | bits);
   return front != nullptr ? new_type(kQualifier, head, front->word) : head;

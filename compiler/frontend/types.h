@@ -232,6 +232,9 @@ std::uint32_t cv_qualifiers(const Type* type);
 // declaration places them: on the qualifier node in front, or on the
 // innermost element of an array, whose array nodes are then copied. The
 // type itself when it has them already.
+// A copy of the arrays at the front of `type` (at least one), sharing their
+// element; *last is the innermost copy, whose element is that element.
+Type* copy_leading_arrays(Type* type, Type** last);
 Type* add_cv_qualifiers(Type* type, std::uint32_t bits);
 Type* rewrite_fpar(Type* type);
 Type* kr_promote(Type* type);
