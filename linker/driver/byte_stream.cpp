@@ -51,46 +51,20 @@ struct KeptInput {
   }
 };
 
-// The kept files by resolved name: an open-addressed table of the blocks,
-// at most half full, keyed by the names the blocks hold.
+// The kept files by resolved name, keyed by the names the blocks hold.
 struct KeptInputs {
-  std::vector<KeptInput*> slots;
-  std::size_t count = 0;
+  NameIndex<KeptInput*> by_name;
   // The head of the run's first kept file, which the others are packed
   // against.
   PackDictionary dictionary;
 
-  std::size_t first_slot(std::string_view name) const {
-    return bucket_of(hash_bytes(name), static_cast<std::uint32_t>(slots.size()));
-  }
-  KeptInput* find(std::string_view name) const {
-    if (slots.empty()) return nullptr;
-    for (std::size_t i = first_slot(name); slots[i] != nullptr; i = (i + 1) & (slots.size() - 1)) {
-      if (slots[i]->name == name) return slots[i];
-    }
-    return nullptr;
-  }
-  void place(KeptInput* kept) {
-    std::size_t i = first_slot(kept->name);
-    while (slots[i] != nullptr) i = (i + 1) & (slots.size() - 1);
-    slots[i] = kept;
-  }
+  static std::string_view name_of(const KeptInput* kept) { return kept->name; }
+  KeptInput* find(std::string_view name) const { return by_name.find(name, name_of); }
   // The name must not be in the table yet.
-  void insert(KeptInput* kept) {
-    if (2 * (count + 1) > slots.size()) {
-      std::vector<KeptInput*> old(slots.empty() ? 16 : 2 * slots.size(), nullptr);
-      old.swap(slots);
-      for (KeptInput* moved : old) {
-        if (moved != nullptr) place(moved);
-      }
-    }
-    place(kept);
-    ++count;
-  }
+  void insert(KeptInput* kept) { by_name.insert(kept, name_of); }
   void clear() {
-    for (KeptInput* kept : slots) std::free(kept);
-    slots = {};
-    count = 0;
+    for (KeptInput* kept : by_name.slots()) std::free(kept);
+    by_name.clear();
     dictionary.clear();
   }
 };

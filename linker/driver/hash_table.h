@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace linker {
 
@@ -60,5 +61,58 @@ inline std::uint32_t bucket_of(std::uint32_t hash, std::uint32_t capacity) {
 
 // Copies item_size bytes of the key into memory from the table's alloc.
 HashItem* hash_default_node_maker(const void* key, HashTable* table);
+
+// Slots found by a name each slot leads to, without a node a key: open
+// addressing, at most half full, only looked up and added to. A `Slot` is
+// a pointer or a number whose zero value is an empty slot; `name_of(slot)`
+// gives a slot's name, the key.
+template <typename Slot>
+class NameIndex {
+ public:
+  // The slot of the name, or the empty slot.
+  template <typename NameOf>
+  Slot find(std::string_view name, NameOf name_of) const {
+    if (slots_.empty()) return Slot{};
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = first_slot(name); slots_[i] != Slot{}; i = (i + 1) & mask) {
+      if (name_of(slots_[i]) == name) return slots_[i];
+    }
+    return Slot{};
+  }
+  // The slot's name must not be in the index yet.
+  template <typename NameOf>
+  void insert(Slot slot, NameOf name_of) {
+    if (2 * (count_ + 1) > slots_.size()) {
+      std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size(), Slot{});
+      old.swap(slots_);
+      for (const Slot moved : old) {
+        if (moved != Slot{}) place(moved, name_of);
+      }
+    }
+    place(slot, name_of);
+    ++count_;
+  }
+  // Every slot, the empty ones too.
+  const std::vector<Slot>& slots() const { return slots_; }
+  void clear() {
+    slots_ = {};
+    count_ = 0;
+  }
+
+ private:
+  std::size_t first_slot(std::string_view name) const {
+    return bucket_of(hash_bytes(name), static_cast<std::uint32_t>(slots_.size()));
+  }
+  template <typename NameOf>
+  void place(Slot slot, NameOf name_of) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = first_slot(name_of(slot));
+    while (slots_[i] != Slot{}) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
 
 }  // namespace linker

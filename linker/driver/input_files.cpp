@@ -17,50 +17,31 @@ namespace {
 
 constexpr std::uint32_t kMergedProperties = kInputEmptyLoad | kInputForcedRoot;
 
-// The requests by the name as given: an open-addressed table of request
-// numbers plus one (0: empty), at most half full, whose keys are the
-// requests' own names, so that a file costs the table eight bytes and no
-// node. Only looked up: the requests keep the order of the command line.
+// The requests by the name as given: request numbers plus one (0: empty),
+// keyed by the requests' own names, so that a file costs the table eight
+// bytes and no node. Only looked up: the requests keep the order of the
+// command line.
 class RequestIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t find(std::string_view name, const std::vector<InputFileRequest>& requests) const {
-    if (slots_.empty()) return kNone;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = first_slot(name); slots_[i] != 0; i = (i + 1) & mask) {
-      if (requests[slots_[i] - 1].name == name) return slots_[i] - 1;
-    }
-    return kNone;
+    const std::uint32_t slot = slots_.find(name, name_in{requests});
+    return slot != 0 ? slot - 1 : kNone;
   }
   // The name must not be in the table yet.
-  void insert(std::string_view name, std::size_t index, const std::vector<InputFileRequest>& requests) {
+  void insert(std::size_t index, const std::vector<InputFileRequest>& requests) {
     if (index >= std::numeric_limits<std::uint32_t>::max()) out_of_memory();
-    if (2 * (count_ + 1) > slots_.size()) grow(requests);
-    place(name, static_cast<std::uint32_t>(index + 1));
-    ++count_;
+    slots_.insert(static_cast<std::uint32_t>(index + 1), name_in{requests});
   }
 
  private:
-  std::size_t first_slot(std::string_view name) const {
-    return bucket_of(hash_bytes(name), static_cast<std::uint32_t>(slots_.size()));
-  }
-  void place(std::string_view name, std::uint32_t slot) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = first_slot(name);
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
-  void grow(const std::vector<InputFileRequest>& requests) {
-    std::vector<std::uint32_t> old(slots_.empty() ? 16 : 2 * slots_.size(), 0);
-    old.swap(slots_);
-    for (const std::uint32_t slot : old) {
-      if (slot != 0) place(requests[slot - 1].name, slot);
-    }
-  }
+  struct name_in {
+    const std::vector<InputFileRequest>& requests;
+    std::string_view operator()(std::uint32_t slot) const { return requests[slot - 1].name; }
+  };
 
-  std::vector<std::uint32_t> slots_;
-  std::size_t count_ = 0;
+  NameIndex<std::uint32_t> slots_;
 };
 
 struct InputFileState {
@@ -91,7 +72,7 @@ input_file_record* add_new(const char* given, int mode, std::uint32_t properties
   }
   state.last = record;
   state.requests.push_back(InputFileRequest{name, mode, properties, {}, record});
-  state.by_name.insert(name, state.requests.size() - 1, state.requests);
+  state.by_name.insert(state.requests.size() - 1, state.requests);
   return record;
 }
 
